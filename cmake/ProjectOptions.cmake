@@ -1,0 +1,25 @@
+# Compiler settings shared by every target of the project.
+
+set(MFE_WARNING_FLAGS -Wall -Wextra)
+if(MFE_WERROR)
+  list(APPEND MFE_WARNING_FLAGS -Werror)
+endif()
+
+if(MFE_SANITIZE)
+  set(MFE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
+  add_compile_options(${MFE_SANITIZER_FLAGS})
+  add_link_options(${MFE_SANITIZER_FLAGS})
+endif()
+
+# Applies the project's warning flags to one of its own targets.
+function(mfe_project_target target)
+  target_compile_options(${target} PRIVATE ${MFE_WARNING_FLAGS})
+endfunction()
+
+# Collects the C++ sources under one folder of the source tree, recursively.
+function(mfe_glob_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,46 @@
+// mfe: the command-line driver of the M front-end library. Each subcommand is
+// a thin layer over the library's exported functions.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* summary;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+int run_help(const std::vector<std::string>& args);
+
+const Command commands[] = {
+    {"help", "show this help", run_help},
+};
+
+int run_help(const std::vector<std::string>&) {
+  std::printf("usage: mfe <command> [arguments]\n       mfe --version\n\ncommands:\n");
+  for (const auto& c : commands) std::printf("  %-10s %s\n", c.name, c.summary);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "mfe: missing command (try 'mfe help')\n");
+    return 2;
+  }
+  std::string name = argv[1];
+  if (name == "--version" || name == "version") return mfe_tool::print_version();
+  if (name == "--help" || name == "-h") name = "help";
+  std::vector<std::string> args(argv + 2, argv + argc);
+  for (const auto& c : commands) {
+    if (name == c.name) return c.run(args);
+  }
+  std::fprintf(stderr, "mfe: unknown command '%s' (try 'mfe help')\n", name.c_str());
+  return 2;
+}
