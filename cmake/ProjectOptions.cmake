@@ -12,6 +12,10 @@ if(MFE_SANITIZE)
   add_link_options(${MFE_SANITIZER_FLAGS})
 endif()
 
+if(MFE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Applies the project's warning flags to one of its own targets.
 function(mfe_project_target target)
   target_compile_options(${target} PRIVATE ${MFE_WARNING_FLAGS})
