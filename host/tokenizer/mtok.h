@@ -49,6 +49,9 @@ class MTOK_T {
   static bool is_M_id(const uchar_t* text, unsigned long length);
   static bool is_reserved_word(const uchar_t* text, unsigned long length, bool in_class);
 
+  // Length of the text being scanned, in characters.
+  std::size_t text_length() const { return length_; }
+
   // Read by the lexer: the text, the offset of the next token, and the state.
   const uchar_t* text = nullptr;
   std::int32_t offset = 0;
