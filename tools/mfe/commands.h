@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace mfe_tool {
 // Prints the library's version and build date.
 int print_version();
+// mfe tokens [--utf16] FILE...: the lexer's tokens of each file, one a line.
+int run_tokens(const std::vector<std::string>& args);
 }  // namespace mfe_tool

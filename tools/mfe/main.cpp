@@ -19,6 +19,7 @@ int run_help(const std::vector<std::string>& args);
 
 const Command commands[] = {
     {"help", "show this help", run_help},
+    {"tokens", "print the tokens of M files ([--utf16] FILE...)", mfe_tool::run_tokens},
 };
 
 int run_help(const std::vector<std::string>&) {
