@@ -63,6 +63,7 @@ void LEXER_T<T>::construct() {
   } else {
     token_map = boost::make_shared<m_ir::uchar_bidi_map>();
   }
+  name_cache_.reset(new name_cache_entry[kNameCacheSize]());
   tokenizer = tok.release();
   clear_messages.dismiss();
 }
@@ -216,14 +217,28 @@ void LEXER_T<T>::uniquify(M_token_T<T>* token) {
     mxWarningMsgId(ORVANT::legacy_two_part::namelengthmaxexceeded(location, whole, kMaxNameLength, cut));
     token->length = kMaxNameLength;
   }
+  token->text = intern(token->text, n);
+}
+
+template <class T>
+const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<std::uint16_t>(text[i])) * 16777619u;
+  name_cache_entry& e = name_cache_[hash & (kNameCacheSize - 1)];
+  if (e.name && e.hash == hash && e.length == n && std::char_traits<T>::compare(e.name, text, n) == 0) {
+    return e.name;
+  }
+  const T* interned;
   if constexpr (std::is_same_v<T, char>) {
     char name[kMaxNameLength + 1];
-    std::memcpy(name, token->text, n);
+    std::memcpy(name, text, n);
     name[n] = 0;
-    token->text = ut_namehash_add(namehash_context, name);
+    interned = ut_namehash_add(namehash_context, name);
   } else {
-    token->text = m_ir::get_uchar_global_symbol_table()->insert_symbol(token->text, n);
+    interned = m_ir::get_uchar_global_symbol_table()->insert_symbol(text, n);
   }
+  e = name_cache_entry{interned, static_cast<std::uint32_t>(n), hash};
+  return interned;
 }
 
 template <class T>

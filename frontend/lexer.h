@@ -8,6 +8,8 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -102,10 +104,24 @@ class MFE_API LEXER_T {
   fl::i18n::codecvt_ustring_to_string text_cvt{"", true};
 
  private:
-  void construct();
-  void start_text(const uchar_t* text, unsigned long length, const T* file_name);
+#define MFE_LEXER_INTERNAL __attribute__((visibility("hidden")))
+  MFE_LEXER_INTERNAL void construct();
+  MFE_LEXER_INTERNAL void start_text(const uchar_t* text, unsigned long length, const T* file_name);
   // Fetches one raw token into out (text, offset, length, code).
-  void fetch(M_token_T<T>* out);
+  MFE_LEXER_INTERNAL void fetch(M_token_T<T>* out);
+  // The interned copy of the first n characters of name.
+  MFE_LEXER_INTERNAL const T* intern(const T* name, std::size_t n);
+#undef MFE_LEXER_INTERNAL
+
+  // Recently interned names, so that most names skip the shared, locked table.
+  // Interned names outlive the lexer, so an entry never dangles.
+  struct name_cache_entry {
+    const T* name;
+    std::uint32_t length;
+    std::uint32_t hash;
+  };
+  static constexpr std::size_t kNameCacheSize = 1024;
+  std::unique_ptr<name_cache_entry[]> name_cache_;
 };
 
 // The narrow lexer collects pragmas; the UTF-16 lexer's form does nothing
