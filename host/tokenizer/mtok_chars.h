@@ -17,9 +17,9 @@ inline constexpr auto make_table() {
   for (int i = 'a'; i <= 'z'; ++i) t.c[i] = letter;
   for (int i = 'A'; i <= 'Z'; ++i) t.c[i] = letter;
   for (int i = '0'; i <= '9'; ++i) t.c[i] = digit;
-  t.c[' '] = t.c['\t'] = t.c['\f'] = t.c['\v'] = white;
-  t.c['\n'] = newline;
-  t.c['\r'] = cr;
+  t.c[int{' '}] = t.c[int{'\t'}] = t.c[int{'\f'}] = t.c[int{'\v'}] = white;
+  t.c[int{'\n'}] = newline;
+  t.c[int{'\r'}] = cr;
   t.c[0] = nul;
   for (char s : "+-*/\\^:.&|<>=~!@?;,()[]{}'\"%") t.c[static_cast<unsigned char>(s)] = symbol;
   t.c[0] = nul;  // the loop above also met the string's terminator

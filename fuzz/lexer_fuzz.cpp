@@ -1,0 +1,60 @@
+// Fuzz target: the tokenizer over both character widths, and the lexer over
+// the same text. Every token must start where the one before it ended, the
+// lengths must add up to the text, the end kind must come back after the end,
+// and nothing may read outside the text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "tokenizer/mtok.h"
+
+namespace {
+
+template <class T>
+std::vector<unsigned> scan(const typename MTOK_T<T>::uchar_t* text, std::size_t length, int mode) {
+  std::vector<unsigned> tokens;
+  MTOK_T<T> tok;
+  MTOK_T<T>::initialize_state(&tok.state);
+  tok.initialize(text, length, false);
+  if (mode == 1) tok.set_expr_state();
+  if (mode == 2) tok.set_array_state();
+  std::size_t covered = 0;
+  for (;;) {
+    unsigned packed = tok.next_token();
+    std::size_t n = mtok::length_of(packed);
+    covered += n;
+    tokens.push_back(packed);
+    if (static_cast<std::size_t>(tok.offset) != covered) std::abort();
+    if (mtok::kind_of(packed) == mtok::K_EOI) break;
+    if (n == 0 || covered > length) std::abort();
+  }
+  if (covered != length) std::abort();
+  if (tok.next_token() != 0 || tok.next_token() != 0) std::abort();
+  lex_state copy = tok.state;
+  char text_out[136];
+  MTOK_T<T>::dump_state(text_out, &copy);
+  (void)MTOK_T<T>::is_contin(&copy);
+  (void)MTOK_T<T>::are_parens_unbal(&copy);
+  (void)MTOK_T<T>::is_M_id(text, length);
+  return tokens;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  int mode = size > 0 ? data[0] % 3 : 0;
+  // Exact-size copies, so that any read past the end is caught.
+  std::vector<unsigned char> narrow(data, data + size);
+  std::vector<unsigned> narrow_tokens = scan<char>(narrow.data(), narrow.size(), mode);
+  std::vector<unsigned short> wide(size / 2);
+  for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<unsigned short>(data[2 * i] | data[2 * i + 1] << 8);
+  scan<char16_t>(wide.data(), wide.size(), mode);
+  // The same bytes widened one to one: UTF-16 must agree with narrow on ASCII.
+  std::vector<unsigned short> widened(data, data + size);
+  std::vector<unsigned> wide_tokens = scan<char16_t>(widened.data(), widened.size(), mode);
+  bool ascii = true;
+  for (std::size_t i = 0; i < size; ++i) ascii = ascii && data[i] < 0x80;
+  if (ascii && narrow_tokens != wide_tokens) std::abort();
+  return 0;
+}
