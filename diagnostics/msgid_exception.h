@@ -18,9 +18,10 @@ template <class ID, class Std = std::exception, class = void>
 class Exception : public IMsgIDException, public Std {
  public:
   explicit Exception(const ID& id) : msg_(id), identifier_(get_error_id(msg_)) {}
-  // Carries an identifier given by another component (the class object
-  // system) in place of the one derived from the message ID.
+  // Carries an identifier given by the class object system in place of the
+  // one derived from the message ID; only its error `m_bad_kobs` has this.
   Exception(const std::string& identifier, const ID& id)
+    requires std::is_same_v<ID, ORVANT::legacy_two_part::m_bad_kobs>
       : msg_(id), identifier_(get_error_id(identifier)) {}
   Exception(const Exception&) = default;
   ~Exception() noexcept override = default;
@@ -32,7 +33,9 @@ class Exception : public IMsgIDException, public Std {
   const resource_core::BaseMsgID& GetBaseMsgIDObj() const override { return msg_; }
 
  private:
-  resource_core::BaseMsgID msg_;
+  // Held as the ID's own class, so that copying the exception copies the
+  // message ID through that class's copy constructor.
+  ID msg_;
   std::string identifier_;
 };
 
@@ -49,9 +52,10 @@ template <class ID>
   throw fl::except::Exception<ID>(local);
 }
 
-// Raises error `id` under an identifier given by another component.
+// Raises `m_bad_kobs` under the identifier that the class object system gave
+// for its own message.
 template <class ID>
-  requires(ID::kind == ORVANT::legacy_two_part::MsgKind::error)
+  requires std::is_same_v<ID, ORVANT::legacy_two_part::m_bad_kobs>
 [[noreturn]] void mxErrMsgId(const std::string& identifier, const ID& id) {
   fl::except::Exception<ID> local(identifier, id);
   matrix::detail::do_legacy_mx_error(local);

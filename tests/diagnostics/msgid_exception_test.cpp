@@ -52,11 +52,26 @@ TEST_F(MsgIdExceptionTest, CloneOutlivesItsOriginal) {
 
 TEST_F(MsgIdExceptionTest, IdentifierOverloadCarriesTheGivenIdentifier) {
   try {
-    mxErrMsgId(std::string("kobs:bad:thing"), lt::m_parenthesis_depth(std::string("")));
+    mxErrMsgId(std::string("kobs:bad:thing"), lt::m_bad_kobs(std::string(""), std::string("text")));
+    FAIL();
   } catch (const fl::except::IMsgIDException& e) {
     EXPECT_EQ(e.GetID(), "kobs:bad:thing");
   }
+  try {
+    mxErrMsgId(lt::m_bad_kobs(std::string(""), std::string("text")));
+    FAIL();
+  } catch (const fl::except::IMsgIDException& e) {
+    EXPECT_EQ(e.GetID(), "ORVANT:legacy_two_part:m_bad_kobs");
+  }
 }
+
+// Only m_bad_kobs may be raised under a foreign identifier.
+template <class ID>
+concept RaisableUnderIdentifier = requires(const std::string& s, const ID& id) { mxErrMsgId(s, id); };
+static_assert(RaisableUnderIdentifier<lt::m_bad_kobs>);
+static_assert(!RaisableUnderIdentifier<lt::m_parenthesis_depth>);
+static_assert(!std::is_constructible_v<fl::except::Exception<lt::m_parenthesis_depth>, std::string,
+                                       lt::m_parenthesis_depth>);
 
 TEST_F(MsgIdExceptionTest, WarningIsRecordedAndCallerContinues) {
   mfehost::array::clear_recorded_warnings();

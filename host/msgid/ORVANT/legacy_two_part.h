@@ -35,20 +35,39 @@ template <class N>
 inline resource_core::MsgArg to_msg_arg(N n) {
   return static_cast<long long>(n);
 }
+
+// A message argument other than a message ID: keeps a class's copy
+// constructor from being taken for its one-argument constructor.
+template <class A>
+concept MsgArgument = !std::is_base_of_v<resource_core::BaseMsgID, A>;
+
 }  // namespace detail
 
-#define MFE_MSGID(KIND, NAME, ARITY, TEXT)                                          \
+#define MFE_MSGID_CLASS_HEAD(KIND, NAME, ARITY)                                    \
   class NAME : public resource_core::BaseMsgID {                                    \
    public:                                                                          \
     static constexpr MsgKind kind = MsgKind::KIND;                                  \
     static constexpr int arity = ARITY;                                             \
     static constexpr const char* name = #NAME;                                      \
-    template <class... A>                                                           \
+    template <detail::MsgArgument... A>                                             \
       requires(sizeof...(A) == ARITY)                                               \
     explicit NAME(const A&... a)                                                    \
-        : resource_core::BaseMsgID(kCatalog, #NAME, {detail::to_msg_arg(a)...}) {} \
+        : resource_core::BaseMsgID(kCatalog, #NAME, {detail::to_msg_arg(a)...}) {}
+
+#define MFE_MSGID(KIND, NAME, ARITY, TEXT) \
+  MFE_MSGID_CLASS_HEAD(KIND, NAME, ARITY)  \
+  };
+// An ID that declares its own copy constructor (defined in
+// host/msgid/own_copy_msg_ids.cpp); it copies as the base does.
+#define MFE_MSGID_OWN_COPY(KIND, NAME, ARITY, TEXT) \
+  MFE_MSGID_CLASS_HEAD(KIND, NAME, ARITY)           \
+  NAME(const NAME& other);                          \
+  NAME& operator=(const NAME& other) = default;     \
+  ~NAME() = default;                                \
   };
 #include "diagnostics/message_ids.def"
+#undef MFE_MSGID_OWN_COPY
 #undef MFE_MSGID
+#undef MFE_MSGID_CLASS_HEAD
 
 }  // namespace ORVANT::legacy_two_part

@@ -1,0 +1,69 @@
+#include "frontend/pfile/pwrite.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "diagnostics/msgid_exception.h"
+#include "fl/scope_guard.h"
+#include "frontend/pfile/pfile_encoder.h"
+#include "frontend/pfile/pfile_file_write.h"
+#include "utility/ut_memory.h"
+#include "utility/ut_perf.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+// The source file's bytes followed by one NUL, from utMalloc.
+struct SourceText {
+  unsigned char* bytes = nullptr;
+  std::size_t size = 0;
+  ~SourceText() { utFree(bytes); }
+};
+
+void read_source(const char* name, SourceText& out) {
+  std::FILE* f = std::fopen(name, "rb");
+  if (f == nullptr) mxErrMsgId(lt::openMfile());
+  fl::util::scope_guard close_file([f] { std::fclose(f); });
+  if (std::fseek(f, 0, SEEK_END) != 0) mxErrMsgId(lt::readMfile());
+  const long end = std::ftell(f);
+  if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) mxErrMsgId(lt::readMfile());
+  // The tokenizer takes the length as a 32-bit number.
+  if (static_cast<unsigned long>(end) >= std::numeric_limits<std::int32_t>::max()) {
+    mxErrMsgId(lt::allocateMfile());
+  }
+  const auto size = static_cast<std::size_t>(end);
+  out.bytes = static_cast<unsigned char*>(utMalloc(size + 1));
+  if (out.bytes == nullptr) mxErrMsgId(lt::allocateMfile());
+  if (std::fread(out.bytes, 1, size, f) != size) mxErrMsgId(lt::readMfile());
+  out.bytes[size] = '\0';
+  out.size = size;
+}
+
+// A compiled-runtime file begins with 'V', two bytes of any value, "QZX".
+bool is_compiled_runtime_file(const SourceText& s) {
+  return s.size >= 6 && s.bytes[0] == 'V' && std::memcmp(s.bytes + 3, "QZX", 3) == 0;
+}
+
+}  // namespace
+
+void pwrite_with_scanner(const char* source_name, const char* target_name, bool flag,
+                         PfileScanner& scanner) {
+  PfileEncoder encoder;
+  {
+    SourceText source;
+    read_source(source_name, source);
+    if (is_compiled_runtime_file(source)) mxErrMsgId(lt::zyrFile());
+    scanner.initialize(source.bytes, static_cast<std::uint32_t>(source.size));
+    std::size_t offset = 0;
+    for (std::uint32_t packed; (packed = scanner.next_token()) != 0;) {
+      // Never trust a length past the end of the text.
+      const std::size_t length = std::min<std::size_t>(packed >> 8, source.size - offset);
+      encoder.add(packed & 127, source.bytes + offset, length);
+      offset += length;
+    }
+  }
+  const PfileImage image = encoder.finish(flag, static_cast<unsigned>(utPERFtic(false) & 0xFF));
+  write_pfile_atomically(target_name, image.data(), image.size());
+}
