@@ -145,6 +145,15 @@ TEST_F(TreePrimitivesTest, RollUpCopyFillsFromTheEndAndEmptiesTheList) {
   EXPECT_EQ(list.node.children, nullptr);
   // A list without a children array copies nothing.
   EXPECT_EQ(b->roll_up_copy(slots + 4, IdList, &list), slots + 4);
+
+  // A nested list that is a first child keeps its fields; one in any other
+  // place is emptied like the list given.
+  Node both = b->yr2(IdList, b->yr2(IdList, x, y), b->yr2(IdList, z, x));
+  Node* nested = both.node.children;
+  EXPECT_EQ(b->roll_up_copy(slots + 4, IdList, &both), slots);
+  EXPECT_EQ(pttest::child_texts(nested[0]), "x y");
+  EXPECT_EQ(nested[1].node.count, 0);
+  EXPECT_EQ(nested[1].node.children, nullptr);
 }
 
 TEST_F(TreePrimitivesTest, LongAndDeepListsFlattenWithoutRecursion) {
