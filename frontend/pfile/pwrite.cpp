@@ -1,5 +1,8 @@
 #include "frontend/pfile/pwrite.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -26,6 +29,9 @@ void read_source(const char* name, SourceText& out) {
   std::FILE* f = std::fopen(name, "rb");
   if (f == nullptr) mxErrMsgId(lt::openMfile());
   fl::util::scope_guard close_file([f] { std::fclose(f); });
+  // A folder opens, but holds no text to read.
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) mxErrMsgId(lt::openMfile());
   if (std::fseek(f, 0, SEEK_END) != 0) mxErrMsgId(lt::readMfile());
   const long end = std::ftell(f);
   if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) mxErrMsgId(lt::readMfile());
