@@ -3,7 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
+
+#include "utility/ut_message.h"
 
 namespace {
 
@@ -11,6 +15,10 @@ struct Bookkeeping {
   std::atomic<long> attempts{0};
   std::atomic<long> live{0};
   std::atomic<long> fail_at{0};  // attempt number that fails; 0 = none
+  // Primary message tables. Kept outside the context's own allocations, so
+  // that they neither count as live blocks nor take failure requests.
+  std::mutex tables_mutex;
+  std::vector<const _message_table*> tables;
 };
 
 // Each block carries its size in a header, so that realloc and the live
@@ -90,3 +98,31 @@ void ut_mem_fail_nth(_memory_context* ctx, long n) {
 
 long ut_mem_allocation_count(const _memory_context* ctx) { return books(ctx).attempts.load(); }
 long ut_mem_live_blocks(const _memory_context* ctx) { return books(ctx).live.load(); }
+
+int ut_mem_add_primary_message_table(_memory_context* ctx, const _message_table* table) {
+  if (ctx == nullptr || table == nullptr) return UT_MSG_BAD_ARGUMENT;
+  Bookkeeping& b = books(ctx);
+  std::lock_guard lock(b.tables_mutex);
+  for (const _message_table* t : b.tables) {
+    if (t == table) return UT_MSG_OK;
+  }
+  try {
+    b.tables.push_back(table);
+  } catch (const std::bad_alloc&) {
+    return UT_MSG_NOMEM;
+  }
+  return UT_MSG_OK;
+}
+
+const char* ut_mem_message_lookup(const _memory_context* ctx, std::uint32_t code) {
+  if (ctx == nullptr) return nullptr;
+  Bookkeeping& b = *static_cast<Bookkeeping*>(ctx->impl);
+  std::lock_guard lock(b.tables_mutex);
+  for (const _message_table* t : b.tables) {
+    if ((code >> 16) != t->facility) continue;
+    for (std::uint32_t i = 0; i < t->count; ++i) {
+      if (t->codes[i] == code) return t->texts[i];
+    }
+  }
+  return nullptr;
+}

@@ -1,6 +1,15 @@
 #pragma once
 
-// The host's performance timer: a count of ticks that grows with time, for
-// measuring intervals and for cheap per-call variation. The flag asks for the
-// count to be restarted; the stand-in ignores it.
-unsigned long long utPERFtic(bool restart);
+#include <cstdint>
+#include <optional>
+
+// The host's performance timer: a count of nanoseconds since the process
+// first asked for it. With `restart` the count starts again from 0. The
+// P-file writer takes its scrambling seed from the low bits.
+std::uint64_t utPERFtic(bool restart);
+
+namespace mfehost::utility {
+// Pins the value utPERFtic returns (for reproducible output in tests);
+// nullopt lets the timer run again.
+void set_perf_tic(std::optional<std::uint64_t> value);
+}  // namespace mfehost::utility

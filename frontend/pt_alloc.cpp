@@ -1,0 +1,95 @@
+#include "frontend/pt_alloc.h"
+
+#include "array/mx_errors.h"
+#include "utility/ut_memory.h"
+
+namespace {
+[[noreturn]] void out_of_memory() { mxErrMsgId(ORVANT::legacy_two_part::nomem()); }
+}  // namespace
+
+template <class T>
+PTALLOC_T<T>::PTALLOC_T(_memory_context* memory_)
+    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr) {
+  try {
+    reset();
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+template <class T>
+PTALLOC_T<T>::~PTALLOC_T() {
+  release();
+}
+
+template <class T>
+void PTALLOC_T<T>::release() {
+  while (directory != nullptr) {
+    void** older = static_cast<void**>(directory[0]);
+    for (int slot = 1; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
+      ut_mem_free(memory, directory[slot]);
+    }
+    ut_mem_free(memory, directory);
+    directory = older;
+  }
+  chunk_index = -1;
+  used = 0;
+  capacity = 0;
+}
+
+template <class T>
+void PTALLOC_T<T>::new_directory() {
+  auto* block = static_cast<void**>(ut_mem_alloc(memory, (kDirectoryChunks + 1) * sizeof(void*)));
+  if (block == nullptr) out_of_memory();
+  block[0] = directory;
+  for (int slot = 1; slot <= kDirectoryChunks; ++slot) block[slot] = nullptr;
+  directory = block;
+  // No current chunk: the next request opens one in slot 0 of this directory.
+  chunk_index = -1;
+  used = 0;
+  capacity = 0;
+}
+
+template <class T>
+typename PTALLOC_T<T>::Node* PTALLOC_T<T>::open_chunk(int n) {
+  int size = n > kChunkNodes - 1 ? n : kChunkNodes;
+  void* chunk = ut_mem_alloc(memory, static_cast<std::size_t>(size) * sizeof(Node));
+  if (chunk == nullptr) out_of_memory();
+  // Only now does the chunk take its slot, so that a failure leaves no gap
+  // in the directory (releasing stops at the first empty slot).
+  ++chunk_index;
+  directory[chunk_index + 1] = chunk;
+  capacity = size;
+  used = 0;
+  return static_cast<Node*>(chunk);
+}
+
+template <class T>
+typename PTALLOC_T<T>::Node* PTALLOC_T<T>::alloc_from_new_chunk(int n) {
+  if (n < 0) return nullptr;
+  if (directory == nullptr || chunk_index + 1 >= kDirectoryChunks) new_directory();
+  Node* chunk = open_chunk(n);
+  used = n;
+  return chunk;
+}
+
+template <class T>
+void PTALLOC_T<T>::reset() {
+  release();
+  new_directory();
+  open_chunk(kChunkNodes);
+}
+
+template <class T>
+void PTALLOC_T<T>::make_block() {
+  new_directory();
+}
+
+template <class T>
+void PTALLOC_T<T>::clean() {
+  release();
+}
+
+template class PTALLOC_T<char>;
+template class PTALLOC_T<char16_t>;

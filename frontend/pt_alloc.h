@@ -1,0 +1,75 @@
+#pragma once
+
+// The node allocator: one per parser. It hands out runs of consecutive nodes
+// by bumping a pointer inside chunks of 1000 nodes (a request of 1000 or more
+// gets a chunk of its own size), and releases a whole parse at once. Chunks
+// are recorded in directory blocks of 501 words: word 0 links to the previous
+// directory, words 1 .. 500 hold the chunks in the order they were made.
+//
+// Every block comes from the caller's memory context and goes back through
+// it. When the context cannot give a block, the host's out-of-memory error is
+// raised and the allocator stays consistent: everything it holds is still
+// released by reset, clean or the destructor.
+
+#include "frontend/parse_tree.h"
+
+struct _memory_context;
+
+template <class T>
+class PTALLOC_T {
+ public:
+  using Node = _M_parse_tree_T<T>;
+
+  static constexpr int kChunkNodes = 1000;
+  static constexpr int kDirectoryChunks = 500;
+
+  // Takes its blocks from `memory` and starts with one chunk (see reset).
+  explicit PTALLOC_T(_memory_context* memory);
+  ~PTALLOC_T();
+  PTALLOC_T(const PTALLOC_T&) = delete;
+  PTALLOC_T& operator=(const PTALLOC_T&) = delete;
+
+  // n consecutive uninitialised nodes; null for a negative n.
+  Node* alloc(int n) {
+    if (n >= 0 && n < capacity - used) {
+      Node* result = current_chunk() + used;
+      used += n;
+      return result;
+    }
+    return alloc_from_new_chunk(n);
+  }
+
+  // Releases everything, then makes one directory with one chunk of 1000
+  // nodes: chunk index 0, used 0, capacity 1000.
+  void reset();
+  // Puts a new, empty directory in front of the current one; the next alloc
+  // opens its chunk in the new directory's first slot.
+  void make_block();
+  // Releases everything and leaves no directory.
+  void clean();
+
+  _memory_context* memory_context() const { return memory; }
+
+  // The allocator's state, for inspection.
+  int chunk_index_in_directory() const { return chunk_index; }
+  int used_in_chunk() const { return used; }
+  int chunk_capacity() const { return capacity; }
+  void* const* newest_directory() const { return directory; }
+
+ private:
+  Node* current_chunk() const { return static_cast<Node*>(directory[chunk_index + 1]); }
+  Node* alloc_from_new_chunk(int n);
+  // Opens a chunk in the next slot for a request of n nodes.
+  Node* open_chunk(int n);
+  void new_directory();
+  void release();
+
+  _memory_context* memory;
+  int chunk_index;  // slot of the current chunk in the directory (0 = word 1)
+  int used;         // nodes handed out from the current chunk
+  int capacity;     // nodes in the current chunk (0 = no current chunk)
+  void** directory; // newest directory, or null
+};
+
+extern template class PTALLOC_T<char>;
+extern template class PTALLOC_T<char16_t>;

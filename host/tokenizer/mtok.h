@@ -1,0 +1,108 @@
+#pragma once
+
+// The M tokenizer: cuts M source text into raw tokens (host/tokenizer/mtok_kinds.h)
+// that follow one another without gaps, and keeps the scanning state that
+// decides what characters mean in context (docs/tokenizer.md gives the rules).
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "tokenizer/mtok_kinds.h"
+
+// The state that callers copy and query: the open brackets (2 bits each,
+// innermost in the highest used pair) and a word of counters and flags.
+struct lex_state {
+  std::uint64_t brackets;
+  std::uint32_t bits;
+};
+
+template <class T>
+class MTOK_T {
+ public:
+  static_assert(std::is_same_v<T, char> || std::is_same_v<T, char16_t>);
+  using uchar_t = std::conditional_t<sizeof(T) == 1, unsigned char, unsigned short>;
+
+  MTOK_T() = default;
+
+  // Starts scanning `text` (`length` characters) from its first character.
+  // The flag is accepted and not used.
+  void initialize(const uchar_t* text, unsigned long length, bool flag);
+  static void initialize_state(lex_state* state);
+
+  // The next raw token, packed; raw kind 0 (length 0) once the text is used up,
+  // for as long as it is called.
+  unsigned next_token();
+
+  // Scanning goes on as inside one expression (no command syntax, no shell
+  // escape), or as inside an array whose brackets are not written.
+  void set_expr_state();
+  void set_array_state();
+
+  // Null means the current state.
+  bool in_block_comment(const lex_state* state) const;
+  static bool is_contin(const lex_state* state);
+  static bool are_parens_unbal(const lex_state* state);
+  // Writes a NUL-terminated description of at most 135 characters into `out`.
+  static void dump_state(char* out, const lex_state* state);
+
+  static bool is_M_id(const uchar_t* text, unsigned long length);
+  static bool is_reserved_word(const uchar_t* text, unsigned long length, bool in_class);
+
+  // Read by the lexer: the text, the offset of the next token, and the state.
+  const uchar_t* text = nullptr;
+  std::int32_t offset = 0;
+  lex_state state{0, 0};
+
+ private:
+  enum class Prev : unsigned char { other, value, anon_close, dot, eq, function_kw, at };
+  enum Block : unsigned char { b_function, b_class, b_section_methods, b_section_other, b_control };
+
+  unsigned emit(unsigned kind, std::size_t length);
+  unsigned line_end(std::size_t length);
+  unsigned white(const uchar_t* p);
+  unsigned word(const uchar_t* p);
+  unsigned keyword(unsigned kind, std::size_t length);
+  unsigned number(const uchar_t* p);
+  unsigned string(const uchar_t* p, uchar_t quote);
+  unsigned comment(const uchar_t* p);
+  unsigned block_line(const uchar_t* p);
+  unsigned command_word(const uchar_t* p);
+  unsigned continuation();
+  unsigned rest_of_line(unsigned kind, const uchar_t* p);
+  unsigned open_bracket(unsigned kind, unsigned type);
+  unsigned close_bracket(unsigned kind, unsigned type);
+  unsigned symbol(const uchar_t* p);
+
+  bool starts_command(const uchar_t* after_word) const;
+  bool separates_elements(const uchar_t* next) const;
+  bool in_parens() const;
+  bool in_array() const;
+  bool at_top() const;  // outside every bracket and not in array state
+  const uchar_t* line_stop(const uchar_t* p) const;  // first CR LF or LF at or after p
+  bool line_start_before(const uchar_t* p) const;    // only white space before p on its line
+  void push_block(Block b);
+  Block top_block() const { return blocks_[nblocks_ - 1]; }
+
+  std::size_t length_ = 0;
+  unsigned pending_kind_ = 0;       // a token longer than a packed length holds
+  std::size_t pending_length_ = 0;  // goes out in pieces
+  Prev prev_ = Prev::other;         // the last token that was not white space or a comment
+  bool white_before_ = false;       // the last token was white space
+  bool stmt_start_ = true;
+  bool line_start_ = true;          // only white space since the last line end
+  bool command_ = false;            // inside the words of command syntax
+  bool expr_ = false;
+  bool contin_line_ = false;        // the next line end follows a continuation
+  bool contin_rest_ = false;        // the rest of the line after `...` is a comment
+  bool functions_end_ = false;      // functions of this text are closed by `end`
+  int bracket_overflow_ = 0;        // brackets opened beyond the limit
+  static constexpr int kMaxBlocks = 64;
+  Block blocks_[kMaxBlocks]{};
+  int nblocks_ = 0;
+  int function_depth_ = 0;
+  int statement_depth_ = 0;
+};
+
+extern template class MTOK_T<char>;
+extern template class MTOK_T<char16_t>;

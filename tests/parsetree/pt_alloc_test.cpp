@@ -1,0 +1,165 @@
+#include "frontend/pt_alloc.h"
+
+#include <vector>
+
+#include "tree_fixture.h"
+
+namespace {
+
+using pttest::expect_nomem;
+using Alloc = PTALLOC_T<char>;
+using Node = _M_parse_tree_T<char>;
+
+class PtAllocTest : public pttest::MemoryTest {};
+
+// Writes every node of a run, so that ASan catches a run longer than its chunk.
+void touch(Node* p, int n) {
+  for (int i = 0; i < n; ++i) p[i].tag = kPtLeaf;
+}
+
+TEST_F(PtAllocTest, NewbornHoldsOneDirectoryAndOneChunk) {
+  Alloc a(memory);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 2);
+  EXPECT_EQ(a.chunk_index_in_directory(), 0);
+  EXPECT_EQ(a.used_in_chunk(), 0);
+  EXPECT_EQ(a.chunk_capacity(), 1000);
+  ASSERT_NE(a.newest_directory(), nullptr);
+  EXPECT_EQ(a.newest_directory()[0], nullptr);
+}
+
+TEST_F(PtAllocTest, SingleNodesComeFromTheFirstChunkUntilItWouldFill) {
+  Alloc a(memory);
+  Node* first = a.alloc(1);
+  for (int i = 1; i < 999; ++i) ASSERT_EQ(a.alloc(1), first + i) << i;
+  EXPECT_EQ(ut_mem_live_blocks(memory), 2);
+  // used + 1 would equal the capacity: the 1000th request opens a new chunk.
+  Node* next = a.alloc(1);
+  EXPECT_NE(next, first + 999);
+  EXPECT_EQ(a.chunk_index_in_directory(), 1);
+  EXPECT_EQ(a.used_in_chunk(), 1);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 3);
+}
+
+TEST_F(PtAllocTest, LargeRequestsGetAChunkOfTheirOwnSize) {
+  Alloc a(memory);
+  for (int n : {1000, 1001, 2500}) {
+    Node* p = a.alloc(n);
+    touch(p, n);
+    EXPECT_EQ(a.chunk_capacity(), n);
+    EXPECT_EQ(a.used_in_chunk(), n);
+  }
+  // The chunk is exactly full, so even one node opens another.
+  int index = a.chunk_index_in_directory();
+  a.alloc(1);
+  EXPECT_EQ(a.chunk_index_in_directory(), index + 1);
+  EXPECT_EQ(a.chunk_capacity(), 1000);
+}
+
+TEST_F(PtAllocTest, ZeroAndNegativeRequests) {
+  Alloc a(memory);
+  EXPECT_NE(a.alloc(0), nullptr);
+  EXPECT_EQ(a.used_in_chunk(), 0);
+  EXPECT_EQ(a.alloc(-1), nullptr);
+  EXPECT_EQ(a.used_in_chunk(), 0);
+}
+
+TEST_F(PtAllocTest, FullDirectoryLinksToANewOneAndResetReleasesBoth) {
+  Alloc a(memory);
+  void* const* first_directory = a.newest_directory();
+  // Every request of 1000 nodes opens a chunk: 499 more fill the directory.
+  for (int i = 0; i < 499; ++i) a.alloc(1000);
+  EXPECT_EQ(a.chunk_index_in_directory(), 499);
+  EXPECT_EQ(a.newest_directory(), first_directory);
+  touch(a.alloc(1000), 1000);
+  EXPECT_NE(a.newest_directory(), first_directory);
+  EXPECT_EQ(a.newest_directory()[0], first_directory);
+  EXPECT_EQ(a.chunk_index_in_directory(), 0);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 2 + 501);
+
+  a.reset();
+  EXPECT_EQ(ut_mem_live_blocks(memory), 2);
+  EXPECT_EQ(a.newest_directory()[0], nullptr);
+  EXPECT_EQ(a.chunk_index_in_directory(), 0);
+  EXPECT_EQ(a.used_in_chunk(), 0);
+  EXPECT_EQ(a.chunk_capacity(), 1000);
+}
+
+TEST_F(PtAllocTest, MakeBlockAndClean) {
+  Alloc a(memory);
+  void* const* old = a.newest_directory();
+  a.make_block();
+  EXPECT_EQ(a.newest_directory()[0], old);
+  EXPECT_EQ(a.newest_directory()[1], nullptr);
+  a.alloc(5);
+  EXPECT_NE(a.newest_directory()[1], nullptr);
+  EXPECT_EQ(a.chunk_index_in_directory(), 0);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 4);
+
+  a.clean();
+  EXPECT_EQ(a.newest_directory(), nullptr);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 0);
+  // An allocator left without a directory makes one when asked for nodes.
+  touch(a.alloc(3), 3);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 2);
+  a.clean();
+  a.clean();
+  EXPECT_EQ(ut_mem_live_blocks(memory), 0);
+}
+
+TEST_F(PtAllocTest, ConstructionFailureLeaksNothing) {
+  for (long k : {1, 2}) {
+    ut_mem_fail_nth(memory, k);
+    expect_nomem([&] { Alloc a(memory); });
+    EXPECT_EQ(ut_mem_live_blocks(memory), 0) << k;
+  }
+}
+
+// A run of requests that opens chunks and directories: 2 blocks at birth,
+// then one chunk per request, and a directory after 500 chunks.
+void exercise(Alloc& a) {
+  for (int i = 0; i < 520; ++i) touch(a.alloc(i % 2 == 0 ? 1000 : 1200), 1000);
+  a.make_block();
+  touch(a.alloc(7), 7);
+  a.reset();
+  touch(a.alloc(3), 3);
+}
+
+TEST_F(PtAllocTest, FailureAtEachAllocationRaisesNomemAndStaysUsable) {
+  long total;
+  {
+    long before = ut_mem_allocation_count(memory);
+    Alloc a(memory);
+    exercise(a);
+    total = ut_mem_allocation_count(memory) - before;
+  }
+  ASSERT_GT(total, 500);
+  std::vector<long> points;
+  for (long k = 1; k <= 12; ++k) points.push_back(k);
+  for (long k = total - 30; k <= total; ++k) points.push_back(k);
+  for (long k : {250L, 499L, 500L, 501L, 502L, 503L}) points.push_back(k);
+  for (long k : points) {
+    {
+      ut_mem_fail_nth(memory, k);
+      try {
+        Alloc a(memory);
+        expect_nomem([&] { exercise(a); });
+        // Still consistent: it serves and releases as before.
+        a.reset();
+        touch(a.alloc(2000), 2000);
+      } catch (const fl::except::IMsgIDException& e) {
+        EXPECT_LE(k, 2) << "only the constructor's allocations fail outside exercise";
+      }
+    }
+    ut_mem_fail_nth(memory, 0);
+    ASSERT_EQ(ut_mem_live_blocks(memory), 0) << "failure at allocation " << k;
+  }
+}
+
+TEST_F(PtAllocTest, WorksOverUtf16Nodes) {
+  PTALLOC_T<char16_t> a(memory);
+  _M_parse_tree_T<char16_t>* p = a.alloc(1500);
+  for (int i = 0; i < 1500; ++i) p[i].tag = kPtLeaf;
+  EXPECT_EQ(a.chunk_capacity(), 1500);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The scanning rules, stated as source text and the raw token stream that it
+// must give, each case run through both character widths.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "token_render.h"
+
+namespace {
+
+struct Case {
+  const char* source;
+  const char* tokens;
+};
+
+void check(const std::vector<Case>& cases, bool array_state = false, bool expr_state = false) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(mtok_test::render<char>(c.source, array_state, expr_state), c.tokens)
+        << "narrow: " << c.source;
+    EXPECT_EQ(mtok_test::render<char16_t>(c.source, array_state, expr_state), c.tokens)
+        << "UTF-16: " << c.source;
+  }
+}
+
+TEST(TokenizerRules, WhiteSpaceInBracketsSeparatesElements) {
+  check({
+      {"[1 2]", "[ num _, num ]"},
+      {"[1 -2]", "[ num _, - num ]"},
+      {"[1 - 2]", "[ num - num ]"},
+      {"[1-2]", "[ num - num ]"},
+      {"[1 -  2]", "[ num - num ]"},
+      {"[a' b']", "[ id ' _, id ' ]"},
+      {"[a 'x']", "[ id _, str ]"},
+      {"[f (1)]", "[ id _, ( num ) ]"},
+      {"[f(1, 2) b]", "[ id ( num , num ) _, id ]"},
+      {"{@(x) x+1, 2}", "{ @ ( id ) id + num , num }"},
+      {"{a @(x) x}", "{ id _, @ ( id ) id }"},
+      {"[a == b]", "[ id == id ]"},
+      {"[a ~b]", "[ id _, ~ id ]"},
+      {"[a ~= b]", "[ id ~= id ]"},
+      {"[1 .5]", "[ num _, num ]"},
+      {"[a .* b]", "[ id .* id ]"},
+      {"[ 1 , 2 ]", "[ num , num ]"},
+      {"[x(end) y]", "[ id ( eend ) _, id ]"},
+      {"{'a' \"b\"}", "{ str _, str }"},
+      {"[a{1} [2 3]]", "[ id { num } _, [ num _, num ] ]"},
+      {"[a\tb]", "[ id _, id ]"},
+  });
+}
+
+TEST(TokenizerRules, RowsAndLineEndsInsideBrackets) {
+  check({
+      {"[1 2\n3 4]", "[ num _, num \\n num _, num ]"},
+      {"[1 2\r\n 3]", "[ num _, num \\r\\n num ]"},
+      {"[1;2]", "[ num ; num ]"},
+      {"f(1;2)", "id ( num SEMI_ERR num )"},
+      {"f(1,\n2)", "id ( num , EOL_ERR num )"},
+      {"[f(1\n2)]", "[ id ( num EOL_ERR num ) ]"},
+      {"[1 2 ...\n 3]", "[ num _, num ... \\c _, num ]"},
+      {"[1 2 ... more\n + 3]", "[ num _, num ... % \\c + num ]"},
+      {"[1 % c\n 2]", "[ num % \\n num ]"},
+  });
+}
+
+TEST(TokenizerRules, QuoteIsTransposeOrString) {
+  check({
+      {"a'", "id '"},
+      {"a''", "id ' '"},
+      {"a.'", "id .'"},
+      {"x(1)'", "id ( num ) '"},
+      {"[1 2]'", "[ num _, num ] '"},
+      {"c{1}'", "id { num } '"},
+      {"2'", "num '"},
+      {"x(end)'", "id ( eend ) '"},
+      {"x = 'it''s'", "id = str"},
+      {"x = ''", "id = str"},
+      {"y = a ';", "id = id ' ;"},
+      {"disp('a'); x = b';", "id ( str ) ; id = id ' ;"},
+      {"f(a ')", "id ( id ' )"},
+      {"[f(a ')]", "[ id ( id ' ) ]"},
+      {"case 'x'", "kw:case str"},
+      {"x = 'abc", "id = BAD_STRING"},
+      {"x = 'abc\ny", "id = BAD_STRING \\n id"},
+      {"x = \"say \"\"hi\"\"\"", "id = str"},
+      {"@() 'a'", "@ ( ) str"},
+  });
+}
+
+TEST(TokenizerRules, CommandSyntax) {
+  check({
+      {"hold on", "id cmd"},
+      {"format long g", "id cmd cmd"},
+      {"warning off all;", "id cmd cmd ;"},
+      {"disp -hello", "id cmd"},
+      {"disp 'hello world'", "id cmd"},
+      {"disp 'it''s here' x", "id cmd cmd"},
+      {"cd ../dir % go", "id cmd %"},
+      {"hold on, x = 1", "id cmd , id = num"},
+      {"if x, hold on, end", "kw:if id , id cmd , kw:end"},
+      {"x -1", "id - num"},
+      {"x - 1", "id - num"},
+      {"x +1", "id + num"},
+      {"a = b", "id = id"},
+      {"a == b", "id == id"},
+      {"a ==b", "id cmd"},
+      {"f (x)", "id ( id )"},
+      {"x(1) = 2", "id ( num ) = num"},
+      {"x ...\n y", "id ... \\c id"},
+      {"x % note", "id %"},
+      {"x ;", "id ;"},
+      {"if x y", "kw:if id id"},
+      {"while a b", "kw:while id id"},
+      {"y = f a", "id = id id"},
+      {"else disp hi", "kw:else id cmd"},
+      {"disp 'abc", "id BAD_STRING"},
+      {"disp a ...\n b", "id cmd ... \\c cmd"},
+      {"s.a b", "id . id id"},
+  });
+}
+
+TEST(TokenizerRules, CommentsAndContinuations) {
+  check({
+      {"% plain", "%"},
+      {"%% cell", "%%"},
+      {"%#ok<NASGU>", "%#"},
+      {"x = 1; % note\ny", "id = num ; % \\n id"},
+      {"x = 1 ...\n + 2", "id = num ... \\c + num"},
+      {"x = 1 ... why\n + 2", "id = num ... % \\c + num"},
+      {"x = 1 ... why\r\n + 2", "id = num ... % \\c + num"},
+      {"x...", "id ..."},
+      {"a..b", "id .. id"},
+      {"%{\nsome text\n%}\nx", "%{ %| %} id"},
+      {"  %{  \n text\n  %}  \r\nx", "%{ %| %} id"},
+      {"%{\n%{\ninner\n%}\n%}\nx", "%{ %{ %| %} %} id"},
+      {"%{ not a block\nx", "% \\n id"},
+      {"x %{\ny", "id % \\n id"},
+      {"%}\nx", "% \\n id"},
+      {"%{\nnever closed", "%{ %|"},
+  });
+}
+
+TEST(TokenizerRules, NumbersShellEscapeAndOperators) {
+  check({
+      {"1 1. .5 1e3 1.5E-3 1i 2.5j 1e+2J", "num num num num num imag imag imag"},
+      {"1e", "BAD_NUMBER"},
+      {"1e+x", "BAD_NUMBER id"},
+      {"1.*2 1./2 1.^2 1.'", "num .* num num ./ num num .^ num num .'"},
+      {"3in", "num id"},
+      {"!ls -l", "shell"},
+      {"x = 1; !echo hi\ny", "id = num ; shell \\n id"},
+      {"a != b", "id != id"},
+      {"y = a ! b", "id = id BAD_CHAR id"},
+      {"a&&b||c&d|e", "id && id || id & id | id"},
+      {"a<=b>=c<d>e==f~=g", "id <= id >= id < id > id == id ~= id"},
+      {"a\\b./c.\\d", "id \\ id ./ id .\\ id"},
+      {"?pkg.Cls", "? id . id"},
+      {"$ `", "BAD_CHAR BAD_CHAR"},
+      {"x = \xc3\xa9;", "id = BAD_CHAR ;"},
+      {"_x", "BAD_CHAR id"},
+  });
+}
+
+TEST(TokenizerRules, KeywordsAndEnd) {
+  check({
+      {"if x, y, end", "kw:if id , id , kw:end"},
+      {"x(end)", "id ( eend )"},
+      {"x{end+1} = 2", "id { eend + num } = num"},
+      {"s.end = 1", "id . id = num"},
+      {"s.if", "id . id"},
+      {"function y = end(x)", "kw:function id = eend ( id )"},
+      {"properties = 1", "id = num"},
+      {"methods(obj)", "id ( id )"},
+      {"try x; catch e, end", "kw:try id ; kw:catch id , kw:end"},
+      {"spmd, x, end", "kw:spmd , id , kw:end"},
+      {"parfor i = 1:n, end", "kw:parfor id = num : id , kw:end"},
+  });
+}
+
+TEST(TokenizerRules, ClassDefinitionBody) {
+  check({
+      {"classdef A < handle\n properties\n x = 1\n end\n methods\n function f(o)\n end\n end\n "
+       "events\n E\n end\n enumeration\n R\n end\nend",
+       "kw:classdef id < id \\n kw:properties \\n id = num \\n kw:end \\n kw:methods \\n kw:function "
+       "id ( id ) \\n kw:end \\n kw:end \\n kw:events \\n id \\n kw:end \\n kw:enumeration \\n id "
+       "\\n kw:end \\n kw:end"},
+      // Property lines are never command syntax.
+      {"classdef A\nproperties\nName double\nend\nend",
+       "kw:classdef id \\n kw:properties \\n id id \\n kw:end \\n kw:end"},
+      // Inside a method the section words are names again.
+      {"classdef A\nmethods\nfunction f(o)\nevents(o)\nend\nend\nend",
+       "kw:classdef id \\n kw:methods \\n kw:function id ( id ) \\n id ( id ) \\n kw:end \\n kw:end "
+       "\\n kw:end"},
+  });
+}
+
+TEST(TokenizerRules, ExpressionAndArrayStates) {
+  check({{"hold on", "id id"}, {"!x", "BAD_CHAR id"}}, false, true);
+  check({{"1 2; 3 -4", "num _, num ; num _, - num"}, {"a 'x'", "id _, str"}}, true, false);
+}
+
+}  // namespace
