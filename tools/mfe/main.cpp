@@ -19,6 +19,7 @@ int run_help(const std::vector<std::string>& args);
 
 const Command commands[] = {
     {"help", "show this help", run_help},
+    {"pcode", "write P-files: pcode FILE.m... [-o OUT]", mfe_tool::run_pcode},
 };
 
 int run_help(const std::vector<std::string>&) {
