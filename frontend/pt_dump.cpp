@@ -10,8 +10,6 @@
 #include "frontend/tokens.h"
 #include "utility/ut_print.h"
 
-int pt_dump_switch = 0;
-
 namespace {
 
 // String tokens are cut to this many units in the dump.

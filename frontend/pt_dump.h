@@ -9,11 +9,6 @@
 
 #include "frontend/parse_tree.h"
 
-// The parser's tree-dump switch: while it is nonzero, finished trees are
-// printed (tree building and class definition processing read it too).
-// Zero unless a debugger or the host sets it.
-extern int pt_dump_switch;
-
 // Prints the `count` sibling nodes that begin at `node` and everything below
 // them, at the given indent. A null node prints "* NULL".
 template <class T>
