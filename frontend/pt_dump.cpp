@@ -1,5 +1,7 @@
 #include "frontend/pt_dump.h"
 
+int pt_dump_switch = 0;
+
 #include <algorithm>
 #include <cinttypes>
 #include <string>

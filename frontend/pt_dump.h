@@ -9,6 +9,10 @@
 
 #include "frontend/parse_tree.h"
 
+// Process-wide switch: while nonzero, the parser prints every finished tree.
+// Nothing in the library sets it.
+extern int pt_dump_switch;
+
 // Prints the `count` sibling nodes that begin at `node` and everything below
 // them, at the given indent. A null node prints "* NULL".
 template <class T>

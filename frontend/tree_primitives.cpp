@@ -7,7 +7,7 @@
 #include <string>
 
 #include "array/mx_errors.h"
-#include "frontend/automaton.h"
+#include "frontend/pt_dump.h"
 #include "frontend/pt_dump.h"
 #include "frontend/tokens.h"
 #include "utility/ut_print.h"
@@ -209,7 +209,7 @@ typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(Node node) {
 template <class T>
 typename PT_BUILDER_T<T>::Node* PT_BUILDER_T<T>::wrap(const Node& node) {
   root_node = node;
-  if (m_automaton::dump_switch != 0) ptDump(&root_node, 0, 1);
+  if (pt_dump_switch != 0) ptDump(&root_node, 0, 1);
   return &root_node;
 }
 

@@ -60,7 +60,7 @@ class PT_BUILDER_T {
   Node* roll_up_copy(Node* end, M_non_terminals kind, Node* list);
 
   // Stores the node as the root node and returns the root node; prints it
-  // while the parser's dump switch (m_automaton::dump_switch) is on.
+  // while the parser's dump switch (pt_dump_switch) is on.
   Node* wrap(const Node& node);
 
   // Closes a function definition: `fcn` is an OpenFcnDef with six children

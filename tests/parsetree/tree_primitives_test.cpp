@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frontend/automaton.h"
+#include "frontend/pt_dump.h"
 #include "frontend/pt_dump.h"
 #include "tree_fixture.h"
 #include "utility/ut_print.h"
@@ -217,9 +217,9 @@ TEST_F(TreePrimitivesTest, WrapStoresTheRootAndDumpsItWhenAsked) {
   Node tree = b->yr1(FileGoal, id("x"));
   mfehost::utility::begin_print_capture();
   Node* root = b->wrap(tree);
-  m_automaton::dump_switch = 1;
+  pt_dump_switch = 1;
   b->wrap(tree);
-  m_automaton::dump_switch = 0;
+  pt_dump_switch = 0;
   EXPECT_EQ(mfehost::utility::end_print_capture(), "* FileGoal  [1]\n    * M_ID  0(1) x\n");
   EXPECT_EQ(root, &b->root_node);
   EXPECT_EQ(dump(*root), dump(tree));
