@@ -3,7 +3,6 @@
 namespace m_automaton {
 
 int trace_switch = 0;
-int dump_switch = 0;
 int function_nesting_threshold = 16;
 
 int decide_traced(int state, int symbol) {

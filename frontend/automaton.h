@@ -55,10 +55,9 @@ enum class Outcome {
   stopped,       // an action recorded an error and ended the parse
 };
 
-// Process-wide switches: nonzero prints every step of the automaton, or the
-// finished tree. Nothing in the library sets them.
+// Process-wide switch: nonzero prints every step of the automaton. Nothing
+// in the library sets it. (The tree-dump switch is pt_dump_switch.)
 extern int trace_switch;
-extern int dump_switch;
 // Above this many open `function` keywords, `function` is read as OLDFUN.
 extern int function_nesting_threshold;
 
@@ -89,11 +88,17 @@ void trace_main_loop(int lookahead_symbol, const std::uint16_t* states, int top)
 void trace_reduce(int rule);
 void trace_goto(int uncovered, int next, int rule);
 
+// Where a run stopped: the state on top and the index of the top entry.
+struct StopPoint {
+  int state = 0;
+  int top = 0;
+};
+
 // Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
-// kEXPDO, kARRDO) or -1 to start with a token of the host. On syntax_error,
-// `*error_state` receives the state in which the lookahead failed.
+// kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
+// not end accepted, `*stop` receives where it stopped.
 template <class Host>
-Outcome run(Host& host, int first_code, int* error_state = nullptr) {
+Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
   using Value = typename Host::Value;
   std::uint16_t* const states = host.state_stack();
   Value* const values = host.value_stack();
@@ -126,7 +131,10 @@ Outcome run(Host& host, int first_code, int* error_state = nullptr) {
     if (action <= 0 && lookahead == M_SOI) action = 0;
 
     if (action > 0) {
-      if (top >= kStackLimit - 1) return Outcome::stack_full;
+      if (top >= kStackLimit - 1) {
+        if (stop) *stop = {state, top};
+        return Outcome::stack_full;
+      }
       ++top;
       states[top] = static_cast<std::uint16_t>(action);
       values[top] = host.shift_value();
@@ -141,10 +149,16 @@ Outcome run(Host& host, int first_code, int* error_state = nullptr) {
       Value result = *rhs;
       const Step step = host.reduce(rule, rhs, n, result);
       if (step == Step::accept) return Outcome::accepted;
-      if (step == Step::stop) return Outcome::stopped;
+      if (step == Step::stop) {
+        if (stop) *stop = {state, top};
+        return Outcome::stopped;
+      }
       top -= n;
       const int uncovered = states[top];
-      if (top >= kStackLimit - 1) return Outcome::stack_full;
+      if (top >= kStackLimit - 1) {
+        if (stop) *stop = {uncovered, top};
+        return Outcome::stack_full;
+      }
       const int next = go_to(uncovered, m_tables::rule_lhs[rule]);
       if (trace) trace_goto(uncovered, next, rule);
       ++top;
@@ -153,7 +167,7 @@ Outcome run(Host& host, int first_code, int* error_state = nullptr) {
       continue;
     }
     if (trace) std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
-    if (error_state) *error_state = state;
+    if (stop) *stop = {state, top};
     return Outcome::syntax_error;
   }
 }

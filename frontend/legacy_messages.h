@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "mfe/export.h"
 #include "utility/ut_memory.h"
 #include "utility/ut_message.h"
 
@@ -25,14 +26,14 @@ enum code : std::uint32_t {
 }  // namespace legacy_msg
 
 // The table as the host utility library takes it.
-const _message_table& mps_legacy_message_table();
+MFE_API const _message_table& mps_legacy_message_table();
 
 // Installs the legacy table as a primary message table of `memory` and
 // returns the status of ut_mem_add_primary_message_table.
-int mps_initialize_lex_messages(_memory_context* memory);
+MFE_API int mps_initialize_lex_messages(_memory_context* memory);
 
 // Prepares `mc` over the allocation functions of `memory` and installs the
 // legacy table in it. A failure to prepare the context, or to install the
 // table for a reason other than memory, is reported through
 // ut_handle_message_context_error; exhausted memory raises nomem.
-void mps_initialize_flc_message_context(_message_context* mc, _memory_context* memory);
+MFE_API void mps_initialize_flc_message_context(_message_context* mc, _memory_context* memory);

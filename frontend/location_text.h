@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "mfe/export.h"
 #include "utility/ut_memory.h"
 #include "utility/ut_message.h"
 
@@ -19,8 +20,8 @@ template <class T>
 std::string lex_file_line_column_specifier_fcn(_memory_context* memory, _message_context* messages, bool hot,
                                                const T* file_name, const T* text, unsigned long position);
 
-extern template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
+extern template MFE_API std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
                                                                      const char*, const char*, unsigned long);
-extern template std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*,
+extern template MFE_API std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*,
                                                                          bool, const char16_t*, const char16_t*,
                                                                          unsigned long);

@@ -1,5 +1,7 @@
 #include "frontend/pt_dump.h"
 
+int pt_dump_switch = 0;
+
 #include <algorithm>
 #include <cinttypes>
 #include <string>
@@ -9,8 +11,6 @@
 #include "fl/i18n.h"
 #include "frontend/tokens.h"
 #include "utility/ut_print.h"
-
-int pt_dump_switch = 0;
 
 namespace {
 

@@ -9,9 +9,8 @@
 
 #include "frontend/parse_tree.h"
 
-// The parser's tree-dump switch: while it is nonzero, finished trees are
-// printed (tree building and class definition processing read it too).
-// Zero unless a debugger or the host sets it.
+// Process-wide switch: while nonzero, the parser prints every finished tree.
+// Nothing in the library sets it.
 extern int pt_dump_switch;
 
 // Prints the `count` sibling nodes that begin at `node` and everything below

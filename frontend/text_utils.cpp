@@ -92,7 +92,13 @@ template <class Cvt>
 Cvt& get_thread_local_cvt(const std::string& charset) {
   boost::call_once(cvt_slot<Cvt>::once, &cvt_slot<Cvt>::create);
   auto& slot = *cvt_slot<Cvt>::slot;
-  if (slot.get() == nullptr) slot.reset(new ustring_string_cvt_helper<Cvt>());
+  if (slot.get() == nullptr) {
+    // The slot's own bookkeeping may fail to allocate; the cache is owned
+    // here until the slot has taken it.
+    auto cache = std::make_unique<ustring_string_cvt_helper<Cvt>>();
+    slot.reset(cache.get());
+    cache.release();
+  }
   auto& converters = slot->converters;
   auto it = converters.find(charset);
   if (it == converters.end() || !it->second) {

@@ -8,6 +8,7 @@
 
 #include "array/mx_errors.h"
 #include "frontend/pt_dump.h"
+#include "frontend/pt_dump.h"
 #include "frontend/tokens.h"
 #include "utility/ut_print.h"
 

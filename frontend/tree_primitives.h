@@ -59,8 +59,8 @@ class PT_BUILDER_T {
   // array copies nothing and returns `end`.
   Node* roll_up_copy(Node* end, M_non_terminals kind, Node* list);
 
-  // Stores the node as the root node (printed when pt_dump_switch is on) and
-  // returns the root node.
+  // Stores the node as the root node and returns the root node; prints it
+  // while the parser's dump switch (pt_dump_switch) is on.
   Node* wrap(const Node& node);
 
   // Closes a function definition: `fcn` is an OpenFcnDef with six children

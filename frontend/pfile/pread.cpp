@@ -1,6 +1,8 @@
 #include "frontend/pfile/pread.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -88,12 +90,17 @@ void Pread::clear() {
 
 void Pread::getData(const unsigned char* path) {
   clear();
-  std::FILE* f = std::fopen(reinterpret_cast<const char*>(path), "rb");
-  if (f == nullptr) mxErrMsgId(lt::openPfile());
-  fl::util::scope_guard close_file([f] { std::fclose(f); });
-  // Only a regular file has a size to bound the body by (and cannot block).
+  // Opened without blocking, so that a FIFO cannot hang the reader; only a
+  // regular file has a size to bound the body by.
+  const int fd = open(reinterpret_cast<const char*>(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) mxErrMsgId(lt::openPfile());
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) mxErrMsgId(lt::openPfile());
+  std::FILE* f = nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (f = fdopen(fd, "rb")) == nullptr) {
+    close(fd);
+    mxErrMsgId(lt::openPfile());
+  }
+  fl::util::scope_guard close_file([f] { std::fclose(f); });
 
   unsigned char header[pfile::kHeaderSize];
   if (std::fread(header, 1, sizeof header, f) != sizeof header) mxErrMsgId(lt::corruptPfile_2());

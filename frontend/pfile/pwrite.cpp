@@ -1,5 +1,8 @@
 #include "frontend/pfile/pwrite.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -8,6 +11,7 @@
 #include "fl/scope_guard.h"
 #include "frontend/pfile/pfile_encoder.h"
 #include "frontend/pfile/pfile_file_write.h"
+#include "tokenizer/mtok.h"
 #include "utility/ut_memory.h"
 #include "utility/ut_perf.h"
 
@@ -26,6 +30,9 @@ void read_source(const char* name, SourceText& out) {
   std::FILE* f = std::fopen(name, "rb");
   if (f == nullptr) mxErrMsgId(lt::openMfile());
   fl::util::scope_guard close_file([f] { std::fclose(f); });
+  // A folder opens, but holds no text to read.
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) mxErrMsgId(lt::openMfile());
   if (std::fseek(f, 0, SEEK_END) != 0) mxErrMsgId(lt::readMfile());
   const long end = std::ftell(f);
   if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) mxErrMsgId(lt::readMfile());
@@ -46,7 +53,25 @@ bool is_compiled_runtime_file(const SourceText& s) {
   return s.size >= 6 && s.bytes[0] == 'V' && std::memcmp(s.bytes + 3, "QZX", 3) == 0;
 }
 
+// The host tokenizer, set up as the lexer sets up its own.
+class MtokScanner : public PfileScanner {
+ public:
+  MtokScanner() { MTOK_T<char>::initialize_state(&tok_.state); }
+  void initialize(const unsigned char* text, std::uint32_t length) override {
+    tok_.initialize(text, length, false);
+  }
+  std::uint32_t next_token() override { return tok_.next_token(); }
+
+ private:
+  MTOK_T<char> tok_;
+};
+
 }  // namespace
+
+void mps_pwrite(char* source_name, char* target_name, bool flag) {
+  MtokScanner scanner;
+  pwrite_with_scanner(source_name, target_name, flag, scanner);
+}
 
 void pwrite_with_scanner(const char* source_name, const char* target_name, bool flag,
                          PfileScanner& scanner) {

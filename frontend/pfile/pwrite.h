@@ -20,7 +20,11 @@ class PfileScanner {
 };
 
 // Writes the P-file of `source_name` to `target_name`, cutting the source with
-// `scanner`; `flag` selects the second version string ("v01.00" when true,
-// "v00.00" when false).
+// the host tokenizer; `flag` selects the second version string ("v01.00" when
+// true, "v00.00" when false).
+MFE_API void mps_pwrite(char* source_name, char* target_name, bool flag);
+
+// The same, cutting the source with
+// `scanner`.
 MFE_API void pwrite_with_scanner(const char* source_name, const char* target_name, bool flag,
                                  PfileScanner& scanner);

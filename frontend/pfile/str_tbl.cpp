@@ -30,19 +30,29 @@ std::int32_t grown(std::int32_t capacity, std::size_t needed) {
 
 StrTbl::StrTbl() { std::memset(buckets, 0xFF, sizeof buckets); }
 
+// Every byte takes part (FNV-1a folded to 8 bits): names that share their
+// first bytes and their length, such as x1 ... x9, still spread over the
+// buckets. The bucket never shows in a P-file.
 unsigned StrTbl::bucket_of(const unsigned char* text, int n) {
-  if (n <= 0) return 0;
-  if (n == 1) return text[0];
-  if (n == 2) return ((text[1] & 15u) << 4) | (text[0] & 15u);
-  return ((static_cast<unsigned>(text[2]) << 4 | (text[1] & 15u)) + 8u * static_cast<unsigned>(n)) % 256;
+  std::uint32_t h = 2166136261u;
+  for (int i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
+  return (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & 0xFF;
+}
+
+std::size_t StrTbl::length_of(std::int32_t e) const {
+  const std::size_t end = e + 1 < count ? static_cast<std::size_t>(offsets[e + 1]) : text_length;
+  return end - static_cast<std::size_t>(offsets[e]) - 1;
 }
 
 int StrTbl::enter(const unsigned char* s, int n) {
   const unsigned h = bucket_of(s, n);
   std::int32_t last = -1;
   for (std::int32_t e = buckets[h]; e != -1; e = links[e]) {
+    // A string's length is the distance to the next one; put() cuts a text at
+    // its first NUL, so the stored length is that of the cut text.
     const char* candidate = text + offsets[e];
-    if (std::strlen(candidate) == static_cast<std::size_t>(n) && std::memcmp(candidate, s, n) == 0) {
+    if (length_of(e) == static_cast<std::size_t>(n) && std::memcmp(candidate, s, n) == 0 &&
+        std::memchr(s, 0, static_cast<std::size_t>(n)) == nullptr) {
       return e;
     }
     last = e;

@@ -33,6 +33,10 @@ struct StrTbl {
   // String i (0 <= i < count).
   const char* string(std::size_t i) const { return text + offsets[i]; }
 
-  // The writer's hash bucket of a text.
+  // The hash bucket of a text.
   static unsigned bucket_of(const unsigned char* text, int length);
+
+ private:
+  // Bytes of string e, its NUL not counted (as put() stored it).
+  std::size_t length_of(std::int32_t e) const;
 };

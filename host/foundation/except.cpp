@@ -1,5 +1,7 @@
 #include "fl/except.h"
 
+#include <mutex>
+
 #include "fl/i18n.h"
 #include "resource_core/base_msg_id.h"
 
@@ -8,16 +10,22 @@ namespace fl::except {
 IException::~IException() noexcept = default;
 
 const char* IException::what() const noexcept {
+  // The text is built once and kept: a pointer what() returned stays valid
+  // for the life of the exception, whichever view asks again. Building it may
+  // fail (no memory, a failing conversion); the fallbacks are literals, so
+  // that nothing here can throw again.
+  static std::mutex build_mutex;
   try {
-    if (const auto* user = dynamic_cast<const IUserException*>(this)) {
-      what_cache_ = fl::i18n::to_string(user->GetUnicodeMessageTxt());
-    } else {
-      what_cache_ = "unknown error";
-    }
+    std::lock_guard lock(build_mutex);
+    if (what_built_) return what_cache_.c_str();
+    const auto* user = dynamic_cast<const IUserException*>(this);
+    if (user == nullptr) return "unknown error";
+    what_cache_ = fl::i18n::to_string(user->GetUnicodeMessageTxt());
+    what_built_ = true;
+    return what_cache_.c_str();
   } catch (...) {
-    what_cache_ = "error (message text unavailable)";
+    return "error (message text unavailable)";
   }
-  return what_cache_.c_str();
 }
 
 std::string IUserException::convert_str(const std::u16string& s) const {

@@ -41,7 +41,8 @@ struct _message_context {
 };
 
 // Prepares `mc` to allocate through `alloc` and `release` of `memory`. On a
-// non-zero status *detail (when given) receives a description.
+// non-zero status *detail (when given) receives a description. A context
+// that holds tables must be cleared first: its storage is not released here.
 int ut_initialize_message_context(_message_context* mc, _memory_context* memory, ut_alloc_fn alloc,
                                   ut_free_fn release, const char** detail);
 

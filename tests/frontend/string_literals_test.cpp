@@ -63,6 +63,18 @@ TEST(StringLiterals, SpotChecksAcrossGroupsAndWidths) {
   EXPECT_LITERAL(variables, "variables");
 }
 
+TEST(StringLiterals, EveryGroupIsComplete) {
+  int source = 0, ir = 0, other = 0;
+#define MFE_TOKEN_TEXT(NAME, SOURCE, IR) ++source, ++ir;
+#define MFE_TOKEN_TEXT_ONLY(NAME, SOURCE) ++source;
+#define MFE_STRING_LITERAL(NAME, TEXT) ++other;
+#include "frontend/string_literals.def"
+  EXPECT_EQ(source, 97);
+  EXPECT_EQ(ir, 91);
+  EXPECT_EQ(other, 137);
+  EXPECT_EQ(source + ir + other, 325);
+}
+
 TEST(StringLiterals, TokenSourceTextTableFollowsTokenCodes) {
   struct Row {
     int code;

@@ -118,6 +118,17 @@ TEST_F(ParseTreeTest, CopyIsOneBlockInDepthFirstLayout) {
   delete_parse_tree(memory, copy);
 }
 
+TEST_F(ParseTreeTest, CopyOutlivesTheAllocatorItCameFrom) {
+  pttest::TestBuilder<char> b(memory);
+  Node* copy = copy_parse_tree(memory, b.wrap(b.yr2(Add, id("p"), b.yr1(ParenExpr, id("q")))));
+  // The next parse releases every node of the first; the copy is untouched.
+  b.node_allocator.reset();
+  for (int i = 0; i < 3000; ++i) b.yr2(Sub, id("r"), id("r"));
+  EXPECT_EQ(pttest::child_texts(*copy), "p <ParenExpr>");
+  EXPECT_EQ(pttest::child_texts(copy->node.children[1]), "q");
+  delete_parse_tree(memory, copy);
+}
+
 TEST_F(ParseTreeTest, CopyOfNullAndOfALeaf) {
   long before = ut_mem_allocation_count(memory);
   EXPECT_EQ(copy_parse_tree<char>(memory, nullptr), nullptr);

@@ -1,8 +1,11 @@
 #include "frontend/tree_primitives.h"
 
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
+#include "frontend/pt_dump.h"
 #include "frontend/pt_dump.h"
 #include "tree_fixture.h"
 #include "utility/ut_print.h"
@@ -132,6 +135,41 @@ TEST_F(TreePrimitivesTest, CountAndRollUpSpliceNestedListsInSourceOrder) {
   EXPECT_EQ(dump(b->roll_up(x)), dump(x));
 }
 
+// The elements of a list in source order, by plain recursion (small trees).
+void reference_elements(const Node& list, std::uint32_t kind, std::string& out) {
+  if (!list.has_children()) return;
+  for (int i = 0; i < list.node.count; ++i) {
+    const Node& c = list.node.children[i];
+    if (c.is_list_of(kind)) {
+      reference_elements(c, kind, out);
+    } else {
+      out += (out.empty() ? "" : " ") + (c.is_leaf() ? std::string(c.leaf.text) : "<Row>");
+    }
+  }
+}
+
+TEST_F(TreePrimitivesTest, RollUpAgreesWithPlainRecursionOnRandomNests) {
+  static const char* const names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  std::mt19937 random(7);
+  std::function<Node(int)> make = [&](int depth) -> Node {
+    int pick = static_cast<int>(random() % 10);
+    if (depth == 0 || pick < 4) return id(names[random() % 8]);
+    if (pick == 4) return empty(ExprList);
+    if (pick == 5) return b->yr1(Row, id("r"));
+    Node kids[3];
+    int n = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < n; ++i) kids[i] = make(depth - 1);
+    return b->yred(ExprList, n, kids);
+  };
+  for (int round = 0; round < 500; ++round) {
+    Node list = b->yr2(ExprList, make(6), make(6));
+    std::string expected;
+    reference_elements(list, ExprList, expected);
+    Node flat = b->roll_up(list);
+    ASSERT_EQ(pttest::child_texts(flat), expected) << "round " << round;
+  }
+}
+
 TEST_F(TreePrimitivesTest, RollUpCopyFillsFromTheEndAndEmptiesTheList) {
   Node x = id("x"), y = id("y"), z = id("z");
   Node list = b->yr2(IdList, b->yr2(IdList, x, y), z);
@@ -145,6 +183,15 @@ TEST_F(TreePrimitivesTest, RollUpCopyFillsFromTheEndAndEmptiesTheList) {
   EXPECT_EQ(list.node.children, nullptr);
   // A list without a children array copies nothing.
   EXPECT_EQ(b->roll_up_copy(slots + 4, IdList, &list), slots + 4);
+
+  // A nested list that is a first child keeps its fields; one in any other
+  // place is emptied like the list given.
+  Node both = b->yr2(IdList, b->yr2(IdList, x, y), b->yr2(IdList, z, x));
+  Node* nested = both.node.children;
+  EXPECT_EQ(b->roll_up_copy(slots + 4, IdList, &both), slots);
+  EXPECT_EQ(pttest::child_texts(nested[0]), "x y");
+  EXPECT_EQ(nested[1].node.count, 0);
+  EXPECT_EQ(nested[1].node.children, nullptr);
 }
 
 TEST_F(TreePrimitivesTest, LongAndDeepListsFlattenWithoutRecursion) {

@@ -1,6 +1,7 @@
 #include "frontend/pfile/pread.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -233,6 +234,15 @@ TEST(Pread, ErrorsReadingFromDisk) {
               r.getData(reinterpret_cast<const unsigned char*>(std::filesystem::temp_directory_path().c_str()));
             }),
             "openPfile");
+  const auto fifo = temp_path("fifo.p");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(raised_id([&] {
+              Pread r;
+              r.getData(reinterpret_cast<const unsigned char*>(fifo.c_str()));
+            }),
+            "openPfile");
+  std::filesystem::remove(fifo);
+
   const Bytes good = encode(kSample);
   const auto path = temp_path("bad.p");
   struct Row {

@@ -25,6 +25,7 @@ class IException : public boost::exception_detail::clone_base, public boost::exc
 
  private:
   mutable std::string what_cache_;
+  mutable bool what_built_ = false;
 };
 
 // An exception meant for the user: it has an identifier and a message text.

@@ -1,0 +1,111 @@
+#include "frontend/parser_rules.h"
+
+#include <vector>
+
+// clang-format off
+const std::int16_t kRuleNodeKind[238] = {
+    kKeepFirst, StmtGoal, ExprGoal, ExprGoal, Tremlock, FileGoal,  // 0-5
+    FileGoal, Functions, FileGoal, FileGoal, FileGoal, FileGoal,  // 6-11
+    kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, Functions, Functions,  // 12-17
+    Functions, Functions, Stmts, Stmts, OpenFcnDef, OpenFcnDef,  // 18-23
+    OpenFcnDef, OpenFcnDef, ClosedFcnDef, ClosedFcnDef, Stmts, Stmts,  // 24-29
+    kKeepFirst, FcnNoOutputs, FcnOneOutput, FcnNoOutputs, FcnManyOutputs, NoFcnInputs,  // 30-35
+    FcnInputs, NoFcnInputs, FcnInputs, IdList, IdList, IdList,  // 36-41
+    IdList, IdList, IdList, kKeepFirst, And, kKeepFirst,  // 42-47
+    Lt, ClassDef, ClassDef, ClassDef, kKeepFirst, Attribs,  // 48-53
+    AvPairs, AvPairs, AvPairs, AvPairs, AvPairs, AvPairs,  // 54-59
+    ClassSections, ClassSections, ClassSections, ClassSections, ClassSections, ClassSections,  // 60-65
+    kKeepFirst, Filter, IdSeq, IdSeq, kKeepFirst, Properties,  // 66-71
+    Properties, PropList, PropList, PropList, PropList, Enumeration,  // 72-77
+    Enumeration, EnumList, EnumList, EnumList, EnumList, EnumList,  // 78-83
+    kKeepFirst, Methods, Methods, MethList, MethList, MethList,  // 84-89
+    MethProto, Events, Events, EventList, EventList, EventList,  // 90-95
+    EventList, kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst,  // 96-101
+    kKeepFirst, kKeepFirst, Dot, kKeepFirst, kKeepFirst, kKeepFirst,  // 102-107
+    kKeepFirst, ExprStmt, NonExprStmt, ExprStmt, ExprStmt, ExprStmt,  // 108-113
+    NonExprStmt, ExprStmt, ExprStmt, Spmd, Spmd, kKeepFirst,  // 114-119
+    kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst,  // 120-125
+    kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, Stmts, Stmts,  // 126-131
+    IfStmt, PossibleElseif, PossibleElseif, ElseifStmt, NoElse, Else,  // 132-137
+    SwitchStmt, SwitchStmt, Cases, Cases, Case, NoOtherwise,  // 138-143
+    Otherwise, ForStmt, ForStmt, ParForStmt, ParForStmt, ParForStmt,  // 144-149
+    WhileStmt, kKeepFirst, Dot, IdSeq, IdSeq, Global,  // 150-155
+    Persistent, CommandDual, kKeepFirst, kKeepFirst, TryStmt, NoCatch,  // 156-161
+    Catch, Catch, CatchE, DualParameters, DualParameters, AnonymousFunction,  // 162-167
+    OrOr, AndAnd, Or, And, Lt, Le,  // 168-173
+    Gt, Ge, Eq, Ne, Colon, Add,  // 174-179
+    Sub, Mul, DotMul, Div, DotDiv, RDiv,  // 180-185
+    DotRDiv, UnaryPlus, UnaryMinus, Not, Power, DotPower,  // 186-191
+    Transpose, DotTranspose, ParenExpr, At, kKeepFirst, kKeepFirst,  // 192-197
+    kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst,  // 198-203
+    Dot, CellIndex, Subsref, DotParen, Variable_5, Variable_5,  // 204-209
+    ExprList, kKeepFirst, kKeepFirst, ExprList, ExprList, ExprList,  // 210-215
+    ExprList, ExprList, ExprList, Matrix, Matrix, CellArray,  // 216-221
+    CellArray, ArrayData_1, ArrayData_1, ArrayBody, ArrayBody, ArrayBody,  // 222-227
+    ArrayBody, Row, Row, Row, Row, Row,  // 228-233
+    kKeepFirst, kKeepFirst, kKeepFirst, kKeepFirst,  // 234-237
+};
+// clang-format on
+
+bool is_list_kind(std::uint32_t kind) {
+  switch (kind) {
+    case Stmts: case Functions: case IdList: case IdSeq: case Cases: case PossibleElseif:
+    case DualParameters: case ExprList: case ArrayBody: case Row: case PropList: case EnumList:
+    case MethList: case EventList: case ClassSections: case AvPairs:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+template <class T>
+bool is_nest(const _M_parse_tree_T<T>& list) {
+  return list.node.count > 0 && list.node.children[0].is_list_of(list.node.kind);
+}
+
+// Gathers the elements of the nest at `list` into one children array.
+template <class T>
+void flatten_one(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>& list, std::vector<_M_parse_tree_T<T>*>& spine) {
+  spine.clear();
+  std::int64_t total = 0;
+  for (_M_parse_tree_T<T>* s = &list;; s = &s->node.children[0]) {
+    spine.push_back(s);
+    if (!is_nest(*s)) {
+      total += s->node.count;
+      break;
+    }
+    total += s->node.count - 1;
+  }
+  _M_parse_tree_T<T>* out = nodes.alloc(static_cast<int>(total));
+  _M_parse_tree_T<T>* w = out;
+  // The deepest node holds the first elements; each level above adds its
+  // children after the nest.
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+    _M_parse_tree_T<T>* s = *it;
+    const int first = (s == spine.back()) ? 0 : 1;
+    for (int i = first; i < s->node.count; ++i) *w++ = s->node.children[i];
+  }
+  list.node.count = static_cast<std::int32_t>(total);
+  list.node.children = total ? out : nullptr;
+}
+
+}  // namespace
+
+template <class T>
+void flatten_lists(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>* root) {
+  if (!root) return;
+  std::vector<_M_parse_tree_T<T>*> todo{root};
+  std::vector<_M_parse_tree_T<T>*> spine;
+  while (!todo.empty()) {
+    _M_parse_tree_T<T>* n = todo.back();
+    todo.pop_back();
+    if (!n->is_interior() || n->node.count <= 0 || !n->node.children) continue;
+    if (is_list_kind(n->node.kind) && is_nest(*n)) flatten_one(nodes, *n, spine);
+    for (int i = 0; i < n->node.count; ++i) todo.push_back(&n->node.children[i]);
+  }
+}
+
+template void flatten_lists<char>(PTALLOC_T<char>&, _M_parse_tree_T<char>*);
+template void flatten_lists<char16_t>(PTALLOC_T<char16_t>&, _M_parse_tree_T<char16_t>*);

@@ -1,0 +1,83 @@
+// Flattening of list nests: elements end up in source order, other kinds
+// and nested lists of another kind stay as they are, and depth costs no
+// stack.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/parser_rules.h"
+#include "frontend/tokens.h"
+#include "utility/ut_memory.h"
+
+namespace {
+
+using Node = _M_parse_tree_T<char>;
+
+class Flatten : public ::testing::Test {
+ protected:
+  void SetUp() override { memory = ut_new_memory_context(); nodes = new PTALLOC_T<char>(memory); }
+  void TearDown() override {
+    delete nodes;
+    EXPECT_EQ(ut_mem_live_blocks(memory), 0);
+    ut_delete_memory_context(memory);
+  }
+
+  Node leaf(std::uint64_t pos) {
+    Node n;
+    n.tag = kPtLeaf;
+    n.leaf = {nullptr, pos, 1, M_ID};
+    return n;
+  }
+  Node list(std::uint32_t kind, std::initializer_list<Node> children) {
+    Node n;
+    n.tag = kPtInterior;
+    n.node.kind = kind;
+    n.node.count = static_cast<int>(children.size());
+    n.node.children = children.size() ? nodes->alloc(static_cast<int>(children.size())) : nullptr;
+    int i = 0;
+    for (const Node& c : children) n.node.children[i++] = c;
+    return n;
+  }
+  static std::string positions(const Node& n) {
+    std::string s;
+    for (int i = 0; i < n.node.count; ++i) {
+      const Node& c = n.node.children[i];
+      s += c.is_leaf() ? std::to_string(c.leaf.position) : "[" + positions(c) + "]";
+      s += ' ';
+    }
+    return s;
+  }
+
+  _memory_context* memory = nullptr;
+  PTALLOC_T<char>* nodes = nullptr;
+};
+
+TEST_F(Flatten, LeftNestsBecomeOneListInSourceOrder) {
+  Node stmts = list(Stmts, {list(Stmts, {list(Stmts, {}), leaf(1)}), leaf(2)});
+  flatten_lists(*nodes, &stmts);
+  EXPECT_EQ(positions(stmts), "1 2 ");
+
+  // A comma-separated row keeps its separators; an inner list of another
+  // kind (the index list) is flattened on its own.
+  Node row = list(Row, {list(Row, {leaf(1)}), leaf(2),
+                        list(Subsref, {leaf(3), list(ExprList, {list(ExprList, {leaf(4)}), leaf(5), leaf(6)})})});
+  flatten_lists(*nodes, &row);
+  EXPECT_EQ(positions(row), "1 2 [3 [4 5 6 ] ] ");
+
+  // Not a list kind: left alone.
+  Node add = list(Add, {list(Add, {leaf(1), leaf(2), leaf(3)}), leaf(4), leaf(5)});
+  flatten_lists(*nodes, &add);
+  EXPECT_EQ(positions(add), "[1 2 3 ] 4 5 ");
+}
+
+TEST_F(Flatten, HundredThousandDeepNestNeedsNoStack) {
+  Node stmts = list(Stmts, {});
+  for (int i = 1; i <= 100000; ++i) stmts = list(Stmts, {stmts, leaf(static_cast<std::uint64_t>(i))});
+  flatten_lists(*nodes, &stmts);
+  ASSERT_EQ(stmts.node.count, 100000);
+  EXPECT_EQ(stmts.node.children[0].leaf.position, 1u);
+  EXPECT_EQ(stmts.node.children[99999].leaf.position, 100000u);
+}
+
+}  // namespace
