@@ -11,6 +11,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "fl/scope_guard.h"
 #include "frontend/legacy_messages.h"
+#include "frontend/lexer_services.h"
 #include "frontend/location_text.h"
 #include "frontend/pfile/pread.h"
 #include "ir/uchar_bidi_map.h"
@@ -18,16 +19,9 @@
 #include "kobs/is_class.h"
 #include "utility/ut_print.h"
 
-template <class T>
-bool mps_is_classdef(const T* text, unsigned long length, const T* file_name);
-
 namespace {
 // Names longer than this are cut to it, with a warning.
 constexpr std::size_t kMaxNameLength = 63;
-
-bool classdef_callback(const char* text, unsigned long length, const char* file_name) {
-  return mps_is_classdef<char>(text, length, file_name);
-}
 }  // namespace
 
 template <class T>
@@ -59,7 +53,7 @@ void LEXER_T<T>::construct() {
   MTOK_T<T>::initialize_state(&tok->state);
   if constexpr (std::is_same_v<T, char>) {
     pcode_reader = new Pread();
-    kobsSetIsClassFcn(&classdef_callback);
+    kobsSetIsClassFcn(&mps_is_classdef<char>);
   } else {
     token_map = boost::make_shared<m_ir::uchar_bidi_map>();
   }
@@ -275,6 +269,7 @@ void LEXER_T<T>::reset_char_buffer() {
 
 template <class T>
 bool LEXER_T<T>::is_keyword(const T* word) {
+  if (!word) return false;
   std::size_t n = 0;
   while (word[n]) ++n;
   return MTOK_T<T>::is_reserved_word(reinterpret_cast<const uchar_t*>(word), n, false);
@@ -282,6 +277,7 @@ bool LEXER_T<T>::is_keyword(const T* word) {
 
 template <class T>
 bool LEXER_T<T>::is_keyword_in_class(const T* word) {
+  if (!word) return false;
   std::size_t n = 0;
   while (word[n]) ++n;
   return MTOK_T<T>::is_reserved_word(reinterpret_cast<const uchar_t*>(word), n, true);
