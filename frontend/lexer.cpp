@@ -103,14 +103,21 @@ void LEXER_T<T>::initial_lstate(ParserGoal goal) {
 }
 
 template <class T>
-void LEXER_T<T>::fetch(M_token_T<T>* out) {
+void LEXER_T<T>::fetch_pcode(M_token_T<T>* out) {
   if constexpr (std::is_same_v<T, char>) {
-    if (pcode_input) {
-      out->text = pcode_reader->getSpelling();
-      out->offset = static_cast<std::size_t>(pcode_reader->getLine());
-      out->code = kRawKindToToken[pcode_reader->getRawKind() & 0x7f];
-      out->length = std::strlen(out->text);
-      pcode_reader->step();
+    out->text = pcode_reader->getSpelling();
+    out->offset = static_cast<std::size_t>(pcode_reader->getLine());
+    out->code = kRawKindToToken[pcode_reader->getRawKind() & 0x7f];
+    out->length = std::strlen(out->text);
+    pcode_reader->step();
+  }
+}
+
+template <class T>
+[[gnu::always_inline]] inline void LEXER_T<T>::fetch(M_token_T<T>* out) {
+  if constexpr (std::is_same_v<T, char>) {
+    if (pcode_input) [[unlikely]] {
+      fetch_pcode(out);
       return;
     }
   }
@@ -219,8 +226,10 @@ const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<std::uint16_t>(text[i])) * 16777619u;
   name_cache_entry& e = name_cache_[hash & (kNameCacheSize - 1)];
-  if (e.name && e.hash == hash && e.length == n && std::char_traits<T>::compare(e.name, text, n) == 0) {
-    return e.name;
+  if (e.name && e.hash == hash && e.length == n) {
+    std::size_t i = 0;
+    while (i < n && e.name[i] == text[i]) ++i;
+    if (i == n) return e.name;
   }
   const T* interned;
   if constexpr (std::is_same_v<T, char>) {
