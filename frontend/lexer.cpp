@@ -276,20 +276,24 @@ void LEXER_T<T>::reset_char_buffer() {
   }
 }
 
+namespace {
 template <class T>
-bool LEXER_T<T>::is_keyword(const T* word) {
+bool reserved(const T* word, bool in_class) {
   if (!word) return false;
   std::size_t n = 0;
   while (word[n]) ++n;
-  return MTOK_T<T>::is_reserved_word(reinterpret_cast<const uchar_t*>(word), n, false);
+  return MTOK_T<T>::is_reserved_word(reinterpret_cast<const typename MTOK_T<T>::uchar_t*>(word), n, in_class);
+}
+}  // namespace
+
+template <class T>
+bool LEXER_T<T>::is_keyword(const T* word) {
+  return reserved(word, false);
 }
 
 template <class T>
 bool LEXER_T<T>::is_keyword_in_class(const T* word) {
-  if (!word) return false;
-  std::size_t n = 0;
-  while (word[n]) ++n;
-  return MTOK_T<T>::is_reserved_word(reinterpret_cast<const uchar_t*>(word), n, true);
+  return reserved(word, true);
 }
 
 template <class T>
