@@ -121,12 +121,21 @@ template <class T>
       return;
     }
   }
-  unsigned packed = tokenizer->next_token();
+  // White space only moves the position on: it is passed over here, in a
+  // tight loop, rather than through the caller's dispatch.
+  unsigned packed;
+  unsigned short code;
+  for (;;) {
+    packed = tokenizer->next_token();
+    code = kRawKindToToken[packed & 0x7f];
+    insert_tok_id();
+    if (code != M_MTOK_WHITE) break;
+    position += packed >> 8;
+  }
   out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
   out->offset = position;
   out->length = packed >> 8;
-  out->code = kRawKindToToken[packed & 0x7f];
-  insert_tok_id();
+  out->code = code;
 }
 
 template <class T>

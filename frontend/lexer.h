@@ -107,7 +107,7 @@ class MFE_API LEXER_T {
 #define MFE_LEXER_INTERNAL __attribute__((visibility("hidden")))
   MFE_LEXER_INTERNAL void construct();
   MFE_LEXER_INTERNAL void start_text(const uchar_t* text, unsigned long length, const T* file_name);
-  // Fetches one raw token into out (text, offset, length, code).
+  // Fetches the next raw token other than white space into out.
   MFE_LEXER_INTERNAL void fetch(M_token_T<T>* out);
   MFE_LEXER_INTERNAL void fetch_pcode(M_token_T<T>* out);
   // The interned copy of the first n characters of name.

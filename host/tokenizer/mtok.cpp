@@ -94,6 +94,129 @@ unsigned MTOK_T<T>::emit(unsigned kind, std::size_t length) {
   return kind | static_cast<unsigned>(length << 8);
 }
 
+// One switch over the character decides the token; every branch keeps the
+// state that its kind of token changes.
+template <class T>
+[[gnu::always_inline]] inline unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
+  const uchar_t* end = text + length_;
+  uchar_t c = p[0];
+  if (c >= 128) [[unlikely]] return bad_char(p);
+  switch (c) {
+    case '\n':
+      return line_end(1);
+    case '\r':
+      if (p + 1 < end && p[1] == '\n') return line_end(2);
+      return white(p);
+    case ' ':
+    case '\t':
+    case '\f':
+    case '\v':
+      return white(p);
+    case 0:
+      // A NUL that ends the text is its terminator: the end of the text.
+      if (p + 1 == end) {
+        offset += 1;
+        return K_EOI | (1u << 8);
+      }
+      return bad_char(p);
+    case 'a' ... 'z':
+    case 'A' ... 'Z':
+      line_start_ = false;
+      sb::set_contin(state, false);
+      return word(p);
+    case '0' ... '9':
+      line_start_ = false;
+      sb::set_contin(state, false);
+      return number(p);
+    case '%':
+      line_start_ = false;
+      return comment(p);
+    default:
+      break;
+  }
+  line_start_ = false;
+  sb::set_contin(state, false);
+  uchar_t c1 = p + 1 < end ? p[1] : 0;
+  Prev before = prev_;
+  bool white_before = white_before_;
+  bool stmt_start = stmt_start_;
+  stmt_start_ = false;
+  prev_ = Prev::other;
+  switch (c) {
+    case '\'': {
+      // Transpose right after a value; otherwise a string. Inside [] and {},
+      // white space before the quote makes it a string.
+      bool transpose = before == Prev::value && !(white_before && in_array());
+      if (transpose) {
+        prev_ = Prev::value;
+        return emit(K_TRANSPOSE, 1);
+      }
+      return string(p, '\'');
+    }
+    case '"':
+      return string(p, '"');
+    case '.':
+      switch (c1) {
+        case '*': return emit(K_DOTMUL, 2);
+        case '/': return emit(K_DOTDIV, 2);
+        case '\\': return emit(K_DOTSLASH, 2);
+        case '^': return emit(K_DOTHAT, 2);
+        case '\'':
+          prev_ = Prev::value;
+          return emit(K_DOT_TRANSPOSE, 2);
+        case '.':
+          stmt_start_ = stmt_start;
+          prev_ = before;
+          if (p + 2 < end && p[2] == '.') return continuation();
+          return emit(K_BAD_DOTS, 2);
+        default:
+          if (ch::is_digit(c1)) return number(p);
+          prev_ = Prev::dot;
+          return emit(K_DOT, 1);
+      }
+    case '+': return emit(K_ADD, 1);
+    case '-': return emit(K_SUB, 1);
+    case '*': return emit(K_MUL, 1);
+    case '/': return emit(K_DIV, 1);
+    case '\\': return emit(K_SLASH, 1);
+    case '^': return emit(K_HAT, 1);
+    case ':': return emit(K_COLON, 1);
+    case '&': return c1 == '&' ? emit(K_ANDAND, 2) : emit(K_AND, 1);
+    case '|': return c1 == '|' ? emit(K_OROR, 2) : emit(K_OR, 1);
+    case '<': return c1 == '=' ? emit(K_LTEQ, 2) : emit(K_LT, 1);
+    case '>': return c1 == '=' ? emit(K_GTEQ, 2) : emit(K_GT, 1);
+    case '=':
+      if (c1 == '=') return emit(K_EQEQ, 2);
+      prev_ = Prev::eq;
+      return emit(K_EQ, 1);
+    case '~': return c1 == '=' ? emit(K_NOTEQ, 2) : emit(K_NOT, 1);
+    case '!':
+      if (c1 == '=') return emit(K_BANG_EQ, 2);
+      if (stmt_start && at_top() && !expr_) return rest_of_line(K_SHELL_ESCAPE, p);
+      return emit(K_BAD_CHAR, 1);
+    case '@':
+      prev_ = Prev::at;
+      return emit(K_AT, 1);
+    case '?': return emit(K_QUEST, 1);
+    case ';':
+      if (in_parens()) return emit(K_SEMI_ERR, 1);
+      stmt_start_ = at_top() && !expr_;
+      return emit(K_SEMI, 1);
+    case ',':
+      stmt_start_ = at_top() && !expr_;
+      return emit(K_COMMA, 1);
+    case '(':
+      return open_bracket(K_LRB, before == Prev::at ? sb::anon : sb::paren);
+    case '[': return open_bracket(K_LSB, sb::square);
+    case '{': return open_bracket(K_LCB, sb::curly);
+    case ')': return close_bracket(K_RRB, sb::paren);
+    case ']': return close_bracket(K_RSB, sb::square);
+    case '}': return close_bracket(K_RCB, sb::curly);
+    default:
+      return emit(K_BAD_CHAR, 1);
+  }
+}
+
 template <class T>
 unsigned MTOK_T<T>::next_token() {
   if (pending_length_) [[unlikely]] {
@@ -588,129 +711,6 @@ unsigned MTOK_T<T>::close_bracket(unsigned kind, unsigned type) {
     return emit(K_NEG_ERR, 1);
   }
   return emit(kind, 1);
-}
-
-// One switch over the character decides the token; every branch keeps the
-// state that its kind of token changes.
-template <class T>
-unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
-  const uchar_t* end = text + length_;
-  uchar_t c = p[0];
-  if (c >= 128) [[unlikely]] return bad_char(p);
-  switch (c) {
-    case '\n':
-      return line_end(1);
-    case '\r':
-      if (p + 1 < end && p[1] == '\n') return line_end(2);
-      return white(p);
-    case ' ':
-    case '\t':
-    case '\f':
-    case '\v':
-      return white(p);
-    case 0:
-      // A NUL that ends the text is its terminator: the end of the text.
-      if (p + 1 == end) {
-        offset += 1;
-        return K_EOI | (1u << 8);
-      }
-      return bad_char(p);
-    case 'a' ... 'z':
-    case 'A' ... 'Z':
-      line_start_ = false;
-      sb::set_contin(state, false);
-      return word(p);
-    case '0' ... '9':
-      line_start_ = false;
-      sb::set_contin(state, false);
-      return number(p);
-    case '%':
-      line_start_ = false;
-      return comment(p);
-    default:
-      break;
-  }
-  line_start_ = false;
-  sb::set_contin(state, false);
-  uchar_t c1 = p + 1 < end ? p[1] : 0;
-  Prev before = prev_;
-  bool white_before = white_before_;
-  bool stmt_start = stmt_start_;
-  stmt_start_ = false;
-  prev_ = Prev::other;
-  switch (c) {
-    case '\'': {
-      // Transpose right after a value; otherwise a string. Inside [] and {},
-      // white space before the quote makes it a string.
-      bool transpose = before == Prev::value && !(white_before && in_array());
-      if (transpose) {
-        prev_ = Prev::value;
-        return emit(K_TRANSPOSE, 1);
-      }
-      return string(p, '\'');
-    }
-    case '"':
-      return string(p, '"');
-    case '.':
-      switch (c1) {
-        case '*': return emit(K_DOTMUL, 2);
-        case '/': return emit(K_DOTDIV, 2);
-        case '\\': return emit(K_DOTSLASH, 2);
-        case '^': return emit(K_DOTHAT, 2);
-        case '\'':
-          prev_ = Prev::value;
-          return emit(K_DOT_TRANSPOSE, 2);
-        case '.':
-          stmt_start_ = stmt_start;
-          prev_ = before;
-          if (p + 2 < end && p[2] == '.') return continuation();
-          return emit(K_BAD_DOTS, 2);
-        default:
-          if (ch::is_digit(c1)) return number(p);
-          prev_ = Prev::dot;
-          return emit(K_DOT, 1);
-      }
-    case '+': return emit(K_ADD, 1);
-    case '-': return emit(K_SUB, 1);
-    case '*': return emit(K_MUL, 1);
-    case '/': return emit(K_DIV, 1);
-    case '\\': return emit(K_SLASH, 1);
-    case '^': return emit(K_HAT, 1);
-    case ':': return emit(K_COLON, 1);
-    case '&': return c1 == '&' ? emit(K_ANDAND, 2) : emit(K_AND, 1);
-    case '|': return c1 == '|' ? emit(K_OROR, 2) : emit(K_OR, 1);
-    case '<': return c1 == '=' ? emit(K_LTEQ, 2) : emit(K_LT, 1);
-    case '>': return c1 == '=' ? emit(K_GTEQ, 2) : emit(K_GT, 1);
-    case '=':
-      if (c1 == '=') return emit(K_EQEQ, 2);
-      prev_ = Prev::eq;
-      return emit(K_EQ, 1);
-    case '~': return c1 == '=' ? emit(K_NOTEQ, 2) : emit(K_NOT, 1);
-    case '!':
-      if (c1 == '=') return emit(K_BANG_EQ, 2);
-      if (stmt_start && at_top() && !expr_) return rest_of_line(K_SHELL_ESCAPE, p);
-      return emit(K_BAD_CHAR, 1);
-    case '@':
-      prev_ = Prev::at;
-      return emit(K_AT, 1);
-    case '?': return emit(K_QUEST, 1);
-    case ';':
-      if (in_parens()) return emit(K_SEMI_ERR, 1);
-      stmt_start_ = at_top() && !expr_;
-      return emit(K_SEMI, 1);
-    case ',':
-      stmt_start_ = at_top() && !expr_;
-      return emit(K_COMMA, 1);
-    case '(':
-      return open_bracket(K_LRB, before == Prev::at ? sb::anon : sb::paren);
-    case '[': return open_bracket(K_LSB, sb::square);
-    case '{': return open_bracket(K_LCB, sb::curly);
-    case ')': return close_bracket(K_RRB, sb::paren);
-    case ']': return close_bracket(K_RSB, sb::square);
-    case '}': return close_bracket(K_RCB, sb::curly);
-    default:
-      return emit(K_BAD_CHAR, 1);
-  }
 }
 
 template class MTOK_T<char>;
