@@ -28,7 +28,8 @@ std::vector<unsigned> scan(const typename MTOK_T<T>::uchar_t* text, std::size_t 
     tokens.push_back(packed);
     if (static_cast<std::size_t>(tok.offset) != covered) std::abort();
     if (mtok::kind_of(packed) == mtok::K_EOI) break;
-    if (n == 0 || covered > length) std::abort();
+    // Only the comma between array elements split by a continuation is empty.
+    if ((n == 0 && mtok::kind_of(packed) != mtok::K_COMMA) || covered > length) std::abort();
   }
   if (covered != length) std::abort();
   if (tok.next_token() != 0 || tok.next_token() != 0) std::abort();

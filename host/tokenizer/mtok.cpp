@@ -30,6 +30,7 @@ void MTOK_T<T>::initialize(const uchar_t* t, unsigned long length, bool) {
   command_ = false;
   expr_ = false;
   contin_line_ = false;
+  pending_comma_ = false;
   functions_end_ = false;
   bracket_overflow_ = 0;
   nblocks_ = 0;
@@ -225,6 +226,12 @@ unsigned MTOK_T<T>::next_token() {
     offset += static_cast<std::int32_t>(n);
     return pending_kind_ | static_cast<unsigned>(n << 8);
   }
+  if (pending_comma_) [[unlikely]] {
+    pending_comma_ = false;
+    prev_ = Prev::other;
+    white_before_ = false;
+    return K_COMMA;
+  }
   if (static_cast<std::size_t>(offset) >= length_) [[unlikely]] return K_EOI;
   const uchar_t* p = text + offset;
   if ((state.bits & 0x780) && line_start_) [[unlikely]] return block_line(p);
@@ -292,8 +299,13 @@ unsigned MTOK_T<T>::line_end(std::size_t length) {
   line_start_ = true;
   unsigned kind = length == 2 ? K_CRLF_LINE_END : K_LINE_END;
   if (contin_line_) {
-    // The statement goes on: nothing changes but the line.
+    // The statement goes on: nothing changes but the line. An array element
+    // that starts the next line at its first column is still a new element:
+    // an empty comma token stands between them.
     contin_line_ = false;
+    const uchar_t* next = text + offset + length;
+    pending_comma_ = !command_ && prev_ == Prev::value && in_array() && next < text + length_ &&
+                     !ch::is_blank(*next) && separates_elements(next);
     return emit(K_CONTIN_LINE_END, length);
   }
   sb::set_contin(state, false);

@@ -103,6 +103,7 @@ class MTOK_T {
   bool expr_ = false;
   bool contin_line_ = false;        // the next line end follows a continuation
   bool contin_rest_ = false;        // the rest of the line after `...` is a comment
+  bool pending_comma_ = false;      // an empty comma goes before the next token
   bool functions_end_ = false;      // functions of this text are closed by `end`
   int bracket_overflow_ = 0;        // brackets opened beyond the limit
   static constexpr int kMaxBlocks = 64;

@@ -28,6 +28,7 @@ void check_codes() {
       {"x =\nend", "M_ID M_EQ M_EOL M_END"},
       {"if a, b; end", "M_IF M_ID M_COMMA M_ID M_SEMI M_END"},
       {"[1 -2]'", "M_LSB M_NUMBER M_COMMA M_SUB M_NUMBER M_RSB M_SQ"},
+      {"[1 ... c\n2]", "M_LSB M_NUMBER M_COMMA M_NUMBER M_RSB"},
       {"hold on % c", "M_ID M_DUAL_PARAMETER"},
       {"!ls", "M_BANG"},
       {"a.'", "M_ID M_DOTSQ"},

@@ -64,9 +64,12 @@ std::string render(const std::string& source, bool array_state, bool expr_state)
     EXPECT_EQ(static_cast<std::size_t>(tok.offset), covered + len) << "gap before token " << kind;
     covered += len;
     if (kind == mtok::K_EOI) break;
-    EXPECT_GT(len, 0u) << "empty token of kind " << kind;
+    // Only the comma between array elements split by a continuation is empty.
+    if (kind != mtok::K_COMMA) {
+      EXPECT_GT(len, 0u) << "empty token of kind " << kind;
+    }
     if (kind == mtok::K_WHITE || kind == mtok::K_ODD_WHITE) continue;
-    if (kind == mtok::K_COMMA && len > 0 && units[covered - len] != ',') {
+    if (kind == mtok::K_COMMA && (len == 0 || units[covered - len] != ',')) {
       out += out.empty() ? "_," : " _,";
       continue;
     }

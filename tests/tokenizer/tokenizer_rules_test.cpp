@@ -59,6 +59,10 @@ TEST(TokenizerRules, RowsAndLineEndsInsideBrackets) {
       {"[f(1\n2)]", "[ id ( num EOL_ERR num ) ]"},
       {"[1 2 ...\n 3]", "[ num _, num ... \\c _, num ]"},
       {"[1 2 ... more\n + 3]", "[ num _, num ... % \\c + num ]"},
+      {"[1 2 ...\n3]", "[ num _, num ... \\c _, num ]"},
+      {"[1 2 ...\n+3]", "[ num _, num ... \\c _, + num ]"},
+      {"[1 2 ...\n]", "[ num _, num ... \\c ]"},
+      {"f(1 ...\n2)", "id ( num ... \\c num )"},
       {"[1 % c\n 2]", "[ num % \\n num ]"},
   });
 }
