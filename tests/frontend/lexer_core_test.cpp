@@ -11,6 +11,7 @@
 #include "ir/uchar_bidi_map.h"
 #include "lexer_test_support.h"
 #include "tokenizer/mtok.h"
+#include "utility/ut_print.h"
 
 using namespace lexer_test;
 
@@ -192,6 +193,10 @@ TEST(LexerCore, StateQueriesAndNames) {
   lex(lexer, "x = 1", keep);
   EXPECT_FALSE(lexer.is_continued());
   EXPECT_FALSE(lexer.are_parens_unbal());
+  mfehost::utility::begin_print_capture();
+  lexer.dump_state();
+  EXPECT_EQ(mfehost::utility::end_print_capture(),
+            "\n                   depth 0 [] contin 0 block-comment 0 array 0");
   EXPECT_STREQ(lexer.token_name(3), "LEX_TS_ADD");
   EXPECT_STREQ(LEXER_T<char>::tokname(3), "M_ADD");
   EXPECT_STREQ(LEXER_T<char16_t>::tokname(92), "M_ENUMERATION");

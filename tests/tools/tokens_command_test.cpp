@@ -69,6 +69,29 @@ TEST(TokensCommand, Utf16PrintsTheSame) {
   EXPECT_NE(narrow.out.find("5:5\tM_BAD_CHAR\t\xc3\xa9\n"), std::string::npos) << narrow.out;
 }
 
+TEST(TokensCommand, PfilesPrintTheirLines) {
+  std::string path = write_temp("tok_pf.m", "x = 1; % gone\n%#ok\ny = x';\n");
+  ASSERT_EQ(run("pcode " + path + " -o " + ::testing::TempDir() + "tok_pf.p").status, 0);
+  Outcome r = run("tokens " + ::testing::TempDir() + "tok_pf.p");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "1:0\tM_ID\tx\n"
+            "1:0\tM_EQ\t=\n"
+            "1:0\tM_NUMBER\t1\n"
+            "1:0\tM_SEMI\t;\n"
+            "1:0\tM_EOL\t\\n\n"
+            "2:0\tM_COMMENT\t%#ok\n"
+            "2:0\tM_EOL\t\\n\n"
+            "3:0\tM_ID\ty\n"
+            "3:0\tM_EQ\t=\n"
+            "3:0\tM_ID\tx\n"
+            "3:0\tM_SQ\t'\n"
+            "3:0\tM_SEMI\t;\n"
+            "3:0\tM_EOL\t\\n\n"
+            "4:0\tM_EOI\t\n")
+      << r.out;
+}
+
 TEST(TokensCommand, UsageAndUnreadableFiles) {
   Outcome none = run("tokens");
   EXPECT_EQ(none.status, 2);

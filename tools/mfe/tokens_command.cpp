@@ -89,7 +89,7 @@ void print_tokens(const std::vector<M_token_T<T>>& tokens, const typename LEXER_
     // Names are interned copies: the characters are those of the source.
     std::size_t n = t.length;
     if (pfile) n = std::char_traits<T>::length(t.text);
-    append_text(out, utf8_of(t.text, n));
+    if (t.code != M_EOI) append_text(out, utf8_of(t.text, n));
     out += '\n';
   }
 }
