@@ -51,13 +51,13 @@ void LEXER_T<T>::construct() {
   fl::util::scope_guard clear_messages([this] { ut_clear_message_context(&message_context); });
   auto tok = std::make_unique<MTOK_T<T>>();
   MTOK_T<T>::initialize_state(&tok->state);
+  name_cache_.reset(new name_cache_entry[kNameCacheSize]());
   if constexpr (std::is_same_v<T, char>) {
-    pcode_reader = new Pread();
+    pcode_reader = new Pread();  // nothing that can fail comes after it
     kobsSetIsClassFcn(&mps_is_classdef<char>);
   } else {
     token_map = boost::make_shared<m_ir::uchar_bidi_map>();
   }
-  name_cache_.reset(new name_cache_entry[kNameCacheSize]());
   tokenizer = tok.release();
   clear_messages.dismiss();
 }
