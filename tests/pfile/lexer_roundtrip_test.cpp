@@ -1,0 +1,113 @@
+// The narrow lexer reads a file named *.p or *.P through the P-file reader:
+// the parser tokens of a written P-file equal those of its source, with equal
+// texts and the source's line numbers as positions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frontend/lexer.h"
+#include "frontend/pfile/pwrite.h"
+#include "pfile_test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using pfile_test::raised_id;
+
+struct LexToken {
+  std::string code;
+  std::string text;
+  std::size_t line;
+  bool operator==(const LexToken&) const = default;
+};
+
+void PrintTo(const LexToken& t, std::ostream* os) { *os << t.code << " \"" << t.text << "\" line " << t.line; }
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The parser tokens of `bytes` read under the file name `name`, up to M_EOI.
+// Source positions become line numbers; line ends and element-separating
+// blanks take the texts the P-file gives them.
+std::vector<LexToken> lex(const std::string& bytes, const char* name) {
+  LEXER_T<char> lexer;
+  lexer.set_buffer(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), name, 0);
+  const bool pfile = lexer.pcode_input;
+  std::vector<LexToken> out;
+  M_token_T<char> t;
+  do {
+    lexer.next_token(&t);
+    std::string text(t.text, t.length);
+    std::size_t line = t.offset;
+    if (!pfile) {
+      line = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + t.offset, '\n'));
+      if (t.code == M_EOL) text = "\n";
+      if (t.code == M_COMMA) text = ",";
+      if (t.code == M_EOI) text = "not reserved 0";
+    }
+    out.push_back({LEXER_T<char>::tokname(t.code), text, line});
+  } while (t.code != M_EOI && out.size() < bytes.size() + 4);
+  return out;
+}
+
+class LexerRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pfile_lexer_roundtrip_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(LexerRoundTrip, PfileTokensEqualTheSourceTokens) {
+  std::vector<fs::path> files;
+  for (const char* d : {"examples", "tests/pfile/fixtures"}) {
+    for (const auto& e : fs::directory_iterator(fs::path(MFE_SOURCE_DIR) / d)) {
+      if (e.path().extension() == ".m") files.push_back(e.path());
+    }
+  }
+  ASSERT_GE(files.size(), 4u);
+  for (const auto& src : files) {
+    const std::string target = (dir_ / src.filename().replace_extension(".p")).string();
+    std::string source_name = src.string();
+    mps_pwrite(source_name.data(), const_cast<char*>(target.c_str()), true);
+    const auto expected = lex(slurp(src), source_name.c_str());
+    EXPECT_GT(expected.size(), 5u) << src;
+    EXPECT_EQ(lex(slurp(target), target.c_str()), expected) << src;
+  }
+}
+
+TEST_F(LexerRoundTrip, CapitalPAndEndAfterEquals) {
+  const fs::path src = dir_ / "e.m";
+  std::ofstream(src) << "x = end;\ny = 1; % c\n";
+  const std::string target = (dir_ / "E.P").string();
+  std::string source_name = src.string();
+  mps_pwrite(source_name.data(), const_cast<char*>(target.c_str()), true);
+  const auto tokens = lex(slurp(target), target.c_str());
+  ASSERT_GE(tokens.size(), 3u);
+  EXPECT_EQ(tokens[2].code, "M_EEND");
+  EXPECT_EQ(tokens, lex(slurp(src), source_name.c_str()));
+}
+
+TEST_F(LexerRoundTrip, ReaderErrorsPassThroughTheLexer) {
+  LEXER_T<char> lexer;
+  const std::string junk = "not a P-file at all, but long enough";
+  EXPECT_EQ(raised_id([&] {
+              lexer.set_buffer(reinterpret_cast<const unsigned char*>(junk.data()), junk.size(), "junk.p", 0);
+            }),
+            "version");
+  // The same text under a source name is just source.
+  lexer.set_buffer(reinterpret_cast<const unsigned char*>(junk.data()), junk.size(), "junk.m", 0);
+  M_token_T<char> t;
+  lexer.next_token(&t);
+  EXPECT_EQ(t.code, M_ID);
+}
+
+}  // namespace
