@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using pfile_test::raised_id;
+using namespace pfile_test;
 
 struct LexToken {
   std::string code;
@@ -26,11 +26,6 @@ struct LexToken {
 };
 
 void PrintTo(const LexToken& t, std::ostream* os) { *os << t.code << " \"" << t.text << "\" line " << t.line; }
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The parser tokens of `bytes` read under the file name `name`, up to M_EOI.
 // Source positions become line numbers; line ends and element-separating
@@ -58,27 +53,17 @@ std::vector<LexToken> lex(const std::string& bytes, const char* name) {
 
 class LexerRoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pfile_lexer_roundtrip_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TempDir tmp_{"pfile_lexer_roundtrip"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(LexerRoundTrip, PfileTokensEqualTheSourceTokens) {
-  std::vector<fs::path> files;
-  for (const char* d : {"examples", "tests/pfile/fixtures"}) {
-    for (const auto& e : fs::directory_iterator(fs::path(MFE_SOURCE_DIR) / d)) {
-      if (e.path().extension() == ".m") files.push_back(e.path());
-    }
-  }
+  const auto files = round_trip_sources();
   ASSERT_GE(files.size(), 4u);
   for (const auto& src : files) {
-    const std::string target = (dir_ / src.filename().replace_extension(".p")).string();
-    std::string source_name = src.string();
-    mps_pwrite(source_name.data(), const_cast<char*>(target.c_str()), true);
-    const auto expected = lex(slurp(src), source_name.c_str());
+    const fs::path target = dir_ / src.filename().replace_extension(".p");
+    pwrite(src, target);
+    const auto expected = lex(slurp(src), src.c_str());
     EXPECT_GT(expected.size(), 5u) << src;
     EXPECT_EQ(lex(slurp(target), target.c_str()), expected) << src;
   }
@@ -87,13 +72,12 @@ TEST_F(LexerRoundTrip, PfileTokensEqualTheSourceTokens) {
 TEST_F(LexerRoundTrip, CapitalPAndEndAfterEquals) {
   const fs::path src = dir_ / "e.m";
   std::ofstream(src) << "x = end;\ny = 1; % c\n";
-  const std::string target = (dir_ / "E.P").string();
-  std::string source_name = src.string();
-  mps_pwrite(source_name.data(), const_cast<char*>(target.c_str()), true);
+  const fs::path target = dir_ / "E.P";
+  pwrite(src, target);
   const auto tokens = lex(slurp(target), target.c_str());
   ASSERT_GE(tokens.size(), 3u);
   EXPECT_EQ(tokens[2].code, "M_EEND");
-  EXPECT_EQ(tokens, lex(slurp(src), source_name.c_str()));
+  EXPECT_EQ(tokens, lex(slurp(src), src.c_str()));
 }
 
 TEST_F(LexerRoundTrip, ReaderErrorsPassThroughTheLexer) {

@@ -34,14 +34,12 @@ MfeRun mfe(const std::string& args, bool out = false) {
 class PcodeCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pcode_command_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "a.m") << "a = 1;\n";
     std::ofstream(dir_ / "b.m") << "b = [1 2];\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string p(const char* name) { return "'" + (dir_ / name).string() + "'"; }
-  fs::path dir_;
+  pfile_test::TempDir tmp_{"pcode_command"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(PcodeCommand, WritesBesideEachSourceOrToOut) {
