@@ -80,6 +80,32 @@ TEST_F(LexerRoundTrip, CapitalPAndEndAfterEquals) {
   EXPECT_EQ(tokens, lex(slurp(src), src.c_str()));
 }
 
+TEST(PcodeBufferWrappers, NarrowFormsReadAndUtf16FormsDoNothing) {
+  const Bytes image = encode({{40, "alpha"}, {100, "\n"}, {44, "'s'"}});
+  Pread reader;
+  reset_pcode_buffer(&reader, image.data(), image.size());
+  M_token_T<char> t{};
+  _M_tokens code = M_EOI;
+  get_next_token_from_pcode_buffer(&reader, t, code);
+  EXPECT_STREQ(t.text, "alpha");
+  EXPECT_EQ(t.length, 5u);
+  EXPECT_EQ(t.offset, 1u);
+  EXPECT_EQ(t.code, M_ID);
+  EXPECT_EQ(code, M_ID);
+  get_next_token_from_pcode_buffer(&reader, t, code);
+  EXPECT_EQ(code, M_EOL);
+
+  // The UTF-16 forms leave the reader and the token alone.
+  const unsigned short wide[40] = {};
+  reset_pcode_buffer(&reader, wide, 40);
+  M_token_T<char16_t> w{nullptr, 7, 7, 7};
+  get_next_token_from_pcode_buffer(&reader, w, code);
+  EXPECT_EQ(w.offset, 7u);
+  EXPECT_EQ(code, M_EOL);
+  EXPECT_STREQ(reader.getSpelling(), "'s'");
+  EXPECT_EQ(reader.getLine(), 2);
+}
+
 TEST_F(LexerRoundTrip, ReaderErrorsPassThroughTheLexer) {
   LEXER_T<char> lexer;
   const std::string junk = "not a P-file at all, but long enough";
