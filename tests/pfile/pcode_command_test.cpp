@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "pfile_test_util.h"
@@ -79,6 +80,22 @@ TEST_F(PcodeCommand, TokensReadsThePfileBack) {
   const MfeRun cut = mfe("tokens " + p("cut.p"));
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.text.find("cut.p"), std::string::npos) << cut.text;
+}
+
+// Positions and lengths differ (lines against offsets; a P-file gives every
+// line end and separator one character); the trees must not.
+TEST_F(PcodeCommand, PfilesParseToTheTreesOfTheirSources) {
+  const std::regex position(R"( [0-9]+\([0-9]+\))");
+  for (const auto& src : pfile_test::round_trip_sources()) {
+    const std::string quoted = "'" + src.string() + "'";
+    ASSERT_EQ(mfe("pcode " + quoted + " -o " + p("t.p")).status, 0) << src;
+    const MfeRun from_source = mfe("parse " + quoted, true);
+    const MfeRun from_pfile = mfe("parse " + p("t.p"), true);
+    EXPECT_EQ(from_pfile.status, from_source.status) << src;
+    EXPECT_GT(from_source.text.size(), 100u) << src;
+    EXPECT_EQ(std::regex_replace(from_pfile.text, position, " #"), std::regex_replace(from_source.text, position, " #"))
+        << src;
+  }
 }
 
 TEST_F(PcodeCommand, UsageErrors) {
