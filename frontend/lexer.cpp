@@ -105,11 +105,8 @@ void LEXER_T<T>::initial_lstate(ParserGoal goal) {
 template <class T>
 void LEXER_T<T>::fetch_pcode(M_token_T<T>* out) {
   if constexpr (std::is_same_v<T, char>) {
-    out->text = pcode_reader->getSpelling();
-    out->offset = static_cast<std::size_t>(pcode_reader->getLine());
-    out->code = kRawKindToToken[pcode_reader->getRawKind() & 0x7f];
-    out->length = std::strlen(out->text);
-    pcode_reader->step();
+    _M_tokens code;
+    get_next_token_from_pcode_buffer(pcode_reader, *out, code);
   }
 }
 
