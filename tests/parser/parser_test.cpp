@@ -209,9 +209,19 @@ TYPED_TEST(ParserTest, DeepInputGivesTheLimitsErrorOrATree) {
   EXPECT_NE(f.pending_name(), "");
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "x = x + 1;\n";
-  const auto* root = f.parse(many);
+  auto* root = f.parse(many);
   ASSERT_NE(root, nullptr);
-  auto* copy = f.parser->copy_parse_tree(const_cast<_M_parse_tree_T<TypeParam>*>(root));
+  auto* copy = f.parser->copy_parse_tree(root);
+  f.parser->delete_parse_tree(copy);
+  // A left-deep chain of 100,000 sums: a tree 100,000 levels deep.
+  std::string sum = "x = a";
+  for (int i = 0; i < 100000; ++i) sum += "+a";
+  root = f.parse(sum + ";\n");
+  ASSERT_NE(root, nullptr);
+  std::size_t start, end;
+  PARSER_T<TypeParam>::tree_span(&start, &end, root);
+  EXPECT_EQ(end, sum.size() + 2);
+  copy = f.parser->copy_parse_tree(root);
   f.parser->delete_parse_tree(copy);
 }
 
