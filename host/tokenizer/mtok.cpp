@@ -188,7 +188,7 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
   const uchar_t* end = text + length_;
   std::size_t max = length_ - offset;
   if (max > kMaxTokenLength) max = kMaxTokenLength;
-  const uchar_t* q = p;
+  const uchar_t* q = ch::skip_blanks(p, p + max);
   bool odd = false;
   while (static_cast<std::size_t>(q - p) < max) {
     uchar_t c = *q;
@@ -252,8 +252,7 @@ bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
 template <class T>
 unsigned MTOK_T<T>::word(const uchar_t* p) {
   const uchar_t* end = text + length_;
-  const uchar_t* q = p + 1;
-  while (q < end && ch::is_word(*q)) ++q;
+  const uchar_t* q = ch::skip_word(p + 1, end);
   std::size_t n = static_cast<std::size_t>(q - p);
   bool after_dot = prev_ == Prev::dot && !white_before_;
   if (!after_dot) {
@@ -539,18 +538,18 @@ unsigned MTOK_T<T>::command_word(const uchar_t* p) {
   while (q < end) {
     uchar_t c = *q;
     if (ch::is_blank(c) || c == '\n' || c == '\r' || c == ';' || c == ',' || c == '%') break;
-    if (c == '\'') {
-      // A quoted part may hold white space and separators; '' is one quote.
+    if (c == '\'' || c == '"') {
+      // A quoted part may hold white space and separators; a doubled quote is one quote.
       ++q;
       for (;;) {
-        while (q < end && *q != '\'' && *q != '\n' && *q != '\r') ++q;
-        if (q + 1 < end && q[0] == '\'' && q[1] == '\'') {
+        while (q < end && *q != c && *q != '\n' && *q != '\r') ++q;
+        if (q + 1 < end && q[0] == c && q[1] == c) {
           q += 2;
           continue;
         }
         break;
       }
-      if (q == end || *q != '\'') return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
+      if (q == end || *q != c) return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
     }
     ++q;
   }
