@@ -146,6 +146,22 @@ TYPED_TEST(ParserTest, AcceptedTextsGiveTheGoalsRoot) {
   }
 }
 
+TYPED_TEST(ParserTest, ListsComeFlatInSourceOrder) {
+  Fixture<TypeParam> f;
+  auto* root = f.parse("x = f(1, 2, 3);\ny = 2;\nz = 3;\n");
+  ASSERT_NE(root, nullptr);
+  const auto& stmts = root->node.children[1];
+  ASSERT_TRUE(stmts.is_list_of(Stmts));
+  ASSERT_EQ(stmts.node.count, 6);  // three statements, each followed by its line end
+  EXPECT_EQ(stmts.node.children[2].node.children[0].leaf.position, 16u);  // the `y`
+  const auto& call = stmts.node.children[0].node.children[2];
+  ASSERT_TRUE(call.is_list_of(Subsref));
+  const auto& args = call.node.children[2];
+  ASSERT_TRUE(args.is_list_of(ExprList));
+  ASSERT_EQ(args.node.count, 5);  // 1 , 2 , 3
+  EXPECT_EQ(args.node.children[4].leaf.position, 12u);
+}
+
 // Real files of every shape parse without a false error.
 TYPED_TEST(ParserTest, SampleFilesParse) {
   const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/parser/data/";
