@@ -83,6 +83,8 @@ const ErrorCase kErrorCases[] = {
     {"x = 1 +", 1, "m_incomplete_statement", 7},
     {"function y = a.b(x)\nend\n", 0, "m_no_dots", 14},
     {"function y = f(x@A)\nend\n", 0, "m_no_filter", 16},
+    {"a{} = 1", 0, "m_improper_grouping", 2},
+    {"f(1,,2)", 0, "m_unbalanced_parens", 4},
     {"x = 'abc\n", 0, "m_unterminated_string", -1},
     {"x = 1 # 2\n", 0, "m_illegal_character", -1},
 };
