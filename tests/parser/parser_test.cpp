@@ -9,7 +9,9 @@
 #include <string>
 
 #include "fl/i18n.h"
+#include "frontend/automaton.h"
 #include "frontend/parser.h"
+#include "utility/ut_print.h"
 #include "utility/ut_memory.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -407,6 +409,21 @@ TYPED_TEST(ParserTest, ClassSystemErrorsLeaveAsTheirOwnIdentifier) {
   EXPECT_THROW(f.parser->issue_error(), fl::except::Exception<lt::m_bad_kobs>);
 }
 
+TYPED_TEST(ParserTest, TraceNamesTheTokensReadAndTheSyntaxError) {
+  Fixture<TypeParam> f;
+  m_automaton::trace_switch = 1;
+  mfehost::utility::begin_print_capture();
+  testing::internal::CaptureStderr();
+  f.parse("alpha = )");
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = mfehost::utility::end_print_capture();
+  m_automaton::trace_switch = 0;
+  EXPECT_NE(out.find("Reading token ID: alpha\n"), std::string::npos);
+  EXPECT_NE(out.find("Reading token EQ\n"), std::string::npos);
+  EXPECT_NE(err.find("Syntax error in state "), std::string::npos);
+  EXPECT_NE(err.find(", symbol RRB\n"), std::string::npos);
+}
+
 TYPED_TEST(ParserTest, NamesOfNodeKindsAreRangeChecked) {
   Fixture<TypeParam> f;
   EXPECT_STREQ(f.parser->non_terminal_name(0), "Case");
@@ -477,6 +494,12 @@ TEST(ParserEntry, ClassSystemFailureAtConstructionLeaksNothing) {
   kobs::fake::reset();
   kobs::fake::fail_call("getParserInterface", 1, "kobs:down", u"class system unavailable");
   EXPECT_THROW(MPARSER_T<char>(memory, utGetWarningContext()), fl::except::IUserException);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 0);
+  // Through the factory the object's own block goes back as well.
+  const long before = ut_mem_live_blocks(utGetMemoryContext());
+  kobs::fake::fail_call("getParserInterface", 1, "kobs:down", u"class system unavailable");
+  EXPECT_THROW(PARSER_T<char16_t>::create(memory, utGetWarningContext()), fl::except::IUserException);
+  EXPECT_EQ(ut_mem_live_blocks(utGetMemoryContext()), before);
   EXPECT_EQ(ut_mem_live_blocks(memory), 0);
   kobs::fake::reset();
   ut_delete_memory_context(memory);
