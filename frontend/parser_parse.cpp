@@ -111,7 +111,6 @@ struct ParserAutomatonHost {
     }
     build(rule, rhs, n, result);
     if (rule >= 1 && rule <= 11) {
-      flatten_lists(p.node_allocator, &result);
       p.root = result;
       p.script_ = !(rule >= 6 && rule <= 11) || rule == 9;
       if (always) return Step::accept;
@@ -126,7 +125,14 @@ struct ParserAutomatonHost {
       return;
     }
     Value* children = n ? p.node_allocator.alloc(n) : nullptr;
-    for (int i = 0; i < n; ++i) children[i] = rhs[i];
+    for (int i = 0; i < n; ++i) {
+      children[i] = rhs[i];
+      // A list is complete once it becomes part of anything but its own
+      // continuation (the first child of the same list kind).
+      if (is_list_nest(children[i]) && !(i == 0 && children[i].node.kind == static_cast<std::uint32_t>(kind))) {
+        flatten_nest(p.node_allocator, children[i]);
+      }
+    }
     result.tag = kPtInterior;
     result.node.kind = static_cast<std::uint32_t>(kind);
     result.node.count = n;
