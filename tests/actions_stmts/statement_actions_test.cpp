@@ -91,6 +91,43 @@ TYPED_TEST(StatementActions, BuildsStatementTrees) {
   for (const Case& c : kStatements) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
 }
 
+// Input outside the grammar stops at the first token that cannot follow;
+// the actions never turn it into a tree.
+const Case kSyntaxErrors[] = {
+    {"end\n",
+     "error syntax 1:1"},
+    {"for = 1, end\n",
+     "error syntax 1:5"},
+    {"switch x\ncase 1\nelse\nend\n",
+     "error syntax 3:1"},
+    {"try\ncatch\ncatch\nend\n",
+     "error syntax 3:1"},
+    {"if x\n",
+     "error syntax 2:1"},
+    {"while\nend\n",
+     "error syntax 1:6"},
+    {"x = 1 +\n",
+     "error syntax 1:8"},
+    {"global\n",
+     "error syntax 1:7"},
+    {"function f(a b)\n",
+     "error syntax 1:14"},
+    {"function [a b] = f\n",
+     "FileGoal[Functions[OpenFcnDef[FUNCTION_TOKEN FcnManyOutputs[LSB IdList[a b] RSB EQ] f NoFcnInputs[] EOL Stmts[]]]]"},
+    {"parfor (i = 1:n, 4, 5) x; end\n",
+     "FileGoal[Stmts[NonExprStmt[ParForStmt[PARFOR LRB i EQ Colon[1 COLON n] COMMA ExprList[4 5] RRB Stmts[ExprStmt[x SEMI]] END] EOL]]]"},
+    {"elseif x\n",
+     "error syntax 1:1"},
+    {"x.y = = 2\n",
+     "error syntax 1:7"},
+    {"for i = 1:3 x\n",
+     "error syntax 2:1"},
+};
+
+TYPED_TEST(StatementActions, SyntaxErrorsStopAtTheRightToken) {
+  for (const Case& c : kSyntaxErrors) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
+}
+
 // Each of the four assignment forms runs the target check once; when the
 // check records an error the parse ends with it.
 TYPED_TEST(StatementActions, AssignmentsRunTheTargetCheck) {
