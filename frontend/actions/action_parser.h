@@ -8,18 +8,16 @@
 //                                           function depth, last ended function
 //   template <class X> void record_error(const T* text)
 //                                           records the pending error X
-//   void store_error_position(std::uint64_t)
-//                                           the position an action reports at;
-//                                           the parser's error-position rule
-//                                           keeps it for m_no_dots and
-//                                           m_drange_args
-//   std::uint64_t current_token_position() const
-//                                           the lookahead's position
-//   bool check_lhs(_M_parse_tree_T<T>* stmt)
-//                                           the assignment-target check; true
-//                                           when it recorded an error
-//   std::uint8_t script_flag                is_a_script's answer
-//   std::uint8_t class_context              1 while a class body is read
+//   void set_error_position(std::uint64_t)  where the pending error is reported
+//   std::size_t get_error_position()        the error-position rule: the current
+//                                           token, or the stored position for
+//                                           the errors whose recorders chose it
+//                                           (m_no_dots, m_drange_args)
+//   void set_script(bool)                   what is_a_script will answer
+//   bool& class_context()                   true while a class body is read
+//   bool check_lhs(_M_parse_tree_T<T>*)     optional: the assignment-target
+//                                           check, true when it recorded an
+//                                           error
 
 #include <cstdint>
 
@@ -36,14 +34,26 @@ namespace m_actions::detail {
 template <class X, class Parser, class T>
 m_automaton::Step fail(Parser& parser, const T* text) {
   parser.template record_error<X>(text != nullptr ? text : string_literals::EMPTY_STR<T>::value);
+  parser.set_error_position(parser.get_error_position());
   return m_automaton::Step::stop;
 }
 
 // As fail, at a position of the action's own choosing.
 template <class X, class Parser, class T>
 m_automaton::Step fail_at(Parser& parser, const T* text, std::uint64_t position) {
-  parser.store_error_position(position);
+  parser.set_error_position(position);
   return fail<X>(parser, text);
+}
+
+// Runs the parser's assignment-target check on the statement; true when it
+// recorded an error. A parser without the check accepts every target.
+template <class Parser, class T>
+bool lhs_check_failed(Parser& parser, _M_parse_tree_T<T>* stmt) {
+  if constexpr (requires { parser.check_lhs(stmt); }) {
+    return parser.check_lhs(stmt);
+  } else {
+    return false;
+  }
 }
 
 // An interior node of `kind` without children.

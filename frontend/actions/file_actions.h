@@ -18,8 +18,10 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
   step = Step::next;
   // An accepting rule: the root, the script flag, and the parse ends.
   auto accept = [&](const Node& root, int script) {
-    if (script >= 0) p.script_flag = static_cast<std::uint8_t>(script);
-    result = *p.wrap(root);
+    p.set_script(script != 0);
+    // The parser returns (and dumps) its root node once the run accepts.
+    p.root_node = root;
+    result = root;
     step = Step::accept;
     return true;
   };
@@ -37,7 +39,7 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
     }
     Node body = has_body ? p.roll_up(rhs[5]) : detail::empty_node<T>(Stmts);
     result = p.yr6(OpenFcnDef, keyword, outputs, name, rhs[3], rhs[4], body);
-    p.class_context = 0;
+    p.class_context() = false;
     return true;
   };
 
@@ -58,10 +60,12 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
       return accept(p.yr1(FileGoal, p.roll_up(rhs[1])), 0);
     case 7:
       return accept(p.yr1(FileGoal, p.roll_up(p.yr2(Functions, rhs[1], rhs[2]))), 0);
+    // A class definition file is no script; the class definition's own end
+    // has said so already, and saying it again keeps it so whatever ran there.
     case 10:
-      return accept(p.yr1(FileGoal, p.roll_up(p.tree_cat(rhs[1], rhs[3]))), -1);
+      return accept(p.yr1(FileGoal, p.roll_up(p.tree_cat(rhs[1], rhs[3]))), 0);
     case 11:
-      return accept(p.yr1(FileGoal, rhs[1]), -1);
+      return accept(p.yr1(FileGoal, rhs[1]), 0);
     case 12:
       // After the closed functions of a file only blank lines may follow.
       step = detail::fail<ORVANT::legacy_two_part::m_statement_not_in_a_function>(p, p.last_ended_function);

@@ -22,7 +22,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
   // Rules 111, 112, 115, 116: an assignment statement, then its target check.
   auto assignment = [&](M_non_terminals kind) {
     result = p.yr2(ExprStmt, p.yr3(kind, rhs[0], rhs[1], rhs[2]), rhs[3]);
-    if (p.check_lhs(&result)) step = Step::stop;
+    if (detail::lhs_check_failed(p, &result)) step = Step::stop;
     return true;
   };
 
@@ -38,7 +38,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       // A dotted function name (get.Prop, set.Prop) belongs in class files.
       // It keeps its dot, like the Dot nodes of rule 152, so that every
       // dotted name has the shape [left, ".", right].
-      if (!p.class_context) {
+      if (!p.class_context()) {
         step = detail::fail_at<ids::m_no_dots>(p, static_cast<const T*>(nullptr), rhs[1].leaf.position);
         return true;
       }

@@ -20,6 +20,13 @@ const T* ActionTestParser<T>::namehash_add(const T* name) {
 }
 
 template <class T>
+std::size_t ActionTestParser<T>::get_error_position() {
+  using namespace ORVANT::legacy_two_part;
+  if (this->template error_is<m_no_dots>() || this->template error_is<m_drange_args>()) return this->error_pos;
+  return current_.offset;
+}
+
+template <class T>
 bool ActionTestParser<T>::check_lhs(Node*) {
   ++lhs_checks;
   if (!fail_lhs_check) return false;
@@ -56,7 +63,7 @@ m_automaton::Step ActionTestParser<T>::reduce(int rule, Node* rhs, int n, Node& 
 template <class T>
 void ActionTestParser<T>::stand_in_reduction(int rule, Node* rhs, int n, Node& result) {
   // The class head and the method lists open a class body for dotted names.
-  if (rule == 49 || rule == 50 || (rule >= 87 && rule <= 90)) class_context = 1;
+  if (rule == 49 || rule == 50 || (rule >= 87 && rule <= 90)) class_context_ = true;
   const int kind = kRuleNodeKind[rule];
   if (kind == kKeepFirst) {
     if (n == 0) result = PT_BUILDER_T<T>::made_up_leaf(M_EMPTYTOKEN);
@@ -90,11 +97,7 @@ typename ActionTestParser<T>::Node* ActionTestParser<T>::parse(const std::string
                                 : -1;
   const m_automaton::Outcome outcome = m_automaton::run(*this, first);
   if (outcome == m_automaton::Outcome::accepted) return &this->root_node;
-  // The error-position rule: the recorders of these errors chose their own.
-  using namespace ORVANT::legacy_two_part;
-  if (!this->template error_is<m_no_dots>() && !this->template error_is<m_drange_args>()) {
-    this->error_pos = current_.offset;
-  }
+  if (outcome == m_automaton::Outcome::syntax_error) this->error_pos = current_.offset;
   return nullptr;
 }
 

@@ -36,8 +36,11 @@ class ActionTestParser : public PT_BUILDER_T<T>, public ParserErrorState_T<T> {
 
   // The members the actions use.
   const T* namehash_add(const T* name) override;
-  void store_error_position(std::uint64_t position) { this->error_pos = position; }
-  std::uint64_t current_token_position() const { return current_.offset; }
+  void set_error_position(std::uint64_t position) { this->error_pos = position; }
+  // The parser's error-position rule, for the errors these actions record.
+  std::size_t get_error_position();
+  void set_script(bool script) { script_flag = script; }
+  bool& class_context() { return class_context_; }
   // The assignment-target check is the fix-ups' (tested there); here it can
   // be told to fail, to see that the assignment actions stop the parse.
   bool check_lhs(Node*);
@@ -46,8 +49,8 @@ class ActionTestParser : public PT_BUILDER_T<T>, public ParserErrorState_T<T> {
   std::uint64_t error_position() const { return this->error_pos; }
   const T* error_text_value() const { return this->error_text; }
 
-  std::uint8_t script_flag = 1;
-  std::uint8_t class_context = 0;
+  bool script_flag = true;
+  bool class_context_ = false;
 
   // The automaton's host interface.
   std::uint16_t* state_stack() { return states_.data(); }

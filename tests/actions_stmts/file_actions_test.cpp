@@ -101,9 +101,9 @@ TYPED_TEST(FileActions, ScriptFlagFollowsTheKindOfFile) {
   };
   for (const auto& c : cases) {
     ActionTestParser<TypeParam> parser;
-    parser.script_flag = static_cast<std::uint8_t>(1 - c.script);
+    parser.script_flag = c.script == 0;
     ASSERT_NE(parser.parse(c.source, c.goal), nullptr) << c.source;
-    EXPECT_EQ(parser.script_flag, c.script) << c.source;
+    EXPECT_EQ(parser.script_flag, c.script != 0) << c.source;
   }
 }
 
@@ -141,9 +141,9 @@ TYPED_TEST(FileActions, TracksOpenAndEndedFunctions) {
 // refused until a class section opens it.
 TYPED_TEST(FileActions, FunctionDefinitionClearsTheClassContext) {
   ActionTestParser<TypeParam> parser;
-  parser.class_context = 1;
+  parser.class_context() = true;
   ASSERT_NE(parser.parse("function f\n"), nullptr);
-  EXPECT_EQ(parser.class_context, 0);
+  EXPECT_FALSE(parser.class_context());
 }
 
 }  // namespace
