@@ -6,6 +6,7 @@
 // driver reads to turn deep `function` keywords into OLDFUN.
 
 #include "frontend/actions/action_parser.h"
+#include "frontend/parser.h"  // always
 
 namespace m_actions {
 
@@ -16,13 +17,14 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
   using m_automaton::Step;
   (void)n;
   step = Step::next;
-  // An accepting rule: the root, the script flag, and the parse ends.
+  // An accepting rule: the root, the script flag, and the parse ends (while
+  // `always` is set, which it always is).
   auto accept = [&](const Node& root, int script) {
     p.set_script(script != 0);
     // The parser returns (and dumps) its root node once the run accepts.
     p.root_node = root;
     result = root;
-    step = Step::accept;
+    if (always) step = Step::accept;
     return true;
   };
   // Rules 22 to 25: a function definition from its header and body.
@@ -68,7 +70,11 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
       return accept(p.yr1(FileGoal, rhs[1]), 0);
     case 12:
       // After the closed functions of a file only blank lines may follow.
-      step = detail::fail<ORVANT::legacy_two_part::m_statement_not_in_a_function>(p, p.last_ended_function);
+      if (always) {
+        step = detail::fail<ORVANT::legacy_two_part::m_statement_not_in_a_function>(p, p.last_ended_function);
+      } else {
+        result = detail::empty_token(p);
+      }
       return true;
     case 13:
     case 30:
