@@ -56,17 +56,6 @@ bool lhs_check_failed(Parser& parser, _M_parse_tree_T<T>* stmt) {
   }
 }
 
-// An interior node of `kind` without children.
-template <class T>
-_M_parse_tree_T<T> empty_node(M_non_terminals kind) {
-  _M_parse_tree_T<T> node;
-  node.tag = kPtInterior;
-  node.node.kind = kind;
-  node.node.count = 0;
-  node.node.children = nullptr;
-  return node;
-}
-
 // The leaf that stands where the grammar has nothing: `Space` and `Empt`.
 template <class Parser>
 auto empty_token(Parser& parser) {

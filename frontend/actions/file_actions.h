@@ -39,7 +39,7 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
       name = outputs.node.children[outputs.node.count - 1];
       if (--outputs.node.count == 0) outputs.node.children = nullptr;
     }
-    Node body = has_body ? p.roll_up(rhs[5]) : detail::empty_node<T>(Stmts);
+    Node body = has_body ? p.roll_up(rhs[5]) : p.yred(Stmts, 0, nullptr);
     result = p.yr6(OpenFcnDef, keyword, outputs, name, rhs[3], rhs[4], body);
     p.class_context() = false;
     return true;
@@ -131,7 +131,7 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
       return true;
     case 35:
     case 37:
-      result = detail::empty_node<T>(NoFcnInputs);
+      result = p.yred(NoFcnInputs, 0, nullptr);
       return true;
     case 36:
       return true;

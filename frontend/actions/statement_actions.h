@@ -65,7 +65,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       result = p.yr6(Spmd, rhs[0], rhs[1], rhs[2], rhs[3], roll(rhs[4]), rhs[5]);
       return true;
     case 130:
-      result = detail::empty_node<T>(Stmts);
+      result = p.yred(Stmts, 0, nullptr);
       return true;
     case 131: {
       // Once a file's functions are closed by `end`, only further closed
@@ -83,7 +83,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       result = p.yr6(IfStmt, rhs[0], rhs[1], roll(rhs[2]), roll(rhs[3]), roll(rhs[4]), rhs[5]);
       return true;
     case 133:
-      result = detail::empty_node<T>(PossibleElseif);
+      result = p.yred(PossibleElseif, 0, nullptr);
       return true;
     case 134:
       result = p.yr2(PossibleElseif, rhs[0], rhs[1]);
@@ -92,7 +92,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       result = p.yr3(ElseifStmt, rhs[0], rhs[1], roll(rhs[2]));
       return true;
     case 136:
-      result = detail::empty_node<T>(NoElse);
+      result = p.yred(NoElse, 0, nullptr);
       return true;
     case 137:
       result = p.yr2(Else, rhs[0], roll(rhs[1]));
@@ -104,7 +104,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       result = p.yr5(SwitchStmt, rhs[0], rhs[1], roll(rhs[2]), rhs[3], rhs[4]);
       return true;
     case 140:
-      result = detail::empty_node<T>(Cases);
+      result = p.yred(Cases, 0, nullptr);
       return true;
     case 141:
       result = p.yr2(Cases, rhs[0], rhs[1]);
@@ -113,7 +113,7 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       result = p.yr4(Case, rhs[0], rhs[1], rhs[2], roll(rhs[3]));
       return true;
     case 143:
-      result = detail::empty_node<T>(NoOtherwise);
+      result = p.yred(NoOtherwise, 0, nullptr);
       return true;
     case 144:
       result = p.yr2(Otherwise, rhs[0], roll(rhs[1]));
@@ -181,10 +181,10 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
       result = p.yr4(TryStmt, rhs[0], roll(rhs[1]), rhs[2], rhs[3]);
       return true;
     case 161:
-      result = detail::empty_node<T>(NoCatch);
+      result = p.yred(NoCatch, 0, nullptr);
       return true;
     case 162:
-      result = p.yr2(Catch, rhs[0], detail::empty_node<T>(Stmts));
+      result = p.yr2(Catch, rhs[0], p.yred(Stmts, 0, nullptr));
       return true;
     case 163:
       result = p.yr2(Catch, rhs[0], roll(p.yr2(Stmts, rhs[1], rhs[2])));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "frontend/actions/file_actions.h"
 #include "frontend/actions/statement_actions.h"
 #include "frontend/lexer.h"
@@ -75,6 +77,15 @@ class ActionTestParser : public PT_BUILDER_T<T>, public ParserErrorState_T<T> {
   bool keeps_position_ = false;
 };
 
+// Both character widths, for typed test suites.
+using Widths = ::testing::Types<char, char16_t>;
+
+// A source text and the tree text (or error text) it gives.
+struct Case {
+  const char* source;
+  const char* tree;
+};
+
 // The tree as compact text: Kind[child child ...]; identifiers, numbers and
 // strings by their text, other leaves by their token name without "M_",
 // made-up leaves
@@ -86,5 +97,11 @@ std::string tree_text(const _M_parse_tree_T<T>& node);
 // [error text]" ("error syntax ..." for a syntax error of the automaton).
 template <class T>
 std::string parse_text(const std::string& source, int goal = 0);
+
+// Each case's source parses (as a file) to its tree text.
+template <class T, std::size_t N>
+void expect_parses(const Case (&cases)[N]) {
+  for (const Case& c : cases) EXPECT_EQ(parse_text<T>(c.source), c.tree) << c.source;
+}
 
 }  // namespace actions_test

@@ -15,6 +15,7 @@
 
 namespace {
 
+using actions_test::Widths;
 std::vector<std::filesystem::path> example_files() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MFE_SOURCE_DIR) / "examples")) {
@@ -33,7 +34,6 @@ std::string read_file(const std::filesystem::path& path) {
 
 template <class T>
 class Examples : public ::testing::Test {};
-using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(Examples, Widths);
 
 // Through the test parser: the tree starts as a file's tree.

@@ -9,18 +9,14 @@
 
 namespace {
 
+using actions_test::Case;
+using actions_test::Widths;
 using actions_test::ActionTestParser;
 using actions_test::parse_text;
 
 template <class T>
 class FileActions : public ::testing::Test {};
-using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(FileActions, Widths);
-
-struct Case {
-  const char* source;
-  const char* tree;
-};
 
 // Scripts, function files without and with `end`, nested functions, headers.
 const Case kFiles[] = {
@@ -57,7 +53,7 @@ const Case kFiles[] = {
 };
 
 TYPED_TEST(FileActions, BuildsFileTrees) {
-  for (const Case& c : kFiles) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
+  actions_test::expect_parses<TypeParam>(kFiles);
 }
 
 // Errors: message ID, line:column of the error position, error text.
@@ -75,7 +71,7 @@ const Case kErrors[] = {
 };
 
 TYPED_TEST(FileActions, ReportsErrorsWhereTheyOccur) {
-  for (const Case& c : kErrors) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
+  actions_test::expect_parses<TypeParam>(kErrors);
 }
 
 TYPED_TEST(FileActions, GoalsBuildTheirRoots) {

@@ -10,6 +10,8 @@
 
 namespace {
 
+using actions_test::Case;
+using actions_test::Widths;
 using actions_test::ActionTestParser;
 using actions_test::parse_text;
 using actions_test::tree_text;
@@ -24,13 +26,7 @@ class ParforRanges : public ::testing::Test {
   }
   ActionTestParser<T> parser;
 };
-using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(ParforRanges, Widths);
-
-struct Case {
-  const char* source;
-  const char* tree;
-};
 
 // drange with one to three arguments is rewritten; a bad argument list is an
 // error at the name; every other form is an ordinary loop.
@@ -58,7 +54,7 @@ const Case kLoops[] = {
 };
 
 TYPED_TEST(ParforRanges, RewritesDistributedLoops) {
-  for (const Case& c : kLoops) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
+  actions_test::expect_parses<TypeParam>(kLoops);
 }
 
 TYPED_TEST(ParforRanges, RecognisesOnlyCallsOfDrange) {

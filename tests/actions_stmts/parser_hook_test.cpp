@@ -11,6 +11,7 @@
 
 namespace {
 
+using actions_test::Widths;
 template <class T>
 class ParserHook : public ::testing::Test {
  protected:
@@ -33,7 +34,6 @@ class ParserHook : public ::testing::Test {
   MPARSER_T<T>* parser = new MPARSER_T<T>(memory, utGetWarningContext());
   std::basic_string<typename PARSER_T<T>::uchar_t> text;
 };
-using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(ParserHook, Widths);
 
 TYPED_TEST(ParserHook, FunctionFilesGetTheirTrees) {

@@ -9,19 +9,15 @@
 
 namespace {
 
+using actions_test::Case;
+using actions_test::Widths;
 using actions_test::ActionTestParser;
 using actions_test::parse_text;
 using Step = m_automaton::Step;
 
 template <class T>
 class StatementActions : public ::testing::Test {};
-using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(StatementActions, Widths);
-
-struct Case {
-  const char* source;
-  const char* tree;
-};
 
 // Every statement form, with separators and at the end of the input.
 const Case kStatements[] = {
@@ -88,7 +84,7 @@ const Case kStatements[] = {
 };
 
 TYPED_TEST(StatementActions, BuildsStatementTrees) {
-  for (const Case& c : kStatements) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
+  actions_test::expect_parses<TypeParam>(kStatements);
 }
 
 // Input outside the grammar stops at the first token that cannot follow;
@@ -125,7 +121,7 @@ const Case kSyntaxErrors[] = {
 };
 
 TYPED_TEST(StatementActions, SyntaxErrorsStopAtTheRightToken) {
-  for (const Case& c : kSyntaxErrors) EXPECT_EQ(parse_text<TypeParam>(c.source), c.tree) << c.source;
+  actions_test::expect_parses<TypeParam>(kSyntaxErrors);
 }
 
 // Each of the four assignment forms runs the target check once; when the
