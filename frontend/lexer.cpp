@@ -11,6 +11,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "fl/scope_guard.h"
 #include "frontend/legacy_messages.h"
+#include "frontend/lexer_services.h"
 #include "frontend/location_text.h"
 #include "frontend/pfile/pread.h"
 #include "ir/uchar_bidi_map.h"
@@ -18,16 +19,9 @@
 #include "kobs/is_class.h"
 #include "utility/ut_print.h"
 
-template <class T>
-bool mps_is_classdef(const T* text, unsigned long length, const T* file_name);
-
 namespace {
 // Names longer than this are cut to it, with a warning.
 constexpr std::size_t kMaxNameLength = 63;
-
-bool classdef_callback(const char* text, unsigned long length, const char* file_name) {
-  return mps_is_classdef<char>(text, length, file_name);
-}
 }  // namespace
 
 template <class T>
@@ -59,7 +53,7 @@ void LEXER_T<T>::construct() {
   MTOK_T<T>::initialize_state(&tok->state);
   if constexpr (std::is_same_v<T, char>) {
     pcode_reader = new Pread();
-    kobsSetIsClassFcn(&classdef_callback);
+    kobsSetIsClassFcn(&mps_is_classdef<char>);
   } else {
     token_map = boost::make_shared<m_ir::uchar_bidi_map>();
   }
@@ -109,14 +103,18 @@ void LEXER_T<T>::initial_lstate(ParserGoal goal) {
 }
 
 template <class T>
-void LEXER_T<T>::fetch(M_token_T<T>* out) {
+void LEXER_T<T>::fetch_pcode(M_token_T<T>* out) {
   if constexpr (std::is_same_v<T, char>) {
-    if (pcode_input) {
-      out->text = pcode_reader->getSpelling();
-      out->offset = static_cast<std::size_t>(pcode_reader->getLine());
-      out->code = kRawKindToToken[pcode_reader->getRawKind() & 0x7f];
-      out->length = std::strlen(out->text);
-      pcode_reader->step();
+    _M_tokens code;
+    get_next_token_from_pcode_buffer(pcode_reader, *out, code);
+  }
+}
+
+template <class T>
+[[gnu::always_inline]] inline void LEXER_T<T>::fetch(M_token_T<T>* out) {
+  if constexpr (std::is_same_v<T, char>) {
+    if (pcode_input) [[unlikely]] {
+      fetch_pcode(out);
       return;
     }
   }
@@ -225,8 +223,10 @@ const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<std::uint16_t>(text[i])) * 16777619u;
   name_cache_entry& e = name_cache_[hash & (kNameCacheSize - 1)];
-  if (e.name && e.hash == hash && e.length == n && std::char_traits<T>::compare(e.name, text, n) == 0) {
-    return e.name;
+  if (e.name && e.hash == hash && e.length == n) {
+    std::size_t i = 0;
+    while (i < n && e.name[i] == text[i]) ++i;
+    if (i == n) return e.name;
   }
   const T* interned;
   if constexpr (std::is_same_v<T, char>) {
@@ -275,6 +275,7 @@ void LEXER_T<T>::reset_char_buffer() {
 
 template <class T>
 bool LEXER_T<T>::is_keyword(const T* word) {
+  if (!word) return false;
   std::size_t n = 0;
   while (word[n]) ++n;
   return MTOK_T<T>::is_reserved_word(reinterpret_cast<const uchar_t*>(word), n, false);
@@ -282,6 +283,7 @@ bool LEXER_T<T>::is_keyword(const T* word) {
 
 template <class T>
 bool LEXER_T<T>::is_keyword_in_class(const T* word) {
+  if (!word) return false;
   std::size_t n = 0;
   while (word[n]) ++n;
   return MTOK_T<T>::is_reserved_word(reinterpret_cast<const uchar_t*>(word), n, true);

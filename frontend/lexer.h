@@ -109,6 +109,7 @@ class MFE_API LEXER_T {
   MFE_LEXER_INTERNAL void start_text(const uchar_t* text, unsigned long length, const T* file_name);
   // Fetches one raw token into out (text, offset, length, code).
   MFE_LEXER_INTERNAL void fetch(M_token_T<T>* out);
+  MFE_LEXER_INTERNAL void fetch_pcode(M_token_T<T>* out);
   // The interned copy of the first n characters of name.
   MFE_LEXER_INTERNAL const T* intern(const T* name, std::size_t n);
 #undef MFE_LEXER_INTERNAL

@@ -538,18 +538,18 @@ unsigned MTOK_T<T>::command_word(const uchar_t* p) {
   while (q < end) {
     uchar_t c = *q;
     if (ch::is_blank(c) || c == '\n' || c == '\r' || c == ';' || c == ',' || c == '%') break;
-    if (c == '\'') {
-      // A quoted part may hold white space and separators; '' is one quote.
+    if (c == '\'' || c == '"') {
+      // A quoted part may hold white space and separators; a doubled quote is one quote.
       ++q;
       for (;;) {
-        while (q < end && *q != '\'' && *q != '\n' && *q != '\r') ++q;
-        if (q + 1 < end && q[0] == '\'' && q[1] == '\'') {
+        while (q < end && *q != c && *q != '\n' && *q != '\r') ++q;
+        if (q + 1 < end && q[0] == c && q[1] == c) {
           q += 2;
           continue;
         }
         break;
       }
-      if (q == end || *q != '\'') return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
+      if (q == end || *q != c) return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
     }
     ++q;
   }

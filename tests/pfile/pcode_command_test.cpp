@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "pfile_test_util.h"
@@ -15,31 +16,31 @@ namespace {
 
 struct MfeRun {
   int status;
-  std::string err;
+  std::string text;
 };
 
-// Runs mfe with `args` (already quoted), capturing its standard error.
-MfeRun mfe(const std::string& args) {
-  const std::string cmd = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>&1 >/dev/null";
+// Runs mfe with `args` (already quoted), capturing its standard error, or
+// its standard output when `out` is set.
+MfeRun mfe(const std::string& args, bool out = false) {
+  const std::string cmd =
+      std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + (out ? " 2>/dev/null" : " 2>&1 >/dev/null");
   std::FILE* p = popen(cmd.c_str(), "r");
-  std::string err;
+  std::string text;
   char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) err += buf;
+  while (std::fgets(buf, sizeof buf, p)) text += buf;
   const int rc = pclose(p);
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, err};
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text};
 }
 
 class PcodeCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pcode_command_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "a.m") << "a = 1;\n";
     std::ofstream(dir_ / "b.m") << "b = [1 2];\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string p(const char* name) { return "'" + (dir_ / name).string() + "'"; }
-  fs::path dir_;
+  pfile_test::TempDir tmp_{"pcode_command"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(PcodeCommand, WritesBesideEachSourceOrToOut) {
@@ -55,20 +56,53 @@ TEST_F(PcodeCommand, WritesBesideEachSourceOrToOut) {
 TEST_F(PcodeCommand, ErrorsNameTheFileAndTheMessageId) {
   const MfeRun missing = mfe("pcode " + p("none.m") + " " + p("a.m"));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("none.m: ORVANT:legacy_two_part:openMfile"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.text.find("none.m: ORVANT:legacy_two_part:openMfile"), std::string::npos) << missing.text;
   EXPECT_TRUE(fs::exists(dir_ / "a.p"));  // the other files are still written
 
   std::ofstream(dir_ / "bad.m") << "x = 1 != 2;\n";
   const MfeRun bad = mfe("pcode " + p("bad.m"));
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("bad.m: ORVANT:legacy_two_part:screen"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.text.find("bad.m: ORVANT:legacy_two_part:screen"), std::string::npos) << bad.text;
+}
+
+TEST_F(PcodeCommand, TokensReadsThePfileBack) {
+  ASSERT_EQ(mfe("pcode " + p("b.m")).status, 0);
+  const MfeRun from_source = mfe("tokens " + p("b.m"), true);
+  const MfeRun from_pfile = mfe("tokens " + p("b.p"), true);
+  EXPECT_EQ(from_pfile.status, 0);
+  // Positions are line numbers; the token names and texts are those of the source.
+  EXPECT_NE(from_pfile.text.find("1:0\tM_ID\tb\n"), std::string::npos) << from_pfile.text;
+  EXPECT_NE(from_source.text.find("1:1\tM_ID\tb\n"), std::string::npos) << from_source.text;
+  EXPECT_EQ(std::count(from_pfile.text.begin(), from_pfile.text.end(), '\n'),
+            std::count(from_source.text.begin(), from_source.text.end(), '\n'));
+
+  std::ofstream(dir_ / "cut.p") << "v01.00v01.00";
+  const MfeRun cut = mfe("tokens " + p("cut.p"));
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.text.find("cut.p"), std::string::npos) << cut.text;
+}
+
+// Positions and lengths differ (lines against offsets; a P-file gives every
+// line end and separator one character); the trees must not.
+TEST_F(PcodeCommand, PfilesParseToTheTreesOfTheirSources) {
+  const std::regex position(R"( [0-9]+\([0-9]+\))");
+  for (const auto& src : pfile_test::round_trip_sources()) {
+    const std::string quoted = "'" + src.string() + "'";
+    ASSERT_EQ(mfe("pcode " + quoted + " -o " + p("t.p")).status, 0) << src;
+    const MfeRun from_source = mfe("parse " + quoted, true);
+    const MfeRun from_pfile = mfe("parse " + p("t.p"), true);
+    EXPECT_EQ(from_pfile.status, from_source.status) << src;
+    EXPECT_GT(from_source.text.size(), 100u) << src;
+    EXPECT_EQ(std::regex_replace(from_pfile.text, position, " #"), std::regex_replace(from_source.text, position, " #"))
+        << src;
+  }
 }
 
 TEST_F(PcodeCommand, UsageErrors) {
   for (const std::string args : {"pcode", "pcode -o", "pcode a.m b.m -o x.p", "pcode -x a.m", "pcode a.m -o x -o y"}) {
     const MfeRun r = mfe(args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 1) << args << ": " << r.text;
   }
 }
 

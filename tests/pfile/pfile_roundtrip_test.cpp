@@ -21,11 +21,6 @@ namespace {
 
 using namespace pfile_test;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The tokens that a P-file of `text` must read back as.
 std::vector<ReadToken> expected_tokens(const std::string& text) {
   MTOK_T<char> tok;
@@ -63,34 +58,18 @@ std::vector<ReadToken> expected_tokens(const std::string& text) {
   return out;
 }
 
-std::vector<fs::path> sources() {
-  std::vector<fs::path> out;
-  for (const char* dir : {"examples", "tests/pfile/fixtures"}) {
-    for (const auto& e : fs::directory_iterator(fs::path(MFE_SOURCE_DIR) / dir)) {
-      if (e.path().extension() == ".m") out.push_back(e.path());
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 class RoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pfile_roundtrip_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TempDir tmp_{"pfile_roundtrip"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(RoundTrip, SourcesReadBackAsTheirTokens) {
-  const auto files = sources();
+  const auto files = round_trip_sources();
   ASSERT_GE(files.size(), 4u);
   for (const auto& src : files) {
-    const std::string target = (dir_ / src.filename().replace_extension(".p")).string();
-    std::string source_name = src.string();
-    mps_pwrite(source_name.data(), const_cast<char*>(target.c_str()), true);
+    const fs::path target = dir_ / src.filename().replace_extension(".p");
+    pwrite(src, target);
     Pread r;
     r.getData(reinterpret_cast<const unsigned char*>(target.c_str()));
     const auto expected = expected_tokens(slurp(src));
@@ -102,10 +81,8 @@ TEST_F(RoundTrip, SourcesReadBackAsTheirTokens) {
 TEST_F(RoundTrip, RefusedTokenFromTheTokenizer) {
   const fs::path src = dir_ / "bad.m";
   std::ofstream(src) << "x = 1 != 2;\n";
-  const std::string target = (dir_ / "bad.p").string();
-  std::string source_name = src.string();
-  EXPECT_EQ(raised_id([&] { mps_pwrite(source_name.data(), const_cast<char*>(target.c_str()), true); }),
-            "screen");
+  const fs::path target = dir_ / "bad.p";
+  EXPECT_EQ(raised_id([&] { pwrite(src, target); }), "screen");
   EXPECT_FALSE(fs::exists(target));
 }
 

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "frontend/pfile/pfile_encoder.h"
 #include "frontend/pfile/pfile_format.h"
 #include "frontend/pfile/pread.h"
+#include "frontend/pfile/pwrite.h"
 
 namespace pfile_test {
 
@@ -90,6 +96,44 @@ inline std::string raised_id(const std::function<void()>& f) {
     return id.substr(id.rfind(':') + 1);
   }
   return "";
+}
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag)
+      : path_(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the P-file of `source` with mps_pwrite as `target`.
+inline void pwrite(const std::filesystem::path& source, const std::filesystem::path& target) {
+  std::string s = source.string(), t = target.string();
+  mps_pwrite(s.data(), t.data(), true);
+}
+
+// The M files that the round trips run over: examples/ and the fixtures.
+inline std::vector<std::filesystem::path> round_trip_sources() {
+  std::vector<std::filesystem::path> out;
+  for (const char* dir : {"examples", "tests/pfile/fixtures"}) {
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MFE_SOURCE_DIR) / dir)) {
+      if (e.path().extension() == ".m") out.push_back(e.path());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace pfile_test

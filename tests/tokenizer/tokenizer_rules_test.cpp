@@ -95,6 +95,7 @@ TEST(TokenizerRules, CommandSyntax) {
       {"disp -hello", "id cmd"},
       {"disp 'hello world'", "id cmd"},
       {"disp 'it''s here' x", "id cmd cmd"},
+      {"disp \"a b\" c", "id cmd cmd"},
       {"cd ../dir % go", "id cmd %"},
       {"hold on, x = 1", "id cmd , id = num"},
       {"if x, hold on, end", "kw:if id , id cmd , kw:end"},
