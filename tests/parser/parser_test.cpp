@@ -154,11 +154,13 @@ TYPED_TEST(ParserTest, ListsComeFlatInSourceOrder) {
   Fixture<TypeParam> f;
   auto* root = f.parse("x = f(1, 2, 3);\ny = 2;\nz = 3;\n");
   ASSERT_NE(root, nullptr);
-  const auto& stmts = root->node.children[1];
+  ASSERT_EQ(root->node.count, 1);
+  const auto& stmts = root->node.children[0];
   ASSERT_TRUE(stmts.is_list_of(Stmts));
   ASSERT_EQ(stmts.node.count, 6);  // three statements, each followed by its line end
-  EXPECT_EQ(stmts.node.children[2].node.children[0].leaf.position, 16u);  // the `y`
-  const auto& call = stmts.node.children[0].node.children[2];
+  const auto& second = stmts.node.children[2].node.children[0];  // ExprStmt [Assign, ;]
+  EXPECT_EQ(second.node.children[0].leaf.position, 16u);         // the `y`
+  const auto& call = stmts.node.children[0].node.children[0].node.children[2];
   ASSERT_TRUE(call.is_list_of(Subsref));
   const auto& args = call.node.children[2];
   ASSERT_TRUE(args.is_list_of(ExprList));
@@ -351,8 +353,8 @@ TYPED_TEST(ParserTest, SingleTargetWithEmptySubscriptsIsReportedAtItsParen) {
   Fixture<TypeParam> f;
   auto* root = f.parse("a() + b(1)", 2);
   ASSERT_NE(root, nullptr);
-  // ExprGoal [EXPDO, Add [a(), +, b(1)], EOI]
-  auto* add = &root->node.children[1];
+  // ExprGoal [Add [a(), +, b(1)], EOI]
+  auto* add = &root->node.children[0];
   ASSERT_TRUE(add->is_list_of(Add));
   EXPECT_TRUE(f.parser->check_single_lhs(&add->node.children[0]));
   EXPECT_EQ(f.pending_name(), "m_empty_indices");
