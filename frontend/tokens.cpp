@@ -35,8 +35,7 @@ const unsigned short kRawKindToToken[128] = {
     M_BAD_NUMBER, M_MTOK_WHITE, M_DEEP_COM, M_INTERNAL_ERROR,  // 124-127
 };
 
-namespace {
-const char* const token_names[kMTokenCount] = {
+const char* const pt_token_names[kMTokenCount] = {
     "M_EOI", "M_SOI", "M_EMPTYTOKEN", "M_ADD",
     "M_SUB", "M_MUL", "M_DOTMUL", "M_DIV",
     "M_DOTDIV", "M_SLASH", "M_DOTSLASH", "M_HAT",
@@ -62,8 +61,34 @@ const char* const token_names[kMTokenCount] = {
     "M_MTOK_NEGERR", "M_DEEP_NEST", "M_DEEP_STMT", "M_DEEP_COM",
     "M_ENUMERATION",
 };
-}  // namespace
+
+const char* const lex_ts_token_names[kMTokenCount] = {
+    "LEX_TS_EOI", "LEX_TS_SOI", "LEX_TS_EMPTYTOKEN", "LEX_TS_ADD",
+    "LEX_TS_SUB", "LEX_TS_MUL", "LEX_TS_DOTMUL", "LEX_TS_DIV",
+    "LEX_TS_DOTDIV", "LEX_TS_SLASH", "LEX_TS_DOTSLASH", "LEX_TS_HAT",
+    "LEX_TS_DOTHAT", "LEX_TS_SQ", "LEX_TS_DOTSQ", "LEX_TS_LT",
+    "LEX_TS_LTEQ", "LEX_TS_GT", "LEX_TS_GTEQ", "LEX_TS_EQEQ",
+    "LEX_TS_NOTEQ", "LEX_TS_CNOTEQ", "LEX_TS_AND", "LEX_TS_ANDAND",
+    "LEX_TS_OR", "LEX_TS_OROR", "LEX_TS_NOT", "LEX_TS_LSB",
+    "LEX_TS_RSB", "LEX_TS_LRB", "LEX_TS_RRB", "LEX_TS_LCB",
+    "LEX_TS_RCB", "LEX_TS_EQ", "LEX_TS_DOT", "LEX_TS_COMMA",
+    "LEX_TS_SEMI", "LEX_TS_COLON", "LEX_TS_AT", "LEX_TS_BANG",
+    "LEX_TS_ID", "LEX_TS_NUMBER", "LEX_TS_STRING", "LEX_TS_QUEST",
+    "LEX_TS_START_RESERVED", "LEX_TS_BREAK", "LEX_TS_CASE", "LEX_TS_CATCH",
+    "LEX_TS_ELSE", "LEX_TS_ELSEIF", "LEX_TS_END", "LEX_TS_FOR",
+    "LEX_TS_PARFOR", "LEX_TS_FUNCTION_TOKEN", "LEX_TS_GLOBAL", "LEX_TS_IF",
+    "LEX_TS_OTHERWISE", "LEX_TS_PERSISTENT", "LEX_TS_RETURN", "LEX_TS_SWITCH",
+    "LEX_TS_TRY", "LEX_TS_WHILE", "LEX_TS_SPMD", "LEX_TS_CONTINUE",
+    "LEX_TS_CLASSDEF", "LEX_TS_PROPERTIES", "LEX_TS_METHODS", "LEX_TS_EVENTS",
+    "LEX_TS_MAX_RESERVED", "LEX_TS_EEND", "LEX_TS_NESTED", "LEX_TS_EOL",
+    "LEX_TS_COMMENT", "LEX_TS_DOTDOTDOT", "LEX_TS_BLOCK_COMMENT", "LEX_TS_CODEPAD_COMMENT",
+    "LEX_TS_VKOK_COMMENT", "LEX_TS_DUAL_PARAMETER", "LEX_TS_BAD_NUMBER", "LEX_TS_BAD_STRING",
+    "LEX_TS_INCOMPLETE_COMMENT", "LEX_TS_BAD_CHAR", "LEX_TS_BAD_DOTDOTDOT", "LEX_TS_INTERNAL_ERROR",
+    "LEX_TS_PAREN_DEPTH", "LEX_TS_MTOK_WHITE", "LEX_TS_MTOK_EOLERR", "LEX_TS_MTOK_SEMERR",
+    "LEX_TS_MTOK_NEGERR", "LEX_TS_DEEP_NEST", "LEX_TS_DEEP_STMT", "LEX_TS_DEEP_COM",
+    "LEX_TS_ENUMERATION",
+};
 
 const char* mps_token_code_name(int code) {
-  return code >= 0 && code < kMTokenCount ? token_names[code] : nullptr;
+  return code >= 0 && code < kMTokenCount ? pt_token_names[code] : nullptr;
 }

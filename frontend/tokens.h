@@ -107,5 +107,10 @@ inline constexpr int kMTokenCount = 93;
 // P-files store raw kinds, so the numbering is fixed for good.
 extern const unsigned short kRawKindToToken[128];
 
+// The names of the token codes, indexed by code: "M_ADD", and the display
+// names of the legacy message table, "LEX_TS_ADD".
+extern const char* const pt_token_names[kMTokenCount];
+extern const char* const lex_ts_token_names[kMTokenCount];
+
 // The token's name ("M_ADD"), or null for a code out of range.
 const char* mps_token_code_name(int code);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frontend/lexer.h"
 #include "tokenizer/mtok.h"
 
 namespace {
@@ -40,6 +41,25 @@ std::vector<unsigned> scan(const typename MTOK_T<T>::uchar_t* text, std::size_t 
   return tokens;
 }
 
+// The lexer's tokens lie in the text in order, and its end repeats.
+template <class T>
+void lex(LEXER_T<T>& lexer, const typename LEXER_T<T>::uchar_t* text, std::size_t length, int goal) {
+  lexer.set_buffer(text, length, nullptr, goal);
+  M_token_T<T> t;
+  std::size_t last = 0;
+  for (std::size_t n = 0;; ++n) {
+    lexer.next_token(&t);
+    if (t.code >= kMTokenCount || t.offset < last || t.offset > length) std::abort();
+    if (t.code == M_EOI) break;
+    if (t.offset + t.length > length || n > length) std::abort();
+    last = t.offset;
+  }
+  lexer.next_token(&t);
+  if (t.code != M_EOI) std::abort();
+  (void)lexer.is_continued();
+  (void)lexer.are_parens_unbal();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,5 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ascii = true;
   for (std::size_t i = 0; i < size; ++i) ascii = ascii && data[i] < 0x80;
   if (ascii && narrow_tokens != wide_tokens) std::abort();
+
+  static LEXER_T<char> narrow_lexer;
+  static LEXER_T<char16_t> wide_lexer;
+  lex<char>(narrow_lexer, narrow.data(), narrow.size(), mode + 1);
+  lex<char16_t>(wide_lexer, wide.data(), wide.size(), mode + 1);
   return 0;
 }

@@ -10,6 +10,9 @@
 
 #include "tokenizer/mtok_kinds.h"
 
+// Scanning helpers stay inside the library: calls to them are direct and inlinable.
+#define MTOK_INTERNAL __attribute__((visibility("hidden")))
+
 // The state that callers copy and query: the open brackets (2 bits each,
 // innermost in the highest used pair) and a word of counters and flags.
 struct lex_state {
@@ -49,6 +52,9 @@ class MTOK_T {
   static bool is_M_id(const uchar_t* text, unsigned long length);
   static bool is_reserved_word(const uchar_t* text, unsigned long length, bool in_class);
 
+  // Length of the text being scanned, in characters.
+  std::size_t text_length() const { return length_; }
+
   // Read by the lexer: the text, the offset of the next token, and the state.
   const uchar_t* text = nullptr;
   std::int32_t offset = 0;
@@ -58,31 +64,31 @@ class MTOK_T {
   enum class Prev : unsigned char { other, value, anon_close, dot, eq, function_kw, at };
   enum Block : unsigned char { b_function, b_class, b_section_methods, b_section_other, b_control };
 
-  unsigned emit(unsigned kind, std::size_t length);
-  unsigned line_end(std::size_t length);
-  unsigned white(const uchar_t* p);
-  unsigned word(const uchar_t* p);
-  unsigned keyword(unsigned kind, std::size_t length);
-  unsigned number(const uchar_t* p);
-  unsigned string(const uchar_t* p, uchar_t quote);
-  unsigned comment(const uchar_t* p);
-  unsigned block_line(const uchar_t* p);
-  unsigned command_word(const uchar_t* p);
-  unsigned continuation();
-  unsigned rest_of_line(unsigned kind, const uchar_t* p);
-  unsigned open_bracket(unsigned kind, unsigned type);
-  unsigned close_bracket(unsigned kind, unsigned type);
-  unsigned symbol(const uchar_t* p);
+  MTOK_INTERNAL unsigned emit(unsigned kind, std::size_t length);
+  MTOK_INTERNAL unsigned line_end(std::size_t length);
+  MTOK_INTERNAL unsigned white(const uchar_t* p);
+  MTOK_INTERNAL unsigned word(const uchar_t* p);
+  MTOK_INTERNAL unsigned keyword(unsigned kind, std::size_t length);
+  MTOK_INTERNAL unsigned number(const uchar_t* p);
+  MTOK_INTERNAL unsigned string(const uchar_t* p, uchar_t quote);
+  MTOK_INTERNAL unsigned comment(const uchar_t* p);
+  MTOK_INTERNAL unsigned block_line(const uchar_t* p);
+  MTOK_INTERNAL unsigned command_word(const uchar_t* p);
+  MTOK_INTERNAL unsigned continuation();
+  MTOK_INTERNAL unsigned rest_of_line(unsigned kind, const uchar_t* p);
+  MTOK_INTERNAL unsigned open_bracket(unsigned kind, unsigned type);
+  MTOK_INTERNAL unsigned close_bracket(unsigned kind, unsigned type);
+  MTOK_INTERNAL unsigned symbol(const uchar_t* p);
 
-  bool starts_command(const uchar_t* after_word) const;
-  bool separates_elements(const uchar_t* next) const;
-  bool in_parens() const;
-  bool in_array() const;
-  bool at_top() const;  // outside every bracket and not in array state
-  const uchar_t* line_stop(const uchar_t* p) const;  // first CR LF or LF at or after p
-  bool line_start_before(const uchar_t* p) const;    // only white space before p on its line
-  void push_block(Block b);
-  Block top_block() const { return blocks_[nblocks_ - 1]; }
+  MTOK_INTERNAL bool starts_command(const uchar_t* after_word) const;
+  MTOK_INTERNAL bool separates_elements(const uchar_t* next) const;
+  MTOK_INTERNAL bool in_parens() const;
+  MTOK_INTERNAL bool in_array() const;
+  MTOK_INTERNAL bool at_top() const;  // outside every bracket and not in array state
+  MTOK_INTERNAL const uchar_t* line_stop(const uchar_t* p) const;  // first CR LF or LF at or after p
+  MTOK_INTERNAL bool line_start_before(const uchar_t* p) const;    // only white space before p on its line
+  MTOK_INTERNAL void push_block(Block b);
+  MTOK_INTERNAL Block top_block() const { return blocks_[nblocks_ - 1]; }
 
   std::size_t length_ = 0;
   unsigned pending_kind_ = 0;       // a token longer than a packed length holds

@@ -31,9 +31,20 @@ template <class U>
 inline cls of(U c) {
   return c < 128 ? table.c[c] : other;
 }
+inline constexpr auto make_word_table() {
+  struct table_t {
+    bool w[128];
+  } t{};
+  for (int i = 0; i < 128; ++i) {
+    t.w[i] = (i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || (i >= '0' && i <= '9') || i == '_';
+  }
+  return t;
+}
+inline constexpr auto word_table = make_word_table();
+
 template <class U>
 inline bool is_word(U c) {
-  return c < 128 && (table.c[c] == letter || table.c[c] == digit || c == '_');
+  return c < 128 && word_table.w[c];
 }
 template <class U>
 inline bool is_digit(U c) {

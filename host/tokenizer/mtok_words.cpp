@@ -1,53 +1,11 @@
 // Reserved words, identifier syntax and the state queries of the tokenizer.
 #include <cstdio>
+#include <iterator>
 
 #include "tokenizer/mtok.h"
 #include "tokenizer/mtok_chars.h"
 #include "tokenizer/mtok_words.h"
 
-namespace mtok {
-
-namespace {
-struct Reserved {
-  const char* text;
-  unsigned char length;
-  unsigned char kind;
-  bool class_only;  // a keyword only in the body of a class definition
-};
-
-const Reserved reserved_words[] = {
-    {"break", 5, K_BREAK, false},        {"case", 4, K_CASE, false},
-    {"catch", 5, K_CATCH, false},        {"classdef", 8, K_CLASSDEF, false},
-    {"continue", 8, K_CONTINUE, false},  {"else", 4, K_ELSE, false},
-    {"elseif", 6, K_ELSEIF, false},      {"end", 3, K_END, false},
-    {"for", 3, K_FOR, false},            {"function", 8, K_FUNCTION, false},
-    {"global", 6, K_GLOBAL, false},      {"if", 2, K_IF, false},
-    {"otherwise", 9, K_OTHERWISE, false}, {"parfor", 6, K_PARFOR, false},
-    {"persistent", 10, K_PERSISTENT, false}, {"return", 6, K_RETURN, false},
-    {"spmd", 4, K_SPMD, false},          {"switch", 6, K_SWITCH, false},
-    {"try", 3, K_TRY, false},            {"while", 5, K_WHILE, false},
-    {"properties", 10, K_PROPERTIES, true}, {"methods", 7, K_METHODS, true},
-    {"events", 6, K_EVENTS, true},       {"enumeration", 11, K_ENUMERATION, true},
-};
-}  // namespace
-
-template <class U>
-unsigned reserved_kind(const U* text, unsigned long length, bool in_class) {
-  if (length < 2 || length > 11) return 0;
-  for (const Reserved& r : reserved_words) {
-    if (r.length != length || static_cast<U>(r.text[0]) != text[0]) continue;
-    if (r.class_only && !in_class) continue;
-    unsigned long i = 1;
-    while (i < length && static_cast<U>(r.text[i]) == text[i]) ++i;
-    if (i == length) return r.kind;
-  }
-  return 0;
-}
-
-template unsigned reserved_kind(const unsigned char*, unsigned long, bool);
-template unsigned reserved_kind(const unsigned short*, unsigned long, bool);
-
-}  // namespace mtok
 
 template <class T>
 bool MTOK_T<T>::is_reserved_word(const uchar_t* text, unsigned long length, bool in_class) {

@@ -20,6 +20,7 @@ int run_help(const std::vector<std::string>& args);
 const Command commands[] = {
     {"help", "show this help", run_help},
     {"pcode", "write P-files: pcode FILE.m... [-o OUT]", mfe_tool::run_pcode},
+    {"tokens", "print the tokens of M files ([--utf16] FILE...)", mfe_tool::run_tokens},
 };
 
 int run_help(const std::vector<std::string>&) {

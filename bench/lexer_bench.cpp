@@ -1,0 +1,90 @@
+// Lexing speed over a deterministic M corpus written by bench/make_corpus.py:
+// the tokenizer alone, the narrow lexer and the UTF-16 lexer, in MB/s of
+// source. The corpus sizes 1x and 4x show that the time stays linear.
+//
+// The corpus is read from $MFE_LEXER_CORPUS, or from lexer_corpus.m in the
+// current directory, which is written by the script when it is missing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fl/i18n.h"
+#include "frontend/lexer.h"
+#include "tokenizer/mtok.h"
+
+namespace {
+
+const std::string& corpus() {
+  static const std::string text = [] {
+    const char* env = std::getenv("MFE_LEXER_CORPUS");
+    std::string path = env && *env ? env : "lexer_corpus.m";
+    std::ifstream probe(path);
+    if (!probe) {
+      std::string cmd = "python3 '" MFE_SOURCE_DIR "/bench/make_corpus.py' '" + path + "' 8";
+      if (std::system(cmd.c_str()) != 0) {
+        std::fprintf(stderr, "cannot write the corpus with: %s\n", cmd.c_str());
+        std::exit(1);
+      }
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }();
+  return text;
+}
+
+std::string scaled(int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += corpus();
+  return s;
+}
+
+void BM_Tokenizer(benchmark::State& state) {
+  std::string text = scaled(static_cast<int>(state.range(0)));
+  MTOK_T<char> tok;
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    tok.initialize(reinterpret_cast<const unsigned char*>(text.data()), text.size(), false);
+    while (tok.next_token() != 0) ++tokens;
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Tokenizer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+template <class T>
+void lex_all(benchmark::State& state, const typename LEXER_T<T>::uchar_t* text, std::size_t size) {
+  LEXER_T<T> lexer;
+  M_token_T<T> t;
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    lexer.set_buffer(text, size, nullptr, 0);
+    do {
+      lexer.next_token(&t);
+      ++tokens;
+    } while (t.code != M_EOI);
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size * sizeof(T)));
+}
+
+void BM_NarrowLexer(benchmark::State& state) {
+  std::string text = scaled(static_cast<int>(state.range(0)));
+  lex_all<char>(state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+BENCHMARK(BM_NarrowLexer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_Utf16Lexer(benchmark::State& state) {
+  std::u16string text = fl::i18n::to_ustring(scaled(static_cast<int>(state.range(0))));
+  lex_all<char16_t>(state, reinterpret_cast<const unsigned short*>(text.data()), text.size());
+}
+BENCHMARK(BM_Utf16Lexer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

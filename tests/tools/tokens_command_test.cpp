@@ -1,0 +1,88 @@
+// mfe tokens, run as a program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome run(const std::string& args) {
+  std::string cmd = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>&1";
+  Outcome r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, ""};
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string write_temp(const std::string& name, const std::string& text) {
+  std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(TokensCommand, PrintsLineColumnNameAndText) {
+  std::string path = write_temp("tok_small.m", "x = [1 -2];\t% c\r\nhold on\n");
+  Outcome r = run("tokens " + path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "1:1\tM_ID\tx\n"
+            "1:3\tM_EQ\t=\n"
+            "1:5\tM_LSB\t[\n"
+            "1:6\tM_NUMBER\t1\n"
+            "1:7\tM_COMMA\t \n"
+            "1:8\tM_SUB\t-\n"
+            "1:9\tM_NUMBER\t2\n"
+            "1:10\tM_RSB\t]\n"
+            "1:11\tM_SEMI\t;\n"
+            "1:13\tM_COMMENT\t% c\n"
+            "1:16\tM_EOL\t\\r\\n\n"
+            "2:1\tM_ID\thold\n"
+            "2:6\tM_DUAL_PARAMETER\ton\n"
+            "2:8\tM_EOL\t\\n\n"
+            "3:1\tM_EOI\t\n");
+}
+
+TEST(TokensCommand, Utf16PrintsTheSame) {
+  std::string path = write_temp("tok_wide.m",
+                                "s = 'h\xc3\xa9llo'; % \xe2\x82\xac\n"
+                                "%{\n block \xf0\x9f\x98\x80\n%}\n"
+                                "y = \xc3\xa9 + x';\tz = [a' b'];\n");
+  Outcome narrow = run("tokens " + path);
+  Outcome wide = run("tokens --utf16 " + path);
+  EXPECT_EQ(narrow.status, 0);
+  EXPECT_EQ(wide.status, 0);
+  EXPECT_EQ(narrow.out, wide.out);
+  EXPECT_NE(narrow.out.find("5:5\tM_BAD_CHAR\t\xc3\xa9\n"), std::string::npos) << narrow.out;
+}
+
+TEST(TokensCommand, UsageAndUnreadableFiles) {
+  Outcome none = run("tokens");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.out.find("usage: mfe tokens"), std::string::npos);
+  EXPECT_EQ(run("tokens --bogus x.m").status, 2);
+  Outcome missing = run("tokens /nonexistent/dir/f.m");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("/nonexistent/dir/f.m"), std::string::npos);
+  // A file named like a P-file that is not one is an error, not a crash.
+  std::string bad = write_temp("tok_bad.p", "not a P-file");
+  Outcome r = run("tokens " + bad);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("tok_bad.p"), std::string::npos);
+  EXPECT_EQ(run("tokens --utf16 " + bad).status, 1);
+}
+
+}  // namespace
