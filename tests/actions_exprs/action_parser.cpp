@@ -140,6 +140,19 @@ Step ActionParser<T>::reduce(int rule, Value* rhs, int n, Value& result) {
       class_context = 0;
       return step;
     }
+    case 31: result = this->yr1(FcnNoOutputs, rhs[0]); return step;
+    case 32: result = this->yr3(FcnOneOutput, rhs[0], rhs[1], rhs[2]); return step;
+    case 33: result = this->yr1(FcnNoOutputs, rhs[3]); return step;
+    case 34:
+      result = this->yr5(FcnManyOutputs, rhs[0], this->roll_up(rhs[1]), rhs[2], rhs[3], rhs[4]);
+      return step;
+    case 35: case 37: result = this->yred(NoFcnInputs, 0, nullptr); return step;
+    case 36: return step;
+    case 38: result = this->yr3(FcnInputs, rhs[0], this->roll_up(rhs[1]), rhs[2]); return step;
+    case 40: this->unique_node(&rhs[0]); [[fallthrough]];
+    case 39: case 43: result = this->yr1(IdList, rhs[0]); return step;
+    case 42: this->unique_node(&rhs[2]); [[fallthrough]];
+    case 41: case 44: result = this->yr2(IdList, rhs[0], rhs[2]); return step;
     case 26: result = this->append_nests(rhs[0], nullptr, rhs[1]); return step;
     case 27: result = this->append_nests(rhs[0], &rhs[1], rhs[2]); return step;
     case 111: case 112: case 115: case 116:
@@ -170,7 +183,9 @@ std::string tree_text(const _M_parse_tree_T<T>& node) {
   }
   const auto& leaf = node.leaf;
   switch (leaf.code) {
-    case M_ID: case M_NUMBER: case M_STRING:
+    case M_ID:  // interned and NUL-terminated; a placeholder keeps the length of its `~`
+      return leaf.text ? narrow(leaf.text, std::char_traits<T>::length(leaf.text)) : "<null>";
+    case M_NUMBER: case M_STRING:
       return leaf.text ? narrow(leaf.text, leaf.length) : "<null>";
     case M_EMPTYTOKEN:
       return "_";

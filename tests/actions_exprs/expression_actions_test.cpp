@@ -85,7 +85,7 @@ TYPED_TEST(ExpressionActions, HandlesAndAnonymousFunctions) {
   this->check({
       {"@sin", "At(@ sin)"},
       {"@(x) x + 1", "AnonymousFunction(@ FcnInputs(( IdList(x) )) Add(x + 1))"},
-      {"@() disp(1)", "AnonymousFunction(@ NoFcnInputs(( )) Subsref(disp ( ExprList(1) )))"},
+      {"@() disp(1)", "AnonymousFunction(@ NoFcnInputs() Subsref(disp ( ExprList(1) )))"},
       {"{@(x) x.^2, @cos}",
        "CellArray({ ArrayBody(Row(AnonymousFunction(@ FcnInputs(( IdList(x) )) DotPower(x .^ 2)) At(@ cos))) })"},
   });
