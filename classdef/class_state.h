@@ -1,8 +1,9 @@
 #pragma once
 
 // The class definition state of a parser: what the class-syntax actions and
-// class definition processing keep while a class definition file is read.
-// The parser holds one as its public field `class_state`.
+// class definition processing keep while a class definition file is read,
+// beside the parser's class name and class-context flag. The parser holds
+// one as its public field `class_state`.
 
 #include <cstdint>
 
@@ -10,10 +11,8 @@
 
 template <class T>
 struct ClassDefState_T {
-  // The interned name of the class being defined; null outside a class
-  // definition.
-  const T* class_name = nullptr;
-  // Where the class name stands in the source.
+  // Where the class name stands in the source (the name itself is the
+  // parser's class name text).
   std::uint64_t class_name_position = 0;
   // Copies of the superclass name leaves, in reverse source order; the array
   // comes from the parser's node allocator.
@@ -43,7 +42,8 @@ namespace m_actions {
 template <class P>
 void begin_class_parse(P& parser) {
   parser.class_state.clear();
-  parser.class_context = 0;
+  parser.class_name_text() = nullptr;
+  parser.class_context() = false;
 }
 
 }  // namespace m_actions

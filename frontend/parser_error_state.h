@@ -52,11 +52,6 @@ class ParserErrorState_T : public ParseErrors_T<T> {
 
   const deferred_parse_error* pending() const { return pending_error; }
 
-  // The error position as a recorder stores it (for the errors reported where
-  // their recorder found them, not at the current token).
-  void set_error_position(std::uint64_t position) { error_pos = position; }
-  std::uint64_t stored_error_position() const { return error_pos; }
-
   // Keeps a copy of `text` for as long as the error that uses it is pending
   // (the class system's message, whose caller's copy may go away).
   const T* keep_error_text(const std::basic_string<T>& text) {

@@ -4,8 +4,7 @@
 // its superclass list, attribute lists, sections and their members. They
 // build the raw class tree, whose lists stay nested, and keep the parser's
 // class-context flag and class definition state. The ClassDef rule hands
-// the raw tree to make_class. P is the parser object (see parser_fixups.h),
-// which also provides `class_context` and `script_flag` (both u8).
+// the raw tree to make_class. P is the parser object (see parser_fixups.h).
 
 #include "ORVANT/legacy_two_part.h"
 #include "classdef/make_class.h"
@@ -43,33 +42,33 @@ bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<
       result = p.yr2(And, rhs[0], rhs[2]);
       return true;
     case 47:
-      p.class_state.class_name = rhs[0].leaf.text;
+      p.class_name_text() = rhs[0].leaf.text;
       p.class_state.class_name_position = rhs[0].leaf.position;
       stash_supers(p, static_cast<const Node*>(nullptr));
       return true;
     case 48:
-      p.class_state.class_name = rhs[0].leaf.text;
+      p.class_name_text() = rhs[0].leaf.text;
       p.class_state.class_name_position = rhs[0].leaf.position;
       stash_supers(p, &rhs[2]);
       result = p.yr2(Lt, rhs[0], rhs[2]);
       return true;
     case 49:
       result = p.yr3(Colon, rhs[0], rhs[1], rhs[2]);
-      p.class_context = 1;
+      p.class_context() = true;
       return true;
     case 50:
       result = p.yr5(Colon, rhs[0], rhs[1], rhs[2], rhs[3], rhs[4]);
-      p.class_context = 1;
+      p.class_context() = true;
       return true;
     case 51:
-      p.script_flag = 0;
+      p.set_script(false);
       make_class(p, &result, rhs[0], rhs[1]);
       if (p.in_error_mode()) {
         step = Step::stop;
         return true;
       }
-      p.class_state.class_name = nullptr;
-      p.class_context = 0;
+      p.class_name_text() = nullptr;
+      p.class_context() = false;
       return true;
     case 52:
       result = p.yred(AvPairs, 0, nullptr);
@@ -99,7 +98,7 @@ bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<
       result = p.yr2(ClassSections, rhs[0], rhs[1]);
       return true;
     case 67:
-      if (!p.class_context) {
+      if (!p.class_context()) {
         p.template record_error<ORVANT::legacy_two_part::m_no_filter>(nullptr);
         p.set_error_position(rhs[1].leaf.position);
         step = Step::stop;
@@ -143,15 +142,15 @@ bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<
       return true;
     case 87:
       result = p.yred(MethList, 0, nullptr);
-      p.class_context = 1;
+      p.class_context() = true;
       return true;
     case 88:
-      p.class_context = 1;
+      p.class_context() = true;
       return true;
     case 89:
       result = p.yr2(MethList, rhs[0], rhs[1]);
       p.class_state.method_name = nullptr;
-      p.class_context = 1;
+      p.class_context() = true;
       return true;
     case 90: {
       // A signature without a body: [outputs, name, inputs], the name taken
@@ -165,7 +164,7 @@ bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<
       }
       result = p.yr2(MethList, rhs[0], p.yr3(ClosedFcnDef, outputs, name, inputs));
       p.class_state.method_name = nullptr;
-      p.class_context = 1;
+      p.class_context() = true;
       return true;
     }
     case 93:

@@ -8,8 +8,15 @@
 // hand them. P is MPARSER_T<T> (or a test stand-in) and provides:
 //   - the tree builder PT_BUILDER_T<T> and the error state
 //     ParserErrorState_T<T> as public bases;
-//   - `current_token`, the lookahead token (M_token_T<T>);
-//   - `class_state`, the class definition state (ClassDefState_T<T>);
+//   - `set_error_position(std::uint64_t)`, where the pending error is
+//     reported (the parser keeps it for the errors whose recorders choose
+//     their place);
+//   - `current()`, the lookahead token (const M_token_T<T>&);
+//   - `class_name_text()` (const T*&), the class being defined or null;
+//   - `class_context()` (bool&), true while a class body is read;
+//   - `set_script(bool)`, what is_a_script will answer;
+//   - `class_state`, the rest of the class definition state
+//     (ClassDefState_T<T>, a public field);
 //   - `kobs_err(const resource_core::BaseMsgID&, _M_parse_tree_T<T>*)`, which
 //     records m_bad_kobs with the catalogue text and raises it (no return).
 
@@ -23,6 +30,9 @@
 #include "frontend/string_literals.h"
 #include "frontend/tokens.h"
 #include "kobs/catalog_class.h"
+
+template <class T>
+struct M_token_T;
 
 namespace m_actions {
 
@@ -63,7 +73,7 @@ bool check_lhs(P& parser, _M_parse_tree_T<T>* stmt) {
   if (target.is_leaf()) return false;
   if (detail::empty_call(target)) {
     parser.template record_error<m_empty_indices>(nullptr);
-    parser.set_error_position(detail::last_token_position(target.node.children[1], parser.current_token.offset));
+    parser.set_error_position(detail::last_token_position(target.node.children[1], parser.current().offset));
     return true;
   }
   if (!target.is_list_of(Matrix) || target.node.count != 3 || !target.node.children[1].is_interior()) return false;
@@ -81,7 +91,7 @@ bool check_lhs(P& parser, _M_parse_tree_T<T>* stmt) {
     const Node& element = row.node.children[i];
     if (detail::empty_call(element)) {
       parser.template record_error<m_empty_indices>(nullptr);
-      parser.set_error_position(detail::last_token_position(element.node.children[1], parser.current_token.offset));
+      parser.set_error_position(detail::last_token_position(element.node.children[1], parser.current().offset));
       return true;
     }
     if (!detail::is_placeholder(element)) continue;
@@ -116,7 +126,7 @@ _M_parse_tree_T<T> quest_fcn(P& parser, _M_parse_tree_T<T> name, std::uint64_t p
 template <class P, class T>
 _M_parse_tree_T<T> binary_at(P& parser, _M_parse_tree_T<T>* object, _M_parse_tree_T<T>* superclass,
                              _M_parse_tree_T<T>* arguments) {
-  if (parser.class_state.class_name != nullptr) {
+  if (parser.class_name_text() != nullptr) {
     return arguments ? parser.yr3(At, *object, *superclass, *arguments) : parser.yr2(At, *object, *superclass);
   }
   return call_parent(parser, object, superclass, arguments);
@@ -125,10 +135,11 @@ _M_parse_tree_T<T> binary_at(P& parser, _M_parse_tree_T<T>* object, _M_parse_tre
 // missing_end: the input ended while a construct was open. With an open
 // block (found between `top` and the entry above `bottom + 1` of the value
 // stack) m_missing_end is recorded and the block's keyword becomes the
-// current token, so that the error is reported there; otherwise
+// current token `current`, so that the error is reported there; otherwise
 // m_incomplete_statement, the current token left alone.
 template <class P, class T>
-void missing_end(P& parser, const _M_parse_tree_T<T>* top, const _M_parse_tree_T<T>* bottom) {
+void missing_end(P& parser, M_token_T<T>& current, const _M_parse_tree_T<T>* top,
+                 const _M_parse_tree_T<T>* bottom) {
   using namespace ORVANT::legacy_two_part;
   const _M_parse_tree_T<T>* opener = find_open_block(top, bottom);
   if (opener == nullptr) {
@@ -136,10 +147,10 @@ void missing_end(P& parser, const _M_parse_tree_T<T>* top, const _M_parse_tree_T
     return;
   }
   parser.template record_error<m_missing_end>(nullptr);
-  parser.current_token.text = opener->leaf.text;
-  parser.current_token.offset = opener->leaf.position;
-  parser.current_token.length = opener->leaf.length;
-  parser.current_token.code = opener->leaf.code;
+  current.text = opener->leaf.text;
+  current.offset = opener->leaf.position;
+  current.length = opener->leaf.length;
+  current.code = opener->leaf.code;
 }
 
 }  // namespace m_actions

@@ -85,7 +85,7 @@ typename ActionParser<T>::Node* ActionParser<T>::parse(const std::string& text, 
       break;
     case m_automaton::Outcome::syntax_error:
       if (current_token.code == M_EOI) {
-        m_actions::missing_end(*this, &values[stop.top], &values[0]);
+        m_actions::missing_end(*this, current_token, &values[stop.top], &values[0]);
       } else {
         this->template record_error<ids::m_missing_operator>(nullptr);
       }
@@ -100,7 +100,7 @@ void ActionParser<T>::kobs_err(const resource_core::BaseMsgID& id, Node* node) {
   this->template record_error<ids::m_bad_kobs>(nullptr);
   const Node* last = node ? pt_last_leaf(node) : nullptr;
   this->set_error_position(last ? last->leaf.position : current_token.offset);
-  throw KobsRaised{id.getName(), this->stored_error_position()};
+  throw KobsRaised{id.getName(), this->error_pos};
 }
 
 template <class T>
@@ -137,7 +137,7 @@ Step ActionParser<T>::reduce(int rule, Value* rhs, int n, Value& result) {
       }
       Node body = rule == 22 || rule == 24 ? this->roll_up(rhs[5]) : this->yred(Stmts, 0, nullptr);
       result = this->yr6(OpenFcnDef, rhs[0], outputs, name, rhs[3], rhs[4], body);
-      class_context = 0;
+      class_context_ = false;
       return step;
     }
     case 31: result = this->yr1(FcnNoOutputs, rhs[0]); return step;

@@ -71,19 +71,28 @@ class ActionParser : public PT_BUILDER_T<T>, public ParserErrorState_T<T> {
   m_automaton::Step reduce(int rule, Value* rhs, int n, Value& result);
   std::string token_trace_text() { return {}; }
 
-  std::uint64_t error_position() const { return this->stored_error_position(); }
+  // The members the actions use beside the builder and the error state.
+  void set_error_position(std::uint64_t position) { this->error_pos = position; }
+  const M_token_T<T>& current() const { return current_token; }
+  const T*& class_name_text() { return class_name_; }
+  bool& class_context() { return class_context_; }
+  void set_script(bool script) { script_ = script; }
+
+  std::uint64_t error_position() const { return this->error_pos; }
+  bool is_script() const { return script_; }
 
   LEXER_T<T> lexer;
   M_token_T<T> current_token{};
   ClassDefState_T<T> class_state;
-  std::uint8_t class_context = 0;
-  std::uint8_t script_flag = 1;
 
  private:
   std::basic_string<T> text_;
   std::basic_string<T> file_name_;
   std::vector<std::uint16_t> states;
   std::vector<Value> values;
+  const T* class_name_ = nullptr;
+  bool class_context_ = false;
+  bool script_ = true;
 };
 
 // Compact text of a tree: Kind(child child ...) for interior nodes;

@@ -80,7 +80,7 @@ TYPED_TEST(ClassActions, TheClassHandsOverItsMethodDefinitions) {
       "end\n"
       "function helper()\nend\n";
   const auto& root = this->parsed(source, 0);
-  EXPECT_EQ(this->p->script_flag, 0);
+  EXPECT_FALSE(this->p->is_script());
   ASSERT_EQ(root.node.kind, FileGoal);
   const auto& list = root.node.children[0];
   ASSERT_EQ(list.node.kind, Stmts);
@@ -95,8 +95,8 @@ TYPED_TEST(ClassActions, TheClassHandsOverItsMethodDefinitions) {
             "FcnInputs(( IdList(obj Filter(x IdSeq(double))) ))");
   EXPECT_EQ(tree_text(list.node.children[2].node.children[0].node.children[2]), "helper");
   // The state of the class ends with its definition.
-  EXPECT_EQ(this->p->class_state.class_name, nullptr);
-  EXPECT_EQ(this->p->class_context, 0);
+  EXPECT_EQ(this->p->class_name_text(), nullptr);
+  EXPECT_FALSE(this->p->class_context());
 }
 
 TYPED_TEST(ClassActions, AClassWithoutMethodsHandsOverNothing) {
@@ -119,7 +119,7 @@ TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
   // Fails inside the class: its name and the class context were set.
   EXPECT_TRUE(this->template fails_with<ids::m_missing_end>(
       "classdef A\n methods\n function f(x@double)\n y = x@B;\n", 0, 12));
-  EXPECT_NE(this->p->class_state.class_name, nullptr);
+  EXPECT_NE(this->p->class_name_text(), nullptr);
   // An ordinary file next: no At node, and no filter accepted.
   EXPECT_EQ(this->stmts("y = x@B;"),
             "Stmts(ExprStmt(Assign(y = Subsref(_feval ( ExprList(Subsref(_kobs_parent_function ( ExprList(x B) ))) "

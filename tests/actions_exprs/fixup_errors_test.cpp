@@ -85,7 +85,7 @@ TYPED_TEST(FixupErrors, DottedNameTooLongEndsTheParse) {
   // So does a class name, which no tree then outlives.
   EXPECT_TRUE(this->template fails_with<ids::m_complicated_parse>("classdef " + too_long + "\nend\n", 0,
                                                                   9 + 17 * 57));
-  EXPECT_EQ(this->p->class_state.class_name, nullptr);
+  EXPECT_EQ(this->p->class_name_text(), nullptr);
 }
 
 TYPED_TEST(FixupErrors, FilterOutsideAClassIsAnError) {
