@@ -48,6 +48,20 @@ M_token_T<T> comment_token(const Collection& c, const typename LEXER_T<T>::uchar
   return M_token_T<T>{reinterpret_cast<const T*>(text), offset, length, code};
 }
 
+// Runs the lexer over a text with the collection's comment callback installed,
+// appending every token up to and including M_EOI.
+template <class T, class Collection>
+void collect_tokens(LEXER_T<T>& lexer, Collection& c, const typename LEXER_T<T>::uchar_t* text,
+                    unsigned long length, const T* name) {
+  lexer.reset_buffer(text, length, name);
+  lexer.set_comment_fcn(&mps_comment_tokens<T>, &c);
+  M_token_T<T> token;
+  do {
+    lexer.next_token(&token);
+    append(c, token);
+  } while (token.code != M_EOI);
+}
+
 }  // namespace
 
 template <>
@@ -101,13 +115,7 @@ M_token_T<char>* LEXER_T<char>::tokenize(unsigned int* count, const char* name, 
     ut_mem_free(memory_context, c.records);
     clear_comment_fcn();
   });
-  reset_buffer(text, length, name);
-  set_comment_fcn(&mps_comment_tokens<char>, &c);
-  M_token_T<char> token;
-  do {
-    next_token(&token);
-    append(c, token);
-  } while (token.code != M_EOI);
+  collect_tokens(*this, c, text, length, name);
   release.dismiss();
   clear_comment_fcn();
   *count = static_cast<unsigned int>(c.count);
@@ -119,13 +127,7 @@ std::vector<M_token_T<char16_t>> LEXER_T<char16_t>::tokenize(unsigned int* count
                                                              const unsigned short* text, unsigned long length) {
   wide_tokens c{this, {}};
   fl::util::scope_guard release([&] { clear_comment_fcn(); });
-  reset_buffer(text, length, name);
-  set_comment_fcn(&mps_comment_tokens<char16_t>, &c);
-  M_token_T<char16_t> token;
-  do {
-    next_token(&token);
-    append(c, token);
-  } while (token.code != M_EOI);
+  collect_tokens(*this, c, text, length, name);
   *count = static_cast<unsigned int>(c.records.size());
   return std::move(c.records);
 }

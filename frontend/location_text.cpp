@@ -33,6 +33,23 @@ std::string double_quotes(const std::string& name) {
   return out;
 }
 
+// The hot form is markup: a file name is outside input and must not be able
+// to end the link's attribute or start markup of its own.
+std::string markup_escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 template <class T>
@@ -61,8 +78,8 @@ std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_contex
   // The link escapes its quotes whatever the line and the host's link
   // setting: an unescaped quote would end the file name early in the command
   // that the link runs.
-  std::string link = double_quotes(narrow_name(file_name, length));
-  return catalogue_text(lt::lex_hot_file_line_column(link, l, c, plain));
+  std::string link = markup_escape(double_quotes(narrow_name(file_name, length)));
+  return catalogue_text(lt::lex_hot_file_line_column(link, l, c, markup_escape(plain)));
 }
 
 template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,

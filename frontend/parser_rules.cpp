@@ -47,16 +47,17 @@ const std::int16_t kRuleNodeKind[238] = {
 };
 // clang-format on
 
-bool is_list_kind(std::uint32_t kind) {
-  switch (kind) {
-    case Stmts: case Functions: case IdList: case IdSeq: case Cases: case PossibleElseif:
-    case DualParameters: case ExprList: case ArrayBody: case Row: case PropList: case EnumList:
-    case MethList: case EventList: case ClassSections: case AvPairs:
-      return true;
-    default:
-      return false;
-  }
-}
+namespace {
+constexpr std::uint32_t kListKinds[] = {Stmts,    Functions, IdList,   IdSeq,   Cases,     PossibleElseif,
+                                        DualParameters, ExprList, ArrayBody, Row, PropList, EnumList,
+                                        MethList, EventList, ClassSections, AvPairs};
+}  // namespace
+
+const std::array<bool, kMNonTerminalCount> kListKind = [] {
+  std::array<bool, kMNonTerminalCount> t{};
+  for (std::uint32_t k : kListKinds) t[k] = true;
+  return t;
+}();
 
 namespace {
 
@@ -103,7 +104,10 @@ void flatten_lists(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>* root) {
     todo.pop_back();
     if (!n->is_interior() || n->node.count <= 0 || !n->node.children) continue;
     if (is_list_kind(n->node.kind) && is_nest(*n)) flatten_one(nodes, *n, spine);
-    for (int i = 0; i < n->node.count; ++i) todo.push_back(&n->node.children[i]);
+    for (int i = 0; i < n->node.count; ++i) {
+      _M_parse_tree_T<T>* child = &n->node.children[i];
+      if (child->tag == kPtInterior && child->node.count > 0) todo.push_back(child);
+    }
   }
 }
 

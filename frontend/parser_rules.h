@@ -5,6 +5,7 @@
 // children are the right-hand-side values, and lists built as left nests
 // are flattened once the parse is accepted.
 
+#include <array>
 #include <cstdint>
 
 #include "frontend/parse_tree.h"
@@ -16,7 +17,8 @@ inline constexpr std::int16_t kKeepFirst = -1;
 extern const std::int16_t kRuleNodeKind[238];
 
 // Whether nodes of `kind` are lists whose left nests are flattened.
-bool is_list_kind(std::uint32_t kind);
+extern const std::array<bool, kMNonTerminalCount> kListKind;
+inline bool is_list_kind(std::uint32_t kind) { return kind < kMNonTerminalCount && kListKind[kind]; }
 
 // Replaces every left nest of a list kind in the tree (a list node whose
 // first child is a node of the same kind) by one node holding the elements

@@ -5,31 +5,20 @@
 #include <string>
 
 #include "diagnostics/msgid_exception.h"
+#include "frontend/pfile/pfile_errors.h"
 #include "fl/scope_guard.h"
 #include "utility/ut_memory.h"
 
 namespace lt = ORVANT::legacy_two_part;
-
-namespace {
-
-[[noreturn]] void out_of_memory() { mxErrMsgId(lt::nomem()); }
-
-// A source too large for the format: more strings than codes, or a payload
-// or body beyond 32 bits.
-[[noreturn]] void too_large() { mxErrMsgId(lt::allocateMfile()); }
-
-constexpr std::size_t kMax32 = std::numeric_limits<std::uint32_t>::max();
-
-}  // namespace
 
 PfileEncoder::~PfileEncoder() { utFree(tokens_); }
 
 void PfileEncoder::append(std::uint32_t entry) {
   if (token_count_ == token_capacity_) {
     const std::size_t capacity = 2 * token_capacity_ + 100;
-    if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t)) out_of_memory();
+    if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(std::uint32_t)) pfile::raise_nomem();
     void* p = utRealloc(tokens_, capacity * sizeof(std::uint32_t));
-    if (p == nullptr) out_of_memory();
+    if (p == nullptr) pfile::raise_nomem();
     tokens_ = static_cast<std::uint32_t*>(p);
     token_capacity_ = capacity;
   }
@@ -55,11 +44,11 @@ void PfileEncoder::add(unsigned raw_kind, const unsigned char* text, std::size_t
   // A NUL inside any kept text would split its string when read back and
   // shift every later string of its table.
   if (length != 0 && std::memchr(text, 0, length) != nullptr) mxErrMsgId(lt::NullChar());
-  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 16) too_large();
+  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 16) pfile::raise_too_large();
   StrTbl& table = tables_[pfile::table_of(raw_kind)];
   const std::int32_t before = table.count;
   const int index = table.enter(text, static_cast<int>(length));
-  if (table.count != before && ++string_count_ > pfile::kMaxTableStrings) too_large();
+  if (table.count != before && ++string_count_ > pfile::kMaxTableStrings) pfile::raise_too_large();
   append(static_cast<std::uint32_t>(index) << 8 | raw_kind);
 }
 
@@ -73,10 +62,10 @@ PfileImage PfileEncoder::finish(bool flag, unsigned seed) {
   // Payload: counts, tables, then at most three bytes per code.
   std::size_t payload_max = pfile::kCountsSize;
   for (const auto& t : tables_) payload_max += t.text_length;
-  if (payload_max > kMax32 || token_count_ > (kMax32 - payload_max) / 3) too_large();
+  if (payload_max > pfile::kMax32 || token_count_ > (pfile::kMax32 - payload_max) / 3) pfile::raise_too_large();
   payload_max += 3 * token_count_;
   auto* payload = static_cast<unsigned char*>(utMalloc(payload_max == 0 ? 1 : payload_max));
-  if (payload == nullptr) out_of_memory();
+  if (payload == nullptr) pfile::raise_nomem();
   fl::util::scope_guard free_payload([payload] { utFree(payload); });
 
   std::size_t pos = 0;

@@ -6,33 +6,26 @@
 #include <limits>
 
 #include "diagnostics/msgid_exception.h"
+#include "frontend/pfile/pfile_errors.h"
 #include "frontend/pfile/pfile_format.h"
 #include "utility/ut_memory.h"
 
 namespace lt = ORVANT::legacy_two_part;
 
-namespace {
-
-[[noreturn]] void out_of_memory() { mxErrMsgId(lt::nomem()); }
-[[noreturn]] void too_large() { mxErrMsgId(lt::allocateMfile()); }
-constexpr std::size_t kMax32 = std::numeric_limits<std::uint32_t>::max();
-
-}  // namespace
-
 PfileImage::~PfileImage() { utFree(data_); }
 
 PfileImage pfile_make_image(const unsigned char* payload, std::size_t payload_size, std::uint32_t token_count,
                             bool flag, unsigned seed) {
-  if (payload_size > kMax32) too_large();
+  if (payload_size > pfile::kMax32) pfile::raise_too_large();
   // Room for the header and the worst case of compression.
   const uLong bound = compressBound(static_cast<uLong>(payload_size));
-  if (bound > kMax32) too_large();
+  if (bound > pfile::kMax32) pfile::raise_too_large();
   auto* image = static_cast<unsigned char*>(utMalloc(pfile::kHeaderSize + bound));
-  if (image == nullptr) out_of_memory();
+  if (image == nullptr) pfile::raise_nomem();
   PfileImage result(image, 0);
   uLongf body_size = bound;
   const int rc = compress(image + pfile::kHeaderSize, &body_size, payload, static_cast<uLong>(payload_size));
-  if (rc == Z_MEM_ERROR) out_of_memory();
+  if (rc == Z_MEM_ERROR) pfile::raise_nomem();
   if (rc != Z_OK) mxErrMsgId(lt::unableToOpenPfile());
 
   seed &= 0xFF;

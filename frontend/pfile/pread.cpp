@@ -14,6 +14,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "fl/i18n.h"
 #include "fl/scope_guard.h"
+#include "frontend/pfile/pfile_errors.h"
 #include "frontend/pfile/raw_spellings.h"
 #include "frontend/text_utils.h"
 #include "services/services.h"
@@ -31,12 +32,10 @@ constexpr std::uint64_t kMaxInflateRatio = 1032;
 // them cannot be served.
 constexpr std::uint64_t kMaxTokens = std::numeric_limits<std::int32_t>::max() - 1;
 
-[[noreturn]] void corrupt() { mxErrMsgId(lt::corruptPfile_3()); }
-[[noreturn]] void out_of_memory() { mxErrMsgId(lt::nomem()); }
 
 void* checked_alloc(std::size_t size) {
   void* p = utMalloc(size == 0 ? 1 : size);
-  if (p == nullptr) out_of_memory();
+  if (p == nullptr) pfile::raise_nomem();
   return p;
 }
 
@@ -60,7 +59,7 @@ bool index_strings(StrTbl& table) {
 
 // Replaces a table's text by a copy of `bytes`.
 void set_text(StrTbl& table, const char* bytes, std::size_t length) {
-  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) corrupt();
+  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) pfile::raise_corrupt();
   utFree(table.text);
   table.text = nullptr;
   table.text_length = 0;
@@ -153,14 +152,14 @@ void Pread::getTokens(unsigned char* body) {
   if (payload_size < pfile::kCountsSize ||
       std::uint64_t{payload_size} > std::uint64_t{body_size} * kMaxInflateRatio ||
       std::uint64_t{header_token_count} > payload_size - pfile::kCountsSize) {
-    corrupt();
+    pfile::raise_corrupt();
   }
   auto* payload = static_cast<unsigned char*>(checked_alloc(payload_size));
   fl::util::scope_guard free_payload([payload] { utFree(payload); });
   uLongf produced = payload_size;
   const int rc = uncompress(payload, &produced, body, body_size);
-  if (rc == Z_MEM_ERROR) out_of_memory();
-  if (rc != Z_OK || produced != payload_size) corrupt();
+  if (rc == Z_MEM_ERROR) pfile::raise_nomem();
+  if (rc != Z_OK || produced != payload_size) pfile::raise_corrupt();
 
   decodePayload(payload, payload_size);
   empty_on_error.dismiss();
@@ -174,16 +173,16 @@ void Pread::decodePayload(const unsigned char* payload, std::size_t size) {
     strings += counts[t];
   }
   // Every string takes at least its NUL byte.
-  if (strings > pfile::kMaxTableStrings || strings > size - pfile::kCountsSize) corrupt();
+  if (strings > pfile::kMaxTableStrings || strings > size - pfile::kCountsSize) pfile::raise_corrupt();
 
   // Find each table's extent by counting its strings' NULs, inside the payload.
   std::size_t pos = pfile::kCountsSize;
   for (std::size_t t = 0; t < pfile::kTableCount; ++t) {
     const std::size_t start = pos;
     for (std::uint32_t j = 0; j < counts[t]; ++j) {
-      if (pos >= size) corrupt();
+      if (pos >= size) pfile::raise_corrupt();
       const void* nul = std::memchr(payload + pos, 0, size - pos);
-      if (nul == nullptr) corrupt();
+      if (nul == nullptr) pfile::raise_corrupt();
       pos = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - payload) + 1;
     }
     StrTbl& table = tables[t];
@@ -193,7 +192,7 @@ void Pread::decodePayload(const unsigned char* payload, std::size_t size) {
   const std::size_t codes_at = pos;
   convertStringTable();
   for (auto& table : tables) {
-    if (!index_strings(table)) corrupt();
+    if (!index_strings(table)) pfile::raise_corrupt();
   }
 
   string_bases[0] = pfile::kFirstTableCode;
@@ -202,37 +201,37 @@ void Pread::decodePayload(const unsigned char* payload, std::size_t size) {
 
   // Every code takes at least one byte.
   const std::uint64_t n = header_token_count;
-  if (n > size - codes_at || n > kMaxTokens) corrupt();
+  if (n > size - codes_at || n > kMaxTokens) pfile::raise_corrupt();
   raw_kinds = static_cast<std::uint32_t*>(checked_alloc((n + 1) * sizeof(std::uint32_t)));
   string_indices = static_cast<std::uint32_t*>(checked_alloc((n + 1) * sizeof(std::uint32_t)));
 
   std::uint64_t line_ends = 0;
   pos = codes_at;
   for (std::uint64_t i = 0; i < n; ++i) {
-    if (pos >= size) corrupt();
+    if (pos >= size) pfile::raise_corrupt();
     const unsigned char b0 = payload[pos];
     std::uint32_t code;
     if (b0 < 0x80) {
       code = b0;
       pos += 1;
-      if (!pfile::is_written_small_code(code)) corrupt();
+      if (!pfile::is_written_small_code(code)) pfile::raise_corrupt();
       raw_kinds[i] = code;
       string_indices[i] = 0;
       if (is_line_end(code)) ++line_ends;
       continue;
     }
     if ((b0 & 0xC0) == 0x80) {
-      if (size - pos < 2) corrupt();
+      if (size - pos < 2) pfile::raise_corrupt();
       code = (std::uint32_t{b0} & 0x3F) << 8 | payload[pos + 1];
       pos += 2;
-      if (code < 0x80) corrupt();  // the writer uses the shortest form
+      if (code < 0x80) pfile::raise_corrupt();  // the writer uses the shortest form
     } else {
-      if (size - pos < 3) corrupt();
+      if (size - pos < 3) pfile::raise_corrupt();
       code = (std::uint32_t{b0} & 0x3F) << 16 | std::uint32_t{payload[pos + 1]} << 8 | payload[pos + 2];
       pos += 3;
-      if (code < 0x4000) corrupt();
+      if (code < 0x4000) pfile::raise_corrupt();
     }
-    if (code >= code_end) corrupt();
+    if (code >= code_end) pfile::raise_corrupt();
     // The highest table whose base is not above the code; an empty table
     // shares its base with the next one and so owns no code.
     std::size_t t = pfile::kTableCount - 1;
@@ -241,8 +240,8 @@ void Pread::decodePayload(const unsigned char* payload, std::size_t size) {
     string_indices[i] = code - string_bases[t];
   }
   // Nothing follows the token stream in a payload the writer made.
-  if (pos != size) corrupt();
-  if (line_ends > kMaxTokens) corrupt();
+  if (pos != size) pfile::raise_corrupt();
+  if (line_ends > kMaxTokens) pfile::raise_corrupt();
 
   raw_kinds[n] = pfile::kRawEnd;
   string_indices[n] = 0;
@@ -263,9 +262,9 @@ void Pread::convertStringTable() {
     auto& to_utf8 = m_parser::get_thread_local_cvt<fl::i18n::codecvt_ustring_to_string>("UTF-8");
     utf8 = to_utf8(to_utf16(table.text, table.text_length));
   } catch (const fl::i18n::conversion_error&) {
-    corrupt();
+    pfile::raise_corrupt();
   } catch (const std::bad_alloc&) {
-    out_of_memory();
+    pfile::raise_nomem();
   }
   set_text(table, utf8.data(), utf8.size());
 }

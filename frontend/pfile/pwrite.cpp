@@ -10,6 +10,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "fl/scope_guard.h"
 #include "frontend/pfile/pfile_encoder.h"
+#include "frontend/pfile/pfile_errors.h"
 #include "frontend/pfile/pfile_file_write.h"
 #include "tokenizer/mtok.h"
 #include "utility/ut_memory.h"
@@ -37,9 +38,7 @@ void read_source(const char* name, SourceText& out) {
   const long end = std::ftell(f);
   if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) mxErrMsgId(lt::readMfile());
   // The tokenizer takes the length as a 32-bit number.
-  if (static_cast<unsigned long>(end) >= std::numeric_limits<std::int32_t>::max()) {
-    mxErrMsgId(lt::allocateMfile());
-  }
+  if (static_cast<unsigned long>(end) >= std::numeric_limits<std::int32_t>::max()) pfile::raise_too_large();
   const auto size = static_cast<std::size_t>(end);
   out.bytes = static_cast<unsigned char*>(utMalloc(size + 1));
   if (out.bytes == nullptr) mxErrMsgId(lt::allocateMfile());

@@ -3,12 +3,10 @@
 #include <cstring>
 #include <limits>
 
-#include "array/mx_errors.h"
+#include "frontend/pfile/pfile_errors.h"
 #include "utility/ut_memory.h"
 
 namespace {
-
-[[noreturn]] void out_of_memory() { mxErrMsgId(ORVANT::legacy_two_part::nomem()); }
 
 // The next capacity: twice the old plus 10, at least `needed`, never past
 // what a 32-bit signed field holds.
@@ -17,7 +15,7 @@ std::int32_t grown(std::int32_t capacity, std::size_t needed) {
   std::size_t c = static_cast<std::size_t>(capacity);
   while (c <= needed) {
     if (c > (kMax - 10) / 2) {
-      if (needed >= kMax) out_of_memory();
+      if (needed >= kMax) pfile::raise_nomem();
       c = kMax;
       break;
     }
@@ -74,7 +72,7 @@ void StrTbl::put(const unsigned char* s, int n) {
   if (needed >= static_cast<std::size_t>(text_capacity)) {
     const std::int32_t capacity = grown(text_capacity, needed);
     void* p = utRealloc(text, static_cast<std::size_t>(capacity));
-    if (p == nullptr) out_of_memory();
+    if (p == nullptr) pfile::raise_nomem();
     text = static_cast<char*>(p);
     text_capacity = capacity;
   }
@@ -82,10 +80,10 @@ void StrTbl::put(const unsigned char* s, int n) {
     const std::int32_t capacity = grown(entry_capacity, static_cast<std::size_t>(count));
     const std::size_t bytes = static_cast<std::size_t>(capacity) * sizeof(std::int32_t);
     void* o = utRealloc(offsets, bytes);
-    if (o == nullptr) out_of_memory();
+    if (o == nullptr) pfile::raise_nomem();
     offsets = static_cast<std::int32_t*>(o);
     void* l = utRealloc(links, bytes);
-    if (l == nullptr) out_of_memory();
+    if (l == nullptr) pfile::raise_nomem();
     links = static_cast<std::int32_t*>(l);
     entry_capacity = capacity;
   }

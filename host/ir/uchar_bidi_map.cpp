@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 namespace m_ir {
 
@@ -16,30 +17,29 @@ void uchar_bidi_map::insert(const char16_t* utf16, const char* ascii) {
   pairs_.emplace_back(utf16, ascii);
 }
 
-const char* uchar_bidi_map::find_ascii(const char16_t* utf16) const {
-  if (ordered_) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), utf16, [](const auto& p, const char16_t* k) {
-      return std::less<const char16_t*>()(p.first, k);
-    });
-    return it != pairs_.end() && it->first == utf16 ? it->second : nullptr;
+namespace {
+// The other side of the pair whose `Side` member is `key`, or null.
+template <auto Side, auto Other, class Pairs, class Key>
+auto find_pair(const Pairs& pairs, bool ordered, Key key) -> std::remove_cvref_t<decltype(pairs.front().*Other)> {
+  if (ordered) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                               [](const auto& p, Key k) { return std::less<Key>()(p.*Side, k); });
+    return it != pairs.end() && (*it).*Side == key ? (*it).*Other : nullptr;
   }
-  for (const auto& p : pairs_) {
-    if (p.first == utf16) return p.second;
+  for (const auto& p : pairs) {
+    if (p.*Side == key) return p.*Other;
   }
   return nullptr;
 }
+using pair_t = std::pair<const char16_t*, const char*>;
+}  // namespace
+
+const char* uchar_bidi_map::find_ascii(const char16_t* utf16) const {
+  return find_pair<&pair_t::first, &pair_t::second>(pairs_, ordered_, utf16);
+}
 
 const char16_t* uchar_bidi_map::find_utf16(const char* ascii) const {
-  if (ordered_) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), ascii, [](const auto& p, const char* k) {
-      return std::less<const char*>()(p.second, k);
-    });
-    return it != pairs_.end() && it->second == ascii ? it->first : nullptr;
-  }
-  for (const auto& p : pairs_) {
-    if (p.second == ascii) return p.first;
-  }
-  return nullptr;
+  return find_pair<&pair_t::second, &pair_t::first>(pairs_, ordered_, ascii);
 }
 
 void uchar_bidi_map::clear() {

@@ -90,69 +90,64 @@ unsigned MTOK_T<T>::emit(unsigned kind, std::size_t length) {
     length = kMaxTokenLength;
   }
   offset += static_cast<std::int32_t>(length);
-  if (kind != K_WHITE && kind != K_ODD_WHITE) white_before_ = false;
+  white_before_ = false;  // white() sets it again after its own token
   return kind | static_cast<unsigned>(length << 8);
 }
 
 template <class T>
 unsigned MTOK_T<T>::next_token() {
-  if (pending_length_) {
+  if (pending_length_) [[unlikely]] {
     std::size_t n = pending_length_ > kMaxTokenLength ? kMaxTokenLength : pending_length_;
     pending_length_ -= n;
     offset += static_cast<std::int32_t>(n);
     return pending_kind_ | static_cast<unsigned>(n << 8);
   }
-  if (static_cast<std::size_t>(offset) >= length_) return K_EOI;
+  if (static_cast<std::size_t>(offset) >= length_) [[unlikely]] return K_EOI;
   const uchar_t* p = text + offset;
-  if (sb::block_depth(state) > 0 && line_start_) return block_line(p);
+  if ((state.bits & 0x780) && line_start_) [[unlikely]] return block_line(p);
+  if (contin_rest_ || command_) [[unlikely]] {
+    unsigned r;
+    if (special(p, &r)) return r;
+  }
+  return dispatch(p);
+}
+
+// After a continuation, and in the words of command syntax. Returns false
+// when the character is scanned as anywhere else.
+template <class T>
+bool MTOK_T<T>::special(const uchar_t* p, unsigned* r) {
   uchar_t c = *p;
+  bool line_ends = c == '\n' || (c == '\r' && static_cast<std::size_t>(offset) + 1 < length_ && p[1] == '\n');
   if (contin_rest_) {
     contin_rest_ = false;
-    bool line_ends = c == '\n' || (c == '\r' && static_cast<std::size_t>(offset) + 1 < length_ && p[1] == '\n');
-    if (!line_ends) return rest_of_line(K_COMMENT, p);
+    if (!line_ends) {
+      *r = rest_of_line(K_COMMENT, p);
+      return true;
+    }
   }
-  switch (ch::of(c)) {
-    case ch::newline:
-      return line_end(1);
-    case ch::cr:
-      if (static_cast<std::size_t>(offset) + 1 < length_ && p[1] == '\n') return line_end(2);
-      return white(p);
-    case ch::white:
-      return white(p);
-    case ch::nul:
-      // A NUL that ends the text is its terminator: the end of the text.
-      if (static_cast<std::size_t>(offset) + 1 == length_) {
-        offset += 1;
-        return K_EOI | (1u << 8);
-      }
-      break;
-    default:
-      break;
+  if (!command_ || line_ends || ch::is_blank(c) || c == '\r' || (c == 0 && offset + 1 == static_cast<std::int32_t>(length_))) {
+    return false;
   }
   line_start_ = false;
   if (c != '%') sb::set_contin(state, false);
-  if (command_) {
-    if (c == ';' || c == ',') {
-      command_ = false;
-    } else if (c == '%') {
-      return comment(p);
-    } else if (c == '.' && length_ - offset >= 3 && p[1] == '.' && p[2] == '.') {
-      return continuation();
-    } else {
-      return command_word(p);
-    }
+  if (c == ';' || c == ',') {
+    command_ = false;
+    return false;
   }
-  switch (ch::of(c)) {
-    case ch::letter:
-      return word(p);
-    case ch::digit:
-      return number(p);
-    case ch::symbol:
-      return symbol(p);
-    default:
-      break;
+  if (c == '%') {
+    *r = comment(p);
+  } else if (c == '.' && length_ - offset >= 3 && p[1] == '.' && p[2] == '.') {
+    *r = continuation();
+  } else {
+    *r = command_word(p);
   }
+  return true;
+}
+
+template <class T>
+unsigned MTOK_T<T>::bad_char(const uchar_t* p) {
   // Not in M's input set. A UTF-8 sequence or a UTF-16 surrogate pair is one token.
+  uchar_t c = *p;
   std::size_t n = 1;
   std::size_t left = length_ - offset;
   if constexpr (sizeof(uchar_t) == 1) {
@@ -162,6 +157,8 @@ unsigned MTOK_T<T>::next_token() {
   } else {
     if (c >= 0xd800 && c < 0xdc00 && left > 1 && p[1] >= 0xdc00 && p[1] < 0xe000) n = 2;
   }
+  line_start_ = false;
+  sb::set_contin(state, false);
   prev_ = Prev::other;
   stmt_start_ = false;
   return emit(K_BAD_CHAR, n);
@@ -191,7 +188,7 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
   const uchar_t* end = text + length_;
   std::size_t max = length_ - offset;
   if (max > kMaxTokenLength) max = kMaxTokenLength;
-  const uchar_t* q = p;
+  const uchar_t* q = ch::skip_blanks(p, p + max);
   bool odd = false;
   while (static_cast<std::size_t>(q - p) < max) {
     uchar_t c = *q;
@@ -255,8 +252,7 @@ bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
 template <class T>
 unsigned MTOK_T<T>::word(const uchar_t* p) {
   const uchar_t* end = text + length_;
-  const uchar_t* q = p + 1;
-  while (q < end && ch::is_word(*q)) ++q;
+  const uchar_t* q = ch::skip_word(p + 1, end);
   std::size_t n = static_cast<std::size_t>(q - p);
   bool after_dot = prev_ == Prev::dot && !white_before_;
   if (!after_dot) {
@@ -594,10 +590,48 @@ unsigned MTOK_T<T>::close_bracket(unsigned kind, unsigned type) {
   return emit(kind, 1);
 }
 
+// One switch over the character decides the token; every branch keeps the
+// state that its kind of token changes.
 template <class T>
-unsigned MTOK_T<T>::symbol(const uchar_t* p) {
+unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   const uchar_t* end = text + length_;
   uchar_t c = p[0];
+  if (c >= 128) [[unlikely]] return bad_char(p);
+  switch (c) {
+    case '\n':
+      return line_end(1);
+    case '\r':
+      if (p + 1 < end && p[1] == '\n') return line_end(2);
+      return white(p);
+    case ' ':
+    case '\t':
+    case '\f':
+    case '\v':
+      return white(p);
+    case 0:
+      // A NUL that ends the text is its terminator: the end of the text.
+      if (p + 1 == end) {
+        offset += 1;
+        return K_EOI | (1u << 8);
+      }
+      return bad_char(p);
+    case 'a' ... 'z':
+    case 'A' ... 'Z':
+      line_start_ = false;
+      sb::set_contin(state, false);
+      return word(p);
+    case '0' ... '9':
+      line_start_ = false;
+      sb::set_contin(state, false);
+      return number(p);
+    case '%':
+      line_start_ = false;
+      return comment(p);
+    default:
+      break;
+  }
+  line_start_ = false;
+  sb::set_contin(state, false);
   uchar_t c1 = p + 1 < end ? p[1] : 0;
   Prev before = prev_;
   bool white_before = white_before_;
@@ -617,10 +651,6 @@ unsigned MTOK_T<T>::symbol(const uchar_t* p) {
     }
     case '"':
       return string(p, '"');
-    case '%':
-      stmt_start_ = stmt_start;
-      prev_ = before;
-      return comment(p);
     case '.':
       switch (c1) {
         case '*': return emit(K_DOTMUL, 2);

@@ -78,7 +78,9 @@ class MTOK_T {
   MTOK_INTERNAL unsigned rest_of_line(unsigned kind, const uchar_t* p);
   MTOK_INTERNAL unsigned open_bracket(unsigned kind, unsigned type);
   MTOK_INTERNAL unsigned close_bracket(unsigned kind, unsigned type);
-  MTOK_INTERNAL unsigned symbol(const uchar_t* p);
+  MTOK_INTERNAL unsigned dispatch(const uchar_t* p);
+  MTOK_INTERNAL bool special(const uchar_t* p, unsigned* r);
+  MTOK_INTERNAL unsigned bad_char(const uchar_t* p);
 
   MTOK_INTERNAL bool starts_command(const uchar_t* after_word) const;
   MTOK_INTERNAL bool separates_elements(const uchar_t* next) const;

@@ -3,7 +3,12 @@
 // Character classes of the M tokenizer, for the 128 ASCII characters; every
 // other character is of class `other`.
 
+#include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mtok::chars {
 
@@ -54,5 +59,57 @@ template <class U>
 inline bool is_blank(U c) {  // white space within a line
   return c == ' ' || c == '\t' || c == '\f' || c == '\v';
 }
+
+// The end of the run of word characters (or of blanks and tabs) that starts
+// at p, not beyond end. Narrow text is looked at 16 characters at a time, so
+// that a run's length costs no branch per character.
+template <class U>
+inline const U* skip_word(const U* p, const U* end) {
+  while (p < end && is_word(*p)) ++p;
+  return p;
+}
+template <class U>
+inline const U* skip_blanks(const U* p, const U* end) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p;
+}
+
+#if defined(__SSE2__)
+namespace detail {
+// Bytes of x in [lo, hi], as a byte mask.
+inline __m128i in_range(__m128i x, unsigned char lo, unsigned char hi) {
+  __m128i t = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(128 - lo)));
+  return _mm_cmplt_epi8(t, _mm_set1_epi8(static_cast<char>(-128 + (hi - lo + 1))));
+}
+}  // namespace detail
+
+template <>
+inline const unsigned char* skip_word(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i letter = detail::in_range(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+    __m128i digit = detail::in_range(x, '0', '9');
+    __m128i under = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), under)));
+    if (m != 0xffff) return p + __builtin_ctz(~m);
+    p += 16;
+  }
+  while (p < end && is_word(*p)) ++p;
+  return p;
+}
+
+template <>
+inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(b));
+    if (m != 0xffff) return p + __builtin_ctz(~m);
+    p += 16;
+  }
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p;
+}
+#endif
 
 }  // namespace mtok::chars

@@ -62,6 +62,17 @@ TYPED_TEST(LocationTextTest, HotFormShowsTheBaseNameAndLinksTheEscapedPath) {
   }
 }
 
+TYPED_TEST(LocationTextTest, HotFormEscapesMarkupInTheFileName) {
+  using T = TypeParam;
+  auto file = S<T>("d/\"x<y>&z.m");
+  std::string hot = location<T>(true, file.c_str(), nullptr, 4);
+  EXPECT_NE(hot.find("d/&quot;x&lt;y&gt;&amp;z.m"), std::string::npos) << hot;
+  EXPECT_NE(hot.find("File: &quot;x&lt;y&gt;&amp;z.m Line: 4"), std::string::npos) << hot;
+  EXPECT_EQ(hot.find("\"x<"), std::string::npos) << hot;
+  // The plain form is not markup and keeps the name as it is.
+  EXPECT_EQ(location<T>(false, file.c_str(), nullptr, 4), "File: d/\"x<y>&z.m Line: 4 Column: 0\n");
+}
+
 TYPED_TEST(LocationTextTest, HotFormCutsAtTheLastBackslashFirst) {
   using T = TypeParam;
   auto windows = S<T>("C:\\work\\g.m");

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+template <class T>
+class MPARSER_T;
+
 namespace mfe_tool {
 // Prints the library's version and build date.
 int print_version();
@@ -10,4 +13,17 @@ int print_version();
 int run_pcode(const std::vector<std::string>& args);
 // mfe tokens [--utf16] FILE...: the lexer's tokens of each file, one a line.
 int run_tokens(const std::vector<std::string>& args);
+// mfe parse: prints the tree of one file.
+int run_parse(const std::vector<std::string>& args);
+// mfe check: one line per syntax error of each file.
+int run_check(const std::vector<std::string>& args);
+// Reads a whole file; false when it cannot be read.
+bool read_source_file(const std::string& path, std::string* bytes);
+// Prints "mfe COMMAND: MESSAGE" and returns the usage exit status 2.
+int usage_error(const char* command, const std::string& message);
+// The text with its line ends turned into spaces.
+std::string fold_newlines(std::string text);
+// Prints the parser's pending error as FILE:LINE:COL: error: MESSAGE [ID].
+template <class T>
+void report_syntax_error(MPARSER_T<T>& parser, const std::string& path, const T* text);
 }  // namespace mfe_tool

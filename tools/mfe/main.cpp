@@ -21,6 +21,8 @@ const Command commands[] = {
     {"help", "show this help", run_help},
     {"pcode", "write P-files: pcode FILE.m... [-o OUT]", mfe_tool::run_pcode},
     {"tokens", "print the tokens of M files ([--utf16] FILE...)", mfe_tool::run_tokens},
+    {"parse", "print the parse tree: parse [--utf16] [--goal G] FILE", mfe_tool::run_parse},
+    {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
 };
 
 int run_help(const std::vector<std::string>&) {

@@ -1,0 +1,90 @@
+// `mfe parse` and `mfe check` as a user runs them: output lines, exit status.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result mfe(const std::string& args) {
+  const std::string command = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string write_file(const std::string& name, const std::string& text) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(MfeCheck, OneLinePerFaultyFileAndTheExitStatus) {
+  const std::string good = write_file("good.m", "x = 1;\nif x, y = 2; end\n");
+  const std::string bad = write_file("bad.m", "x = 1;\ny = (2 +\n");
+  const std::string kw = write_file("kw.m", "a = 1;\nb = while\n");
+
+  Result ok = mfe("check " + good);
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "");
+
+  Result r = mfe("check " + good + " " + bad + " " + kw);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(bad + ":2:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(kw + ":2:5: error: Illegal use of reserved keyword \"while\". "
+                            "[ORVANT:legacy_two_part:m_illegal_reserved_keyword_usage]\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(good), std::string::npos);
+
+  // Multi-line messages come out on one line.
+  const std::string mixed = write_file("mixed.m", "function f\nend\nfunction g\n");
+  Result m = mfe("check " + mixed);
+  EXPECT_EQ(m.status, 1);
+  EXPECT_EQ(std::count(m.out.begin(), m.out.end(), '\n'), 1) << m.out;
+
+  Result wide = mfe("check --utf16 " + kw);
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_NE(wide.out.find(kw + ":2:5: error:"), std::string::npos) << wide.out;
+}
+
+TEST(MfeCheck, UnreadableFileIsReportedAndTheOthersStillChecked) {
+  const std::string bad = write_file("bad2.m", "x = )\n");
+  Result r = mfe("check /nonexistent/file.m " + bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("/nonexistent/file.m"), std::string::npos);
+  EXPECT_NE(r.out.find(bad + ":1:5: error:"), std::string::npos) << r.out;
+}
+
+TEST(MfeParse, PrintsTheTreeOrTheErrorAndRejectsBadUsage) {
+  const std::string expr = write_file("expr.m", "a + 2 * b");
+  Result r = mfe("parse --goal expression " + expr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("* ExprGoal", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("* Add  [3]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("* Mul  [3]"), std::string::npos) << r.out;
+
+  Result bad = mfe("parse " + write_file("bad3.m", "x = )"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("m_improper_grouping"), std::string::npos);
+
+  EXPECT_EQ(mfe("parse").status, 2);
+  EXPECT_EQ(mfe("parse --goal sideways " + expr).status, 2);
+  EXPECT_EQ(mfe("check").status, 2);
+  EXPECT_EQ(mfe("parse /nonexistent/file.m").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// mfe parse [--utf16] [--goal file|statement|expression|array] FILE
+// Parses FILE and prints its tree in the dump format; a syntax error is
+// printed as `mfe check` prints it.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "commands.h"
+#include "fl/i18n.h"
+#include "frontend/parser.h"
+#include "frontend/pt_dump.h"
+
+namespace mfe_tool {
+
+bool read_source_file(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  *bytes = s.str();
+  return true;
+}
+
+namespace {
+
+template <class T>
+int parse_and_dump(const std::string& path, const std::string& bytes, ParserGoal goal) {
+  std::basic_string<T> text;
+  if constexpr (std::is_same_v<T, char>) {
+    text = bytes;
+  } else {
+    text = fl::i18n::to_ustring(bytes);
+  }
+  const std::basic_string<T> name(path.begin(), path.end());
+  MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
+  using U = typename PARSER_T<T>::uchar_t;
+  // The text stays NUL-terminated, so positions can be turned into lines.
+  parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), goal);
+  if (const auto* tree = parser.parse(goal)) {
+    ptDump<T>(tree, 0, 1);
+    std::fflush(stdout);
+    return 0;
+  }
+  report_syntax_error(parser, path, text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int run_parse(const std::vector<std::string>& args) {
+  bool utf16 = false;
+  ParserGoal goal = 0;
+  std::string path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--utf16") {
+      utf16 = true;
+    } else if (a == "--goal") {
+      if (++i == args.size()) return usage_error("parse", "--goal needs file, statement, expression or array");
+      const std::string& g = args[i];
+      if (g == "file") goal = 0;
+      else if (g == "statement") goal = 1;
+      else if (g == "expression") goal = 2;
+      else if (g == "array") goal = 3;
+      else return usage_error("parse", "unknown goal '" + g + "'");
+    } else if (!a.empty() && a[0] == '-') {
+      return usage_error("parse", "unknown option '" + a + "'");
+    } else if (path.empty()) {
+      path = a;
+    } else {
+      return usage_error("parse", "one FILE only");
+    }
+  }
+  if (path.empty()) return usage_error("parse", "missing FILE");
+  std::string bytes;
+  if (!read_source_file(path, &bytes)) {
+    std::fprintf(stderr, "mfe parse: cannot read '%s'\n", path.c_str());
+    return 2;
+  }
+  try {
+    return utf16 ? parse_and_dump<char16_t>(path, bytes, goal) : parse_and_dump<char>(path, bytes, goal);
+  } catch (const fl::except::IUserException& e) {
+    std::fprintf(stderr, "%s: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
+    return 1;
+  }
+}
+
+}  // namespace mfe_tool
