@@ -80,7 +80,9 @@ _M_parse_tree_T<T> call_parent(P& parser, _M_parse_tree_T<T>* name, _M_parse_tre
   detail::as_string_operand<P, T, key_InvalidIdBeforeAt>(parser, method);
   detail::as_string_operand<P, T, key_InvalidSuperclassName>(parser, superclass);
 
-  Node fcn = parser.call(string_literals::KOBS_PARENT_FCN<T>::value, 0, parser.tree_cat(*method, *superclass));
+  // The two names as one argument list. (Joining them as list fragments
+  // would make a bad list node of a bracket-form superclass.)
+  Node fcn = parser.call(string_literals::KOBS_PARENT_FCN<T>::value, 0, parser.yr2(ExprList, *method, *superclass));
   Node list = parser.yr1(ExprList, fcn);
   if (object && !detail::is_empty_interior(*object)) list = parser.yr2(ExprList, list, *object);
   if (arguments && !detail::is_empty_interior(*arguments)) list = parser.yr2(ExprList, list, *arguments);

@@ -95,3 +95,55 @@ TYPED_TEST(FixupErrors, FilterOutsideAClassIsAnError) {
 
 }  // namespace
 }  // namespace actest
+
+namespace actest {
+namespace {
+
+// Operands the grammar cannot produce, handed to the fix-ups directly.
+template <class T>
+class FixupOperands : public ActionTest<T> {
+ protected:
+  using Node = _M_parse_tree_T<T>;
+  Node name(const char* text, std::uint64_t position) {
+    return this->p->make_id(widen<T>(text).c_str(), position);
+  }
+  Node call_of(const char* fcn) {
+    return this->p->call(widen<T>(fcn).c_str(), 7, this->p->yred(ExprList, 0, nullptr));
+  }
+  template <class F>
+  std::string raised(F f) {
+    try {
+      f();
+    } catch (const KobsRaised& e) {
+      return e.identifier;
+    }
+    return "nothing";
+  }
+};
+TYPED_TEST_SUITE(FixupOperands, Widths);
+
+TYPED_TEST(FixupOperands, SuperclassCallRejectsOperandsThatAreNotNames) {
+  auto& p = *this->p;
+  p.parse("1", 2);
+  EXPECT_EQ(this->raised([&] {
+    auto m = this->name("m", 3);
+    auto s = this->call_of("f");
+    m_actions::call_parent(p, &m, &s, static_cast<_M_parse_tree_T<TypeParam>*>(nullptr));
+  }), "ORVANT:class:InvalidSuperclassName");
+  EXPECT_EQ(this->raised([&] {
+    auto m = this->call_of("g");
+    auto s = this->name("S", 3);
+    m_actions::call_parent(p, &m, &s, static_cast<_M_parse_tree_T<TypeParam>*>(nullptr));
+  }), "ORVANT:class:InvalidIdBeforeAt");
+  EXPECT_EQ(this->raised([&] { m_actions::quest_fcn(p, this->call_of("h"), 0); }),
+            "ORVANT:class:InvalidClassName");
+  // A bracket form passes as it is; an empty argument list adds nothing.
+  auto m = this->name("m", 3);
+  auto s = p.yr1(Row, this->name("S", 5));
+  auto none = p.yred(ExprList, 0, nullptr);
+  const auto result = m_actions::call_parent(p, &m, &s, &none);
+  EXPECT_EQ(tree_text(result), "Subsref(_feval ( ExprList(Subsref(_kobs_parent_function ( ExprList(m Row(S)) ))) ))");
+}
+
+}  // namespace
+}  // namespace actest
