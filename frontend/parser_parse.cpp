@@ -112,7 +112,7 @@ struct ParserAutomatonHost {
     build(rule, rhs, n, result);
     if (rule >= 1 && rule <= 11) {
       flatten_lists(p.node_allocator, &result);
-      p.root = result;
+      p.root_node = result;
       p.script_ = !(rule >= 6 && rule <= 11) || rule == 9;
       if (always) return Step::accept;
     }
@@ -138,8 +138,12 @@ template <class T>
 _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   ParserAutomatonHost<T> host{*this};
   this->lexer.initial_lstate(goal);
-  last_ended_function = nullptr;
-  open_function_depth = 0;
+  this->last_ended_function = nullptr;
+  this->open_function_depth = 0;
+  // Class state belongs to the text being parsed: a class file that failed
+  // leaves no class body open for the next one.
+  class_context_ = false;
+  class_name = nullptr;
   this->clear_error_code();
   const int first = goal == 1   ? m_automaton::kSTMTDO
                     : goal == 2 ? m_automaton::kEXPDO
@@ -152,8 +156,8 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   const m_automaton::Outcome outcome = m_automaton::run(host, first, &stop);
   switch (outcome) {
     case m_automaton::Outcome::accepted:
-      if (pt_dump_switch) ptDump<T>(&root, 0, 1);
-      return &root;
+      if (pt_dump_switch) ptDump<T>(&this->root_node, 0, 1);
+      return &this->root_node;
     case m_automaton::Outcome::stack_full:
       this->template record_error<lt::m_complicated_parse>(nullptr);
       // Report it at the token that overflowed, never at a place left over
@@ -175,13 +179,13 @@ void MPARSER_T<T>::record_syntax_error(int /*top*/) {
   this->error_text = string_literals::EMPTY_STR<T>::value;
   const int code = current_token.code;
   if (code == M_EOI) {
-    if (open_function_depth > 0 && last_ended_function) {
-      this->template record_error<lt::m_mixed_closed_and_open_function_defs>(last_ended_function);
+    if (this->open_function_depth > 0 && this->last_ended_function) {
+      this->template record_error<lt::m_mixed_closed_and_open_function_defs>(this->last_ended_function);
     } else {
       missing_end();
     }
   } else if (code == M_FUNCTION_TOKEN) {
-    if (open_function_depth > 0) {
+    if (this->open_function_depth > 0) {
       this->template record_error<lt::m_function_def>(nullptr);
     } else {
       this->template record_error<lt::m_illegal_function_definition>(nullptr);

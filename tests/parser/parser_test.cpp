@@ -321,8 +321,8 @@ TYPED_TEST(ParserTest, SingleTargetWithEmptySubscriptsIsReportedAtItsParen) {
   Fixture<TypeParam> f;
   auto* root = f.parse("a() + b(1)", 2);
   ASSERT_NE(root, nullptr);
-  // ExprGoal [EXPDO, Add [a(), +, b(1)], EOI]
-  auto* add = &root->node.children[1];
+  // ExprGoal [Add [a(), +, b(1)], EOI]
+  auto* add = &root->node.children[0];
   ASSERT_TRUE(add->is_list_of(Add));
   EXPECT_TRUE(f.parser->check_single_lhs(&add->node.children[0]));
   EXPECT_EQ(f.pending_name(), "m_empty_indices");
