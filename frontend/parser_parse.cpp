@@ -144,6 +144,7 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   // leaves no class body open for the next one.
   class_context_ = false;
   class_name = nullptr;
+  class_state.clear();
   this->clear_error_code();
   const int first = goal == 1   ? m_automaton::kSTMTDO
                     : goal == 2 ? m_automaton::kEXPDO

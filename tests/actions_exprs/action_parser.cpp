@@ -155,9 +155,11 @@ Step ActionParser<T>::reduce(int rule, Value* rhs, int n, Value& result) {
     case 41: case 44: result = this->yr2(IdList, rhs[0], rhs[2]); return step;
     case 26: result = this->append_nests(rhs[0], nullptr, rhs[1]); return step;
     case 27: result = this->append_nests(rhs[0], &rhs[1], rhs[2]); return step;
-    case 111: case 112: case 115: case 116:
-      result = this->yr2(ExprStmt, this->yr3(Assign, rhs[0], rhs[1], rhs[2]), rhs[3]);
+    case 111: case 112: case 115: case 116: {
+      const M_non_terminals kind = rule == 112 || rule == 116 ? MultiAssign : Assign;
+      result = this->yr2(ExprStmt, this->yr3(kind, rhs[0], rhs[1], rhs[2]), rhs[3]);
       return m_actions::check_lhs(*this, &result) ? Step::stop : step;
+    }
     default:
       break;
   }

@@ -24,16 +24,16 @@ TYPED_TEST(FixupErrors, AssignmentTargetsOfSeveralRowsOrEmptyIndices) {
 
 TYPED_TEST(FixupErrors, AcceptedAssignmentTargets) {
   EXPECT_EQ(this->stmts("[a, b] = deal(1, 2);"),
-            "Stmts(ExprStmt(Assign(Matrix([ ArrayBody(Row(a b)) ]) = Subsref(deal ( ExprList(1 2) ))) ;))");
+            "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(a b)) ]) = Subsref(deal ( ExprList(1 2) ))) ;))");
   EXPECT_EQ(this->stmts("x(1) = 1;"), "Stmts(ExprStmt(Assign(Subsref(x ( ExprList(1) )) = 1) ;))");
-  EXPECT_EQ(this->stmts("[] = f;"), "Stmts(ExprStmt(Assign(Matrix([ ArrayBody(Row()) ]) = f) ;))");
+  EXPECT_EQ(this->stmts("[] = f;"), "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row()) ]) = f) ;))");
 }
 
 TYPED_TEST(FixupErrors, PlaceholdersInATargetAreAssignedZeroInElementOrder) {
   EXPECT_EQ(this->stmts("[~, b] = f;"),
-            "Stmts(ExprStmt(Assign(Matrix([ ArrayBody(Row(%U0 b)) ]) = f) ;) ExprStmt(Assign(%U0 = 0) ;))");
+            "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(%U0 b)) ]) = f) ;) ExprStmt(Assign(%U0 = 0) ;))");
   EXPECT_EQ(this->stmts("[~, b, ~] = f(x)\n"),
-            "Stmts(ExprStmt(Assign(Matrix([ ArrayBody(Row(%U1 b %U2)) ]) = Subsref(f ( ExprList(x) ))) \n) "
+            "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(%U1 b %U2)) ]) = Subsref(f ( ExprList(x) ))) \n) "
             "ExprStmt(Assign(%U1 = 0) ;) ExprStmt(Assign(%U2 = 0) ;))");
   // The made-up assignment stands where its placeholder stands.
   const auto& root = this->parsed("[a, ~] = f;", 1);
