@@ -80,7 +80,7 @@ TYPED_TEST(ClassActions, TheClassHandsOverItsMethodDefinitions) {
       "end\n"
       "function helper()\nend\n";
   const auto& root = this->parsed(source, 0);
-  EXPECT_FALSE(this->p->is_script());
+  EXPECT_FALSE(this->p->is_a_script());
   ASSERT_EQ(root.node.kind, FileGoal);
   const auto& list = root.node.children[0];
   ASSERT_EQ(list.node.kind, Stmts);
@@ -120,10 +120,13 @@ TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
   EXPECT_TRUE(this->template fails_with<ids::m_missing_end>(
       "classdef A\n methods\n function f(x@double)\n y = x@B;\n", 0, 12));
   EXPECT_NE(this->p->class_name_text(), nullptr);
+  EXPECT_EQ(this->parse("classdef A < B\n methods\n", 0), nullptr);  // fails too, after stashing B
+  EXPECT_EQ(this->p->class_state.nsupers, 1);
   // An ordinary file next: no At node, and no filter accepted.
   EXPECT_EQ(this->stmts("y = x@B;"),
             "Stmts(ExprStmt(Assign(y = Subsref(_feval ( ExprList(Subsref(_kobs_parent_function ( ExprList(x B) ))) "
             "))) ;))");
+  EXPECT_EQ(this->p->class_state.nsupers, 0);
   EXPECT_TRUE(this->template fails_with<ids::m_missing_end>("classdef A\n methods\n", 0, 12));
   EXPECT_TRUE(this->template fails_with<ids::m_no_filter>("function f(x@double)\nend\n", 0, 12));
 }

@@ -67,6 +67,7 @@ TYPED_TEST(ExpressionActions, IndexingCallsAndFields) {
       {"f(1, :, x+1)", "Subsref(f ( ExprList(1 : Add(x + 1)) ))"},
       {"f(1,2)(3)", "Subsref(Subsref(f ( ExprList(1 2) )) ( ExprList(3) ))"},
       {"x(end-1)", "Subsref(x ( ExprList(Sub(end - 1)) ))"},
+      {"x(end, :)'", "Transpose(Subsref(x ( ExprList(end :) )) ')"},
       {"c{1, end}", "CellIndex(c { ExprList(1 end) })"},
       {"s.f(1)", "Subsref(Dot(s . f) ( ExprList(1) ))"},
       {"s.(name)", "DotParen(s . ( name ))"},
@@ -195,13 +196,9 @@ TYPED_TEST(ExpressionActions, SuperclassFormsOutsideAClassCallTheParentFunction)
 }
 
 TYPED_TEST(ExpressionActions, SuperclassFormWithoutAMethodNameIsRejected) {
-  try {
-    this->p->parse("f(1)@Super", 2);
-    FAIL() << "no error";
-  } catch (const KobsRaised& e) {
-    EXPECT_EQ(e.identifier, "ORVANT:class:InvalidIdBeforeAt");
-    EXPECT_EQ(e.position, 3u);
-  }
+  EXPECT_EQ(this->raised([&] { this->parse("f(1)@Super", 2); }), "ORVANT:class:InvalidIdBeforeAt");
+  EXPECT_EQ(this->pending_name(), "m_bad_kobs");
+  EXPECT_EQ(this->p->full_error_position(), 3u);  // the last token of f(1)
 }
 
 }  // namespace

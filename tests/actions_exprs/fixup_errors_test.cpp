@@ -2,6 +2,8 @@
 // long for the parser: the message ID and where it is reported.
 #include <string>
 
+#include "classdef/superclass_call.h"
+#include "frontend/actions/parser_fixups.h"
 #include "tests/actions_exprs/fixture.h"
 
 namespace actest {
@@ -56,7 +58,7 @@ TYPED_TEST(FixupErrors, InputEndingInsideABlockNamesTheBlock) {
   EXPECT_TRUE(this->template fails_with<ids::m_missing_end>("classdef A\n events\n", 0, 12));
   EXPECT_TRUE(this->template fails_with<ids::m_missing_end>("classdef A\n enumeration\n", 0, 12));
   // The current token becomes the keyword, so the report quotes it.
-  EXPECT_EQ(this->p->current_token.code, M_ENUMERATION);
+  EXPECT_EQ(this->p->current().code, M_ENUMERATION);
 }
 
 TYPED_TEST(FixupErrors, InputEndingInAnOpenConstructThatIsNotABlock) {
@@ -110,21 +112,12 @@ class FixupOperands : public ActionTest<T> {
   Node call_of(const char* fcn) {
     return this->p->call(widen<T>(fcn).c_str(), 7, this->p->yred(ExprList, 0, nullptr));
   }
-  template <class F>
-  std::string raised(F f) {
-    try {
-      f();
-    } catch (const KobsRaised& e) {
-      return e.identifier;
-    }
-    return "nothing";
-  }
 };
 TYPED_TEST_SUITE(FixupOperands, Widths);
 
 TYPED_TEST(FixupOperands, SuperclassCallRejectsOperandsThatAreNotNames) {
   auto& p = *this->p;
-  p.parse("1", 2);
+  this->parse("1", 2);
   EXPECT_EQ(this->raised([&] {
     auto m = this->name("m", 3);
     auto s = this->call_of("f");
