@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "classdef/class_state.h"
 #include "frontend/lexer.h"
 #include "frontend/parse_tree.h"
 #include "frontend/parser_error_state.h"
@@ -149,6 +150,11 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BU
   // The whole 64-bit error position (error_position gives its low 32 bits).
   std::uint64_t full_error_position() const { return this->error_pos; }
   const M_token_T<T>& current() const { return current_token; }
+  // The assignment-target check of the assignment actions (frontend/actions/
+  // parser_fixups.h); true when it recorded an error.
+  bool check_lhs(Tree* stmt);
+  // The class definition state beside the class name and class context.
+  ClassDefState_T<T> class_state;
 
  private:
   friend class PARSER_T<T>;

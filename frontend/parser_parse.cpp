@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/actions/grammar_actions.h"
+#include "frontend/actions/parser_fixups.h"
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
 #include "frontend/parser_rules.h"
@@ -150,6 +151,7 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   // leaves no class body open for the next one.
   class_context_ = false;
   class_name = nullptr;
+  class_state.clear();
   this->clear_error_code();
   const int first = goal == 1   ? m_automaton::kSTMTDO
                     : goal == 2 ? m_automaton::kEXPDO
@@ -255,31 +257,9 @@ void MPARSER_T<T>::record_syntax_error(int /*top*/) {
 // is reported at its opening keyword.
 template <class T>
 void MPARSER_T<T>::missing_end() {
-  for (int i = value_top; i >= 1; --i) {
-    const Tree& v = value_stack[i];
-    const Tree* opener = nullptr;
-    if (v.is_leaf()) {
-      switch (v.leaf.code) {
-        case M_FOR: case M_PARFOR: case M_IF: case M_SWITCH: case M_TRY: case M_WHILE:
-        case M_PROPERTIES: case M_METHODS: case M_EVENTS: case M_ENUMERATION:
-          opener = &v;
-          break;
-        default:
-          break;
-      }
-    } else if (v.node.kind == ClassSections) {
-      opener = pt_first_leaf<T>(&value_stack[i - 1]);
-    }
-    if (opener) {
-      this->template record_error<lt::m_missing_end>(nullptr);
-      current_token.text = opener->leaf.text;
-      current_token.offset = opener->leaf.position;
-      current_token.length = opener->leaf.length;
-      current_token.code = opener->leaf.code;
-      return;
-    }
-  }
-  this->template record_error<lt::m_incomplete_statement>(nullptr);
+  // The fix-up names the innermost open block and makes its keyword the
+  // current token (frontend/actions/parser_fixups.h).
+  m_actions::missing_end(*this, current_token, &value_stack[value_top], &value_stack[0]);
 }
 
 #define MFE_PARSER_PARSE_FOR(T)                              \
