@@ -164,8 +164,8 @@ TYPED_TEST(ParserTest, ListsComeFlatInSourceOrder) {
   ASSERT_TRUE(call.is_list_of(Subsref));
   const auto& args = call.node.children[2];
   ASSERT_TRUE(args.is_list_of(ExprList));
-  ASSERT_EQ(args.node.count, 5);  // 1 , 2 , 3
-  EXPECT_EQ(args.node.children[4].leaf.position, 12u);
+  ASSERT_EQ(args.node.count, 3);  // 1 2 3: the commas are not kept
+  EXPECT_EQ(args.node.children[2].leaf.position, 12u);
 }
 
 // Real files of every shape parse without a false error.
