@@ -70,7 +70,7 @@ void PARSER_T<T>::tree_span(std::size_t* start, std::size_t* end, Tree* tree) {
 
 template <class T>
 MPARSER_T<T>::MPARSER_T(_memory_context* memory, _warning_context* warnings)
-    : PARSER_T<T>(memory, warnings), node_allocator(memory) {
+    : PARSER_T<T>(memory, warnings), PT_BUILDER_T<T>(memory) {
   _memory_context* mem = this->lexer.memory_context;
   state_stack = static_cast<std::uint16_t*>(ut_mem_alloc(mem, sizeof(std::uint16_t) * m_automaton::kStackEntries));
   if (!state_stack) raise_nomem();
@@ -107,7 +107,7 @@ template <class T>
 void MPARSER_T<T>::set_buffer(const uchar_t* text, std::size_t length, const T* file_name, ParserGoal goal) {
   this->lexer.set_buffer(text, length, file_name, goal);
   buffer_length = length;
-  node_allocator.reset();
+  this->node_allocator.reset();
 }
 
 template <class T>

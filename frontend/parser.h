@@ -15,10 +15,12 @@
 #include <string>
 #include <type_traits>
 
+#include "classdef/class_state.h"
 #include "frontend/lexer.h"
 #include "frontend/parse_tree.h"
 #include "frontend/parser_error_state.h"
 #include "frontend/pt_alloc.h"
+#include "frontend/tree_primitives.h"
 #include "kobs/parser_interface.h"
 #include "mfe/export.h"
 #include "utility/ut_buffer.h"
@@ -77,8 +79,10 @@ class PARSER_T {
   PARSER_T(_memory_context* memory, _warning_context* warnings) : lexer(memory, warnings, nullptr) {}
 };
 
+// The tree primitives (PT_BUILDER_T) hold the node allocator, the root, the
+// open-function depth and the last ended function.
 template <class T>
-class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T> {
+class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BUILDER_T<T> {
  public:
   using Tree = _M_parse_tree_T<T>;
   using typename PARSER_T<T>::uchar_t;
@@ -105,7 +109,7 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T> {
   void issue_error(MessageSink buffer, char* id) override;
   const char* non_terminal_name(int kind) override;
 
-  const T* namehash_add(const T* name) { return this->add_name(name); }
+  const T* namehash_add(const T* name) override { return this->add_name(name); }
   void* usalloc(std::size_t n);
 
   // The position the pending error is reported at, by the rule of its ID;
@@ -133,12 +137,11 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T> {
   bool script_flag() const { return script_; }
 
   // Parser state that the grammar actions read and set.
-  PTALLOC_T<T>& nodes() { return node_allocator; }
-  Tree& root_node() { return root; }
+  PTALLOC_T<T>& nodes() { return this->node_allocator; }
   void set_script(bool script) { script_ = script; }
   bool& class_context() { return class_context_; }
-  std::uint32_t& open_functions() { return open_function_depth; }
-  const T*& last_ended() { return last_ended_function; }
+  std::uint32_t& open_functions() { return this->open_function_depth; }
+  const T*& last_ended() { return this->last_ended_function; }
   const T*& class_name_text() { return class_name; }
   kobs::COSNameID& class_id() { return class_name_id; }
   kobs::ParserInterface* class_interface() { return class_system; }
@@ -147,6 +150,11 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T> {
   // The whole 64-bit error position (error_position gives its low 32 bits).
   std::uint64_t full_error_position() const { return this->error_pos; }
   const M_token_T<T>& current() const { return current_token; }
+  // The assignment-target check of the assignment actions (frontend/actions/
+  // parser_fixups.h); true when it recorded an error.
+  bool check_lhs(Tree* stmt);
+  // The class definition state beside the class name and class context.
+  ClassDefState_T<T> class_state;
 
  private:
   friend class PARSER_T<T>;
@@ -163,16 +171,12 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T> {
   bool class_context_ = false;
   bool script_ = true;
   M_token_T<T> current_token{};
-  const T* last_ended_function = nullptr;
-  std::uint32_t open_function_depth = 0;
-  PTALLOC_T<T> node_allocator;
   kobs::ParserInterface* class_system = nullptr;
   kobs::COSNameID class_name_id;
   const T* class_name = nullptr;
   std::uint16_t* state_stack = nullptr;
   Tree* value_stack = nullptr;
   int value_top = 0;  // top of the value stack while a parse runs
-  Tree root{};
   std::size_t buffer_length = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/actions/grammar_actions.h"
+#include "frontend/actions/parser_fixups.h"
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
 #include "frontend/parser_rules.h"
@@ -111,8 +112,7 @@ struct ParserAutomatonHost {
     }
     build(rule, rhs, n, result);
     if (rule >= 1 && rule <= 11) {
-      flatten_lists(p.node_allocator, &result);
-      p.root = result;
+      p.root_node = result;
       p.script_ = !(rule >= 6 && rule <= 11) || rule == 9;
       if (always) return Step::accept;
     }
@@ -126,7 +126,14 @@ struct ParserAutomatonHost {
       return;
     }
     Value* children = n ? p.node_allocator.alloc(n) : nullptr;
-    for (int i = 0; i < n; ++i) children[i] = rhs[i];
+    for (int i = 0; i < n; ++i) {
+      children[i] = rhs[i];
+      // A list is complete once it becomes part of anything but its own
+      // continuation (the first child of the same list kind).
+      if (is_list_nest(children[i]) && !(i == 0 && children[i].node.kind == static_cast<std::uint32_t>(kind))) {
+        flatten_nest(p.node_allocator, children[i]);
+      }
+    }
     result.tag = kPtInterior;
     result.node.kind = static_cast<std::uint32_t>(kind);
     result.node.count = n;
@@ -138,8 +145,13 @@ template <class T>
 _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   ParserAutomatonHost<T> host{*this};
   this->lexer.initial_lstate(goal);
-  last_ended_function = nullptr;
-  open_function_depth = 0;
+  this->last_ended_function = nullptr;
+  this->open_function_depth = 0;
+  // Class state belongs to the text being parsed: a class file that failed
+  // leaves no class body open for the next one.
+  class_context_ = false;
+  class_name = nullptr;
+  class_state.clear();
   this->clear_error_code();
   const int first = goal == 1   ? m_automaton::kSTMTDO
                     : goal == 2 ? m_automaton::kEXPDO
@@ -152,8 +164,8 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   const m_automaton::Outcome outcome = m_automaton::run(host, first, &stop);
   switch (outcome) {
     case m_automaton::Outcome::accepted:
-      if (pt_dump_switch) ptDump<T>(&root, 0, 1);
-      return &root;
+      if (pt_dump_switch) ptDump<T>(&this->root_node, 0, 1);
+      return &this->root_node;
     case m_automaton::Outcome::stack_full:
       this->template record_error<lt::m_complicated_parse>(nullptr);
       // Report it at the token that overflowed, never at a place left over
@@ -175,13 +187,13 @@ void MPARSER_T<T>::record_syntax_error(int /*top*/) {
   this->error_text = string_literals::EMPTY_STR<T>::value;
   const int code = current_token.code;
   if (code == M_EOI) {
-    if (open_function_depth > 0 && last_ended_function) {
-      this->template record_error<lt::m_mixed_closed_and_open_function_defs>(last_ended_function);
+    if (this->open_function_depth > 0 && this->last_ended_function) {
+      this->template record_error<lt::m_mixed_closed_and_open_function_defs>(this->last_ended_function);
     } else {
       missing_end();
     }
   } else if (code == M_FUNCTION_TOKEN) {
-    if (open_function_depth > 0) {
+    if (this->open_function_depth > 0) {
       this->template record_error<lt::m_function_def>(nullptr);
     } else {
       this->template record_error<lt::m_illegal_function_definition>(nullptr);
@@ -245,31 +257,9 @@ void MPARSER_T<T>::record_syntax_error(int /*top*/) {
 // is reported at its opening keyword.
 template <class T>
 void MPARSER_T<T>::missing_end() {
-  for (int i = value_top; i >= 1; --i) {
-    const Tree& v = value_stack[i];
-    const Tree* opener = nullptr;
-    if (v.is_leaf()) {
-      switch (v.leaf.code) {
-        case M_FOR: case M_PARFOR: case M_IF: case M_SWITCH: case M_TRY: case M_WHILE:
-        case M_PROPERTIES: case M_METHODS: case M_EVENTS: case M_ENUMERATION:
-          opener = &v;
-          break;
-        default:
-          break;
-      }
-    } else if (v.node.kind == ClassSections) {
-      opener = pt_first_leaf<T>(&value_stack[i - 1]);
-    }
-    if (opener) {
-      this->template record_error<lt::m_missing_end>(nullptr);
-      current_token.text = opener->leaf.text;
-      current_token.offset = opener->leaf.position;
-      current_token.length = opener->leaf.length;
-      current_token.code = opener->leaf.code;
-      return;
-    }
-  }
-  this->template record_error<lt::m_incomplete_statement>(nullptr);
+  // The fix-up names the innermost open block and makes its keyword the
+  // current token (frontend/actions/parser_fixups.h).
+  m_actions::missing_end(*this, current_token, &value_stack[value_top], &value_stack[0]);
 }
 
 #define MFE_PARSER_PARSE_FOR(T)                              \

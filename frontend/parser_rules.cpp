@@ -1,6 +1,5 @@
 #include "frontend/parser_rules.h"
 
-#include <vector>
 
 // clang-format off
 const std::int16_t kRuleNodeKind[238] = {
@@ -59,57 +58,34 @@ const std::array<bool, kMNonTerminalCount> kListKind = [] {
   return t;
 }();
 
-namespace {
-
 template <class T>
-bool is_nest(const _M_parse_tree_T<T>& list) {
-  return list.node.count > 0 && list.node.children[0].is_list_of(list.node.kind);
+bool is_list_nest(const _M_parse_tree_T<T>& node) {
+  return node.tag == kPtInterior && node.node.count > 0 && is_list_kind(node.node.kind) &&
+         node.node.children[0].is_list_of(node.node.kind);
 }
 
-// Gathers the elements of the nest at `list` into one children array.
 template <class T>
-void flatten_one(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>& list, std::vector<_M_parse_tree_T<T>*>& spine) {
-  spine.clear();
+void flatten_nest(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>& list) {
+  if (!is_list_nest(list)) return;
+  // The elements: every level's children after its nest, and all children
+  // of the deepest level, which come first.
   std::int64_t total = 0;
-  for (_M_parse_tree_T<T>* s = &list;; s = &s->node.children[0]) {
-    spine.push_back(s);
-    if (!is_nest(*s)) {
-      total += s->node.count;
-      break;
-    }
+  const _M_parse_tree_T<T>* s = &list;
+  for (; s->node.count > 0 && s->node.children[0].is_list_of(list.node.kind); s = &s->node.children[0]) {
     total += s->node.count - 1;
   }
+  total += s->node.count;
   _M_parse_tree_T<T>* out = nodes.alloc(static_cast<int>(total));
-  _M_parse_tree_T<T>* w = out;
-  // The deepest node holds the first elements; each level above adds its
-  // children after the nest.
-  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-    _M_parse_tree_T<T>* s = *it;
-    const int first = (s == spine.back()) ? 0 : 1;
-    for (int i = first; i < s->node.count; ++i) *w++ = s->node.children[i];
+  _M_parse_tree_T<T>* w = out + total;
+  for (s = &list; s->node.count > 0 && s->node.children[0].is_list_of(list.node.kind); s = &s->node.children[0]) {
+    for (int i = s->node.count - 1; i >= 1; --i) *--w = s->node.children[i];
   }
+  for (int i = s->node.count - 1; i >= 0; --i) *--w = s->node.children[i];
   list.node.count = static_cast<std::int32_t>(total);
   list.node.children = total ? out : nullptr;
 }
 
-}  // namespace
-
-template <class T>
-void flatten_lists(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>* root) {
-  if (!root) return;
-  std::vector<_M_parse_tree_T<T>*> todo{root};
-  std::vector<_M_parse_tree_T<T>*> spine;
-  while (!todo.empty()) {
-    _M_parse_tree_T<T>* n = todo.back();
-    todo.pop_back();
-    if (!n->is_interior() || n->node.count <= 0 || !n->node.children) continue;
-    if (is_list_kind(n->node.kind) && is_nest(*n)) flatten_one(nodes, *n, spine);
-    for (int i = 0; i < n->node.count; ++i) {
-      _M_parse_tree_T<T>* child = &n->node.children[i];
-      if (child->tag == kPtInterior && child->node.count > 0) todo.push_back(child);
-    }
-  }
-}
-
-template void flatten_lists<char>(PTALLOC_T<char>&, _M_parse_tree_T<char>*);
-template void flatten_lists<char16_t>(PTALLOC_T<char16_t>&, _M_parse_tree_T<char16_t>*);
+template bool is_list_nest<char>(const _M_parse_tree_T<char>&);
+template bool is_list_nest<char16_t>(const _M_parse_tree_T<char16_t>&);
+template void flatten_nest<char>(PTALLOC_T<char>&, _M_parse_tree_T<char>&);
+template void flatten_nest<char16_t>(PTALLOC_T<char16_t>&, _M_parse_tree_T<char16_t>&);

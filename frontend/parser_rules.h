@@ -2,8 +2,8 @@
 
 // Generic tree building for the grammar rules: until every rule has its own
 // action, a reduction makes an interior node of the rule's node kind whose
-// children are the right-hand-side values, and lists built as left nests
-// are flattened once the parse is accepted.
+// children are the right-hand-side values. Lists are built as left nests
+// and flattened when the finished list is placed into another node.
 
 #include <array>
 #include <cstdint>
@@ -20,8 +20,13 @@ extern const std::int16_t kRuleNodeKind[238];
 extern const std::array<bool, kMNonTerminalCount> kListKind;
 inline bool is_list_kind(std::uint32_t kind) { return kind < kMNonTerminalCount && kListKind[kind]; }
 
-// Replaces every left nest of a list kind in the tree (a list node whose
-// first child is a node of the same kind) by one node holding the elements
-// in source order. Iterative: the depth of the tree costs no stack.
+// Whether `node` is a left nest of a list kind: a list node whose first
+// child is a list of the same kind, built by a left-recursive rule.
 template <class T>
-void flatten_lists(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>* root);
+bool is_list_nest(const _M_parse_tree_T<T>& node);
+
+// Replaces the nest at `list` by one node of its kind holding the elements
+// in source order (children of one array from `nodes`). Does nothing to a
+// node that is not a nest. Iterative: the nest's depth costs no stack.
+template <class T>
+void flatten_nest(PTALLOC_T<T>& nodes, _M_parse_tree_T<T>& list);

@@ -1,10 +1,13 @@
+#include "frontend/actions/class_rules.h"
 #include "frontend/actions/grammar_actions.h"
+#include "frontend/parser.h"
 
 namespace m_actions {
 
 template <class T>
-bool class_action(MPARSER_T<T>&, int, _M_parse_tree_T<T>*, int, _M_parse_tree_T<T>&, m_automaton::Step&) {
-  return false;
+bool class_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
+                  m_automaton::Step& step) {
+  return class_rule(parser, rule, rhs, n, result, step);
 }
 
 template bool class_action<char>(MPARSER_T<char>&, int, _M_parse_tree_T<char>*, int, _M_parse_tree_T<char>&,

@@ -7,6 +7,10 @@
 
 #include "frontend/automaton.h"
 #include "frontend/parse_tree.h"
+// file_action (rules 0-44) and statement_action (rules 97-166), templates
+// over the parser type.
+#include "frontend/actions/file_actions.h"
+#include "frontend/actions/statement_actions.h"
 
 template <class T>
 class MPARSER_T;
@@ -17,14 +21,8 @@ namespace m_actions {
 // leaving the rule's value in `result` (which starts as a copy of rhs[0]) and
 // telling the driver in `step` whether to go on, accept or stop.
 template <class T>
-bool file_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
-                 _M_parse_tree_T<T>& result, m_automaton::Step& step);  // rules 0-44
-template <class T>
 bool class_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
                   _M_parse_tree_T<T>& result, m_automaton::Step& step);  // rules 45-96
-template <class T>
-bool statement_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
-                      _M_parse_tree_T<T>& result, m_automaton::Step& step);  // rules 97-166
 template <class T>
 bool expression_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
                        _M_parse_tree_T<T>& result, m_automaton::Step& step);  // rules 167-237

@@ -1,6 +1,5 @@
 // Flattening of list nests: elements end up in source order, other kinds
-// and nested lists of another kind stay as they are, and depth costs no
-// stack.
+// and lists of another kind stay as they are, and depth costs no stack.
 
 #include <gtest/gtest.h>
 
@@ -55,26 +54,32 @@ class Flatten : public ::testing::Test {
 
 TEST_F(Flatten, LeftNestsBecomeOneListInSourceOrder) {
   Node stmts = list(Stmts, {list(Stmts, {list(Stmts, {}), leaf(1)}), leaf(2)});
-  flatten_lists(*nodes, &stmts);
+  ASSERT_TRUE(is_list_nest(stmts));
+  flatten_nest(*nodes, stmts);
   EXPECT_EQ(positions(stmts), "1 2 ");
+  EXPECT_FALSE(is_list_nest(stmts));
 
-  // A comma-separated row keeps its separators; an inner list of another
-  // kind (the index list) is flattened on its own.
-  Node row = list(Row, {list(Row, {leaf(1)}), leaf(2),
-                        list(Subsref, {leaf(3), list(ExprList, {list(ExprList, {leaf(4)}), leaf(5), leaf(6)})})});
-  flatten_lists(*nodes, &row);
-  EXPECT_EQ(positions(row), "1 2 [3 [4 5 6 ] ] ");
+  // A comma-separated row keeps its separators; an element that is itself a
+  // list of another kind stays one element.
+  Node row = list(Row, {list(Row, {list(Row, {leaf(1)}), leaf(2), leaf(3)}), leaf(4),
+                        list(ExprList, {list(ExprList, {leaf(5)}), leaf(6)})});
+  flatten_nest(*nodes, row);
+  EXPECT_EQ(positions(row), "1 2 3 4 [[5 ] 6 ] ");
 
-  // Not a list kind: left alone.
+  // Not a list kind, or not a nest: left alone.
   Node add = list(Add, {list(Add, {leaf(1), leaf(2), leaf(3)}), leaf(4), leaf(5)});
-  flatten_lists(*nodes, &add);
+  EXPECT_FALSE(is_list_nest(add));
+  flatten_nest(*nodes, add);
   EXPECT_EQ(positions(add), "[1 2 3 ] 4 5 ");
+  Node flat = list(Stmts, {leaf(1), list(Stmts, {leaf(2)})});
+  flatten_nest(*nodes, flat);
+  EXPECT_EQ(positions(flat), "1 [2 ] ");
 }
 
 TEST_F(Flatten, HundredThousandDeepNestNeedsNoStack) {
   Node stmts = list(Stmts, {});
   for (int i = 1; i <= 100000; ++i) stmts = list(Stmts, {stmts, leaf(static_cast<std::uint64_t>(i))});
-  flatten_lists(*nodes, &stmts);
+  flatten_nest(*nodes, stmts);
   ASSERT_EQ(stmts.node.count, 100000);
   EXPECT_EQ(stmts.node.children[0].leaf.position, 1u);
   EXPECT_EQ(stmts.node.children[99999].leaf.position, 100000u);

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "fl/i18n.h"
+#include "frontend/automaton.h"
 #include "frontend/parser.h"
+#include "utility/ut_print.h"
 #include "utility/ut_memory.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -83,6 +85,8 @@ const ErrorCase kErrorCases[] = {
     {"x = 1 +", 1, "m_incomplete_statement", 7},
     {"function y = a.b(x)\nend\n", 0, "m_no_dots", 14},
     {"function y = f(x@A)\nend\n", 0, "m_no_filter", 16},
+    {"a{} = 1", 0, "m_improper_grouping", 2},
+    {"f(1,,2)", 0, "m_unbalanced_parens", 4},
     {"x = 'abc\n", 0, "m_unterminated_string", -1},
     {"x = 1 # 2\n", 0, "m_illegal_character", -1},
 };
@@ -144,6 +148,24 @@ TYPED_TEST(ParserTest, AcceptedTextsGiveTheGoalsRoot) {
     EXPECT_EQ(f.parser->is_a_script(), c.script) << c.source;
     EXPECT_FALSE(f.parser->in_error_mode());
   }
+}
+
+TYPED_TEST(ParserTest, ListsComeFlatInSourceOrder) {
+  Fixture<TypeParam> f;
+  auto* root = f.parse("x = f(1, 2, 3);\ny = 2;\nz = 3;\n");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->node.count, 1);
+  const auto& stmts = root->node.children[0];
+  ASSERT_TRUE(stmts.is_list_of(Stmts));
+  ASSERT_EQ(stmts.node.count, 6);  // three statements, each followed by its line end
+  const auto& second = stmts.node.children[2].node.children[0];  // ExprStmt [Assign, ;]
+  EXPECT_EQ(second.node.children[0].leaf.position, 16u);         // the `y`
+  const auto& call = stmts.node.children[0].node.children[0].node.children[2];
+  ASSERT_TRUE(call.is_list_of(Subsref));
+  const auto& args = call.node.children[2];
+  ASSERT_TRUE(args.is_list_of(ExprList));
+  ASSERT_EQ(args.node.count, 5);  // 1 , 2 , 3
+  EXPECT_EQ(args.node.children[4].leaf.position, 12u);
 }
 
 // Real files of every shape parse without a false error.
@@ -209,9 +231,19 @@ TYPED_TEST(ParserTest, DeepInputGivesTheLimitsErrorOrATree) {
   EXPECT_NE(f.pending_name(), "");
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "x = x + 1;\n";
-  const auto* root = f.parse(many);
+  auto* root = f.parse(many);
   ASSERT_NE(root, nullptr);
-  auto* copy = f.parser->copy_parse_tree(const_cast<_M_parse_tree_T<TypeParam>*>(root));
+  auto* copy = f.parser->copy_parse_tree(root);
+  f.parser->delete_parse_tree(copy);
+  // A left-deep chain of 100,000 sums: a tree 100,000 levels deep.
+  std::string sum = "x = a";
+  for (int i = 0; i < 100000; ++i) sum += "+a";
+  root = f.parse(sum + ";\n");
+  ASSERT_NE(root, nullptr);
+  std::size_t start, end;
+  PARSER_T<TypeParam>::tree_span(&start, &end, root);
+  EXPECT_EQ(end, sum.size() + 2);
+  copy = f.parser->copy_parse_tree(root);
   f.parser->delete_parse_tree(copy);
 }
 
@@ -321,8 +353,8 @@ TYPED_TEST(ParserTest, SingleTargetWithEmptySubscriptsIsReportedAtItsParen) {
   Fixture<TypeParam> f;
   auto* root = f.parse("a() + b(1)", 2);
   ASSERT_NE(root, nullptr);
-  // ExprGoal [EXPDO, Add [a(), +, b(1)], EOI]
-  auto* add = &root->node.children[1];
+  // ExprGoal [Add [a(), +, b(1)], EOI]
+  auto* add = &root->node.children[0];
   ASSERT_TRUE(add->is_list_of(Add));
   EXPECT_TRUE(f.parser->check_single_lhs(&add->node.children[0]));
   EXPECT_EQ(f.pending_name(), "m_empty_indices");
@@ -377,6 +409,21 @@ TYPED_TEST(ParserTest, ClassSystemErrorsLeaveAsTheirOwnIdentifier) {
   EXPECT_TRUE(f.parser->in_error_mode());
   EXPECT_EQ(f.pending_name(), "m_bad_kobs");
   EXPECT_THROW(f.parser->issue_error(), fl::except::Exception<lt::m_bad_kobs>);
+}
+
+TYPED_TEST(ParserTest, TraceNamesTheTokensReadAndTheSyntaxError) {
+  Fixture<TypeParam> f;
+  m_automaton::trace_switch = 1;
+  mfehost::utility::begin_print_capture();
+  testing::internal::CaptureStderr();
+  f.parse("alpha = )");
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = mfehost::utility::end_print_capture();
+  m_automaton::trace_switch = 0;
+  EXPECT_NE(out.find("Reading token ID: alpha\n"), std::string::npos);
+  EXPECT_NE(out.find("Reading token EQ\n"), std::string::npos);
+  EXPECT_NE(err.find("Syntax error in state "), std::string::npos);
+  EXPECT_NE(err.find(", symbol RRB\n"), std::string::npos);
 }
 
 TYPED_TEST(ParserTest, NamesOfNodeKindsAreRangeChecked) {
@@ -449,6 +496,12 @@ TEST(ParserEntry, ClassSystemFailureAtConstructionLeaksNothing) {
   kobs::fake::reset();
   kobs::fake::fail_call("getParserInterface", 1, "kobs:down", u"class system unavailable");
   EXPECT_THROW(MPARSER_T<char>(memory, utGetWarningContext()), fl::except::IUserException);
+  EXPECT_EQ(ut_mem_live_blocks(memory), 0);
+  // Through the factory the object's own block goes back as well.
+  const long before = ut_mem_live_blocks(utGetMemoryContext());
+  kobs::fake::fail_call("getParserInterface", 1, "kobs:down", u"class system unavailable");
+  EXPECT_THROW(PARSER_T<char16_t>::create(memory, utGetWarningContext()), fl::except::IUserException);
+  EXPECT_EQ(ut_mem_live_blocks(utGetMemoryContext()), before);
   EXPECT_EQ(ut_mem_live_blocks(memory), 0);
   kobs::fake::reset();
   ut_delete_memory_context(memory);

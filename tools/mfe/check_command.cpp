@@ -63,16 +63,9 @@ namespace {
 // Checks one file; 0 parsed, 1 syntax error.
 template <class T>
 int check_one(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes) {
-  std::basic_string<T> text;
-  if constexpr (std::is_same_v<T, char>) {
-    text = bytes;
-  } else {
-    text = fl::i18n::to_ustring(bytes);
-  }
-  const std::basic_string<T> name(path.begin(), path.end());
-  using U = typename PARSER_T<T>::uchar_t;
+  std::basic_string<T> text, name;
   try {
-    parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), 0);
+    give_parser_file(parser, path, bytes, 0, text, name);
     if (parser.parse(0)) return 0;
     report_syntax_error(parser, path, text.c_str());
   } catch (const fl::except::IUserException& e) {

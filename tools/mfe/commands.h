@@ -23,6 +23,12 @@ bool read_source_file(const std::string& path, std::string* bytes);
 int usage_error(const char* command, const std::string& message);
 // The text with its line ends turned into spaces.
 std::string fold_newlines(std::string text);
+// Hands a file's bytes to the parser as its text (converted to UTF-16 for a
+// UTF-16 parser); `text` and `name` keep the text and file name, NUL-terminated,
+// for as long as the parser reads them.
+template <class T>
+void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes, int goal,
+                      std::basic_string<T>& text, std::basic_string<T>& name);
 // Prints the parser's pending error as FILE:LINE:COL: error: MESSAGE [ID].
 template <class T>
 void report_syntax_error(MPARSER_T<T>& parser, const std::string& path, const T* text);

@@ -22,21 +22,31 @@ bool read_source_file(const std::string& path, std::string* bytes) {
   return true;
 }
 
-namespace {
-
 template <class T>
-int parse_and_dump(const std::string& path, const std::string& bytes, ParserGoal goal) {
-  std::basic_string<T> text;
+void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes, ParserGoal goal,
+                      std::basic_string<T>& text, std::basic_string<T>& name) {
   if constexpr (std::is_same_v<T, char>) {
     text = bytes;
   } else {
     text = fl::i18n::to_ustring(bytes);
   }
-  const std::basic_string<T> name(path.begin(), path.end());
-  MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
+  name.assign(path.begin(), path.end());
   using U = typename PARSER_T<T>::uchar_t;
-  // The text stays NUL-terminated, so positions can be turned into lines.
   parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), goal);
+}
+
+template void give_parser_file<char>(MPARSER_T<char>&, const std::string&, const std::string&, ParserGoal,
+                                     std::string&, std::string&);
+template void give_parser_file<char16_t>(MPARSER_T<char16_t>&, const std::string&, const std::string&,
+                                         ParserGoal, std::u16string&, std::u16string&);
+
+namespace {
+
+template <class T>
+int parse_and_dump(const std::string& path, const std::string& bytes, ParserGoal goal) {
+  MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
+  std::basic_string<T> text, name;
+  give_parser_file(parser, path, bytes, goal, text, name);
   if (const auto* tree = parser.parse(goal)) {
     ptDump<T>(tree, 0, 1);
     std::fflush(stdout);

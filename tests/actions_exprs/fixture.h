@@ -1,0 +1,103 @@
+#pragma once
+
+// The fixture of the action tests: one parser object per test over a memory
+// context that must end with no live blocks, in both character widths.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fl/except.h"
+#include "frontend/parser.h"
+#include "tests/actions_exprs/tree_text.h"
+#include "utility/ut_memory.h"
+#include "utility/ut_warning.h"
+
+namespace actest {
+
+template <class T>
+class ActionTest : public ::testing::Test {
+ protected:
+  using Node = _M_parse_tree_T<T>;
+
+  void SetUp() override {
+    memory = ut_new_memory_context();
+    p = new MPARSER_T<T>(memory, utGetWarningContext());
+  }
+  void TearDown() override {
+    delete p;
+    EXPECT_EQ(ut_mem_live_blocks(memory), 0) << "blocks leaked";
+    ut_delete_memory_context(memory);
+  }
+
+  // Parses `source` with the goal (0 file, 1 statements, 2 expression,
+  // 3 array): the root, or null with the pending error recorded.
+  const Node* parse(const std::string& source, int goal, const char* file_name = nullptr) {
+    text.assign(source.begin(), source.end());
+    file.clear();
+    if (file_name) file = widen<T>(file_name);
+    p->set_buffer(text.c_str(), text.size(), file_name ? file.c_str() : nullptr, goal);
+    return p->parse(goal);
+  }
+  // The root of a parse that must succeed.
+  const Node& parsed(const std::string& source, int goal) {
+    const Node* root = parse(source, goal, goal == 0 ? "/work/A.m" : nullptr);
+    if (root == nullptr) {
+      ADD_FAILURE() << "no tree for: " << source << " (" << pending_name() << " at " << p->full_error_position()
+                    << ")";
+      static Node none{};
+      return none;
+    }
+    return *root;
+  }
+  // The compact text of one expression.
+  std::string expr(const std::string& source) {
+    const Node& root = parsed(source, 2);
+    return root.has_children() ? tree_text(root.node.children[0]) : "<none>";
+  }
+  // The compact text of a statement list.
+  std::string stmts(const std::string& source) {
+    const Node& root = parsed(source, 1);
+    return root.has_children() ? tree_text(root.node.children[0]) : "<none>";
+  }
+  // The pending error's ID without its catalogue, or "".
+  std::string pending_name() const {
+    if (!p->in_error_mode()) return "";
+    const std::string name = p->pending()->get_error_msg_and_id("", "").second;
+    return name.substr(name.rfind(':') + 1);
+  }
+  // The error a parse must fail with: whether it is X, and where.
+  template <class X>
+  ::testing::AssertionResult fails_with(const std::string& source, int goal, std::uint64_t position) {
+    if (parse(source, goal, goal == 0 ? "/work/A.m" : nullptr) != nullptr) {
+      return ::testing::AssertionFailure() << "parsed: " << source;
+    }
+    if (!p->template error_is<X>()) {
+      return ::testing::AssertionFailure() << pending_name() << ", not " << X::name << ", for: " << source;
+    }
+    if (p->full_error_position() != position) {
+      return ::testing::AssertionFailure() << "at " << p->full_error_position() << ", not " << position;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The identifier of the class system's error that `f` raises, or "nothing".
+  template <class F>
+  std::string raised(F f) {
+    try {
+      f();
+    } catch (const fl::except::IMsgIDException& e) {
+      return e.GetID();
+    }
+    return "nothing";
+  }
+
+  _memory_context* memory = nullptr;
+  MPARSER_T<T>* p = nullptr;
+  std::basic_string<typename PARSER_T<T>::uchar_t> text;
+  std::basic_string<T> file;
+};
+
+using Widths = ::testing::Types<char, char16_t>;
+
+}  // namespace actest
