@@ -28,7 +28,7 @@ def number(r):
 
 def expr(r, depth=0):
     if depth > 2 or r.random() < 0.3:
-        return r.choice([ident(r), number(r), ident(r) + "'", "'%s'" % r.choice(WORDS), "end" if depth else "pi"])
+        return r.choice([ident(r), number(r), ident(r) + "'", "'%s'" % r.choice(WORDS), "pi"])
     form = r.randrange(7)
     if form == 0:
         return "%s %s %s" % (expr(r, depth + 1), r.choice(["+", "-", "*", ".*", "./", "==", "<=", "&&"]),
