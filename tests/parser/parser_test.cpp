@@ -462,6 +462,33 @@ TEST(ParserEntry, SyntacticallyLegalExpressions) {
   EXPECT_EQ(mps_is_syntactically_legal_M(u"a +"), 0);
 }
 
+// Fails each allocation of construction and of one parse in turn: each
+// failure is nomem and leaves no block behind. Returns the blocks left.
+template <class T>
+long nomem_at_every_allocation(_memory_context* memory) {
+  const std::basic_string<T> text = widen<T>("function y = f(x)\n y = [x, x'; 1 2] * g{3}(4);\nend\n");
+  using U = typename PARSER_T<T>::uchar_t;
+  int failures = 0;
+  long left = 0;
+  for (long n = 1; n < 400; ++n) {
+    bool completed = false;
+    try {
+      ut_mem_fail_nth(memory, n);
+      MPARSER_T<T> parser(memory, utGetWarningContext());
+      parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), nullptr, 0);
+      completed = parser.parse(0) != nullptr;
+    } catch (const fl::except::IMsgIDException& e) {
+      EXPECT_NE(e.GetID().find("nomem"), std::string::npos) << n;
+      ++failures;
+    }
+    ut_mem_fail_nth(memory, 0);
+    left += ut_mem_live_blocks(memory);
+    if (completed) break;
+  }
+  EXPECT_GE(failures, 4) << "construction and the parse allocate at several points";
+  return left;
+}
+
 TEST(ParserEntry, FactoryAndAllocationFailuresLeakNothing) {
   _memory_context* memory = ut_new_memory_context();
   PARSER_T<char>* p = PARSER_T<char>::create(memory, utGetWarningContext());
@@ -469,25 +496,8 @@ TEST(ParserEntry, FactoryAndAllocationFailuresLeakNothing) {
   delete p;
   EXPECT_EQ(ut_mem_live_blocks(memory), 0);
 
-  // Every allocation point of construction and of one parse, in turn.
-  const std::string text = "function y = f(x)\n y = [x, x'; 1 2] * g{3}(4);\nend\n";
-  int failures = 0;
-  for (long n = 1; n < 200; ++n) {
-    bool completed = false;
-    try {
-      ut_mem_fail_nth(memory, n);
-      MPARSER_T<char> parser(memory, utGetWarningContext());
-      parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
-      completed = parser.parse(0) != nullptr;
-    } catch (const fl::except::IMsgIDException& e) {
-      EXPECT_NE(e.GetID().find("nomem"), std::string::npos) << n;
-      ++failures;
-    }
-    ut_mem_fail_nth(memory, 0);
-    EXPECT_EQ(ut_mem_live_blocks(memory), 0) << n;
-    if (completed) break;
-  }
-  EXPECT_GE(failures, 4) << "construction and the parse allocate at several points";
+  EXPECT_EQ(nomem_at_every_allocation<char>(memory), 0);
+  EXPECT_EQ(nomem_at_every_allocation<char16_t>(memory), 0);
   ut_delete_memory_context(memory);
 }
 
