@@ -212,6 +212,9 @@ bool collapse_dotted_name(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& name, _M
   T buffer[kMaxDottedName + 1];
   const int n = expr_text::dot_string(out, &name, buffer, kMaxDottedName + 1, 0);
   if (n >= 0) {
+    // The leaf spans the whole dotted text, so it starts where the first
+    // component does (dot_string leaves the last component's position).
+    if (const Node<T>* first = pt_first_leaf(&name)) out->leaf.position = first->leaf.position;
     out->leaf.text = b.namehash_add(buffer);
     out->leaf.length = static_cast<std::uint64_t>(n);
     return true;

@@ -41,7 +41,8 @@ inline constexpr int kMaxDottedName = 1026;
 
 // Collapses a name (an identifier leaf or a chain of Dot nodes) into one
 // identifier leaf holding the dotted text "a.b.c" (interned), with the
-// position and token code of the rightmost identifier. Returns false when
+// token code of the rightmost identifier and the position of the first, so
+// that the leaf spans the name it stands for. Returns false when
 // the text needs more than kMaxDottedName units or the chain is not a name;
 // *out is then the rightmost leaf with the empty text and length 0.
 template <class T>

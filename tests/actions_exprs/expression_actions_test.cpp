@@ -173,7 +173,8 @@ TYPED_TEST(ExpressionActions, ClassQueryBecomesAMetaClassCall) {
   EXPECT_EQ(call.node.children[0].leaf.position, 0u);  // at the `?`
   const auto& name = call.node.children[2].node.children[0];
   EXPECT_EQ(name.leaf.code, M_STRING);
-  EXPECT_EQ(name.leaf.position, 5u);  // the rightmost identifier
+  // The collapsed name spans its whole text, from its first identifier.
+  EXPECT_EQ(name.leaf.position, 1u);
   EXPECT_EQ(name.leaf.length, 7u);
 }
 
