@@ -170,7 +170,7 @@ TYPED_TEST(ParserTest, ListsComeFlatInSourceOrder) {
 
 // Real files of every shape parse without a false error.
 TYPED_TEST(ParserTest, SampleFilesParse) {
-  const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/parser/data/";
+  const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/frontend/data/";
   for (const char* name : {"function_file.m", "class_handle.m", "class_enumeration.m", "script.m",
                            "nested_functions.m"}) {
     std::ifstream in(dir + name, std::ios::binary);

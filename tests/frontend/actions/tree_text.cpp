@@ -1,4 +1,4 @@
-#include "tests/actions_exprs/tree_text.h"
+#include "tests/frontend/actions/tree_text.h"
 
 #include <string>
 

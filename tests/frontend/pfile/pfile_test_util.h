@@ -127,7 +127,7 @@ inline void pwrite(const std::filesystem::path& source, const std::filesystem::p
 // The M files that the round trips run over: examples/ and the fixtures.
 inline std::vector<std::filesystem::path> round_trip_sources() {
   std::vector<std::filesystem::path> out;
-  for (const char* dir : {"examples", "tests/pfile/fixtures"}) {
+  for (const char* dir : {"examples", "tests/frontend/pfile/fixtures"}) {
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(MFE_SOURCE_DIR) / dir)) {
       if (e.path().extension() == ".m") out.push_back(e.path());
     }

@@ -2,7 +2,7 @@
 // and what the class definition hands the rest of the file.
 #include <string>
 
-#include "tests/actions_exprs/fixture.h"
+#include "tests/frontend/actions/fixture.h"
 
 namespace actest {
 namespace {

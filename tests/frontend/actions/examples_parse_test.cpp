@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/actions_exprs/fixture.h"
+#include "tests/frontend/actions/fixture.h"
 
 namespace actest {
 namespace {

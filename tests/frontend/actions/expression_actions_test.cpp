@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/actions_exprs/fixture.h"
+#include "tests/frontend/actions/fixture.h"
 
 namespace actest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "classdef/superclass_call.h"
 #include "frontend/actions/parser_fixups.h"
-#include "tests/actions_exprs/fixture.h"
+#include "tests/frontend/actions/fixture.h"
 
 namespace actest {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fl/except.h"
 #include "frontend/parser.h"
-#include "tests/actions_exprs/tree_text.h"
+#include "tests/frontend/actions/tree_text.h"
 #include "utility/ut_memory.h"
 #include "utility/ut_warning.h"
 
