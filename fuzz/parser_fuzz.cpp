@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "frontend/parser.h"
 
@@ -23,9 +24,18 @@ void parse_one(const std::basic_string<T>& text, ParserGoal goal) {
     parser->set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), nullptr, goal);
     _M_parse_tree_T<T>* tree = parser->parse(goal);
     if (tree) {
-      std::size_t start, end;
-      PARSER_T<T>::tree_span(&start, &end, tree);
-      if (start != static_cast<std::size_t>(-1) && end > text.size() + 1) fail("tree spans past the text");
+      // Every leaf stands at a place of the text. (Lengths are not checked:
+      // a made-up name such as _feval has its own text's length.)
+      std::vector<const _M_parse_tree_T<T>*> pending{tree};
+      while (!pending.empty()) {
+        const _M_parse_tree_T<T>* n = pending.back();
+        pending.pop_back();
+        if (n->is_leaf()) {
+          if (n->leaf.position > text.size()) fail("a leaf stands past the end of the text");
+        } else if (n->has_children()) {
+          for (std::int32_t i = 0; i < n->node.count; ++i) pending.push_back(&n->node.children[i]);
+        }
+      }
       return;
     }
     if (!parser->in_error_mode()) fail("no tree and no pending error");
