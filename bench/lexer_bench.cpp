@@ -2,8 +2,7 @@
 // the tokenizer alone, the narrow lexer and the UTF-16 lexer, in MB/s of
 // source. The corpus sizes 1x and 4x show that the time stays linear.
 //
-// The corpus is read from $MFE_LEXER_CORPUS, or from lexer_corpus.m in the
-// current directory, which is written by the script when it is missing.
+// The corpus is the one the build writes, or $MFE_LEXER_CORPUS.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,31 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_corpus.h"
 #include "fl/i18n.h"
 #include "frontend/lexer.h"
 #include "tokenizer/mtok.h"
 
 namespace {
 
-const std::string& corpus() {
-  static const std::string text = [] {
-    const char* env = std::getenv("MFE_LEXER_CORPUS");
-    std::string path = env && *env ? env : "lexer_corpus.m";
-    std::ifstream probe(path);
-    if (!probe) {
-      std::string cmd = "python3 '" MFE_SOURCE_DIR "/bench/make_corpus.py' '" + path + "' 8";
-      if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "cannot write the corpus with: %s\n", cmd.c_str());
-        std::exit(1);
-      }
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }();
-  return text;
-}
+using mfe_bench::corpus;
 
 std::string scaled(int times) {
   std::string s;

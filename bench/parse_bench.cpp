@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_corpus.h"
 #include "frontend/parser.h"
 
 namespace {
@@ -66,20 +67,10 @@ _memory_context* counting_context() {
   return ctx;
 }
 
-// The bench corpus: $MFE_LEXER_CORPUS, or lexer_corpus.m in the working
-// folder (written by bench/make_corpus.py when missing), cut into files at
-// each top-level `function` or `classdef` line, as a code base comes.
+// The bench corpus (bench_corpus.h), cut into files at each top-level
+// `function` or `classdef` line, as a code base comes.
 std::vector<std::string> load_corpus() {
-  const char* env = std::getenv("MFE_LEXER_CORPUS");
-  const std::string path = env && *env ? env : "lexer_corpus.m";
-  if (!std::filesystem::exists(path)) {
-    const std::string cmd = "python3 '" MFE_SOURCE_DIR "/bench/make_corpus.py' '" + path + "' 8";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot write the corpus with: %s\n", cmd.c_str());
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string all = s.str();
+  const std::string& all = mfe_bench::corpus();
   std::vector<std::string> files;
   std::size_t begin = 0;
   for (std::size_t at = 0; at < all.size();) {
