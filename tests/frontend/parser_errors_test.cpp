@@ -135,6 +135,22 @@ TYPED_TEST(ParserErrors, ReportsWithoutAPendingErrorTouchNothing) {
   EXPECT_NO_THROW(this->parser->issue_error());
 }
 
+TEST(ParserErrorsNarrow, BufferWithoutStorageTakesNothing) {
+  _memory_context* memory = ut_new_memory_context();
+  {
+    Probe<char> parser(memory);
+    EXPECT_EQ(parser.parse_text("x = )"), nullptr);
+    _string_buffer none{nullptr, 64};
+    char id[2048];
+    parser.issue_error(&none, id);
+    EXPECT_EQ(none.pos, nullptr);
+    EXPECT_EQ(none.room, 64u);
+    parser.issue_error(nullptr, id);
+    EXPECT_STREQ(id, "ORVANT:legacy_two_part:m_improper_grouping");
+  }
+  ut_delete_memory_context(memory);
+}
+
 TYPED_TEST(ParserErrors, IncompleteInputPositionsStayInsideTheText) {
   // An error far into an earlier, longer text must not leak into the probe.
   ASSERT_EQ(this->parser->parse_text(widen<TypeParam>(std::string(6000, ' ') + "x = )")), nullptr);
@@ -278,6 +294,27 @@ TYPED_TEST(ParserErrors, YaccParseStartsClearAndThrowsOnlyOnFailure) {
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->is_list_of(FileGoal));
   EXPECT_FALSE(this->parser->in_error_mode());
+}
+
+}  // namespace
+
+namespace {
+
+// The class system's errors leave parse at once as exceptions; the probe
+// and the legality test still answer with their results.
+TYPED_TEST(ParserErrors, ProbeTurnsAnErrorRaisedAtOnceIntoItsResult) {
+  const std::basic_string<TypeParam> text = widen<TypeParam>("y = a(1)@B");
+  bool more = true;
+  std::size_t position = 99;
+  char id[2048];
+  EXPECT_EQ(this->parser->probe(text, &more, &position, id), 0x10005);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(position, 7u) << "the last token of a(1)";
+  EXPECT_STREQ(id, "ORVANT:legacy_two_part:m_bad_kobs");
+  EXPECT_TRUE(this->parser->in_error_mode());
+
+  EXPECT_EQ(mps_is_syntactically_legal_M(widen<TypeParam>("a(1)@B").c_str()), 0);
+  EXPECT_EQ(mps_is_syntactically_legal_M(widen<TypeParam>("a@B").c_str()), 1);
 }
 
 }  // namespace
