@@ -296,10 +296,6 @@ TYPED_TEST(ParserErrors, YaccParseStartsClearAndThrowsOnlyOnFailure) {
   EXPECT_FALSE(this->parser->in_error_mode());
 }
 
-}  // namespace
-
-namespace {
-
 // The class system's errors leave parse at once as exceptions; the probe
 // and the legality test still answer with their results.
 TYPED_TEST(ParserErrors, ProbeTurnsAnErrorRaisedAtOnceIntoItsResult) {
@@ -315,6 +311,45 @@ TYPED_TEST(ParserErrors, ProbeTurnsAnErrorRaisedAtOnceIntoItsResult) {
 
   EXPECT_EQ(mps_is_syntactically_legal_M(widen<TypeParam>("a(1)@B").c_str()), 0);
   EXPECT_EQ(mps_is_syntactically_legal_M(widen<TypeParam>("a@B").c_str()), 1);
+}
+
+TYPED_TEST(ParserErrors, RepeatedReportsGiveTheSameMessageAndKeepTheError) {
+  ASSERT_EQ(this->parser->parse_text(widen<TypeParam>("x = while")), nullptr);
+  char first_id[2048], second_id[2048];
+  const std::string first = this->parser->report(first_id);
+  const std::string second = this->parser->report(second_id);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+  EXPECT_STREQ(first_id, second_id);
+  EXPECT_TRUE(this->parser->in_error_mode());
+  if constexpr (std::is_same_v<TypeParam, char>) {
+    // The narrow form appends: the second message follows the first's NUL.
+    std::string storage(4096, 'z');
+    _string_buffer b{storage.data(), storage.size()};
+    this->parser->issue_error(&b, nullptr);
+    this->parser->issue_error(&b, nullptr);
+    EXPECT_EQ(storage.substr(0, 2 * (first.size() + 1)), first + '\0' + first + '\0');
+    EXPECT_EQ(b.pos, storage.data() + 2 * (first.size() + 1));
+  }
+}
+
+TYPED_TEST(ParserErrors, SignalledErrorTakesTheLastLeafAndLeavesThePendingErrorAlone) {
+  ASSERT_NE(this->parser->parse_text(widen<TypeParam>("abc"), 2), nullptr);
+  using Node = _M_parse_tree_T<TypeParam>;
+  Node leaves[2] = {};
+  leaves[0].tag = leaves[1].tag = kPtLeaf;
+  leaves[0].leaf.position = 3;
+  leaves[1].leaf.position = 11;
+  Node node{};
+  node.tag = kPtInterior;
+  node.node.count = 2;
+  node.node.children = leaves;
+  const std::basic_string<TypeParam> text = widen<TypeParam>("name");
+  EXPECT_EQ(this->parser->signal_current_error(text.c_str(), &node), 11u);
+  EXPECT_EQ(this->parser->full_error_position(), 11u);
+  EXPECT_FALSE(this->parser->in_error_mode());
+  const std::uint64_t current = this->parser->current().offset;
+  EXPECT_EQ(this->parser->signal_current_error(text.c_str(), nullptr), current);
 }
 
 }  // namespace
