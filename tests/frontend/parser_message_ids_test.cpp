@@ -1,11 +1,13 @@
 // Every message ID that the parser records from real text, for both widths:
 // the source, the ID left pending, the line and column it is reported at,
-// and the error text of the two-argument IDs. No faulty text gives a tree.
+// and the error text of the two-argument IDs; the report's location prefix
+// names the same place. No faulty text gives a tree.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fl/i18n.h"
 #include "frontend/parser.h"
 #include "utility/ut_buffer.h"
 #include "utility/ut_memory.h"
@@ -43,6 +45,8 @@ struct IdCase {
 const IdCase kCases[] = {
     {"for k = 1:3\n  x = k;\n", 0, "m_missing_end", 1, 1, nullptr},
     {"x = 1;\nwhile a\n  if b\n    y = 2;\n  end\n", 0, "m_missing_end", 2, 1, nullptr},
+    {"classdef A\n properties\n  p\n end\n", 0, "m_missing_end", 1, 1, nullptr},
+    {"classdef A\n methods\n  function f(o)\n  end\n", 0, "m_missing_end", 2, 2, nullptr},
     {"function f\n x = 1;\nend\nfunction g\n y = 2;\n", 0, "m_mixed_closed_and_open_function_defs", 6, 1, "f"},
     {"function f\nend\nx = 1\n", 0, "m_statement_not_in_a_function", 3, 1, "f"},
     {"x = 1;\nfunction f\n", 0, "m_illegal_function_definition", 2, 1, nullptr},
@@ -81,6 +85,21 @@ const IdCase kCases[] = {
     {"x = 1;\ny = a(1)@B;\n", 0, "m_bad_kobs", 2, 8, nullptr, true},
 };
 
+// The pending error's message as the buffer form of issue_error writes it.
+template <class T>
+std::string report(MPARSER_T<T>& parser) {
+  if constexpr (std::is_same_v<T, char>) {
+    std::string storage(8192, '\0');
+    _string_buffer b{storage.data(), storage.size()};
+    parser.issue_error(&b, nullptr);
+    return storage.c_str();
+  } else {
+    std::u16string sink;
+    parser.issue_error(sink, nullptr);
+    return fl::i18n::to_string(sink);
+  }
+}
+
 template <class T>
 class ParserMessageIds : public ::testing::Test {};
 using Widths = ::testing::Types<char, char16_t>;
@@ -92,10 +111,11 @@ TYPED_TEST(ParserMessageIds, EachIdAtItsLineAndColumn) {
   _memory_context* memory = ut_new_memory_context();
   {
     MPARSER_T<T> parser(memory, utGetWarningContext());
+    const std::basic_string<T> file = widen<T>("t.m");
     for (const IdCase& c : kCases) {
       SCOPED_TRACE(c.source.substr(0, 60));
       const std::basic_string<T> text = widen<T>(c.source);
-      parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), nullptr, c.goal);
+      parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), file.c_str(), c.goal);
       bool raised = false;
       const _M_parse_tree_T<T>* tree = nullptr;
       try {
@@ -112,6 +132,10 @@ TYPED_TEST(ParserMessageIds, EachIdAtItsLineAndColumn) {
       EXPECT_LE(at, text.size());
       EXPECT_EQ(ut_buf_line(text.c_str(), at), c.line);
       EXPECT_EQ(ut_buf_column(text.c_str(), at), c.column);
+      // The report's location prefix names the same place.
+      const std::string where =
+          "File: t.m Line: " + std::to_string(c.line) + " Column: " + std::to_string(c.column);
+      EXPECT_NE(report(parser).find(where), std::string::npos) << report(parser);
       if (c.text) {
         try {
           parser.issue_error();
