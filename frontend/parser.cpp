@@ -148,7 +148,13 @@ static int is_syntactically_legal(const T* text) {
   MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
   using U = typename PARSER_T<T>::uchar_t;
   parser.set_buffer(reinterpret_cast<const U*>(text), m_parser::strlen(text), nullptr, 1);
-  return parser.parse(2) ? 1 : 0;
+  try {
+    return parser.parse(2) ? 1 : 0;
+  } catch (const fl::except::IMsgIDException& e) {
+    // A syntax error raised at once (the class system's) is still an answer.
+    if (parser.is_pending_error(e)) return 0;
+    throw;
+  }
 }
 
 extern "C" int mps_is_syntactically_legal_M(const char* text) { return is_syntactically_legal(text); }

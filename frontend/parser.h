@@ -131,6 +131,9 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BU
   // identifier. Never returns.
   [[noreturn]] void kobs_err(const char* identifier, const std::u16string& message, Tree* node);
   [[noreturn]] void kobs_err(const resource_core::BaseMsgID& id, Tree* node);
+  // Whether `e` is the pending error, raised at once by its recorder (the
+  // class system's errors leave parse so).
+  bool is_pending_error(const fl::except::IMsgIDException& e) const;
   // The catalogue text of `id` as narrow text.
   static std::string stringFromMsgID(const resource_core::BaseMsgID& id);
 

@@ -115,7 +115,7 @@ void MPARSER_T<T>::issue_error(MessageSink buffer, char* id) {
   if constexpr (std::is_same_v<T, char>) {
     const std::string message = fl::i18n::to_string(report.first);
     ut_bputs(message.c_str(), buffer);
-    if (buffer && buffer->room > 0) {
+    if (buffer && buffer->pos && buffer->room > 0) {
       *buffer->pos++ = '\0';
       --buffer->room;
     }
@@ -136,18 +136,25 @@ int MPARSER_T<T>::is_more_input_needed(bool* more, std::size_t* position, Messag
                                        const uchar_t* text, std::size_t length) {
   constexpr int kIncompleteInput = 0x10005;
   set_buffer(text, length, nullptr, 1);
-  // Only a callback that was installed and running is resumed afterwards.
-  const bool resume = this->lexer.comment_fcn != nullptr && this->lexer.comment_fcn_active;
+  // Only a callback that was installed and running is resumed afterwards,
+  // whichever way the parse ends.
+  struct Resume {
+    LEXER_T<T>& lexer;
+    bool active;
+    ~Resume() {
+      if (active) lexer.resume_comment_fcn();
+    }
+  } resume{this->lexer, this->lexer.comment_fcn != nullptr && this->lexer.comment_fcn_active};
   this->lexer.suspend_comment_fcn();
   *more = false;
-  Tree* tree;
+  Tree* tree = nullptr;
   try {
     tree = parse(1);
-  } catch (...) {
-    if (resume) this->lexer.resume_comment_fcn();
-    throw;
+  } catch (const fl::except::IMsgIDException& e) {
+    // An error its recorder raised at once is still a syntax error of the
+    // text: it is answered like any other. Anything else passes on.
+    if (!is_pending_error(e)) throw;
   }
-  if (resume) this->lexer.resume_comment_fcn();
   if (tree) {
     *more = this->lexer.is_continued();
     return 0;
@@ -161,6 +168,14 @@ int MPARSER_T<T>::is_more_input_needed(bool* more, std::size_t* position, Messag
   if (position) *position = this->error_pos;
   issue_error(buffer, id);
   return this->pending_error ? kIncompleteInput : 0;
+}
+
+template <class T>
+bool MPARSER_T<T>::is_pending_error(const fl::except::IMsgIDException& e) const {
+  if (!this->pending_error) return false;
+  // The raised message ID may carry another identifier (the class system's),
+  // but it is built as the pending error's own ID.
+  return e.GetBaseMsgIDObj().getName() == this->pending_error->get_error_msg_and_id("", "").second;
 }
 
 template <class T>
@@ -206,6 +221,7 @@ std::string MPARSER_T<T>::stringFromMsgID(const resource_core::BaseMsgID& id) {
   template void MPARSER_T<T>::issue_error(MessageSink, char*);                                        \
   template int MPARSER_T<T>::is_more_input_needed(bool*, std::size_t*, MessageSink, char*, const uchar_t*, \
                                                   std::size_t);                                       \
+  template bool MPARSER_T<T>::is_pending_error(const fl::except::IMsgIDException&) const;             \
   template void MPARSER_T<T>::kobs_err(const char*, const std::u16string&, Tree*);                    \
   template void MPARSER_T<T>::kobs_err(const resource_core::BaseMsgID&, Tree*);                       \
   template std::string MPARSER_T<T>::stringFromMsgID(const resource_core::BaseMsgID&);

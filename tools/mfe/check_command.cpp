@@ -4,7 +4,10 @@
 //   FILE:LINE:COL: error: MESSAGE [MESSAGE_ID]
 // Exit status: 0 every file parsed, 1 some file had an error, 2 a usage error
 // or a file that could not be read (the other files are still checked).
+// P-files hold 8-bit text only, so they are always read by the narrow parser.
 #include <cstdio>
+#include <optional>
+#include <tuple>
 
 #include "commands.h"
 #include "fl/i18n.h"
@@ -27,8 +30,37 @@ std::string fold_newlines(std::string text) {
   return text;
 }
 
+bool is_pfile_path(const std::string& path) { return mps_is_pfile_name<char>(path.c_str()); }
+
+namespace {
+
+// Prints one error line at the parser's error position. A message that
+// starts with the location prefix of that position loses it: the line gives
+// the place as FILE:LINE:COL instead.
 template <class T>
-void report_syntax_error(MPARSER_T<T>& parser, const std::string& path, const T* text) {
+void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
+                      const std::string& id) {
+  const std::size_t pos = parser.full_error_position();
+  const bool lines = parser.lexer.positions_are_lines || parser.lexer.pcode_input;
+  for (bool hot : {false, true}) {
+    const std::string prefix = lex_file_line_column_specifier_fcn<T>(
+        parser.lexer.memory_context, &parser.lexer.message_context, hot, parser.lexer.file_name,
+        lines ? nullptr : text, static_cast<unsigned long>(pos));
+    if (!prefix.empty() && message.compare(0, prefix.size(), prefix) == 0) {
+      message.erase(0, prefix.size());
+      break;
+    }
+  }
+  // A P-file keeps only the line of each token.
+  const unsigned long line = lines ? (pos ? pos : 1) : ut_buf_line(text, pos);
+  const unsigned long column = lines ? 1 : ut_buf_column(text, pos);
+  std::printf("%s:%lu:%lu: error: %s [%s]\n", path.c_str(), line, column, fold_newlines(message).c_str(),
+              id.c_str());
+}
+
+// The pending error of a failed parse, as the system words it.
+template <class T>
+void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const T* text) {
   parser.set_incomplete();
   std::string message;
   char id[2048] = {0};
@@ -42,43 +74,62 @@ void report_syntax_error(MPARSER_T<T>& parser, const std::string& path, const T*
     parser.issue_error(wide, id);
     message = fl::i18n::to_string(wide);
   }
-  // The message starts with its location prefix; the line gives the place
-  // as FILE:LINE:COL instead.
-  const std::size_t pos = parser.full_error_position();
-  const bool lines = parser.lexer.positions_are_lines || parser.lexer.pcode_input;
-  const std::string prefix = lex_file_line_column_specifier_fcn<T>(
-      parser.lexer.memory_context, &parser.lexer.message_context, false, parser.lexer.file_name,
-      lines ? nullptr : text, static_cast<unsigned long>(pos));
-  if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
-  const unsigned long line = lines ? pos : ut_buf_line(text, pos);
-  const unsigned long column = lines ? 1 : ut_buf_column(text, pos);
-  std::printf("%s:%lu:%lu: error: %s [%s]\n", path.c_str(), line, column, fold_newlines(message).c_str(), id);
+  print_error_line(parser, path, text, message, id);
 }
 
-template void report_syntax_error<char>(MPARSER_T<char>&, const std::string&, const char*);
-template void report_syntax_error<char16_t>(MPARSER_T<char16_t>&, const std::string&, const char16_t*);
+}  // namespace
+
+template <class T>
+const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
+                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name) {
+  text.clear();
+  try {
+    give_parser_file(parser, path, bytes, goal, text, name);
+    if (const auto* tree = parser.parse(goal)) return tree;
+    report_pending_error(parser, path, text.c_str());
+  } catch (const fl::except::IUserException& e) {
+    if (parser.in_error_mode()) {
+      // Raised at once by the parser (the class system's errors): the
+      // exception carries the identifier, the parser the place.
+      print_error_line(parser, path, text.c_str(), e.what(), e.GetID());
+    } else {
+      // The text could not be read at all (a damaged P-file, no memory).
+      std::printf("%s:1:1: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
+    }
+  }
+  return nullptr;
+}
+
+template const _M_parse_tree_T<char>* parse_or_report<char>(MPARSER_T<char>&, const std::string&,
+                                                            const std::string&, int, std::string&, std::string&);
+template const _M_parse_tree_T<char16_t>* parse_or_report<char16_t>(MPARSER_T<char16_t>&, const std::string&,
+                                                                    const std::string&, int, std::u16string&,
+                                                                    std::u16string&);
 
 namespace {
+
+// One parser per width, made when a file first needs it and reused for
+// the files after; each set_buffer releases the nodes of the file before.
+struct Parsers {
+  std::tuple<std::optional<MPARSER_T<char>>, std::optional<MPARSER_T<char16_t>>> slots;
+
+  template <class T>
+  MPARSER_T<T>& get() {
+    auto& p = std::get<std::optional<MPARSER_T<T>>>(slots);
+    if (!p) p.emplace(utGetMemoryContext(), utGetWarningContext());
+    return *p;
+  }
+};
 
 // Checks one file; 0 parsed, 1 syntax error.
 template <class T>
 int check_one(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes) {
   std::basic_string<T> text, name;
-  try {
-    give_parser_file(parser, path, bytes, 0, text, name);
-    if (parser.parse(0)) return 0;
-    report_syntax_error(parser, path, text.c_str());
-  } catch (const fl::except::IUserException& e) {
-    std::printf("%s:1:1: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
-  }
-  // The tree and the text of this file are not kept: the next set_buffer
-  // releases the nodes.
-  return 1;
+  return parse_or_report(parser, path, bytes, 0, text, name) ? 0 : 1;
 }
 
-template <class T>
-int check_all(const std::vector<std::string>& paths) {
-  MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
+int check_all(const std::vector<std::string>& paths, bool utf16) {
+  Parsers parsers;
   int status = 0;
   for (const std::string& path : paths) {
     std::string bytes;
@@ -87,7 +138,17 @@ int check_all(const std::vector<std::string>& paths) {
       status = 2;
       continue;
     }
-    if (check_one(parser, path, bytes) != 0 && status == 0) status = 1;
+    int result;
+    try {
+      result = utf16 && !is_pfile_path(path) ? check_one(parsers.get<char16_t>(), path, bytes)
+                                             : check_one(parsers.get<char>(), path, bytes);
+    } catch (const fl::except::IUserException& e) {
+      // The parser itself could not be made.
+      std::fprintf(stderr, "mfe check: %s [%s]\n", fold_newlines(e.what()).c_str(), e.GetID().c_str());
+      std::fflush(stdout);
+      return 2;
+    }
+    if (result != 0 && status == 0) status = 1;
   }
   std::fflush(stdout);
   return status;
@@ -108,7 +169,7 @@ int run_check(const std::vector<std::string>& args) {
     }
   }
   if (paths.empty()) return usage_error("check", "missing FILE");
-  return utf16 ? check_all<char16_t>(paths) : check_all<char>(paths);
+  return check_all(paths, utf16);
 }
 
 }  // namespace mfe_tool

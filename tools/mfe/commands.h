@@ -5,6 +5,8 @@
 
 template <class T>
 class MPARSER_T;
+template <class T>
+struct _M_parse_tree_T;
 
 namespace mfe_tool {
 // Prints the library's version and build date.
@@ -29,7 +31,11 @@ std::string fold_newlines(std::string text);
 template <class T>
 void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes, int goal,
                       std::basic_string<T>& text, std::basic_string<T>& name);
-// Prints the parser's pending error as FILE:LINE:COL: error: MESSAGE [ID].
+// Whether the file is read as a P-file (its name ends in .p or .P).
+bool is_pfile_path(const std::string& path);
+// Parses a file's bytes with `goal` (see give_parser_file); the tree, or null
+// after printing the error as FILE:LINE:COL: error: MESSAGE [ID] on stdout.
 template <class T>
-void report_syntax_error(MPARSER_T<T>& parser, const std::string& path, const T* text);
+const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
+                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name);
 }  // namespace mfe_tool

@@ -1,7 +1,9 @@
 // mfe parse [--utf16] [--goal file|statement|expression|array] FILE
 // Parses FILE and prints its tree in the dump format; a syntax error is
-// printed as `mfe check` prints it.
+// printed as `mfe check` prints it. Exit status: 0 a tree, 1 a syntax error,
+// 2 a usage error or a file that could not be read.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,9 @@
 namespace mfe_tool {
 
 bool read_source_file(const std::string& path, std::string* bytes) {
+  // A directory opens as a stream on this system but holds no text.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
@@ -46,13 +51,12 @@ template <class T>
 int parse_and_dump(const std::string& path, const std::string& bytes, ParserGoal goal) {
   MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
   std::basic_string<T> text, name;
-  give_parser_file(parser, path, bytes, goal, text, name);
-  if (const auto* tree = parser.parse(goal)) {
+  if (const auto* tree = parse_or_report(parser, path, bytes, goal, text, name)) {
     ptDump<T>(tree, 0, 1);
     std::fflush(stdout);
     return 0;
   }
-  report_syntax_error(parser, path, text.c_str());
+  std::fflush(stdout);
   return 1;
 }
 
@@ -88,11 +92,14 @@ int run_parse(const std::vector<std::string>& args) {
     std::fprintf(stderr, "mfe parse: cannot read '%s'\n", path.c_str());
     return 2;
   }
+  // P-files hold 8-bit text only: the narrow parser reads them.
+  const bool wide = utf16 && !is_pfile_path(path);
   try {
-    return utf16 ? parse_and_dump<char16_t>(path, bytes, goal) : parse_and_dump<char>(path, bytes, goal);
+    return wide ? parse_and_dump<char16_t>(path, bytes, goal) : parse_and_dump<char>(path, bytes, goal);
   } catch (const fl::except::IUserException& e) {
-    std::fprintf(stderr, "%s: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
-    return 1;
+    // The parser itself could not be made.
+    std::fprintf(stderr, "mfe parse: %s [%s]\n", fold_newlines(e.what()).c_str(), e.GetID().c_str());
+    return 2;
   }
 }
 
