@@ -134,8 +134,8 @@ TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
   EXPECT_TRUE(this->template fails_with<ids::m_no_filter>("function f(x@double)\nend\n", 0, 12));
 }
 
-// A dotted method name (rule 104) keeps its dot like every Dot of a name,
-// so the name rebuilds as one text whichever side its chain grows on.
+// A dotted method name keeps its dot and nests to the left like every other
+// dotted name, [left part, ".", identifier], and rebuilds as one text.
 TYPED_TEST(ClassActions, DottedMethodNamesHaveTheShapeOfEveryDottedName) {
   const auto& root = this->parsed(
       "classdef A\n methods\n function v = get.Prop(o)\n v = 1;\n end\n"
@@ -146,7 +146,7 @@ TYPED_TEST(ClassActions, DottedMethodNamesHaveTheShapeOfEveryDottedName) {
   const struct {
     const char* tree;
     const char* text;
-  } names[] = {{"Dot(get . Prop)", "get.Prop"}, {"Dot(set . Dot(a . b))", "set.a.b"}};
+  } names[] = {{"Dot(get . Prop)", "get.Prop"}, {"Dot(Dot(set . a) . b)", "set.a.b"}};
   for (int i = 0; i < 2; ++i) {
     const auto& name = methods.node.children[i].node.children[0].node.children[2];
     EXPECT_EQ(tree_text(name), names[i].tree);
