@@ -18,8 +18,10 @@ struct ClassDefState_T {
   // comes from the parser's node allocator.
   _M_parse_tree_T<T>* supers = nullptr;
   std::int32_t nsupers = 0;
-  // The name of the method whose definition is being read (set by the
-  // function-name actions inside a class definition), or null.
+  // The name of the method whose definition is being read: set by the
+  // function-definition actions inside a class definition (the method's own
+  // name, not that of a function nested in it), cleared when the methods
+  // list takes the method; null otherwise.
   const T* method_name = nullptr;
   // The constructor's first output name, once processing has found it.
   const T* ctor_output = nullptr;
@@ -32,18 +34,3 @@ struct ClassDefState_T {
   // allocator, which releases it with the parse).
   void clear() { *this = ClassDefState_T{}; }
 };
-
-namespace m_actions {
-
-// What a parse must reset of the class definition state before it reads
-// its first token, so that nothing of an earlier parse (one that failed
-// inside a class definition, say) outlives it: the class name, the other
-// class state and the class-context flag. P is the parser object.
-template <class P>
-void begin_class_parse(P& parser) {
-  parser.class_state.clear();
-  parser.class_name_text() = nullptr;
-  parser.class_context() = false;
-}
-
-}  // namespace m_actions

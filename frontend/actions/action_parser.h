@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "ORVANT/legacy_two_part.h"
+#include "frontend/actions/syntax_fixups.h"
 #include "frontend/automaton.h"
 #include "frontend/parse_tree.h"
 #include "frontend/string_literals.h"
@@ -53,6 +54,22 @@ bool lhs_check_failed(Parser& parser, _M_parse_tree_T<T>* stmt) {
     return parser.check_lhs(stmt);
   } else {
     return false;
+  }
+}
+
+// Inside a class definition (a class name is set) a function definition is
+// a method: its name becomes the method name word of the class state, which
+// the methods list clears once the method is added. The method's own header
+// is reduced before the functions nested in it, so the first name set wins
+// until then. A dotted name (get.Prop) is kept as its dotted text. Parsers
+// without class state skip this.
+template <class Parser, class T>
+void note_method_name(Parser& parser, const _M_parse_tree_T<T>& name) {
+  if constexpr (requires { parser.class_state.method_name; parser.class_name_text(); }) {
+    if (parser.class_name_text() == nullptr || parser.class_state.method_name != nullptr) return;
+    _M_parse_tree_T<T> leaf;
+    parser.class_state.method_name =
+        collapse_dotted_name<T>(parser, name, &leaf) ? leaf.leaf.text : nullptr;
   }
 }
 

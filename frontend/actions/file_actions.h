@@ -20,6 +20,12 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
   // An accepting rule: the root, the script flag, and the parse ends (while
   // `always` is set, which it always is).
   auto accept = [&](const Node& root, int script) {
+    // An error recorded by an action that let the parse go on (a dotted
+    // name too long, say) is never followed by a tree.
+    if (p.in_error_mode()) {
+      step = Step::stop;
+      return true;
+    }
     p.set_script(script != 0);
     // The parser returns (and dumps) its root node once the run accepts.
     p.root_node = root;
@@ -42,6 +48,7 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
     Node body = has_body ? p.roll_up(rhs[5]) : p.yred(Stmts, 0, nullptr);
     result = p.yr6(OpenFcnDef, keyword, outputs, name, rhs[3], rhs[4], body);
     p.class_context() = false;
+    detail::note_method_name(p, name);
     return true;
   };
 

@@ -34,16 +34,22 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
     case 103:
       result.leaf.code = M_ID;  // `end` as a function name
       return true;
-    case 104:
+    case 104: {
       // A dotted function name (get.Prop, set.Prop) belongs in class files.
-      // It keeps its dot, like the Dot nodes of rule 152, so that every
-      // dotted name has the shape [left, ".", right].
+      // It keeps its dot and nests to the left like the Dot nodes of rule
+      // 152, so that every dotted name has the shape [left part, ".",
+      // identifier]: the first identifier joins the leftmost end of the
+      // chain that follows it.
       if (!p.class_context()) {
         step = detail::fail_at<ids::m_no_dots>(p, static_cast<const T*>(nullptr), rhs[1].leaf.position);
         return true;
       }
-      result = p.yr3(Dot, rhs[0], rhs[1], rhs[2]);
+      Node* leftmost = &rhs[2];
+      while (leftmost->is_list_of(Dot) && leftmost->has_children()) leftmost = &leftmost->node.children[0];
+      *leftmost = p.yr3(Dot, rhs[0], rhs[1], *leftmost);
+      result = rhs[2];
       return true;
+    }
     case 109:
     case 113:
       result = p.yr2(ExprStmt, rhs[0], rhs[1]);

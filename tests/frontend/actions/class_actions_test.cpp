@@ -2,6 +2,9 @@
 // and what the class definition hands the rest of the file.
 #include <string>
 
+#include "frontend/actions/class_rules.h"
+#include "frontend/actions/file_actions.h"
+#include "frontend/expr_text.h"
 #include "tests/frontend/actions/fixture.h"
 
 namespace actest {
@@ -129,6 +132,65 @@ TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
   EXPECT_EQ(this->p->class_state.nsupers, 0);
   EXPECT_TRUE(this->template fails_with<ids::m_missing_end>("classdef A\n methods\n", 0, 12));
   EXPECT_TRUE(this->template fails_with<ids::m_no_filter>("function f(x@double)\nend\n", 0, 12));
+}
+
+// A dotted method name keeps its dot and nests to the left like every other
+// dotted name, [left part, ".", identifier], and rebuilds as one text.
+TYPED_TEST(ClassActions, DottedMethodNamesHaveTheShapeOfEveryDottedName) {
+  const auto& root = this->parsed(
+      "classdef A\n methods\n function v = get.Prop(o)\n v = 1;\n end\n"
+      " function set.a.b(o, v)\n end\n end\nend\n",
+      0);
+  const auto& methods = root.node.children[0];
+  ASSERT_EQ(methods.node.count, 2);
+  const struct {
+    const char* tree;
+    const char* text;
+  } names[] = {{"Dot(get . Prop)", "get.Prop"}, {"Dot(Dot(set . a) . b)", "set.a.b"}};
+  for (int i = 0; i < 2; ++i) {
+    const auto& name = methods.node.children[i].node.children[0].node.children[2];
+    EXPECT_EQ(tree_text(name), names[i].tree);
+    TypeParam buffer[32];
+    _M_parse_tree_T<TypeParam> last;
+    const int n = expr_text::dot_string(&last, &name, buffer, 32, 0);
+    EXPECT_EQ(narrow(buffer, n < 0 ? 0 : n), names[i].text);
+  }
+}
+
+// The method name word: a function definition inside a class names the
+// method (the method's own header comes before the functions nested in it,
+// so a nested one does not replace it); the methods list clears it when it
+// takes the method; outside a class nothing is set.
+TYPED_TEST(ClassActions, FunctionDefinitionsInAClassSetTheMethodName) {
+  using Node = _M_parse_tree_T<TypeParam>;
+  auto& p = *this->p;
+  this->parse("1", 2);
+  const auto id = [&](const char* text) { return p.make_id(widen<TypeParam>(text).c_str(), 1); };
+  const auto definition = [&](const Node& name) {
+    Node rhs[6] = {p.made_up_leaf(M_FUNCTION_TOKEN), p.yr1(FcnNoOutputs, name), p.made_up_leaf(M_EMPTYTOKEN),
+                   p.yred(NoFcnInputs, 0, nullptr), p.made_up_leaf(M_EOL), p.yred(Stmts, 0, nullptr)};
+    Node result = rhs[0];
+    m_automaton::Step step;
+    EXPECT_TRUE(m_actions::file_action(p, 22, rhs, 6, result, step));
+    return result;
+  };
+  const auto method_name = [&] {
+    const TypeParam* name = p.class_state.method_name;
+    return name ? narrow(name, std::char_traits<TypeParam>::length(name)) : std::string("<none>");
+  };
+
+  definition(id("helper"));
+  EXPECT_EQ(method_name(), "<none>");
+  p.class_name_text() = p.namehash_add(widen<TypeParam>("A").c_str());
+  const Node method = definition(p.yr3(Dot, id("get"), p.made_up_leaf(M_DOT), id("Prop")));
+  EXPECT_EQ(method_name(), "get.Prop");
+  definition(id("nested"));
+  EXPECT_EQ(method_name(), "get.Prop");
+  Node rhs[2] = {p.yred(MethList, 0, nullptr), p.yr1(NonExprStmt, method)};
+  Node result = rhs[0];
+  m_automaton::Step step;
+  ASSERT_TRUE(m_actions::class_rule(p, 89, rhs, 2, result, step));
+  EXPECT_EQ(method_name(), "<none>");
 }
 
 }  // namespace

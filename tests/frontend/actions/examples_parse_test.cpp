@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "frontend/pfile/pwrite.h"
 #include "tests/frontend/actions/fixture.h"
 
 namespace actest {
@@ -60,6 +63,43 @@ TYPED_TEST(ExamplesParse, ClassFilesHandOverTheirMethods) {
     EXPECT_EQ(this->p->class_name_text(), nullptr) << file;
   }
   EXPECT_GE(classes, 1);
+}
+
+// The P-file road: each example written with the library's writer, read back
+// through the narrow lexer's P-file reader and parsed, gives the tree of its
+// source (positions aside: a P-file gives lines, not offsets; and the
+// placeholder names of `~`, which count on across the parses of one parser).
+class ExamplesFromPfiles : public ActionTest<char> {
+ protected:
+  void SetUp() override {
+    ActionTest<char>::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("mfe_examples_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    ActionTest<char>::TearDown();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(ExamplesFromPfiles, ParseToTheTreesOfTheirSources) {
+  int files = 0;
+  for (const auto& file : example_files()) {
+    const auto* from_source = parse(read_file(file), 0, file.string().c_str());
+    ASSERT_NE(from_source, nullptr) << file << ": " << pending_name();
+    const std::regex placeholder("%U[0-9a-f]+");
+    const std::string source_tree = std::regex_replace(tree_text(*from_source), placeholder, "%U");
+
+    const std::filesystem::path pfile = dir / file.filename().replace_extension(".p");
+    std::string source_name = file.string(), target_name = pfile.string();
+    mps_pwrite(source_name.data(), target_name.data(), true);
+    const auto* from_pfile = parse(read_file(pfile), 0, target_name.c_str());
+    ASSERT_NE(from_pfile, nullptr) << pfile << ": " << pending_name() << " at line " << p->full_error_position();
+    EXPECT_EQ(std::regex_replace(tree_text(*from_pfile), placeholder, "%U"), source_tree) << file;
+    ++files;
+  }
+  EXPECT_GE(files, 20);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ using actions_test::Case;
 using actions_test::Widths;
 using actions_test::ActionTestParser;
 using actions_test::parse_text;
+using Step = m_automaton::Step;
 
 template <class T>
 class FileActions : public ::testing::Test {};
@@ -131,6 +132,26 @@ TYPED_TEST(FileActions, TracksOpenAndEndedFunctions) {
   EXPECT_EQ(parser.open_function_depth, 0u);
   ASSERT_NE(parser.last_ended_function, nullptr);
   EXPECT_EQ(std::basic_string<TypeParam>(parser.last_ended_function), std::basic_string<TypeParam>(1, 'h'));
+}
+
+// An error that an action recorded without ending the parse (a dotted name
+// too long for the parser) is never followed by a tree: the accepting rules
+// stop instead of accepting.
+TYPED_TEST(FileActions, AcceptingRulesRefuseWhileAnErrorIsPending) {
+  using Node = _M_parse_tree_T<TypeParam>;
+  ActionTestParser<TypeParam> parser;
+  for (int rule : {1, 2, 5, 6, 8, 11}) {
+    parser.clear_error_code();
+    parser.root_node = Node{};
+    parser.template record_error<ORVANT::legacy_two_part::m_complicated_parse>(nullptr);
+    Node rhs[4] = {parser.made_up_leaf(M_EMPTYTOKEN), parser.yred(Stmts, 0, nullptr),
+                   parser.made_up_leaf(M_EOI), parser.made_up_leaf(M_EOI)};
+    Node result = rhs[0];
+    Step step = Step::next;
+    ASSERT_TRUE(m_actions::file_action(parser, rule, rhs, 4, result, step)) << rule;
+    EXPECT_EQ(step, Step::stop) << rule;
+    EXPECT_FALSE(parser.root_node.is_interior()) << rule;
+  }
 }
 
 // Every function definition leaves the class body: dotted names are again

@@ -88,6 +88,10 @@ TYPED_TEST(FixupErrors, DottedNameTooLongEndsTheParse) {
   EXPECT_TRUE(this->template fails_with<ids::m_complicated_parse>("classdef " + too_long + "\nend\n", 0,
                                                                   9 + 17 * 57));
   EXPECT_EQ(this->p->class_name_text(), nullptr);
+  // And a superclass method call outside a class, whose superclass name
+  // the call collapses.
+  EXPECT_TRUE(this->template fails_with<ids::m_complicated_parse>("foo@" + too_long + "(1)", 2, 4 + 17 * 57));
+  EXPECT_EQ(this->stmts("x = 1;"), "Stmts(ExprStmt(Assign(x = 1) ;))");
 }
 
 TYPED_TEST(FixupErrors, FilterOutsideAClassIsAnError) {

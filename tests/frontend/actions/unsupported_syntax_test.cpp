@@ -1,0 +1,100 @@
+// Syntax this language does not have (forms that came to M in later years,
+// and indexing of what is not a variable) is a syntax error at the place
+// where it stops being M, never a tree of something else.
+#include <string>
+
+#include "tests/frontend/actions/fixture.h"
+
+namespace actest {
+namespace {
+
+// "line:column" (both from 1) of a source offset.
+std::string line_column(const std::string& source, std::uint64_t offset) {
+  int line = 1;
+  std::uint64_t start = 0;
+  for (std::uint64_t i = 0; i < offset && i < source.size(); ++i) {
+    if (source[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(offset - start + 1);
+}
+
+template <class T>
+class UnsupportedSyntax : public ActionTest<T> {
+ protected:
+  // "<message ID> <line>:<column>" of a file that must fail, or what it gave.
+  std::string error_of(const std::string& source) {
+    if (this->parse(source, 0, "/work/A.m") != nullptr) return "parsed";
+    return this->pending_name() + " " + line_column(source, this->p->full_error_position());
+  }
+  // Whether the lexer still reads a double-quoted text as a string.
+  bool double_quotes_are_strings() {
+    const auto* root = this->parse("\"x\"", 2);
+    return root != nullptr && root->node.children[0].is_leaf() && root->node.children[0].leaf.code == M_STRING;
+  }
+};
+TYPED_TEST_SUITE(UnsupportedSyntax, Widths);
+
+TYPED_TEST(UnsupportedSyntax, LaterFormsStopWhereTheyStopBeingM) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      // An argument validation block: `arguments` is a name, `x double` a
+      // command, and its `end` closes the function, so the body's next
+      // statement lies outside every function.
+      {"function f(x)\n  arguments\n    x double\n  end\n  disp(x)\nend\n",
+       "m_statement_not_in_a_function 5:3"},
+      // With a size in the declaration the command reading fails first.
+      {"function f(x)\n  arguments\n    x (1,1) double\n  end\nend\n", "m_missing_operator 3:13"},
+      // Local functions in a script.
+      {"x = 1;\nfunction f\nend\n", "m_illegal_function_definition 2:1"},
+      // Name=value arguments.
+      {"plot(x, LineWidth=2)\n", "m_invalid_lhs_of_assignment 1:18"},
+      // Property size and class validation.
+      {"classdef A\n  properties\n    p (1,:) double\n  end\nend\n", "m_improper_grouping 3:7"},
+      // Hexadecimal literals.
+      {"x = 0x1F;\n", "m_missing_operator 1:6"},
+      // Indexing needs a variable: not a parenthesised expression, an array
+      // literal or an anonymous function's body.
+      {"v = (a)(1);\n", "m_improper_grouping 1:8"},
+      {"v = [1 2 3](2);\n", "m_improper_grouping 1:12"},
+      {"v = {1, 2}{1};\n", "m_improper_grouping 1:11"},
+      {"c = @(x) (x)(1);\n", "m_improper_grouping 1:13"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
+}
+
+// Double-quoted strings, string arrays and dynamic fields named by one: the
+// quote is an invalid character wherever it stands outside a comment, a
+// quoted string or a command word. (While the lexer still reads such a text
+// as a string, there is nothing to check here.)
+TYPED_TEST(UnsupportedSyntax, DoubleQuotesAreNoStrings) {
+  if (this->double_quotes_are_strings()) GTEST_SKIP() << "the lexer still reads double-quoted strings";
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"s = \"abc\";\n", "m_illegal_character 1:5"},
+      {"x = 1;\nnames = [\"a\" \"b\"];\n", "m_illegal_character 2:10"},
+      {"y = s.(\"dyn\");\n", "m_illegal_character 1:8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
+  // Inside a quoted string or a comment it is a character like any other.
+  EXPECT_EQ(this->error_of("s = 'say \"hi\"'; % \"quoted\"\n"), "parsed");
+}
+
+// What the grammar accepts although a later reading would differ: a
+// property line of two names is two properties, and `f(x){1}` indexes the
+// result of a call.
+TYPED_TEST(UnsupportedSyntax, FormsTheGrammarReadsItsOwnWay) {
+  this->parsed("classdef A\n  properties\n    p double = 1\n  end\nend\n", 0);
+  EXPECT_EQ(tree_text(this->p->class_state.raw_sections),
+            "ClassSections(ClassSections() Properties(AvPairs() PropList(PropList(PropList() p) double 1)))");
+  EXPECT_EQ(this->expr("f(x){1}"), "CellIndex(Subsref(f ( ExprList(x) )) { ExprList(1) })");
+}
+
+}  // namespace
+}  // namespace actest
