@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -102,6 +103,10 @@ TEST_F(PwriteTest, ErrorsLeaveNoTarget) {
   }
   EXPECT_EQ(raised_id([&] { write(path("missing.m"), path("s.p")); }), "openMfile");
   EXPECT_EQ(raised_id([&] { write(dir_.string(), path("s.p")); }), "openMfile");
+  // A FIFO without a writer is refused at once instead of blocking the open.
+  ASSERT_EQ(mkfifo(path("fifo.m").c_str(), 0600), 0);
+  EXPECT_EQ(raised_id([&] { write(path("fifo.m"), path("s.p")); }), "openMfile");
+  fs::remove(path("fifo.m"));
   const std::string src = file("s.m", "x\n");
   EXPECT_EQ(raised_id([&] { write(src, path("no/such/dir/s.p")); }), "unableToOpenPfile");
 }
