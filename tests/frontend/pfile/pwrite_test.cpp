@@ -150,6 +150,13 @@ TEST_F(PwriteTest, FailedWriteKeepsTheOldTarget) {
   EXPECT_EQ(raised_id([&] { write(src, path("d.p")); }), "unableToOpenPfile");
   EXPECT_EQ(listing(), (std::vector<std::string>{"big.m", "d.p", "s.m", "t.p"}));
 
+  // A target whose name is near the longest a folder takes is written too:
+  // the temporary file beside it has a short name of its own.
+  const std::string long_target = path(std::string(250, 'n') + ".p");
+  write(file("s.m", "y\n"), long_target);
+  EXPECT_EQ(read_file(long_target).size(), 2u);
+  fs::remove(long_target);
+
   // A successful write replaces the old file.
   write(file("s.m", "y\n"), target);
   EXPECT_EQ(read_file(target).size(), 2u);
