@@ -24,3 +24,31 @@ template <class Title>
 std::string mps_doclink_to(const char* map, const char* anchor) {
   return mps_doclink(map, anchor, mps_stringFromMsgID(Title()));
 }
+
+// Where the documentation link of message `ID` points: its title ID, map and
+// anchor, from diagnostics/doc_links.def. Defined only for the messages that
+// carry a link.
+template <class ID>
+struct doc_link_target;
+
+#define MFE_DOCLINK(ID, TITLE, MAP, ANCHOR)                           \
+  template <>                                                         \
+  struct doc_link_target<ORVANT::legacy_two_part::ID> {               \
+    using title = ORVANT::legacy_two_part::TITLE;                     \
+    static constexpr const char* map = MAP;                           \
+    static constexpr const char* anchor = ANCHOR;                     \
+  };
+#include "diagnostics/doc_links.def"
+#undef MFE_DOCLINK
+
+// Whether message `ID` carries a documentation link.
+template <class ID>
+concept has_doc_link = requires { doc_link_target<ID>::map; };
+
+// The built link of message `ID`, to pass as its last argument.
+template <class ID>
+  requires has_doc_link<ID>
+std::string doc_link_for() {
+  using target = doc_link_target<ID>;
+  return mps_doclink_to<typename target::title>(target::map, target::anchor);
+}

@@ -62,7 +62,9 @@ PfileImage PfileEncoder::finish(bool flag, unsigned seed) {
   // Payload: counts, tables, then at most three bytes per code.
   std::size_t payload_max = pfile::kCountsSize;
   for (const auto& t : tables_) payload_max += t.text_length;
-  if (payload_max > pfile::kMax32 || token_count_ > (pfile::kMax32 - payload_max) / 3) pfile::raise_too_large();
+  if (payload_max > pfile::kMax32 || token_count_ > (pfile::kMax32 - payload_max) / 3) {
+    pfile::raise_size_beyond_32_bits();
+  }
   payload_max += 3 * token_count_;
   auto* payload = static_cast<unsigned char*>(utMalloc(payload_max == 0 ? 1 : payload_max));
   if (payload == nullptr) pfile::raise_nomem();

@@ -16,11 +16,15 @@ namespace {
 
 [[noreturn]] void fail() { mxErrMsgId(ORVANT::legacy_two_part::unableToOpenPfile()); }
 
-// Creates a temporary file beside `target`, never reusing an existing name.
+// Creates a temporary file in the folder of `target`, never reusing an
+// existing name. The name is short, so that it fits wherever the target's
+// own name fits.
 int create_temporary(const std::string& target, std::string& name) {
   static std::atomic<unsigned> counter{0};
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    name = folder + ".pfile" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1)) + ".tmp";
     // The mode before the umask is that of a file created by fopen.
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "array/mx_array.h"
 #include "diagnostics/msgid_exception.h"
 #include "frontend/pfile/pfile_errors.h"
 #include "frontend/pfile/pfile_format.h"
@@ -16,10 +17,10 @@ PfileImage::~PfileImage() { utFree(data_); }
 
 PfileImage pfile_make_image(const unsigned char* payload, std::size_t payload_size, std::uint32_t token_count,
                             bool flag, unsigned seed) {
-  if (payload_size > pfile::kMax32) pfile::raise_too_large();
+  if (payload_size > pfile::kMax32) pfile::raise_size_beyond_32_bits();
   // Room for the header and the worst case of compression.
   const uLong bound = compressBound(static_cast<uLong>(payload_size));
-  if (bound > pfile::kMax32) pfile::raise_too_large();
+  if (bound > pfile::kMax32) pfile::raise_size_beyond_32_bits();
   auto* image = static_cast<unsigned char*>(utMalloc(pfile::kHeaderSize + bound));
   if (image == nullptr) pfile::raise_nomem();
   PfileImage result(image, 0);
@@ -43,3 +44,11 @@ PfileImage pfile_make_image(const unsigned char* payload, std::size_t payload_si
   pfile::put_be32(h + pfile::kChecksumAt, pfile::pfile_header_checksum(h));
   return PfileImage(result.release(), pfile::kHeaderSize + body_size);
 }
+
+namespace pfile {
+
+// Number 39 of the host array library is its error for a size that does not
+// fit 32 bits.
+void raise_size_beyond_32_bits() { mxErrMsg(39); }
+
+}  // namespace pfile

@@ -34,7 +34,7 @@ class PfileImage {
 
 // Compresses `payload` into a body, scrambles it with `seed` (0-255) and puts
 // the header in front: the second version string is "v01.00" when `flag` is
-// set, "v00.00" when not. Raises nomem, or allocateMfile for a payload or body
-// beyond 32 bits.
+// set, "v00.00" when not. Raises nomem, or the host array library's numbered
+// error 39 for a payload or body beyond 32 bits.
 PfileImage pfile_make_image(const unsigned char* payload, std::size_t payload_size, std::uint32_t token_count,
                             bool flag, unsigned seed);

@@ -1,6 +1,8 @@
 #include "frontend/pfile/pwrite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,12 +30,17 @@ struct SourceText {
 };
 
 void read_source(const char* name, SourceText& out) {
-  std::FILE* f = std::fopen(name, "rb");
-  if (f == nullptr) mxErrMsgId(lt::openMfile());
-  fl::util::scope_guard close_file([f] { std::fclose(f); });
-  // A folder opens, but holds no text to read.
+  // Opened without blocking, so that a FIFO cannot hang the writer; only a
+  // regular file has a size to read (a folder opens, but holds no text).
+  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) mxErrMsgId(lt::openMfile());
   struct stat st;
-  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) mxErrMsgId(lt::openMfile());
+  std::FILE* f = nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (f = fdopen(fd, "rb")) == nullptr) {
+    close(fd);
+    mxErrMsgId(lt::openMfile());
+  }
+  fl::util::scope_guard close_file([f] { std::fclose(f); });
   if (std::fseek(f, 0, SEEK_END) != 0) mxErrMsgId(lt::readMfile());
   const long end = std::ftell(f);
   if (end < 0 || std::fseek(f, 0, SEEK_SET) != 0) mxErrMsgId(lt::readMfile());

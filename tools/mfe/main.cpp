@@ -25,7 +25,8 @@ const Command commands[] = {
     {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
 };
 
-int run_help(const std::vector<std::string>&) {
+int run_help(const std::vector<std::string>& args) {
+  if (!args.empty()) return mfe_tool::usage_error("help", "takes no arguments");
   std::printf("usage: mfe <command> [arguments]\n       mfe --version\n\ncommands:\n");
   for (const auto& c : commands) std::printf("  %-10s %s\n", c.name, c.summary);
   return 0;
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string name = argv[1];
-  if (name == "--version" || name == "version") return mfe_tool::print_version();
   if (name == "--help" || name == "-h") name = "help";
   std::vector<std::string> args(argv + 2, argv + argc);
+  if (name == "--version" || name == "version") {
+    if (!args.empty()) return mfe_tool::usage_error(name.c_str(), "takes no arguments");
+    return mfe_tool::print_version();
+  }
   for (const auto& c : commands) {
     if (name == c.name) return c.run(args);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "diagnostics/msgid_exception.h"
 #include "fl/except.h"
 #include "frontend/pfile/pwrite.h"
 
@@ -55,7 +56,11 @@ int run_pcode(const std::vector<std::string>& args) {
     try {
       mps_pwrite(source_name.data(), target.data(), true);
     } catch (const fl::except::IMsgIDException& e) {
-      std::fprintf(stderr, "mfe pcode: %s: %s: %s\n", source.c_str(), e.GetID().c_str(), e.what());
+      // The P-file that cannot be written is named, else the source.
+      const bool about_target =
+          dynamic_cast<const fl::except::Exception<ORVANT::legacy_two_part::unableToOpenPfile>*>(&e) != nullptr;
+      const std::string& file = about_target ? target : source;
+      std::fprintf(stderr, "mfe pcode: %s: %s: %s\n", file.c_str(), e.GetID().c_str(), e.what());
       status = 1;
     }
   }

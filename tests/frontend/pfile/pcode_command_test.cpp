@@ -63,6 +63,12 @@ TEST_F(PcodeCommand, ErrorsNameTheFileAndTheMessageId) {
   const MfeRun bad = mfe("pcode " + p("bad.m"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.text.find("bad.m: ORVANT:legacy_two_part:screen"), std::string::npos) << bad.text;
+
+  // A P-file that cannot be written is named itself.
+  const MfeRun unwritable = mfe("pcode " + p("a.m") + " -o " + p("no/such/dir/a.p"));
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.text.find("no/such/dir/a.p: ORVANT:legacy_two_part:unableToOpenPfile"), std::string::npos)
+      << unwritable.text;
 }
 
 TEST_F(PcodeCommand, TokensReadsThePfileBack) {

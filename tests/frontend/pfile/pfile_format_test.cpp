@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "frontend/pfile/pfile_image.h"
 #include "pfile_test_util.h"
 
 namespace {
@@ -112,6 +113,24 @@ TEST(PfileFormat, ClassesOfRawKinds) {
   for (std::size_t t = 0; t < 7; ++t) {
     EXPECT_EQ(pfile::table_raw_kind(t), kinds[t]);
     EXPECT_EQ(pfile::table_of(kinds[t]), static_cast<int>(t));
+  }
+}
+
+// A payload whose size does not fit the header's 32-bit field is refused with
+// the host's numbered range error before a byte of it is read.
+TEST(PfileFormat, PayloadBeyondThirtyTwoBitsIsARangeError) {
+  const unsigned char byte = 0;
+  for (std::size_t size : {std::size_t{1} << 32, std::size_t{0xFFFFFFFFu} + 7}) {
+    try {
+      pfile_make_image(&byte, size, 0, true, 0);
+      ADD_FAILURE() << "no error for " << size;
+    } catch (const fl::except::IMsgIDException& e) {
+      const std::string id = e.GetID();
+      EXPECT_EQ(id.substr(id.rfind(':') + 1), "numbered");
+      const auto& args = e.GetBaseMsgIDObj().arguments();
+      ASSERT_EQ(args.size(), 1u);
+      EXPECT_EQ(boost::get<long long>(args[0]), 39);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -102,6 +103,10 @@ TEST_F(PwriteTest, ErrorsLeaveNoTarget) {
   }
   EXPECT_EQ(raised_id([&] { write(path("missing.m"), path("s.p")); }), "openMfile");
   EXPECT_EQ(raised_id([&] { write(dir_.string(), path("s.p")); }), "openMfile");
+  // A FIFO without a writer is refused at once instead of blocking the open.
+  ASSERT_EQ(mkfifo(path("fifo.m").c_str(), 0600), 0);
+  EXPECT_EQ(raised_id([&] { write(path("fifo.m"), path("s.p")); }), "openMfile");
+  fs::remove(path("fifo.m"));
   const std::string src = file("s.m", "x\n");
   EXPECT_EQ(raised_id([&] { write(src, path("no/such/dir/s.p")); }), "unableToOpenPfile");
 }
@@ -144,6 +149,13 @@ TEST_F(PwriteTest, FailedWriteKeepsTheOldTarget) {
   fs::create_directory(dir_ / "d.p");
   EXPECT_EQ(raised_id([&] { write(src, path("d.p")); }), "unableToOpenPfile");
   EXPECT_EQ(listing(), (std::vector<std::string>{"big.m", "d.p", "s.m", "t.p"}));
+
+  // A target whose name is near the longest a folder takes is written too:
+  // the temporary file beside it has a short name of its own.
+  const std::string long_target = path(std::string(250, 'n') + ".p");
+  write(file("s.m", "y\n"), long_target);
+  EXPECT_EQ(read_file(long_target).size(), 2u);
+  fs::remove(long_target);
 
   // A successful write replaces the old file.
   write(file("s.m", "y\n"), target);

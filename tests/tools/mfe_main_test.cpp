@@ -1,0 +1,80 @@
+// mfe's own command line, run as a program: the help, the version and the
+// usage errors that no subcommand sees.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+Outcome run(const std::string& args) {
+  // One file per process: ctest runs the tests of this program side by side.
+  const std::string err_file = ::testing::TempDir() + "mfe_main_stderr_" + std::to_string(getpid());
+  const std::string cmd = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>" + err_file;
+  Outcome r{-1, "", ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (FILE* e = std::fopen(err_file.c_str(), "r")) {
+    while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+    std::fclose(e);
+  }
+  std::remove(err_file.c_str());
+  return r;
+}
+
+TEST(MfeMain, HelpAndVersion) {
+  for (const char* args : {"help", "--help", "-h"}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out.rfind("usage: mfe <command>", 0), 0u) << args << ": " << r.out;
+    for (const char* command : {"pcode", "tokens", "parse", "check"}) {
+      EXPECT_NE(r.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    }
+    EXPECT_EQ(r.err, "");
+  }
+  for (const char* args : {"--version", "version"}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out.rfind("mfe ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("(built "), std::string::npos) << r.out;
+  }
+}
+
+// Each usage error exits 2 with one line on stderr and nothing on stdout.
+TEST(MfeMain, UsageErrorsExitTwoWithOneLine) {
+  const struct {
+    const char* args;
+    const char* says;
+  } rows[] = {
+      {"", "missing command"},
+      {"frobnicate x.m", "unknown command 'frobnicate'"},
+      {"--verbose", "unknown command '--verbose'"},
+      {"--version x.m", "takes no arguments"},
+      {"help tokens", "takes no arguments"},
+  };
+  for (const auto& row : rows) {
+    const Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 2) << row.args;
+    EXPECT_EQ(r.out, "") << row.args;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << row.args << ": " << r.err;
+    EXPECT_NE(r.err.find(row.says), std::string::npos) << row.args << ": " << r.err;
+  }
+}
+
+}  // namespace
