@@ -9,7 +9,7 @@ namespace {
 
 template <class T>
 PTALLOC_T<T>::PTALLOC_T(_memory_context* memory_)
-    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr) {
+    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr), chunk(nullptr) {
   try {
     reset();
   } catch (...) {
@@ -36,6 +36,7 @@ void PTALLOC_T<T>::release() {
   chunk_index = -1;
   used = 0;
   capacity = 0;
+  chunk = nullptr;
 }
 
 template <class T>
@@ -49,29 +50,31 @@ void PTALLOC_T<T>::new_directory() {
   chunk_index = -1;
   used = 0;
   capacity = 0;
+  chunk = nullptr;
 }
 
 template <class T>
 typename PTALLOC_T<T>::Node* PTALLOC_T<T>::open_chunk(int n) {
   int size = n > kChunkNodes - 1 ? n : kChunkNodes;
-  void* chunk = ut_mem_alloc(memory, static_cast<std::size_t>(size) * sizeof(Node));
-  if (chunk == nullptr) out_of_memory();
+  void* block = ut_mem_alloc(memory, static_cast<std::size_t>(size) * sizeof(Node));
+  if (block == nullptr) out_of_memory();
   // Only now does the chunk take its slot, so that a failure leaves no gap
   // in the directory (releasing stops at the first empty slot).
   ++chunk_index;
-  directory[chunk_index + 1] = chunk;
+  directory[chunk_index + 1] = block;
+  chunk = static_cast<Node*>(block);
   capacity = size;
   used = 0;
-  return static_cast<Node*>(chunk);
+  return chunk;
 }
 
 template <class T>
 typename PTALLOC_T<T>::Node* PTALLOC_T<T>::alloc_from_new_chunk(int n) {
   if (n < 0) return nullptr;
   if (directory == nullptr || chunk_index + 1 >= kDirectoryChunks) new_directory();
-  Node* chunk = open_chunk(n);
+  Node* fresh = open_chunk(n);
   used = n;
-  return chunk;
+  return fresh;
 }
 
 template <class T>

@@ -31,8 +31,9 @@ class PTALLOC_T {
 
   // n consecutive uninitialised nodes; null for a negative n.
   Node* alloc(int n) {
-    if (n >= 0 && n < capacity - used) {
-      Node* result = current_chunk() + used;
+    // One unsigned compare also sends a negative n to the slow path.
+    if (static_cast<unsigned>(n) < static_cast<unsigned>(capacity - used)) {
+      Node* result = chunk + used;
       used += n;
       return result;
     }
@@ -57,7 +58,6 @@ class PTALLOC_T {
   void* const* newest_directory() const { return directory; }
 
  private:
-  Node* current_chunk() const { return static_cast<Node*>(directory[chunk_index + 1]); }
   Node* alloc_from_new_chunk(int n);
   // Opens a chunk in the next slot for a request of n nodes.
   Node* open_chunk(int n);
@@ -69,6 +69,7 @@ class PTALLOC_T {
   int used;         // nodes handed out from the current chunk
   int capacity;     // nodes in the current chunk (0 = no current chunk)
   void** directory; // newest directory, or null
+  Node* chunk;      // the current chunk (directory word chunk_index + 1), or null
 };
 
 extern template class PTALLOC_T<char>;
