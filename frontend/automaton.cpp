@@ -5,6 +5,45 @@ namespace m_automaton {
 int trace_switch = 0;
 int function_nesting_threshold = 16;
 
+namespace {
+
+static_assert(kNonTerminalCount <= 256, "rule left-hand sides are stored in 8 bits");
+
+void unpack(DenseTables& t) {
+  using namespace m_tables;
+  for (int state = 0; state < kStateCount; ++state) {
+    for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
+      int action = decide(state, symbol);
+      if (symbol == symbol_of(M_SOI) && action <= 0) action = 0;
+      t.action[state][symbol] = static_cast<std::int16_t>(action);
+    }
+    // Only the gotos the automaton can take are meaningful; the others are 0.
+    for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
+      const int i = base[state] + lhs;
+      const int target = i >= 0 && i < kPackedSize ? packed[i] : 0;
+      t.go[state][lhs - kFirstNonTerminal] = static_cast<std::uint16_t>(target > 0 ? target : 0);
+    }
+  }
+  for (int rule = 0; rule < kRuleCount; ++rule) {
+    t.rules[rule].length = rule_length[rule];
+    t.rules[rule].lhs =
+        static_cast<std::uint8_t>(rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0);
+  }
+}
+
+// Unpacked in place: the tables are too large to pass through the stack.
+struct DenseHolder {
+  DenseTables tables;
+  DenseHolder() : tables() { unpack(tables); }
+};
+
+}  // namespace
+
+const DenseTables& dense_tables() {
+  static const DenseHolder holder;
+  return holder.tables;
+}
+
 int decide_traced(int state, int symbol) {
   using namespace m_tables;
   const int i = base[state] + symbol;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The LALR(1) driver of the M grammar: a loop over the packed tables of
-// frontend/grammar/m_tables.h. It knows nothing about nodes or tokens beyond
+// The LALR(1) driver of the M grammar: a loop over the tables of
+// frontend/grammar/m_tables.h, unpacked once into direct-indexed rows so that
+// each step is one lookup (see DenseTables). It knows nothing about nodes or tokens beyond
 // their codes; a host supplies the token stream, the values shifted and the
 // grammar actions:
 //
@@ -17,6 +18,9 @@
 //     // `result` starts as a copy of rhs[0].
 //     Step reduce(int rule, Value* rhs, int n, Value& result);
 //     std::string token_trace_text();          // the identifier's text, narrow
+//     // Optional: true when `rule` yields rhs[0] unchanged and does nothing
+//     // else; the driver then does not call reduce for it.
+//     bool keeps_first_value(int rule) const;
 //   };
 //
 // There is no error recovery: the first token without an action ends the run.
@@ -43,6 +47,15 @@ inline constexpr int kOLDFUN = 96;
 
 // Terminal symbol of a token code.
 inline constexpr int symbol_of(int code) { return code + 3; }
+
+// The highest token code that is a terminal of the grammar.
+inline constexpr int kMaxTerminalCode = m_tables::kFirstNonTerminal - 4;
+// The symbol a token code is looked up under: its terminal, or for a code
+// that is none (which no lexer gives) the `error` symbol, on which no state
+// shifts, so that the state's default action decides.
+inline constexpr int lookup_symbol(int code) {
+  return static_cast<unsigned>(code) <= static_cast<unsigned>(kMaxTerminalCode) ? symbol_of(code) : 1;
+}
 
 // What a grammar action tells the driver.
 enum class Step { next, accept, stop };
@@ -77,6 +90,26 @@ inline int decide(int state, int symbol) {
 // decide() with the trace lines of one lookup.
 int decide_traced(int state, int symbol);
 
+inline constexpr int kTerminalCount = m_tables::kFirstNonTerminal;
+inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFirstNonTerminal;
+
+// The packed tables unpacked: for every state, the action on every terminal
+// (decide(), with the SOI rule applied: a lookahead of SOI that is not
+// shifted is an error) and the goto on every non-terminal, and for every
+// rule its length and left-hand side. The driver indexes them directly, so
+// a step costs one load where the packed form needs a chain of four.
+struct DenseTables {
+  std::int16_t action[m_tables::kStateCount][kTerminalCount];
+  std::uint16_t go[m_tables::kStateCount][kNonTerminalCount];
+  struct Rule {
+    std::uint8_t length;
+    std::uint8_t lhs;  // left-hand side minus kFirstNonTerminal
+  } rules[m_tables::kRuleCount];
+};
+
+// Built from the packed tables on first use.
+const DenseTables& dense_tables();
+
 // The goto of `state` on non-terminal `lhs`; the tables guarantee it.
 inline int go_to(int state, int lhs) { return m_tables::packed[m_tables::base[state] + lhs]; }
 
@@ -94,29 +127,41 @@ struct StopPoint {
   int top = 0;
 };
 
-// Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
-// kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
-// not end accepted, `*stop` receives where it stopped.
+// Whether the host says that `rule` yields its first right-hand-side value
+// unchanged and does nothing else. Such a reduction leaves that value where
+// it is (the goto pushes onto the same entry) and only replaces the state.
 template <class Host>
-Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
+inline bool keeps_first_value(const Host& host, int rule) {
+  if constexpr (requires { host.keeps_first_value(rule); }) {
+    return host.keeps_first_value(rule);
+  } else {
+    return false;
+  }
+}
+
+// The loop of run(), compiled once with the trace lines and once without,
+// so that an untraced parse tests no trace switch in its steps.
+template <bool Trace, class Host>
+Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
   using Value = typename Host::Value;
+  const DenseTables& tables = dense_tables();
   std::uint16_t* const states = host.state_stack();
   Value* const values = host.value_stack();
   int top = 0;
+  int state = 0;  // always states[top]
   states[0] = 0;
   values[0] = host.bottom_value();
   int lookahead = first_code;
-  const bool trace = trace_switch != 0;
 
   for (;;) {
-    if (trace) trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
+    if constexpr (Trace) trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
     if (lookahead < 0) {
       lookahead = host.next_token();
       if (lookahead == M_FUNCTION_TOKEN &&
           host.function_depth() > static_cast<unsigned>(function_nesting_threshold)) {
         lookahead = kOLDFUN;
       }
-      if (trace) {
+      if constexpr (Trace) {
         if (lookahead == M_ID) {
           utPrintf("Reading token ID: %s\n", host.token_trace_text().c_str());
         } else {
@@ -124,11 +169,15 @@ Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
         }
       }
     }
-    const int state = states[top];
-    const int symbol = symbol_of(lookahead);
-    int action = trace ? decide_traced(state, symbol) : decide(state, symbol);
-    // No rule uses SOI: reading it is always an error.
-    if (action <= 0 && lookahead == M_SOI) action = 0;
+    const int symbol = lookup_symbol(lookahead);
+    int action;
+    if constexpr (Trace) {
+      action = decide_traced(state, symbol);
+      // No rule uses SOI: reading it is always an error.
+      if (lookahead == M_SOI && action <= 0) action = 0;
+    } else {
+      action = tables.action[state][symbol];
+    }
 
     if (action > 0) {
       if (top >= kStackLimit - 1) {
@@ -138,20 +187,27 @@ Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
       ++top;
       states[top] = static_cast<std::uint16_t>(action);
       values[top] = host.shift_value();
+      state = action;
       lookahead = -1;
       continue;
     }
     if (action < 0) {
       const int rule = -action;
-      const int n = m_tables::rule_length[rule];
-      if (trace) trace_reduce(rule);
-      Value* rhs = values + (top - n + 1);
-      Value result = *rhs;
-      const Step step = host.reduce(rule, rhs, n, result);
-      if (step == Step::accept) return Outcome::accepted;
-      if (step == Step::stop) {
-        if (stop) *stop = {state, top};
-        return Outcome::stopped;
+      const DenseTables::Rule info = tables.rules[rule];
+      const int n = info.length;
+      if constexpr (Trace) trace_reduce(rule);
+      // The result goes to the entry of the first right-hand-side value
+      // (for an empty rule, the entry above the top).
+      Value* const rhs = values + (top - n + 1);
+      if (!keeps_first_value(host, rule)) {
+        Value result = *rhs;
+        const Step step = host.reduce(rule, rhs, n, result);
+        if (step != Step::next) {
+          if (step == Step::accept) return Outcome::accepted;
+          if (stop) *stop = {state, top};
+          return Outcome::stopped;
+        }
+        *rhs = result;
       }
       top -= n;
       const int uncovered = states[top];
@@ -159,17 +215,30 @@ Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
         if (stop) *stop = {uncovered, top};
         return Outcome::stack_full;
       }
-      const int next = go_to(uncovered, m_tables::rule_lhs[rule]);
-      if (trace) trace_goto(uncovered, next, rule);
+      int next;
+      if constexpr (Trace) {
+        next = go_to(uncovered, m_tables::rule_lhs[rule]);
+        trace_goto(uncovered, next, rule);
+      } else {
+        next = tables.go[uncovered][info.lhs];
+      }
       ++top;
       states[top] = static_cast<std::uint16_t>(next);
-      values[top] = result;
+      state = next;
       continue;
     }
-    if (trace) std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
+    if constexpr (Trace) std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
     if (stop) *stop = {state, top};
     return Outcome::syntax_error;
   }
+}
+
+// Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
+// kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
+// not end accepted, `*stop` receives where it stopped.
+template <class Host>
+Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
+  return trace_switch != 0 ? run_loop<true>(host, first_code, stop) : run_loop<false>(host, first_code, stop);
 }
 
 }  // namespace m_automaton

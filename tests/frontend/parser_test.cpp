@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fl/i18n.h"
+#include "frontend/actions/grammar_actions.h"
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
 #include "utility/ut_print.h"
@@ -180,6 +181,52 @@ TYPED_TEST(ParserTest, SampleFilesParse) {
     Fixture<TypeParam> f;
     EXPECT_NE(f.parse(text.str(), 0, name), nullptr) << name << ": " << f.pending_name() << " at "
                                                        << f.parser->full_error_position();
+  }
+}
+
+// The automaton skips the action call for the rules that the parser says
+// keep their first value; their actions must indeed do nothing else, or the
+// skip would lose what they do.
+TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
+  using Node = _M_parse_tree_T<TypeParam>;
+  Fixture<TypeParam> f;
+  ASSERT_NE(f.parse("x = 1;\n"), nullptr);
+  MPARSER_T<TypeParam>& p = *f.parser;
+  int kept = 0;
+  for (int rule = 1; rule < m_tables::kRuleCount; ++rule) {
+    if (!MPARSER_T<TypeParam>::rule_keeps_first_value(rule)) continue;
+    ++kept;
+    const int n = m_tables::rule_length[rule];
+    Node rhs[10];
+    for (int i = 0; i < 10; ++i) {
+      std::memset(static_cast<void*>(&rhs[i]), 0, sizeof(Node));
+      rhs[i].tag = kPtLeaf;
+      rhs[i].leaf.position = 100 + i;
+      rhs[i].leaf.length = 1;
+      rhs[i].leaf.code = M_STRING;
+    }
+    Node before[10];
+    std::memcpy(static_cast<void*>(before), rhs, sizeof rhs);
+    Node result = rhs[0];
+    const int used = p.nodes().used_in_chunk();
+    const bool script = p.is_a_script();
+    const bool class_context = p.class_context();
+    m_automaton::Step step = m_automaton::Step::stop;
+    ASSERT_TRUE(m_actions::run_grammar_action(p, rule, rhs, n, result, step)) << rule;
+    EXPECT_EQ(step, m_automaton::Step::next) << rule;
+    EXPECT_EQ(std::memcmp(&result, &before[0], sizeof(Node)), 0) << rule;
+    EXPECT_EQ(std::memcmp(rhs, before, sizeof rhs), 0) << rule;
+    EXPECT_EQ(p.nodes().used_in_chunk(), used) << rule;
+    EXPECT_EQ(p.open_functions(), 0u) << rule;
+    EXPECT_EQ(p.last_ended(), nullptr) << rule;
+    EXPECT_EQ(p.is_a_script(), script) << rule;
+    EXPECT_EQ(p.class_context(), class_context) << rule;
+    EXPECT_FALSE(p.in_error_mode()) << rule;
+  }
+  EXPECT_GT(kept, 40);
+  // Rules with work of their own are not among them.
+  for (int rule : {1, 12, 13, 15, 22, 26, 103, 104, 131, 202, 230}) {
+    EXPECT_FALSE(MPARSER_T<TypeParam>::rule_keeps_first_value(rule)) << rule;
   }
 }
 
