@@ -1,5 +1,7 @@
 #include "frontend/automaton.h"
 
+#include <vector>
+
 namespace m_automaton {
 
 int trace_switch = 0;
@@ -9,7 +11,22 @@ namespace {
 
 static_assert(kNonTerminalCount <= 256, "rule left-hand sides are stored in 8 bits");
 
-void unpack(DenseTables& t) {
+// The lhs index of the rule that `state` reduces by on every lookahead but
+// SOI, when that rule keeps its first value and has length 1; else -1.
+int passes_through(const DenseTables& t, int state, bool (*keeps_first)(int)) {
+  const int action = t.action[state][0];
+  if (action >= 0) return -1;
+  for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
+    if (symbol != symbol_of(M_SOI) && t.action[state][symbol] != action) return -1;
+  }
+  const int rule = -action;
+  if (t.rules[rule].length != 1 || !keeps_first(rule)) return -1;
+  return t.rules[rule].lhs;
+}
+
+}  // namespace
+
+void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
   using namespace m_tables;
   for (int state = 0; state < kStateCount; ++state) {
     for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
@@ -29,18 +46,36 @@ void unpack(DenseTables& t) {
     t.rules[rule].lhs =
         static_cast<std::uint8_t>(rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0);
   }
+  if (keeps_first == nullptr) return;
+
+  std::vector<int> through(kStateCount);
+  for (int state = 0; state < kStateCount; ++state) through[state] = passes_through(t, state, keeps_first);
+  // The chain from `target`, entered above `below`: each reduction uncovers
+  // `below` again and goes on from it. A chain is never longer than the
+  // number of states; a missing goto ends it where it is.
+  const std::vector<std::uint16_t> plain_go(&t.go[0][0], &t.go[0][0] + kStateCount * kNonTerminalCount);
+  auto settle = [&](int below, int target) {
+    for (int steps = 0; target > 0 && through[target] >= 0 && steps < kStateCount; ++steps) {
+      const int next = plain_go[static_cast<std::size_t>(below) * kNonTerminalCount + through[target]];
+      if (next == 0) break;
+      target = next;
+    }
+    return target;
+  };
+  for (int state = 0; state < kStateCount; ++state) {
+    for (int lhs = 0; lhs < kNonTerminalCount; ++lhs) {
+      if (t.go[state][lhs] != 0) t.go[state][lhs] = static_cast<std::uint16_t>(settle(state, t.go[state][lhs]));
+    }
+    for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
+      if (t.action[state][symbol] > 0) {
+        t.action[state][symbol] = static_cast<std::int16_t>(settle(state, t.action[state][symbol]));
+      }
+    }
+  }
 }
 
-// Unpacked in place: the tables are too large to pass through the stack.
-struct DenseHolder {
-  DenseTables tables;
-  DenseHolder() : tables() { unpack(tables); }
-};
-
-}  // namespace
-
 const DenseTables& dense_tables() {
-  static const DenseHolder holder;
+  static const DenseHolder holder(nullptr);
   return holder.tables;
 }
 

@@ -20,7 +20,10 @@
 //     std::string token_trace_text();          // the identifier's text, narrow
 //     // Optional: true when `rule` yields rhs[0] unchanged and does nothing
 //     // else; the driver then does not call reduce for it.
-//     bool keeps_first_value(int rule) const;
+//     static bool keeps_first_value(int rule);
+//     // Optional: the tables unpacked with keeps_first_value (DenseHolder);
+//     // without it the driver uses dense_tables().
+//     static const DenseTables& tables();
 //   };
 //
 // There is no error recovery: the first token without an action ends the run.
@@ -98,6 +101,14 @@ inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFir
 // shifted is an error) and the goto on every non-terminal, and for every
 // rule its length and left-hand side. The driver indexes them directly, so
 // a step costs one load where the packed form needs a chain of four.
+//
+// Unpacked for a host that names the rules which keep their first value,
+// the tables also fold away the reductions by such rules of length 1 in
+// states that reduce by them on every lookahead but SOI: a shift or goto
+// into such a state leads straight to the state that the chain of those
+// reductions ends in. The value stack is the same either way (each of them
+// leaves the value where it is), and the lookahead that the folded states
+// would have read decides nothing there, since on SOI every state fails.
 struct DenseTables {
   std::int16_t action[m_tables::kStateCount][kTerminalCount];
   std::uint16_t go[m_tables::kStateCount][kNonTerminalCount];
@@ -107,8 +118,28 @@ struct DenseTables {
   } rules[m_tables::kRuleCount];
 };
 
-// Built from the packed tables on first use.
+// Fills `t` from the packed tables; `keeps_first`, when given, says which
+// rules keep their first value and turns on the folding described above.
+void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule));
+
+// The tables of one host kind, unpacked in place when first used (they are
+// too large to pass through the stack).
+struct DenseHolder {
+  DenseTables tables;
+  explicit DenseHolder(bool (*keeps_first)(int rule)) : tables() { unpack_tables(tables, keeps_first); }
+};
+
+// The tables without folding, built on first use.
 const DenseTables& dense_tables();
+
+template <class Host>
+inline const DenseTables& tables_of() {
+  if constexpr (requires { Host::tables(); }) {
+    return Host::tables();
+  } else {
+    return dense_tables();
+  }
+}
 
 // The goto of `state` on non-terminal `lhs`; the tables guarantee it.
 inline int go_to(int state, int lhs) { return m_tables::packed[m_tables::base[state] + lhs]; }
@@ -131,9 +162,9 @@ struct StopPoint {
 // unchanged and does nothing else. Such a reduction leaves that value where
 // it is (the goto pushes onto the same entry) and only replaces the state.
 template <class Host>
-inline bool keeps_first_value(const Host& host, int rule) {
-  if constexpr (requires { host.keeps_first_value(rule); }) {
-    return host.keeps_first_value(rule);
+inline bool keeps_first_value(int rule) {
+  if constexpr (requires { Host::keeps_first_value(rule); }) {
+    return Host::keeps_first_value(rule);
   } else {
     return false;
   }
@@ -144,7 +175,7 @@ inline bool keeps_first_value(const Host& host, int rule) {
 template <bool Trace, class Host>
 Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
   using Value = typename Host::Value;
-  const DenseTables& tables = dense_tables();
+  const DenseTables& tables = tables_of<Host>();
   std::uint16_t* const states = host.state_stack();
   Value* const values = host.value_stack();
   int top = 0;
@@ -153,6 +184,8 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
   values[0] = host.bottom_value();
   int lookahead = first_code;
 
+  // One pass of the outer loop per token: read it, make the reductions it
+  // calls for, shift it. Only a shift needs the next token.
   for (;;) {
     if constexpr (Trace) trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
     if (lookahead < 0) {
@@ -171,27 +204,16 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
     }
     const int symbol = lookup_symbol(lookahead);
     int action;
-    if constexpr (Trace) {
-      action = decide_traced(state, symbol);
-      // No rule uses SOI: reading it is always an error.
-      if (lookahead == M_SOI && action <= 0) action = 0;
-    } else {
-      action = tables.action[state][symbol];
-    }
-
-    if (action > 0) {
-      if (top >= kStackLimit - 1) {
-        if (stop) *stop = {state, top};
-        return Outcome::stack_full;
+    for (;;) {
+      if constexpr (Trace) {
+        action = decide_traced(state, symbol);
+        // No rule uses SOI: reading it is always an error.
+        if (lookahead == M_SOI && action <= 0) action = 0;
+      } else {
+        action = tables.action[state][symbol];
       }
-      ++top;
-      states[top] = static_cast<std::uint16_t>(action);
-      values[top] = host.shift_value();
-      state = action;
-      lookahead = -1;
-      continue;
-    }
-    if (action < 0) {
+      if (action >= 0) break;
+
       const int rule = -action;
       const DenseTables::Rule info = tables.rules[rule];
       const int n = info.length;
@@ -199,7 +221,7 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
       // The result goes to the entry of the first right-hand-side value
       // (for an empty rule, the entry above the top).
       Value* const rhs = values + (top - n + 1);
-      if (!keeps_first_value(host, rule)) {
+      if (!keeps_first_value<Host>(rule)) {
         Value result = *rhs;
         const Step step = host.reduce(rule, rhs, n, result);
         if (step != Step::next) {
@@ -215,21 +237,32 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
         if (stop) *stop = {uncovered, top};
         return Outcome::stack_full;
       }
-      int next;
       if constexpr (Trace) {
-        next = go_to(uncovered, m_tables::rule_lhs[rule]);
-        trace_goto(uncovered, next, rule);
+        state = go_to(uncovered, m_tables::rule_lhs[rule]);
+        trace_goto(uncovered, state, rule);
       } else {
-        next = tables.go[uncovered][info.lhs];
+        state = tables.go[uncovered][info.lhs];
       }
       ++top;
-      states[top] = static_cast<std::uint16_t>(next);
-      state = next;
-      continue;
+      states[top] = static_cast<std::uint16_t>(state);
+      if constexpr (Trace) trace_main_loop(symbol_of(lookahead), states, top);
     }
-    if constexpr (Trace) std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
-    if (stop) *stop = {state, top};
-    return Outcome::syntax_error;
+    if (action == 0) {
+      if constexpr (Trace) {
+        std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
+      }
+      if (stop) *stop = {state, top};
+      return Outcome::syntax_error;
+    }
+    if (top >= kStackLimit - 1) {
+      if (stop) *stop = {state, top};
+      return Outcome::stack_full;
+    }
+    ++top;
+    states[top] = static_cast<std::uint16_t>(action);
+    values[top] = host.shift_value();
+    state = action;
+    lookahead = -1;
   }
 }
 

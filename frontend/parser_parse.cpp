@@ -36,6 +36,13 @@ constexpr std::array<bool, m_tables::kRuleCount> kKeepsFirst = [] {
   return t;
 }();
 
+bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
+
+const m_automaton::DenseTables& parser_tables() {
+  static const m_automaton::DenseHolder holder(keeps_first);
+  return holder.tables;
+}
+
 }  // namespace
 
 template <class T>
@@ -71,7 +78,9 @@ struct ParserAutomatonHost {
     return narrow.get() ? std::string(narrow.get()) : std::string();
   }
 
-  bool keeps_first_value(int rule) const { return kKeepsFirst[rule]; }
+  static bool keeps_first_value(int rule) { return kKeepsFirst[rule]; }
+  // One set of tables for both widths, folded with the rules above.
+  static const m_automaton::DenseTables& tables() { return parser_tables(); }
 
   // Every rule's action is one of the grammar actions; a rule they do not
   // handle keeps the copied first value.

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fl/i18n.h"
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
+#include "frontend/pt_dump.h"
 #include "utility/ut_print.h"
 #include "utility/ut_memory.h"
 
@@ -227,6 +229,41 @@ TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
   // Rules with work of their own are not among them.
   for (int rule : {1, 12, 13, 15, 22, 26, 103, 104, 131, 202, 230}) {
     EXPECT_FALSE(MPARSER_T<TypeParam>::rule_keeps_first_value(rule)) << rule;
+  }
+}
+
+// An untraced parse runs on tables that fold away the reductions of unit
+// rules without actions; a traced one steps through every reduction. Both
+// must build the same tree, or fail with the same error at the same place.
+TYPED_TEST(ParserTest, TracedAndPlainParsesAgree) {
+  std::vector<std::string> texts = {
+      "x = [1, 2; 3 4]';\ny = {a(1:end), @(t) t.^2};\nif x, z = -y{1}; elseif ~x\n w(3).f = 1; end\n",
+      "for k = 1:3\n  switch k\n    case {1, 2}\n      disp k\n    otherwise\n  end\nend\n",
+      "x = (1 + \n", "a = 1 2", "x = while", "function f\nend\nx = 1\n", "y = [1 2\n", "a.b(",
+  };
+  const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/frontend/data/";
+  for (const char* name : {"function_file.m", "class_handle.m", "class_enumeration.m", "script.m",
+                           "nested_functions.m"}) {
+    std::ifstream in(dir + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    texts.push_back(text.str());
+  }
+  auto outcome = [](Fixture<TypeParam>& f, const std::string& source, bool traced) {
+    m_automaton::trace_switch = traced ? 1 : 0;
+    mfehost::utility::begin_print_capture();
+    _M_parse_tree_T<TypeParam>* tree = f.parse(source);
+    mfehost::utility::end_print_capture();
+    m_automaton::trace_switch = 0;
+    if (tree == nullptr) return f.pending_name() + " at " + std::to_string(f.parser->full_error_position());
+    mfehost::utility::begin_print_capture();
+    ptDump(tree, 0, 1);
+    return mfehost::utility::end_print_capture();
+  };
+  for (const std::string& source : texts) {
+    Fixture<TypeParam> plain, traced;
+    const std::string expected = outcome(plain, source, false);
+    EXPECT_EQ(outcome(traced, source, true), expected) << source;
   }
 }
 
