@@ -160,29 +160,30 @@ void copy_left_nest(Node* end, const Node& list, std::uint32_t kind) {
 
 }  // namespace
 
+// The node comes by reference: the nodes handed in are mostly fresh results
+// of the builders, and a by-value copy of them costs a stall on every call.
+// The result is made only once the source has been read, so that it may
+// take the source's place.
 template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(Node node) {
+typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(const Node& node) {
   if (!node.is_interior()) return node;
   M_non_terminals kind = static_cast<M_non_terminals>(node.node.kind);
   // Lists built by the list rules nest only through their first child; they
   // are counted and copied in two loops down that spine.
   const std::int64_t nest = left_nest_count(node, kind);
   std::uint64_t n = nest >= 0 ? static_cast<std::uint64_t>(nest) : count(&node, kind);
-  if (n == 0) {
-    node.node.count = 0;
-    node.node.children = nullptr;
-    return node;
+  Node* elements = nullptr;
+  if (n > 0) {
+    if (n > static_cast<std::uint64_t>(INT_MAX)) mxErrMsgId(ORVANT::legacy_two_part::nomem());
+    elements = node_allocator.alloc(static_cast<int>(n));
+    if (nest >= 0) {
+      copy_left_nest(elements + n, node, kind);
+    } else {
+      Node list = node;
+      roll_up_copy(elements + n, kind, &list);
+    }
   }
-  if (n > static_cast<std::uint64_t>(INT_MAX)) mxErrMsgId(ORVANT::legacy_two_part::nomem());
-  Node* elements = node_allocator.alloc(static_cast<int>(n));
-  if (nest >= 0) {
-    copy_left_nest(elements + n, node, kind);
-  } else {
-    roll_up_copy(elements + n, kind, &node);
-  }
-  node.node.count = static_cast<std::int32_t>(n);
-  node.node.children = elements;
-  return node;
+  return interior(kind, static_cast<std::int32_t>(n), elements);
 }
 
 template <class T>

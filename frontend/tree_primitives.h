@@ -47,7 +47,7 @@ class PT_BUILDER_T {
   Node tree_cat(const Node& a, const Node& b);
   // Flattens a nested list of the node's own kind into one node whose
   // children are the elements in source order. A leaf is returned unchanged.
-  Node roll_up(Node node);
+  Node roll_up(const Node& node);
   // The number of elements of `list` as a list of `kind`: a child that is not
   // an interior node of that kind counts 1, one that is contributes its own
   // elements. 0 for a null list or one without children.
