@@ -9,7 +9,8 @@ namespace {
 
 template <class T>
 PTALLOC_T<T>::PTALLOC_T(_memory_context* memory_)
-    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr), chunk(nullptr) {
+    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr), chunk(nullptr),
+      first_chunk(nullptr) {
   try {
     reset();
   } catch (...) {
@@ -37,6 +38,7 @@ void PTALLOC_T<T>::release() {
   used = 0;
   capacity = 0;
   chunk = nullptr;
+  first_chunk = nullptr;
 }
 
 template <class T>
@@ -77,11 +79,38 @@ typename PTALLOC_T<T>::Node* PTALLOC_T<T>::alloc_from_new_chunk(int n) {
   return fresh;
 }
 
+// The state reset leaves is always one directory holding one chunk of 1000
+// nodes. When the allocator already has the directory and chunk that the
+// last reset made (the oldest ones), it keeps them and releases only what
+// came after, so that a parse of a small text costs no allocation at all
+// and a reset walks only the chunks in use.
 template <class T>
 void PTALLOC_T<T>::reset() {
-  release();
-  new_directory();
-  open_chunk(kChunkNodes);
+  void** oldest = directory;
+  while (oldest != nullptr && oldest[0] != nullptr) oldest = static_cast<void**>(oldest[0]);
+  if (oldest == nullptr || first_chunk == nullptr || oldest[1] != first_chunk) {
+    release();
+    new_directory();
+    open_chunk(kChunkNodes);
+    first_chunk = chunk;
+    return;
+  }
+  while (directory != oldest) {
+    void** older = static_cast<void**>(directory[0]);
+    for (int slot = 1; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
+      ut_mem_free(memory, directory[slot]);
+    }
+    ut_mem_free(memory, directory);
+    directory = older;
+  }
+  for (int slot = 2; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
+    ut_mem_free(memory, directory[slot]);
+    directory[slot] = nullptr;
+  }
+  chunk_index = 0;
+  used = 0;
+  capacity = kChunkNodes;
+  chunk = static_cast<Node*>(first_chunk);
 }
 
 template <class T>

@@ -40,8 +40,10 @@ class PTALLOC_T {
     return alloc_from_new_chunk(n);
   }
 
-  // Releases everything, then makes one directory with one chunk of 1000
-  // nodes: chunk index 0, used 0, capacity 1000.
+  // Leaves one directory with one chunk of 1000 nodes: chunk index 0, used
+  // 0, capacity 1000; every other chunk and directory is released. (The
+  // directory and chunk of the previous reset are kept for this, when the
+  // allocator still has them.)
   void reset();
   // Puts a new, empty directory in front of the current one; the next alloc
   // opens its chunk in the new directory's first slot.
@@ -70,6 +72,7 @@ class PTALLOC_T {
   int capacity;     // nodes in the current chunk (0 = no current chunk)
   void** directory; // newest directory, or null
   Node* chunk;      // the current chunk (directory word chunk_index + 1), or null
+  void* first_chunk; // the 1000-node chunk the last reset made, while it is held
 };
 
 extern template class PTALLOC_T<char>;
