@@ -18,11 +18,10 @@
 //     // `result` starts as a copy of rhs[0].
 //     Step reduce(int rule, Value* rhs, int n, Value& result);
 //     std::string token_trace_text();          // the identifier's text, narrow
-//     // Optional: true when `rule` yields rhs[0] unchanged and does nothing
-//     // else; the driver then does not call reduce for it.
-//     static bool keeps_first_value(int rule);
-//     // Optional: the tables unpacked with keeps_first_value (DenseHolder);
-//     // without it the driver uses dense_tables().
+//     // Optional: the tables unpacked with the rules whose action yields
+//     // rhs[0] unchanged and does nothing else (DenseHolder); the driver
+//     // then does not call reduce for them. Without it the driver uses
+//     // dense_tables() and calls reduce for every rule.
 //     static const DenseTables& tables();
 //   };
 //
@@ -109,14 +108,28 @@ inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFir
 // reductions ends in. The value stack is the same either way (each of them
 // leaves the value where it is), and the lookahead that the folded states
 // would have read decides nothing there, since on SOI every state fails.
+//
+// An action entry is > 0 for a shift to that state, 0 for an error, and for
+// a reduction the negated reduction code: the rule, its length and whether
+// it keeps its first value, so that a reduction can pop the stack without
+// first looking up its rule.
 struct DenseTables {
   std::int16_t action[m_tables::kStateCount][kTerminalCount];
   std::uint16_t go[m_tables::kStateCount][kNonTerminalCount];
   struct Rule {
     std::uint8_t length;
-    std::uint8_t lhs;  // left-hand side minus kFirstNonTerminal
+    std::uint8_t lhs;          // left-hand side minus kFirstNonTerminal
+    std::uint8_t keeps_first;  // 1: the action yields rhs[0] and does nothing else
   } rules[m_tables::kRuleCount];
 };
+
+// The reduction code of a rule: rule | length << 8 | keeps_first << 12.
+inline constexpr int reduction_code(int rule, int length, bool keeps_first) {
+  return rule | length << 8 | (keeps_first ? 1 << 12 : 0);
+}
+inline constexpr int code_rule(int code) { return code & 0xff; }
+inline constexpr int code_length(int code) { return (code >> 8) & 0xf; }
+inline constexpr bool code_keeps_first(int code) { return (code & (1 << 12)) != 0; }
 
 // Fills `t` from the packed tables; `keeps_first`, when given, says which
 // rules keep their first value and turns on the folding described above.
@@ -157,18 +170,6 @@ struct StopPoint {
   int state = 0;
   int top = 0;
 };
-
-// Whether the host says that `rule` yields its first right-hand-side value
-// unchanged and does nothing else. Such a reduction leaves that value where
-// it is (the goto pushes onto the same entry) and only replaces the state.
-template <class Host>
-inline bool keeps_first_value(int rule) {
-  if constexpr (requires { Host::keeps_first_value(rule); }) {
-    return Host::keeps_first_value(rule);
-  } else {
-    return false;
-  }
-}
 
 // The loop of run(), compiled once with the trace lines and once without,
 // so that an untraced parse tests no trace switch in its steps.
@@ -214,14 +215,23 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
       }
       if (action >= 0) break;
 
-      const int rule = -action;
-      const DenseTables::Rule info = tables.rules[rule];
-      const int n = info.length;
-      if constexpr (Trace) trace_reduce(rule);
+      int rule, n;
+      bool keeps_first;
+      if constexpr (Trace) {
+        rule = -action;
+        n = tables.rules[rule].length;
+        keeps_first = tables.rules[rule].keeps_first != 0;
+        trace_reduce(rule);
+      } else {
+        rule = code_rule(-action);
+        n = code_length(-action);
+        keeps_first = code_keeps_first(-action);
+      }
       // The result goes to the entry of the first right-hand-side value
       // (for an empty rule, the entry above the top).
       Value* const rhs = values + (top - n + 1);
-      if (!keeps_first_value<Host>(rule)) {
+      // A rule that keeps its first value leaves it where the goto pushes.
+      if (!keeps_first) {
         Value result = *rhs;
         const Step step = host.reduce(rule, rhs, n, result);
         if (step != Step::next) {
@@ -241,7 +251,7 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
         state = go_to(uncovered, m_tables::rule_lhs[rule]);
         trace_goto(uncovered, state, rule);
       } else {
-        state = tables.go[uncovered][info.lhs];
+        state = tables.go[uncovered][tables.rules[rule].lhs];
       }
       ++top;
       states[top] = static_cast<std::uint16_t>(state);

@@ -78,8 +78,7 @@ struct ParserAutomatonHost {
     return narrow.get() ? std::string(narrow.get()) : std::string();
   }
 
-  static bool keeps_first_value(int rule) { return kKeepsFirst[rule]; }
-  // One set of tables for both widths, folded with the rules above.
+  // One set of tables for both widths, unpacked with the rules above.
   static const m_automaton::DenseTables& tables() { return parser_tables(); }
 
   // Every rule's action is one of the grammar actions; a rule they do not

@@ -270,7 +270,16 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
     for (int symbol = 0; symbol < kFirstNonTerminal; ++symbol) {
       int expected = m_automaton::decide(state, symbol);
       if (symbol == m_automaton::symbol_of(M_SOI) && expected <= 0) expected = 0;
-      ASSERT_EQ(dense.action[state][symbol], expected) << "state " << state << " symbol " << symbol;
+      const int action = dense.action[state][symbol];
+      if (expected >= 0) {
+        ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
+        continue;
+      }
+      // A reduction carries its rule and the rule's length.
+      ASSERT_LT(action, 0) << "state " << state << " symbol " << symbol;
+      ASSERT_EQ(m_automaton::code_rule(-action), -expected) << "state " << state << " symbol " << symbol;
+      ASSERT_EQ(m_automaton::code_length(-action), rule_length[-expected]) << "rule " << -expected;
+      ASSERT_FALSE(m_automaton::code_keeps_first(-action)) << "rule " << -expected;
     }
     // Every goto the automaton can take: an entry whose target state is
     // reached on that non-terminal.
