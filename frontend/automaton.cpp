@@ -45,11 +45,13 @@ void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
       }
       t.action[state][symbol] = static_cast<std::int16_t>(action);
     }
-    // Only the gotos the automaton can take are meaningful; the others are 0.
+    // A goto goes to a state reached on its non-terminal; the entries of
+    // other rows that the packing lays over this one become 0.
     for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
       const int i = base[state] + lhs;
       const int target = i >= 0 && i < kPackedSize ? packed[i] : 0;
-      t.go[state][lhs - kFirstNonTerminal] = static_cast<std::uint16_t>(target > 0 ? target : 0);
+      t.go[state][lhs - kFirstNonTerminal] =
+          static_cast<std::uint16_t>(target > 0 && check[target] == lhs ? target : 0);
     }
   }
   if (keeps_first == nullptr) return;
