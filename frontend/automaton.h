@@ -1,10 +1,10 @@
 #pragma once
 
 // The LALR(1) driver of the M grammar: a loop over the tables of
-// frontend/grammar/m_tables.h, unpacked once into direct-indexed rows so that
-// each step is one lookup (see DenseTables). It knows nothing about nodes or tokens beyond
-// their codes; a host supplies the token stream, the values shifted and the
-// grammar actions:
+// frontend/grammar/m_tables.h, unpacked once into direct-indexed rows so
+// that each step is one lookup (see DenseTables). It knows nothing about
+// nodes or tokens beyond their codes; a host supplies the token stream, the
+// values shifted and the grammar actions:
 //
 //   struct Host {
 //     using Value = ...;                       // trivially copyable

@@ -90,10 +90,9 @@ struct ParserAutomatonHost {
   }
 };
 
-
 template <class T>
 bool MPARSER_T<T>::rule_keeps_first_value(int rule) {
-  return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule];
+  return keeps_first(rule);
 }
 
 template <class T>
