@@ -133,6 +133,32 @@ void BM_Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 
+// The lexer's share of BM_Parse: the same files through the parser's own
+// lexer, every token read and nothing built. BM_Parse minus this is the
+// time of the automaton, the grammar actions and the tree.
+void BM_LexSameFiles(benchmark::State& state) {
+  static std::size_t rejected = 0;
+  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
+  std::size_t bytes = 0, tokens = 0;
+  M_token_T<char> token{};
+  for (auto _ : state) {
+    for (const std::string& text : corpus) {
+      parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
+      parser.lexer.initial_lstate(0);
+      do {
+        parser.lexer.next_token(&token);
+        ++tokens;
+      } while (token.code != M_EOI);
+      bytes += text.size();
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["bytes_per_token"] = static_cast<double>(bytes) / static_cast<double>(tokens);
+}
+BENCHMARK(BM_LexSameFiles)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

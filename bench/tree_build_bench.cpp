@@ -59,7 +59,7 @@ void BM_BuildRollCopyRelease(benchmark::State& state) {
   if (ut_mem_live_blocks(memory) != 0) state.SkipWithError("blocks left after the allocator was destroyed");
   ut_delete_memory_context(memory);
 }
-BENCHMARK(BM_BuildRollCopyRelease)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRollCopyRelease)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The LALR(1) driver of the M grammar: a loop over the packed tables of
-// frontend/grammar/m_tables.h. It knows nothing about nodes or tokens beyond
-// their codes; a host supplies the token stream, the values shifted and the
-// grammar actions:
+// The LALR(1) driver of the M grammar: a loop over the tables of
+// frontend/grammar/m_tables.h, unpacked once into direct-indexed rows so
+// that each step is one lookup (see DenseTables). It knows nothing about
+// nodes or tokens beyond their codes; a host supplies the token stream, the
+// values shifted and the grammar actions:
 //
 //   struct Host {
 //     using Value = ...;                       // trivially copyable
@@ -17,6 +18,11 @@
 //     // `result` starts as a copy of rhs[0].
 //     Step reduce(int rule, Value* rhs, int n, Value& result);
 //     std::string token_trace_text();          // the identifier's text, narrow
+//     // Optional: the tables unpacked with the rules whose action yields
+//     // rhs[0] unchanged and does nothing else (DenseHolder); the driver
+//     // then does not call reduce for them. Without it the driver uses
+//     // dense_tables() and calls reduce for every rule.
+//     static const DenseTables& tables();
 //   };
 //
 // There is no error recovery: the first token without an action ends the run.
@@ -43,6 +49,15 @@ inline constexpr int kOLDFUN = 96;
 
 // Terminal symbol of a token code.
 inline constexpr int symbol_of(int code) { return code + 3; }
+
+// The highest token code that is a terminal of the grammar.
+inline constexpr int kMaxTerminalCode = m_tables::kFirstNonTerminal - 4;
+// The symbol a token code is looked up under: its terminal, or for a code
+// that is none (which no lexer gives) the `error` symbol, on which no state
+// shifts, so that the state's default action decides.
+inline constexpr int lookup_symbol(int code) {
+  return static_cast<unsigned>(code) <= static_cast<unsigned>(kMaxTerminalCode) ? symbol_of(code) : 1;
+}
 
 // What a grammar action tells the driver.
 enum class Step { next, accept, stop };
@@ -77,6 +92,68 @@ inline int decide(int state, int symbol) {
 // decide() with the trace lines of one lookup.
 int decide_traced(int state, int symbol);
 
+inline constexpr int kTerminalCount = m_tables::kFirstNonTerminal;
+inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFirstNonTerminal;
+
+// The packed tables unpacked: for every state, the action on every terminal
+// (decide(), with the SOI rule applied: a lookahead of SOI that is not
+// shifted is an error) and the goto on every non-terminal, and for every
+// rule its length and left-hand side. The driver indexes them directly, so
+// a step costs one load where the packed form needs a chain of four.
+//
+// Unpacked for a host that names the rules which keep their first value,
+// the tables also fold away the reductions by such rules of length 1 in
+// states that reduce by them on every lookahead but SOI: a shift or goto
+// into such a state leads straight to the state that the chain of those
+// reductions ends in. The value stack is the same either way (each of them
+// leaves the value where it is), and the lookahead that the folded states
+// would have read decides nothing there, since on SOI every state fails.
+//
+// An action entry is > 0 for a shift to that state, 0 for an error, and for
+// a reduction the negated reduction code: the rule, its length and whether
+// it keeps its first value, so that a reduction can pop the stack without
+// first looking up its rule.
+struct DenseTables {
+  std::int16_t action[m_tables::kStateCount][kTerminalCount];
+  std::uint16_t go[m_tables::kStateCount][kNonTerminalCount];
+  struct Rule {
+    std::uint8_t length;
+    std::uint8_t lhs;          // left-hand side minus kFirstNonTerminal
+    std::uint8_t keeps_first;  // 1: the action yields rhs[0] and does nothing else
+  } rules[m_tables::kRuleCount];
+};
+
+// The reduction code of a rule: rule | length << 8 | keeps_first << 12.
+inline constexpr int reduction_code(int rule, int length, bool keeps_first) {
+  return rule | length << 8 | (keeps_first ? 1 << 12 : 0);
+}
+inline constexpr int code_rule(int code) { return code & 0xff; }
+inline constexpr int code_length(int code) { return (code >> 8) & 0xf; }
+inline constexpr bool code_keeps_first(int code) { return (code & (1 << 12)) != 0; }
+
+// Fills `t` from the packed tables; `keeps_first`, when given, says which
+// rules keep their first value and turns on the folding described above.
+void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule));
+
+// The tables of one host kind, unpacked in place when first used (they are
+// too large to pass through the stack).
+struct DenseHolder {
+  DenseTables tables;
+  explicit DenseHolder(bool (*keeps_first)(int rule)) : tables() { unpack_tables(tables, keeps_first); }
+};
+
+// The tables without folding, built on first use.
+const DenseTables& dense_tables();
+
+template <class Host>
+inline const DenseTables& tables_of() {
+  if constexpr (requires { Host::tables(); }) {
+    return Host::tables();
+  } else {
+    return dense_tables();
+  }
+}
+
 // The goto of `state` on non-terminal `lhs`; the tables guarantee it.
 inline int go_to(int state, int lhs) { return m_tables::packed[m_tables::base[state] + lhs]; }
 
@@ -94,29 +171,31 @@ struct StopPoint {
   int top = 0;
 };
 
-// Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
-// kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
-// not end accepted, `*stop` receives where it stopped.
-template <class Host>
-Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
+// The loop of run(), compiled once with the trace lines and once without,
+// so that an untraced parse tests no trace switch in its steps.
+template <bool Trace, class Host>
+Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
   using Value = typename Host::Value;
+  const DenseTables& tables = tables_of<Host>();
   std::uint16_t* const states = host.state_stack();
   Value* const values = host.value_stack();
   int top = 0;
+  int state = 0;  // always states[top]
   states[0] = 0;
   values[0] = host.bottom_value();
   int lookahead = first_code;
-  const bool trace = trace_switch != 0;
 
+  // One pass of the outer loop per token: read it, make the reductions it
+  // calls for, shift it. Only a shift needs the next token.
   for (;;) {
-    if (trace) trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
+    if constexpr (Trace) trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
     if (lookahead < 0) {
       lookahead = host.next_token();
       if (lookahead == M_FUNCTION_TOKEN &&
           host.function_depth() > static_cast<unsigned>(function_nesting_threshold)) {
         lookahead = kOLDFUN;
       }
-      if (trace) {
+      if constexpr (Trace) {
         if (lookahead == M_ID) {
           utPrintf("Reading token ID: %s\n", host.token_trace_text().c_str());
         } else {
@@ -124,34 +203,43 @@ Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
         }
       }
     }
-    const int state = states[top];
-    const int symbol = symbol_of(lookahead);
-    int action = trace ? decide_traced(state, symbol) : decide(state, symbol);
-    // No rule uses SOI: reading it is always an error.
-    if (action <= 0 && lookahead == M_SOI) action = 0;
-
-    if (action > 0) {
-      if (top >= kStackLimit - 1) {
-        if (stop) *stop = {state, top};
-        return Outcome::stack_full;
+    const int symbol = lookup_symbol(lookahead);
+    int action;
+    for (;;) {
+      if constexpr (Trace) {
+        action = decide_traced(state, symbol);
+        // No rule uses SOI: reading it is always an error.
+        if (lookahead == M_SOI && action <= 0) action = 0;
+      } else {
+        action = tables.action[state][symbol];
       }
-      ++top;
-      states[top] = static_cast<std::uint16_t>(action);
-      values[top] = host.shift_value();
-      lookahead = -1;
-      continue;
-    }
-    if (action < 0) {
-      const int rule = -action;
-      const int n = m_tables::rule_length[rule];
-      if (trace) trace_reduce(rule);
-      Value* rhs = values + (top - n + 1);
-      Value result = *rhs;
-      const Step step = host.reduce(rule, rhs, n, result);
-      if (step == Step::accept) return Outcome::accepted;
-      if (step == Step::stop) {
-        if (stop) *stop = {state, top};
-        return Outcome::stopped;
+      if (action >= 0) break;
+
+      int rule, n;
+      bool keeps_first;
+      if constexpr (Trace) {
+        rule = -action;
+        n = tables.rules[rule].length;
+        keeps_first = tables.rules[rule].keeps_first != 0;
+        trace_reduce(rule);
+      } else {
+        rule = code_rule(-action);
+        n = code_length(-action);
+        keeps_first = code_keeps_first(-action);
+      }
+      // The result goes to the entry of the first right-hand-side value
+      // (for an empty rule, the entry above the top).
+      Value* const rhs = values + (top - n + 1);
+      // A rule that keeps its first value leaves it where the goto pushes.
+      if (!keeps_first) {
+        Value result = *rhs;
+        const Step step = host.reduce(rule, rhs, n, result);
+        if (step != Step::next) {
+          if (step == Step::accept) return Outcome::accepted;
+          if (stop) *stop = {state, top};
+          return Outcome::stopped;
+        }
+        *rhs = result;
       }
       top -= n;
       const int uncovered = states[top];
@@ -159,17 +247,41 @@ Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
         if (stop) *stop = {uncovered, top};
         return Outcome::stack_full;
       }
-      const int next = go_to(uncovered, m_tables::rule_lhs[rule]);
-      if (trace) trace_goto(uncovered, next, rule);
+      if constexpr (Trace) {
+        state = go_to(uncovered, m_tables::rule_lhs[rule]);
+        trace_goto(uncovered, state, rule);
+      } else {
+        state = tables.go[uncovered][tables.rules[rule].lhs];
+      }
       ++top;
-      states[top] = static_cast<std::uint16_t>(next);
-      values[top] = result;
-      continue;
+      states[top] = static_cast<std::uint16_t>(state);
+      if constexpr (Trace) trace_main_loop(symbol_of(lookahead), states, top);
     }
-    if (trace) std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
-    if (stop) *stop = {state, top};
-    return Outcome::syntax_error;
+    if (action == 0) {
+      if constexpr (Trace) {
+        std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
+      }
+      if (stop) *stop = {state, top};
+      return Outcome::syntax_error;
+    }
+    if (top >= kStackLimit - 1) {
+      if (stop) *stop = {state, top};
+      return Outcome::stack_full;
+    }
+    ++top;
+    states[top] = static_cast<std::uint16_t>(action);
+    values[top] = host.shift_value();
+    state = action;
+    lookahead = -1;
   }
+}
+
+// Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
+// kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
+// not end accepted, `*stop` receives where it stopped.
+template <class Host>
+Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
+  return trace_switch != 0 ? run_loop<true>(host, first_code, stop) : run_loop<false>(host, first_code, stop);
 }
 
 }  // namespace m_automaton

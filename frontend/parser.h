@@ -159,6 +159,11 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BU
   // The class definition state beside the class name and class context.
   ClassDefState_T<T> class_state;
 
+  // Whether the grammar action of `rule` yields its first right-hand-side
+  // value unchanged and does nothing else, so that the automaton need not
+  // run it.
+  static bool rule_keeps_first_value(int rule);
+
  private:
   friend class PARSER_T<T>;
   template <class U>

@@ -2,18 +2,48 @@
 // tree through the rule actions, and turns a lookahead without an action
 // into the one pending error.
 
+#include <array>
 #include <string>
 
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/actions/parser_fixups.h"
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
-#include "frontend/parser_rules.h"
 #include "frontend/pt_dump.h"
 #include "frontend/text_utils.h"
 
 namespace lt = ORVANT::legacy_two_part;
 using m_automaton::Step;
+
+namespace {
+
+// The rules whose action yields the first right-hand-side value unchanged
+// and touches nothing else: unit rules such as Expr -> Variable, separators,
+// and the statement forms that only pass a statement on. About half of all
+// reductions of real code are these; the driver skips their action call.
+constexpr int kKeepFirstRules[] = {
+    14,  36,                                                     // Space EOL, FormalInputs
+    45,  65,  66,  76,  83,  84,  96,                            // class syntax
+    97,  98,  99,  100, 101, 102, 105, 106, 107, 108,            // separators, Id_or_end, Stmt
+    119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129,       // UnseparatedStmt
+    151, 158, 159,                                               // FunctionName, SepEOI
+    197, 198, 199, 200, 201, 203, 211, 234, 235, 236, 237,       // Expr, Variable, lists, rows
+};
+
+constexpr std::array<bool, m_tables::kRuleCount> kKeepsFirst = [] {
+  std::array<bool, m_tables::kRuleCount> t{};
+  for (int r : kKeepFirstRules) t[r] = true;
+  return t;
+}();
+
+bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
+
+const m_automaton::DenseTables& parser_tables() {
+  static const m_automaton::DenseHolder holder(keeps_first);
+  return holder.tables;
+}
+
+}  // namespace
 
 template <class T>
 struct ParserAutomatonHost {
@@ -48,98 +78,22 @@ struct ParserAutomatonHost {
     return narrow.get() ? std::string(narrow.get()) : std::string();
   }
 
-  // The rightmost leaf of a value, or null.
-  static const Value* last_leaf(const Value& v) { return pt_last_leaf<T>(&v); }
+  // One set of tables for both widths, unpacked with the rules above.
+  static const m_automaton::DenseTables& tables() { return parser_tables(); }
 
-  // Records X at `position` (an error whose recorder keeps its own place).
-  template <class X>
-  Step fail_at(std::uint64_t position) {
-    p.template record_error<X>(nullptr);
-    p.error_pos = position;
-    p.error_pos = p.get_error_position();
-    return Step::stop;
-  }
-
+  // Every rule's action is one of the grammar actions; a rule they do not
+  // handle keeps the copied first value.
   Step reduce(int rule, Value* rhs, int n, Value& result) {
     Step step = Step::next;
-    if (m_actions::run_grammar_action(p, rule, rhs, n, result, step)) return step;
-    switch (rule) {
-      case 12:  // a statement after the closed functions of a file
-        if (always) {
-          p.template record_error<lt::m_statement_not_in_a_function>(p.last_ended_function);
-          p.error_pos = p.get_error_position();
-          return Step::stop;
-        }
-        break;
-      case 15:
-        ++p.open_function_depth;
-        break;
-      case 22: case 23: case 24: case 25:
-        p.class_context_ = false;
-        break;
-      case 26: case 27: {
-        if (p.open_function_depth) --p.open_function_depth;
-        // The name is the rightmost token of the header's outputs-and-name.
-        const Value& header = rhs[0];
-        if (header.is_interior() && header.node.count > 1) {
-          if (const Value* name = last_leaf(header.node.children[1])) p.last_ended_function = name->leaf.text;
-        }
-        break;
-      }
-      case 49: case 50:        // the class head
-      case 87: case 88: case 89: case 90:  // the members of a methods list
-        p.class_context_ = true;
-        break;
-      case 51:
-        p.class_context_ = false;
-        break;
-      case 67:  // an @ filter in a function header
-        if (!p.class_context_) return fail_at<lt::m_no_filter>(rhs[1].leaf.position);
-        break;
-      case 104:  // a dotted function name
-        if (!p.class_context_) return fail_at<lt::m_no_dots>(rhs[1].leaf.position);
-        break;
-      case 131:  // a statement outside every function after a closed one
-        if (p.open_function_depth == 0 && p.last_ended_function && rhs[1].is_interior() &&
-            rhs[1].node.count > 0 && !rhs[1].node.children[0].is_list_of(ClosedFcnDef)) {
-          p.template record_error<lt::m_statement_not_in_a_function>(p.last_ended_function);
-          p.error_pos = p.get_error_position();
-          return Step::stop;
-        }
-        break;
-      default:
-        break;
-    }
-    build(rule, rhs, n, result);
-    if (rule >= 1 && rule <= 11) {
-      p.root_node = result;
-      p.script_ = !(rule >= 6 && rule <= 11) || rule == 9;
-      if (always) return Step::accept;
-    }
-    return Step::next;
-  }
-
-  void build(int rule, const Value* rhs, int n, Value& result) {
-    const int kind = kRuleNodeKind[rule];
-    if (kind == kKeepFirst) {
-      if (n == 0) result = leaf(nullptr, 0, 0, M_EMPTYTOKEN);
-      return;
-    }
-    Value* children = n ? p.node_allocator.alloc(n) : nullptr;
-    for (int i = 0; i < n; ++i) {
-      children[i] = rhs[i];
-      // A list is complete once it becomes part of anything but its own
-      // continuation (the first child of the same list kind).
-      if (is_list_nest(children[i]) && !(i == 0 && children[i].node.kind == static_cast<std::uint32_t>(kind))) {
-        flatten_nest(p.node_allocator, children[i]);
-      }
-    }
-    result.tag = kPtInterior;
-    result.node.kind = static_cast<std::uint32_t>(kind);
-    result.node.count = n;
-    result.node.children = children;
+    if (!m_actions::run_grammar_action(p, rule, rhs, n, result, step)) return Step::next;
+    return step;
   }
 };
+
+template <class T>
+bool MPARSER_T<T>::rule_keeps_first_value(int rule) {
+  return keeps_first(rule);
+}
 
 template <class T>
 _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
@@ -265,7 +219,8 @@ void MPARSER_T<T>::missing_end() {
 #define MFE_PARSER_PARSE_FOR(T)                              \
   template _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal); \
   template void MPARSER_T<T>::record_syntax_error(int);        \
-  template void MPARSER_T<T>::missing_end();
+  template void MPARSER_T<T>::missing_end();                    \
+  template bool MPARSER_T<T>::rule_keeps_first_value(int);
 MFE_PARSER_PARSE_FOR(char)
 MFE_PARSER_PARSE_FOR(char16_t)
 #undef MFE_PARSER_PARSE_FOR

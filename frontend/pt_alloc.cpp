@@ -9,7 +9,8 @@ namespace {
 
 template <class T>
 PTALLOC_T<T>::PTALLOC_T(_memory_context* memory_)
-    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr) {
+    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr), chunk(nullptr),
+      first_chunk(nullptr) {
   try {
     reset();
   } catch (...) {
@@ -36,6 +37,8 @@ void PTALLOC_T<T>::release() {
   chunk_index = -1;
   used = 0;
   capacity = 0;
+  chunk = nullptr;
+  first_chunk = nullptr;
 }
 
 template <class T>
@@ -49,36 +52,65 @@ void PTALLOC_T<T>::new_directory() {
   chunk_index = -1;
   used = 0;
   capacity = 0;
+  chunk = nullptr;
 }
 
 template <class T>
 typename PTALLOC_T<T>::Node* PTALLOC_T<T>::open_chunk(int n) {
   int size = n > kChunkNodes - 1 ? n : kChunkNodes;
-  void* chunk = ut_mem_alloc(memory, static_cast<std::size_t>(size) * sizeof(Node));
-  if (chunk == nullptr) out_of_memory();
+  void* block = ut_mem_alloc(memory, static_cast<std::size_t>(size) * sizeof(Node));
+  if (block == nullptr) out_of_memory();
   // Only now does the chunk take its slot, so that a failure leaves no gap
   // in the directory (releasing stops at the first empty slot).
   ++chunk_index;
-  directory[chunk_index + 1] = chunk;
+  directory[chunk_index + 1] = block;
+  chunk = static_cast<Node*>(block);
   capacity = size;
   used = 0;
-  return static_cast<Node*>(chunk);
+  return chunk;
 }
 
 template <class T>
 typename PTALLOC_T<T>::Node* PTALLOC_T<T>::alloc_from_new_chunk(int n) {
   if (n < 0) return nullptr;
   if (directory == nullptr || chunk_index + 1 >= kDirectoryChunks) new_directory();
-  Node* chunk = open_chunk(n);
+  Node* fresh = open_chunk(n);
   used = n;
-  return chunk;
+  return fresh;
 }
 
+// The state reset leaves is always one directory holding one chunk of 1000
+// nodes. When the allocator already has the directory and chunk that the
+// last reset made (the oldest ones), it keeps them and releases only what
+// came after, so that a parse of a small text costs no allocation at all
+// and a reset walks only the chunks in use.
 template <class T>
 void PTALLOC_T<T>::reset() {
-  release();
-  new_directory();
-  open_chunk(kChunkNodes);
+  void** oldest = directory;
+  while (oldest != nullptr && oldest[0] != nullptr) oldest = static_cast<void**>(oldest[0]);
+  if (oldest == nullptr || first_chunk == nullptr || oldest[1] != first_chunk) {
+    release();
+    new_directory();
+    open_chunk(kChunkNodes);
+    first_chunk = chunk;
+    return;
+  }
+  while (directory != oldest) {
+    void** older = static_cast<void**>(directory[0]);
+    for (int slot = 1; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
+      ut_mem_free(memory, directory[slot]);
+    }
+    ut_mem_free(memory, directory);
+    directory = older;
+  }
+  for (int slot = 2; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
+    ut_mem_free(memory, directory[slot]);
+    directory[slot] = nullptr;
+  }
+  chunk_index = 0;
+  used = 0;
+  capacity = kChunkNodes;
+  chunk = static_cast<Node*>(first_chunk);
 }
 
 template <class T>

@@ -31,16 +31,19 @@ class PTALLOC_T {
 
   // n consecutive uninitialised nodes; null for a negative n.
   Node* alloc(int n) {
-    if (n >= 0 && n < capacity - used) {
-      Node* result = current_chunk() + used;
+    // One unsigned compare also sends a negative n to the slow path.
+    if (static_cast<unsigned>(n) < static_cast<unsigned>(capacity - used)) {
+      Node* result = chunk + used;
       used += n;
       return result;
     }
     return alloc_from_new_chunk(n);
   }
 
-  // Releases everything, then makes one directory with one chunk of 1000
-  // nodes: chunk index 0, used 0, capacity 1000.
+  // Leaves one directory with one chunk of 1000 nodes: chunk index 0, used
+  // 0, capacity 1000; every other chunk and directory is released. (The
+  // directory and chunk of the previous reset are kept for this, when the
+  // allocator still has them.)
   void reset();
   // Puts a new, empty directory in front of the current one; the next alloc
   // opens its chunk in the new directory's first slot.
@@ -57,7 +60,6 @@ class PTALLOC_T {
   void* const* newest_directory() const { return directory; }
 
  private:
-  Node* current_chunk() const { return static_cast<Node*>(directory[chunk_index + 1]); }
   Node* alloc_from_new_chunk(int n);
   // Opens a chunk in the next slot for a request of n nodes.
   Node* open_chunk(int n);
@@ -69,6 +71,8 @@ class PTALLOC_T {
   int used;         // nodes handed out from the current chunk
   int capacity;     // nodes in the current chunk (0 = no current chunk)
   void** directory; // newest directory, or null
+  Node* chunk;      // the current chunk (directory word chunk_index + 1), or null
+  void* first_chunk; // the 1000-node chunk the last reset made, while it is held
 };
 
 extern template class PTALLOC_T<char>;

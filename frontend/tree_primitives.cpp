@@ -8,7 +8,6 @@
 
 #include "array/mx_errors.h"
 #include "frontend/pt_dump.h"
-#include "frontend/pt_dump.h"
 #include "frontend/tokens.h"
 #include "utility/ut_print.h"
 
@@ -20,16 +19,6 @@ using WalkStack = boost::container::small_vector<P, 32>;
 }  // namespace
 
 template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::interior(M_non_terminals kind, std::int32_t n, Node* children) {
-  Node result;
-  result.tag = kPtInterior;
-  result.node.kind = kind;
-  result.node.count = n;
-  result.node.children = children;
-  return result;
-}
-
-template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code) {
   Node result;
   result.tag = kPtLeaf;
@@ -38,62 +27,6 @@ typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code)
   result.leaf.length = 1;
   result.leaf.code = code;
   return result;
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yred(M_non_terminals kind, int n, const Node* nodes) {
-  if (n <= 0) return interior(kind, 0, nullptr);
-  Node* children = node_allocator.alloc(n);
-  for (int i = 0; i < n; ++i) children[i] = nodes[i];
-  return interior(kind, n, children);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr1(M_non_terminals kind, const Node& a) {
-  return yred(kind, 1, &a);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr2(M_non_terminals kind, const Node& a, const Node& b) {
-  const Node nodes[] = {a, b};
-  return yred(kind, 2, nodes);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr3(M_non_terminals kind, const Node& a, const Node& b,
-                                                    const Node& c) {
-  const Node nodes[] = {a, b, c};
-  return yred(kind, 3, nodes);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr4(M_non_terminals kind, const Node& a, const Node& b,
-                                                    const Node& c, const Node& d) {
-  const Node nodes[] = {a, b, c, d};
-  return yred(kind, 4, nodes);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr5(M_non_terminals kind, const Node& a, const Node& b,
-                                                    const Node& c, const Node& d, const Node& e) {
-  const Node nodes[] = {a, b, c, d, e};
-  return yred(kind, 5, nodes);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr6(M_non_terminals kind, const Node& a, const Node& b,
-                                                    const Node& c, const Node& d, const Node& e,
-                                                    const Node& f) {
-  const Node nodes[] = {a, b, c, d, e, f};
-  return yred(kind, 6, nodes);
-}
-
-template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr7(M_non_terminals kind, const Node& a, const Node& b,
-                                                    const Node& c, const Node& d, const Node& e, const Node& f,
-                                                    const Node& g) {
-  const Node nodes[] = {a, b, c, d, e, f, g};
-  return yred(kind, 7, nodes);
 }
 
 // Lists grow as left-leaning nests of two-child nodes, one per element, and
@@ -188,22 +121,69 @@ typename PT_BUILDER_T<T>::Node* PT_BUILDER_T<T>::roll_up_copy(Node* end, M_non_t
   return front;
 }
 
+namespace {
+
+// The number of elements of a list of `kind` that is a left-leaning nest:
+// every nested list of its kind is the first child of its parent, as the
+// left-recursive list rules build them. Answers -1 when some other child is
+// a list of the kind, which the general walk handles.
+template <class Node>
+std::int64_t left_nest_count(const Node& list, std::uint32_t kind) {
+  std::int64_t total = 0;
+  for (const Node* level = &list; level->has_children();) {
+    const Node* c = level->node.children;
+    const std::int32_t n = level->node.count;
+    for (std::int32_t i = 1; i < n; ++i) {
+      if (c[i].is_list_of(kind)) return -1;
+    }
+    if (!c[0].is_list_of(kind)) return total + n;
+    total += n - 1;
+    level = &c[0];
+  }
+  return total;
+}
+
+// Copies the elements of a left-leaning nest into the array that ends at
+// `end`, from the back, so that they stand in source order.
+template <class Node>
+void copy_left_nest(Node* end, const Node& list, std::uint32_t kind) {
+  for (const Node* level = &list; level->has_children();) {
+    const Node* c = level->node.children;
+    for (std::int32_t i = level->node.count - 1; i >= 1; --i) *--end = c[i];
+    if (!c[0].is_list_of(kind)) {
+      *--end = c[0];
+      return;
+    }
+    level = &c[0];
+  }
+}
+
+}  // namespace
+
+// The node comes by reference: the nodes handed in are mostly fresh results
+// of the builders, and a by-value copy of them costs a stall on every call.
+// The result is made only once the source has been read, so that it may
+// take the source's place.
 template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(Node node) {
+typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(const Node& node) {
   if (!node.is_interior()) return node;
   M_non_terminals kind = static_cast<M_non_terminals>(node.node.kind);
-  unsigned n = count(&node, kind);
-  if (n == 0) {
-    node.node.count = 0;
-    node.node.children = nullptr;
-    return node;
+  // Lists built by the list rules nest only through their first child; they
+  // are counted and copied in two loops down that spine.
+  const std::int64_t nest = left_nest_count(node, kind);
+  std::uint64_t n = nest >= 0 ? static_cast<std::uint64_t>(nest) : count(&node, kind);
+  Node* elements = nullptr;
+  if (n > 0) {
+    if (n > static_cast<std::uint64_t>(INT_MAX)) mxErrMsgId(ORVANT::legacy_two_part::nomem());
+    elements = node_allocator.alloc(static_cast<int>(n));
+    if (nest >= 0) {
+      copy_left_nest(elements + n, node, kind);
+    } else {
+      Node list = node;
+      roll_up_copy(elements + n, kind, &list);
+    }
   }
-  if (n > static_cast<unsigned>(INT_MAX)) mxErrMsgId(ORVANT::legacy_two_part::nomem());
-  Node* elements = node_allocator.alloc(static_cast<int>(n));
-  roll_up_copy(elements + n, kind, &node);
-  node.node.count = static_cast<std::int32_t>(n);
-  node.node.children = elements;
-  return node;
+  return interior(kind, static_cast<std::int32_t>(n), elements);
 }
 
 template <class T>

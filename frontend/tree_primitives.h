@@ -47,7 +47,7 @@ class PT_BUILDER_T {
   Node tree_cat(const Node& a, const Node& b);
   // Flattens a nested list of the node's own kind into one node whose
   // children are the elements in source order. A leaf is returned unchanged.
-  Node roll_up(Node node);
+  Node roll_up(const Node& node);
   // The number of elements of `list` as a list of `kind`: a child that is not
   // an interior node of that kind counts 1, one that is contributes its own
   // elements. 0 for a null list or one without children.
@@ -113,8 +113,104 @@ class PT_BUILDER_T {
   std::uint32_t placeholder_counter = 0;
 
  private:
-  Node interior(M_non_terminals kind, std::int32_t n, Node* children);
+  static Node interior(M_non_terminals kind, std::int32_t n, Node* children) {
+    Node result;
+    result.tag = kPtInterior;
+    result.node.kind = kind;
+    result.node.count = n;
+    result.node.children = children;
+    return result;
+  }
 };
+
+// The fixed-arity builders run in every reduction that builds a node; they
+// are inline so that the grammar actions write the children straight into
+// the allocator's array.
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yred(M_non_terminals kind, int n, const Node* nodes) {
+  if (n <= 0) return interior(kind, 0, nullptr);
+  Node* children = node_allocator.alloc(n);
+  for (int i = 0; i < n; ++i) children[i] = nodes[i];
+  return interior(kind, n, children);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr1(M_non_terminals kind, const Node& a) {
+  Node* c = node_allocator.alloc(1);
+  c[0] = a;
+  return interior(kind, 1, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr2(M_non_terminals kind, const Node& a, const Node& b) {
+  Node* c = node_allocator.alloc(2);
+  c[0] = a;
+  c[1] = b;
+  return interior(kind, 2, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr3(M_non_terminals kind, const Node& a, const Node& b,
+                                                           const Node& c3) {
+  Node* c = node_allocator.alloc(3);
+  c[0] = a;
+  c[1] = b;
+  c[2] = c3;
+  return interior(kind, 3, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr4(M_non_terminals kind, const Node& a, const Node& b,
+                                                           const Node& c3, const Node& d) {
+  Node* c = node_allocator.alloc(4);
+  c[0] = a;
+  c[1] = b;
+  c[2] = c3;
+  c[3] = d;
+  return interior(kind, 4, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr5(M_non_terminals kind, const Node& a, const Node& b,
+                                                           const Node& c3, const Node& d, const Node& e) {
+  Node* c = node_allocator.alloc(5);
+  c[0] = a;
+  c[1] = b;
+  c[2] = c3;
+  c[3] = d;
+  c[4] = e;
+  return interior(kind, 5, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr6(M_non_terminals kind, const Node& a, const Node& b,
+                                                           const Node& c3, const Node& d, const Node& e,
+                                                           const Node& f) {
+  Node* c = node_allocator.alloc(6);
+  c[0] = a;
+  c[1] = b;
+  c[2] = c3;
+  c[3] = d;
+  c[4] = e;
+  c[5] = f;
+  return interior(kind, 6, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr7(M_non_terminals kind, const Node& a, const Node& b,
+                                                           const Node& c3, const Node& d, const Node& e,
+                                                           const Node& f, const Node& g) {
+  Node* c = node_allocator.alloc(7);
+  c[0] = a;
+  c[1] = b;
+  c[2] = c3;
+  c[3] = d;
+  c[4] = e;
+  c[5] = f;
+  c[6] = g;
+  return interior(kind, 7, c);
+}
 
 extern template class PT_BUILDER_T<char>;
 extern template class PT_BUILDER_T<char16_t>;

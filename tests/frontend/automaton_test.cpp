@@ -260,3 +260,77 @@ TEST(Automaton, TraceNamesEveryStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
+  const m_automaton::DenseTables& dense = m_automaton::dense_tables();
+  using namespace m_tables;
+  for (int state = 0; state < kStateCount; ++state) {
+    for (int symbol = 0; symbol < kFirstNonTerminal; ++symbol) {
+      int expected = m_automaton::decide(state, symbol);
+      if (symbol == m_automaton::symbol_of(M_SOI) && expected <= 0) expected = 0;
+      const int action = dense.action[state][symbol];
+      if (expected >= 0) {
+        ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
+        continue;
+      }
+      // A reduction carries its rule and the rule's length.
+      ASSERT_LT(action, 0) << "state " << state << " symbol " << symbol;
+      ASSERT_EQ(m_automaton::code_rule(-action), -expected) << "state " << state << " symbol " << symbol;
+      ASSERT_EQ(m_automaton::code_length(-action), rule_length[-expected]) << "rule " << -expected;
+      ASSERT_FALSE(m_automaton::code_keeps_first(-action)) << "rule " << -expected;
+    }
+    // Every goto the automaton can take: an entry whose target state is
+    // reached on that non-terminal.
+    for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
+      const int i = base[state] + lhs;
+      if (i < 0 || i >= kPackedSize || packed[i] <= 0 || check[packed[i]] != lhs) continue;
+      ASSERT_EQ(dense.go[state][lhs - kFirstNonTerminal], m_automaton::go_to(state, lhs))
+          << "state " << state << " lhs " << lhs;
+    }
+  }
+  for (int rule = 1; rule < kRuleCount; ++rule) {
+    EXPECT_EQ(dense.rules[rule].length, rule_length[rule]) << rule;
+    EXPECT_EQ(dense.rules[rule].lhs + kFirstNonTerminal, rule_lhs[rule]) << rule;
+  }
+}
+
+TEST(Automaton, CodesOutsideTheGrammarTakeTheDefaultAction) {
+  EXPECT_EQ(m_automaton::lookup_symbol(M_ID), m_automaton::symbol_of(M_ID));
+  EXPECT_EQ(m_automaton::lookup_symbol(m_automaton::kOLDFUN), m_automaton::symbol_of(m_automaton::kOLDFUN));
+  for (int code : {-5, 98, 200, 65535}) {
+    const int symbol = m_automaton::lookup_symbol(code);
+    for (int state = 0; state < m_tables::kStateCount; ++state) {
+      ASSERT_EQ(m_automaton::decide(state, symbol), -static_cast<int>(m_tables::default_action[state]))
+          << code << " in state " << state;
+    }
+  }
+}
+
+// The traced loop is compiled apart from the plain one; both must take the
+// same steps.
+TEST(Automaton, TracedAndPlainRunsTakeTheSameSteps) {
+  const char* scripts[] = {
+      "x = [ 1 , 2 ; 3 4 ] ; y = { a ( 1 : end ) } \n",
+      "function [ a , b ] = f ( x , ~ ) \n if x > 1 \n a = x ' ; elseif x \n b = - x ; else \n end \n end \n",
+      "classdef A < B & C \n properties \n p = 1 \n end \n methods \n function f ( o ) \n end \n end \n end",
+      "for k = 1 : 3 \n switch k \n case 1 \n z \n otherwise \n end \n end \n try \n a \n catch e \n end",
+      "x = ( 1 + \n",
+  };
+  for (const char* script : scripts) {
+    ScriptHost plain(script);
+    const Outcome plain_out = m_automaton::run(plain, -1);
+    m_automaton::trace_switch = 1;
+    mfehost::utility::begin_print_capture();
+    ScriptHost traced(script);
+    const Outcome traced_out = m_automaton::run(traced, -1);
+    mfehost::utility::end_print_capture();
+    m_automaton::trace_switch = 0;
+    EXPECT_EQ(plain_out, traced_out) << script;
+    EXPECT_EQ(plain.rules(), traced.rules()) << script;
+    EXPECT_EQ(plain.root(), traced.root()) << script;
+  }
+}
+
+}  // namespace

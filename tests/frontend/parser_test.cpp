@@ -7,10 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fl/i18n.h"
+#include "frontend/actions/grammar_actions.h"
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
+#include "frontend/pt_dump.h"
 #include "utility/ut_print.h"
 #include "utility/ut_memory.h"
 
@@ -180,6 +183,87 @@ TYPED_TEST(ParserTest, SampleFilesParse) {
     Fixture<TypeParam> f;
     EXPECT_NE(f.parse(text.str(), 0, name), nullptr) << name << ": " << f.pending_name() << " at "
                                                        << f.parser->full_error_position();
+  }
+}
+
+// The automaton skips the action call for the rules that the parser says
+// keep their first value; their actions must indeed do nothing else, or the
+// skip would lose what they do.
+TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
+  using Node = _M_parse_tree_T<TypeParam>;
+  Fixture<TypeParam> f;
+  ASSERT_NE(f.parse("x = 1;\n"), nullptr);
+  MPARSER_T<TypeParam>& p = *f.parser;
+  int kept = 0;
+  for (int rule = 1; rule < m_tables::kRuleCount; ++rule) {
+    if (!MPARSER_T<TypeParam>::rule_keeps_first_value(rule)) continue;
+    ++kept;
+    const int n = m_tables::rule_length[rule];
+    Node rhs[10];
+    for (int i = 0; i < 10; ++i) {
+      std::memset(static_cast<void*>(&rhs[i]), 0, sizeof(Node));
+      rhs[i].tag = kPtLeaf;
+      rhs[i].leaf.position = 100 + i;
+      rhs[i].leaf.length = 1;
+      rhs[i].leaf.code = M_STRING;
+    }
+    Node before[10];
+    std::memcpy(static_cast<void*>(before), rhs, sizeof rhs);
+    Node result = rhs[0];
+    const int used = p.nodes().used_in_chunk();
+    const bool script = p.is_a_script();
+    const bool class_context = p.class_context();
+    m_automaton::Step step = m_automaton::Step::stop;
+    ASSERT_TRUE(m_actions::run_grammar_action(p, rule, rhs, n, result, step)) << rule;
+    EXPECT_EQ(step, m_automaton::Step::next) << rule;
+    EXPECT_EQ(std::memcmp(&result, &before[0], sizeof(Node)), 0) << rule;
+    EXPECT_EQ(std::memcmp(rhs, before, sizeof rhs), 0) << rule;
+    EXPECT_EQ(p.nodes().used_in_chunk(), used) << rule;
+    EXPECT_EQ(p.open_functions(), 0u) << rule;
+    EXPECT_EQ(p.last_ended(), nullptr) << rule;
+    EXPECT_EQ(p.is_a_script(), script) << rule;
+    EXPECT_EQ(p.class_context(), class_context) << rule;
+    EXPECT_FALSE(p.in_error_mode()) << rule;
+  }
+  EXPECT_GT(kept, 40);
+  // Rules with work of their own are not among them.
+  for (int rule : {1, 12, 13, 15, 22, 26, 103, 104, 131, 202, 230}) {
+    EXPECT_FALSE(MPARSER_T<TypeParam>::rule_keeps_first_value(rule)) << rule;
+  }
+}
+
+// An untraced parse runs on tables that fold away the reductions of unit
+// rules without actions; a traced one steps through every reduction. Both
+// must build the same tree, or fail with the same error at the same place.
+TYPED_TEST(ParserTest, TracedAndPlainParsesAgree) {
+  std::vector<std::string> texts = {
+      "x = [1, 2; 3 4]';\ny = {a(1:end), @(t) t.^2};\nif x, z = -y{1}; elseif ~x\n w(3).f = 1; end\n",
+      "for k = 1:3\n  switch k\n    case {1, 2}\n      disp k\n    otherwise\n  end\nend\n",
+      "x = (1 + \n", "a = 1 2", "x = while", "function f\nend\nx = 1\n", "y = [1 2\n", "a.b(",
+  };
+  const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/frontend/data/";
+  for (const char* name : {"function_file.m", "class_handle.m", "class_enumeration.m", "script.m",
+                           "nested_functions.m"}) {
+    std::ifstream in(dir + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    texts.push_back(text.str());
+  }
+  auto outcome = [](Fixture<TypeParam>& f, const std::string& source, bool traced) {
+    m_automaton::trace_switch = traced ? 1 : 0;
+    mfehost::utility::begin_print_capture();
+    _M_parse_tree_T<TypeParam>* tree = f.parse(source);
+    mfehost::utility::end_print_capture();
+    m_automaton::trace_switch = 0;
+    if (tree == nullptr) return f.pending_name() + " at " + std::to_string(f.parser->full_error_position());
+    mfehost::utility::begin_print_capture();
+    ptDump(tree, 0, 1);
+    return mfehost::utility::end_print_capture();
+  };
+  for (const std::string& source : texts) {
+    Fixture<TypeParam> plain, traced;
+    const std::string expected = outcome(plain, source, false);
+    EXPECT_EQ(outcome(traced, source, true), expected) << source;
   }
 }
 

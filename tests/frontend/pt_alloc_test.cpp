@@ -84,6 +84,47 @@ TEST_F(PtAllocTest, FullDirectoryLinksToANewOneAndResetReleasesBoth) {
   EXPECT_EQ(a.chunk_capacity(), 1000);
 }
 
+// Reset keeps the directory and chunk that the previous reset made and
+// releases the rest; whatever the allocator went through, the state after a
+// reset is one directory with one empty 1000-node chunk that serves 999
+// nodes, and nothing is left behind.
+TEST_F(PtAllocTest, ResetKeepsItsOwnFirstChunkAndReleasesTheRest) {
+  Alloc a(memory);
+  Node* const first = a.alloc(1);
+  void* const* const directory = a.newest_directory();
+  struct Case {
+    const char* what;
+    void (*before)(Alloc&);
+    bool keeps;  // the first chunk and directory survive the reset
+  } cases[] = {
+      {"nothing allocated", [](Alloc&) {}, true},
+      {"chunks of one directory", [](Alloc& x) { for (int i = 0; i < 30; ++i) x.alloc(700); }, true},
+      {"a second directory", [](Alloc& x) { for (int i = 0; i < 520; ++i) x.alloc(1000); }, true},
+      {"make_block", [](Alloc& x) { x.make_block(); x.alloc(5); }, true},
+      {"clean, then a large first request", [](Alloc& x) { x.clean(); x.alloc(5000); }, false},
+  };
+  for (const Case& c : cases) {
+    c.before(a);
+    a.reset();
+    EXPECT_EQ(ut_mem_live_blocks(memory), 2) << c.what;
+    ASSERT_NE(a.newest_directory(), nullptr) << c.what;
+    EXPECT_EQ(a.newest_directory()[0], nullptr) << c.what;
+    EXPECT_EQ(a.newest_directory()[2], nullptr) << c.what;
+    EXPECT_EQ(a.chunk_index_in_directory(), 0) << c.what;
+    EXPECT_EQ(a.used_in_chunk(), 0) << c.what;
+    EXPECT_EQ(a.chunk_capacity(), 1000) << c.what;
+    if (c.keeps) {
+      EXPECT_EQ(a.newest_directory(), directory) << c.what;
+      EXPECT_EQ(a.newest_directory()[1], static_cast<void*>(first)) << c.what;
+    }
+    Node* run = a.alloc(999);
+    touch(run, 999);
+    EXPECT_EQ(static_cast<void*>(run), a.newest_directory()[1]) << c.what;
+    EXPECT_EQ(a.chunk_index_in_directory(), 0) << c.what;
+    a.reset();
+  }
+}
+
 TEST_F(PtAllocTest, MakeBlockAndClean) {
   Alloc a(memory);
   void* const* old = a.newest_directory();
