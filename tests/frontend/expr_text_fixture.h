@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/parse_tree.h"
+#include "small_stack.h"
 #include "frontend/stringer.h"
 #include "frontend/tokens.h"
 #include "frontend/tree_primitives.h"
@@ -87,6 +88,6 @@ class TreeTest : public ::testing::Test {
 
 // Runs f on a thread with a small stack, where a walk that recurses once per
 // tree level would overflow on the deep trees of the tests.
-void run_on_small_stack(const std::function<void()>& f, std::size_t bytes = 256 * 1024);
+using testsupport::run_on_small_stack;
 
 }  // namespace extest

@@ -12,6 +12,7 @@
 
 #include "fl/except.h"
 #include "frontend/parse_tree.h"
+#include "small_stack.h"
 #include "frontend/tokens.h"
 #include "frontend/tree_primitives.h"
 #include "utility/ut_memory.h"
@@ -78,7 +79,7 @@ inline void expect_nomem(const std::function<void()>& f) {
 // Runs f on a thread with a stack of `bytes`, so that a walk that recurses
 // once per tree level overflows it on a deep tree while an iterative one
 // does not.
-void run_on_small_stack(const std::function<void()>& f, std::size_t bytes = 256 * 1024);
+using testsupport::run_on_small_stack;
 
 // A chain of `depth` interior nodes of `kind`, each the only child of the
 // one above, ending in the leaf `bottom`; nodes from `alloc`.

@@ -1,10 +1,11 @@
-#include "expr_text_fixture.h"
+#include "small_stack.h"
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <exception>
 
-namespace extest {
+namespace testsupport {
 namespace {
 
 struct Job {
@@ -13,7 +14,7 @@ struct Job {
 };
 
 void* run_job(void* p) {
-  Job* job = static_cast<Job*>(p);
+  auto* job = static_cast<Job*>(p);
   try {
     (*job->f)();
   } catch (...) {
@@ -36,4 +37,4 @@ void run_on_small_stack(const std::function<void()>& f, std::size_t bytes) {
   if (job.error) std::rethrow_exception(job.error);
 }
 
-}  // namespace extest
+}  // namespace testsupport
