@@ -1,7 +1,7 @@
 #include "action_test_parser.h"
 
 #include "fl/i18n.h"
-#include "frontend/parser_rules.h"
+#include "stand_in_rules.h"
 
 namespace actions_test {
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Generic tree building for the grammar rules: until every rule has its own
-// action, a reduction makes an interior node of the rule's node kind whose
-// children are the right-hand-side values. Lists are built as left nests
-// and flattened when the finished list is placed into another node.
+// Generic tree building for the test parser of the file and statement
+// actions: a rule of another group makes an interior node of the rule's node
+// kind whose children are the right-hand-side values. Lists are built as
+// left nests and flattened when the finished list is placed into another
+// node.
 
 #include <array>
 #include <cstdint>

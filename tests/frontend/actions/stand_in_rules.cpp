@@ -1,4 +1,4 @@
-#include "frontend/parser_rules.h"
+#include "stand_in_rules.h"
 
 
 // clang-format off

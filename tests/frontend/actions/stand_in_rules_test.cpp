@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frontend/parser_rules.h"
+#include "stand_in_rules.h"
 #include "frontend/tokens.h"
 #include "utility/ut_memory.h"
 
