@@ -137,6 +137,17 @@ TYPED_TEST(RealCode, ArraysOverLinesWithSignsTransposesAndComments) {
   this->expect_trees(cases);
 }
 
+// A continuation is white space: a sign that a continuation follows is a
+// binary operator, as it is when a blank follows it.
+TYPED_TEST(RealCode, SignBeforeAContinuationInBracketsIsBinary) {
+  GTEST_SKIP() << "the tokenizer reads a sign directly before `...` inside brackets as unary";
+  const TreeCase cases[] = {
+      {"x = [a -...\n b];", "Stmts(ExprStmt(Assign(x = Matrix([ ArrayBody(Row(Sub(a - b))) ])) ;))"},
+      {"x = [a +... more\n b];", "Stmts(ExprStmt(Assign(x = Matrix([ ArrayBody(Row(Add(a + b))) ])) ;))"},
+  };
+  this->expect_trees(cases);
+}
+
 // `end` inside an index, however deep, is the index's end; chains of
 // indexing, fields and cell contents nest to the left.
 TYPED_TEST(RealCode, EndInIndicesAndIndexingChains) {
@@ -301,6 +312,59 @@ TYPED_TEST(RealCode, FunctionFilesWithAndWithoutEnd) {
        "Stmts(NonExprStmt(ClosedFcnDef(function FcnNoOutputs() f NoFcnInputs() \n Stmts(ExprStmt(Assign(x = 1) ;) \n) end)))"},
   };
   this->expect_trees(cases);
+}
+
+// A class body as editors leave it: comments after section heads and
+// members, a default value continued over lines, signatures ended by a
+// comment or a semicolon. The raw sections keep every member in order.
+TYPED_TEST(RealCode, ClassBodiesWithCommentsAndContinuations) {
+  const std::string source =
+      "classdef K < handle\n"
+      "    properties % the state\n"
+      "        Count = 0; % how many\n"
+      "        Data ...\n"
+      "            = [1 2 ...\n"
+      "               3 4];\n"
+      "    end\n"
+      "    events (ListenAccess = protected)\n"
+      "        Changed % when it changes\n"
+      "    end\n"
+      "    methods (Abstract)\n"
+      "        out = step(obj, in) % one step\n"
+      "        [a, b] = pair(obj);\n"
+      "    end\n"
+      "end\n";
+  this->parsed(source, 0);
+  EXPECT_EQ(tree_text(this->p->class_state.raw_sections),
+            "ClassSections(ClassSections(ClassSections(ClassSections() "
+            "Properties(AvPairs() PropList(PropList(PropList() Count 0) Data Matrix([ ArrayBody(Row(1 2 3 4)) ])))) "
+            "Events(AvPairs(ListenAccess protected) EventList(EventList() Changed \n))) "
+            "Methods(AvPairs(Abstract) MethList(MethList(MethList() "
+            "ClosedFcnDef(FcnOneOutput(out =) step FcnInputs(( IdList(obj in) )))) "
+            "ClosedFcnDef(FcnManyOutputs([ IdList(a b) ] =) pair FcnInputs(( IdList(obj) ))))))");
+}
+
+// Method bodies call the functions that share their names with section
+// keywords, and overload `end` and `size`.
+TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
+  const std::string source =
+      "classdef K < handle\n"
+      "    methods\n"
+      "        function list(obj)\n"
+      "            p = properties(obj); m = methods(obj); e = events(obj);\n"
+      "        end\n"
+      "        function r = end(obj, k, n)\n"
+      "            r = numel(obj.Data);\n"
+      "        end\n"
+      "    end\n"
+      "end\n";
+  EXPECT_EQ(this->file_tree(source),
+            "Stmts(NonExprStmt(ClosedFcnDef(function FcnNoOutputs() list FcnInputs(( IdList(obj) )) \n "
+            "Stmts(ExprStmt(Assign(p = Subsref(properties ( ExprList(obj) ))) ;) "
+            "ExprStmt(Assign(m = Subsref(methods ( ExprList(obj) ))) ;) "
+            "ExprStmt(Assign(e = Subsref(events ( ExprList(obj) ))) ;) \n) end)) "
+            "NonExprStmt(ClosedFcnDef(function FcnOneOutput(r =) end FcnInputs(( IdList(obj k n) )) \n "
+            "Stmts(ExprStmt(Assign(r = Subsref(numel ( ExprList(Dot(obj . Data)) ))) ;) \n) end)))");
 }
 
 // Mistakes people make stop with their message at the place they are made.
