@@ -148,6 +148,20 @@ TYPED_TEST(RealCode, SignBeforeAContinuationInBracketsIsBinary) {
   this->expect_trees(cases);
 }
 
+// Braces that index a variable hold an index list like parentheses do: white
+// space there separates nothing, so a sign after a blank is binary.
+TYPED_TEST(RealCode, BlanksInsideIndexingBracesSeparateNothing) {
+  GTEST_SKIP() << "the tokenizer treats the braces of c{...} indexing as a cell array, where blanks separate";
+  const TreeCase cases[] = {
+      {"c{end +1} = x;", "Stmts(ExprStmt(Assign(CellIndex(c { ExprList(Add(end + 1)) }) = x) ;))"},
+      {"y = names{k -1};", "Stmts(ExprStmt(Assign(y = CellIndex(names { ExprList(Sub(k - 1)) })) ;))"},
+      {"y = [c{1 -1}];",
+       "Stmts(ExprStmt(Assign(y = Matrix([ ArrayBody(Row(CellIndex(c { ExprList(Sub(1 - 1)) }))) ])) ;))"},
+      {"y = c{1 2};", "error m_missing_operator 1:10"},
+  };
+  this->expect_trees(cases);
+}
+
 // `end` inside an index, however deep, is the index's end; chains of
 // indexing, fields and cell contents nest to the left.
 TYPED_TEST(RealCode, EndInIndicesAndIndexingChains) {
