@@ -211,6 +211,10 @@ TYPED_TEST(RealCode, AssignmentsToSeveralTargets) {
        "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(a b)) ]) = Subsref(deal ( ExprList(1 2) ))) ;))"},
       {"[varargout{1:nargout}] = f(varargin{:});",
        "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(CellIndex(varargout { ExprList(Colon(1 : nargout)) }))) ]) = Subsref(f ( ExprList(CellIndex(varargin { ExprList(:) })) ))) ;))"},
+      {"[~, ~, c] = f;",
+       "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(%U2 %U3 c)) ]) = f) ;) ExprStmt(Assign(%U2 = 0) ;) "
+       "ExprStmt(Assign(%U3 = 0) ;))"},
+      {"[s.a] = deal(1);", "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(Dot(s . a))) ]) = Subsref(deal ( ExprList(1) ))) ;))"},
   };
   this->expect_trees(cases);
 }
@@ -264,6 +268,10 @@ TYPED_TEST(RealCode, BlocksOnOneLineAndOverMany) {
        "Stmts(NonExprStmt(ForStmt(for k = CellArray({ ArrayBody(Row(1 'a')) }) Stmts(, ExprStmt(Subsref(disp ( ExprList(k) )) ,)) end) #))"},
       {"while true\n  k = k + 1;\n  if k > 10, break; end\nend",
        "Stmts(NonExprStmt(WhileStmt(while true Stmts(\n ExprStmt(Assign(k = Add(k + 1)) ;) \n NonExprStmt(IfStmt(if Gt(k > 10) Stmts(, NonExprStmt(break ;)) PossibleElseif() NoElse() end) \n)) end) #))"},
+      {"if x -1, y = 1; end",
+       "Stmts(NonExprStmt(IfStmt(if Sub(x - 1) Stmts(, ExprStmt(Assign(y = 1) ;)) PossibleElseif() NoElse() end) #))"},
+      {"while k -1\n k = k - 1;\nend",
+       "Stmts(NonExprStmt(WhileStmt(while Sub(k - 1) Stmts(\n ExprStmt(Assign(k = Sub(k - 1)) ;) \n) end) #))"},
       {"while k<n k=k+1; end",
        "Stmts(NonExprStmt(WhileStmt(while Lt(k < n) Stmts(ExprStmt(Assign(k = Add(k + 1)) ;)) end) #))"},
       {"switch lower(s)\n  case {'a', 'b'}\n    x = 1;\n  otherwise\n    x = 3;\nend",
@@ -406,6 +414,9 @@ TYPED_TEST(RealCode, CommonMistakesStopWhereTheyAreMade) {
       {"1 = x;", "m_invalid_lhs_of_assignment 1:3"},
       {"t = 'a'';", "m_unterminated_string 1:5"},
       {"z = a != b;", "m_missing_variable_or_function 1:7"},
+      {"a.b() = 1;", "m_empty_indices 1:4"},
+      {"[a,\n b] = f;", "m_col_array_on_lhs 1:2"},
+      {"x = f(1,\n2)", "m_unbalanced_parens 1:9"},
   };
   for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
 }
