@@ -320,6 +320,11 @@ TYPED_TEST(RealCode, FunctionFilesWithAndWithoutEnd) {
        "Stmts(NonExprStmt(ClosedFcnDef(function FcnOneOutput(r =) f FcnInputs(( IdList(x) )) \n Stmts(ExprStmt(Assign(r = x) ;) \n) end)))"},
       {"% header comment\nfunction r = f(x)\n% help text\nr = x;\nend\n",
        "Stmts(NonExprStmt(ClosedFcnDef(function FcnOneOutput(r =) f FcnInputs(( IdList(x) )) \n Stmts(\n ExprStmt(Assign(r = x) ;) \n) end)))"},
+      {"function [a b] = f(x)\nend",
+       "Stmts(NonExprStmt(ClosedFcnDef(function FcnManyOutputs([ IdList(a b) ] =) f FcnInputs(( IdList(x) )) \n Stmts() end)))"},
+      {"function [a, ...\n b] = f(x, ... first\n y)\nend",
+       "Stmts(NonExprStmt(ClosedFcnDef(function FcnManyOutputs([ IdList(a b) ] =) f FcnInputs(( IdList(x y) )) \n "
+       "Stmts() end)))"},
       {"function f(), end",
        "Stmts(NonExprStmt(ClosedFcnDef(function FcnNoOutputs() f NoFcnInputs() , Stmts() end)))"},
       {"function [] = f(x)\nend",
@@ -367,7 +372,7 @@ TYPED_TEST(RealCode, ClassBodiesWithCommentsAndContinuations) {
 }
 
 // Method bodies call the functions that share their names with section
-// keywords, and overload `end` and `size`.
+// keywords; methods overload `end` and hold nested functions.
 TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
   const std::string source =
       "classdef K < handle\n"
@@ -378,6 +383,11 @@ TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
       "        function r = end(obj, k, n)\n"
       "            r = numel(obj.Data);\n"
       "        end\n"
+      "        function obj = K()\n"
+      "            function inner()\n"
+      "            end\n"
+      "            inner();\n"
+      "        end\n"
       "    end\n"
       "end\n";
   EXPECT_EQ(this->file_tree(source),
@@ -386,7 +396,10 @@ TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
             "ExprStmt(Assign(m = Subsref(methods ( ExprList(obj) ))) ;) "
             "ExprStmt(Assign(e = Subsref(events ( ExprList(obj) ))) ;) \n) end)) "
             "NonExprStmt(ClosedFcnDef(function FcnOneOutput(r =) end FcnInputs(( IdList(obj k n) )) \n "
-            "Stmts(ExprStmt(Assign(r = Subsref(numel ( ExprList(Dot(obj . Data)) ))) ;) \n) end)))");
+            "Stmts(ExprStmt(Assign(r = Subsref(numel ( ExprList(Dot(obj . Data)) ))) ;) \n) end)) "
+            "NonExprStmt(ClosedFcnDef(function FcnOneOutput(obj =) K NoFcnInputs() \n "
+            "Stmts(NonExprStmt(ClosedFcnDef(function FcnNoOutputs() inner NoFcnInputs() \n Stmts() end)) "
+            "ExprStmt(Subsref(inner ( ExprList() )) ;) \n) end)))");
 }
 
 // Mistakes people make stop with their message at the place they are made.
