@@ -157,6 +157,7 @@ TYPED_TEST(RealCode, BlanksInsideIndexingBracesSeparateNothing) {
       {"y = names{k -1};", "Stmts(ExprStmt(Assign(y = CellIndex(names { ExprList(Sub(k - 1)) })) ;))"},
       {"y = [c{1 -1}];",
        "Stmts(ExprStmt(Assign(y = Matrix([ ArrayBody(Row(CellIndex(c { ExprList(Sub(1 - 1)) }))) ])) ;))"},
+      {"y = c{a (1)};", "Stmts(ExprStmt(Assign(y = CellIndex(c { ExprList(Subsref(a ( ExprList(1) ))) })) ;))"},
       {"y = c{1 2};", "error m_missing_operator 1:10"},
   };
   this->expect_trees(cases);
