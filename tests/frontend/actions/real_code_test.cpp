@@ -3,6 +3,8 @@
 // files and class files. Each text parses as a whole file through the real
 // parser, in both widths, with no syntax error and the tree the actions
 // build; common mistakes stop at the place where the text goes wrong.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "tests/frontend/actions/fixture.h"
