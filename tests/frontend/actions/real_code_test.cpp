@@ -222,6 +222,21 @@ TYPED_TEST(RealCode, AssignmentsToSeveralTargets) {
   this->expect_trees(cases);
 }
 
+// The statement made for an ignored output stands where its `~` stands; the
+// tokens of the assignment itself keep their places, also at offset 0.
+TYPED_TEST(RealCode, IgnoredOutputStatementStandsAtItsTilde) {
+  const auto* root = this->parse("[a, ~] = f();", 0, "/work/A.m");
+  ASSERT_NE(root, nullptr);
+  const auto& list = root->node.children[0];
+  ASSERT_EQ(list.node.count, 2);
+  const auto& matrix = list.node.children[0].node.children[0].node.children[0];
+  EXPECT_EQ(matrix.node.children[0].leaf.position, 0u);  // `[`
+  const auto& made = list.node.children[1];
+  const auto& assign = made.node.children[0];
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(assign.node.children[i].leaf.position, 4u) << i;
+  EXPECT_EQ(made.node.children[1].leaf.position, 4u);  // its `;`
+}
+
 // Quotes: doubled inside a string, a transpose after a value, a string
 // after an operator, a bracket or a blank inside brackets.
 TYPED_TEST(RealCode, StringsWithQuotesAndWhatTheyHold) {
