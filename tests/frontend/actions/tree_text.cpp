@@ -22,7 +22,7 @@ std::string tree_text(const _M_parse_tree_T<T>& node) {
   switch (leaf.code) {
     case M_ID:  // interned and NUL-terminated; a placeholder keeps the length of its `~`
       return leaf.text ? narrow(leaf.text, std::char_traits<T>::length(leaf.text)) : "<null>";
-    case M_NUMBER: case M_STRING:
+    case M_NUMBER: case M_STRING: case M_DUAL_PARAMETER:
       return leaf.text ? narrow(leaf.text, leaf.length) : "<null>";
     case M_EMPTYTOKEN:
       return "_";

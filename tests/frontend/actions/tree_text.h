@@ -1,7 +1,8 @@
 #pragma once
 
 // Trees as compact text for the action tests: Kind(child child ...) for
-// interior nodes; identifiers, numbers and strings as their text, other
+// interior nodes; identifiers, numbers, strings and command words as their
+// text, other
 // tokens as their source text ("+", "(", "end"), an empty token as "_".
 
 #include <cstddef>
