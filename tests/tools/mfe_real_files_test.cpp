@@ -33,7 +33,6 @@ std::string write_file(const std::string& name, const std::string& text) {
 
 // A UTF-8 file that starts with a byte-order mark is still M source.
 TEST(MfeRealFiles, ByteOrderMarkIsNoCharacterOfTheSource) {
-  GTEST_SKIP() << "mfe hands the byte-order mark to the lexer, which rejects it as an illegal character";
   const std::string path = write_file("bom.m", "\xEF\xBB\xBFx = 1;\nif x, y = 2; end\n");
   for (const char* width : {"", "--utf16 "}) {
     const Result r = mfe(std::string("check ") + width + path);

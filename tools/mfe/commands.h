@@ -19,7 +19,8 @@ int run_tokens(const std::vector<std::string>& args);
 int run_parse(const std::vector<std::string>& args);
 // mfe check: one line per syntax error of each file.
 int run_check(const std::vector<std::string>& args);
-// Reads a whole file; false when it cannot be read.
+// Reads a whole file; false when it cannot be read. A leading UTF-8
+// byte-order mark is dropped: it is no character of the source.
 bool read_source_file(const std::string& path, std::string* bytes);
 // Prints "mfe COMMAND: MESSAGE" and returns the usage exit status 2.
 int usage_error(const char* command, const std::string& message);

@@ -24,6 +24,9 @@ bool read_source_file(const std::string& path, std::string* bytes) {
   s << in.rdbuf();
   if (in.bad()) return false;
   *bytes = s.str();
+  // Editors may start a UTF-8 file with a byte-order mark; it is no
+  // character of the source.
+  if (bytes->compare(0, 3, "\xEF\xBB\xBF") == 0) bytes->erase(0, 3);
   return true;
 }
 
