@@ -154,8 +154,6 @@ template <class T>
       }
       return string(p, '\'');
     }
-    case '"':
-      return string(p, '"');
     case '.':
       switch (c1) {
         case '*': return emit(K_DOTMUL, 2);
@@ -364,7 +362,6 @@ bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
   }
   switch (c) {
     case '\'':
-    case '"':
     case '(':
     case '[':
     case '{':
@@ -673,18 +670,19 @@ unsigned MTOK_T<T>::command_word(const uchar_t* p) {
   while (q < end) {
     uchar_t c = *q;
     if (ch::is_blank(c) || c == '\n' || c == '\r' || c == ';' || c == ',' || c == '%') break;
-    if (c == '\'' || c == '"') {
-      // A quoted part may hold white space and separators; a doubled quote is one quote.
+    if (c == '\'') {
+      // A quoted part may hold white space and separators; a doubled quote is one
+      // quote. A double quote is plain text: M has no double-quoted strings.
       ++q;
       for (;;) {
-        while (q < end && *q != c && *q != '\n' && *q != '\r') ++q;
-        if (q + 1 < end && q[0] == c && q[1] == c) {
+        while (q < end && *q != '\'' && *q != '\n' && *q != '\r') ++q;
+        if (q + 1 < end && q[0] == '\'' && q[1] == '\'') {
           q += 2;
           continue;
         }
         break;
       }
-      if (q == end || *q != c) return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
+      if (q == end || *q != '\'') return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
     }
     ++q;
   }

@@ -26,7 +26,7 @@ inline constexpr auto make_table() {
   t.c[int{'\n'}] = newline;
   t.c[int{'\r'}] = cr;
   t.c[0] = nul;
-  for (char s : "+-*/\\^:.&|<>=~!@?;,()[]{}'\"%") t.c[static_cast<unsigned char>(s)] = symbol;
+  for (char s : "+-*/\\^:.&|<>=~!@?;,()[]{}'%") t.c[static_cast<unsigned char>(s)] = symbol;
   t.c[0] = nul;  // the loop above also met the string's terminator
   return t;
 }

@@ -42,6 +42,8 @@ void check_codes() {
       {"a != b", "M_ID M_CNOTEQ M_ID"},
       {"f(1;2\n", "M_ID M_LRB M_NUMBER M_MTOK_SEMERR M_NUMBER M_MTOK_EOLERR"},
       {"a = $", "M_ID M_EQ M_BAD_CHAR"},
+      {"a = \"x\"", "M_ID M_EQ M_BAD_CHAR M_ID M_BAD_CHAR"},
+      {"disp \"hi there\"", "M_ID M_DUAL_PARAMETER M_DUAL_PARAMETER"},
       {"%{\nx\n%}\ny", "M_ID"},
   };
   for (const Case& c : cases) {

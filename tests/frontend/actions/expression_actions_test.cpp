@@ -103,8 +103,8 @@ TYPED_TEST(ExpressionActions, MatricesCellArraysAndRows) {
       {"[1 -2]", "Matrix([ ArrayBody(Row(1 UnaryMinus(- 2))) ])"},
       {"[1 - 2]", "Matrix([ ArrayBody(Row(Sub(1 - 2))) ])"},
       {"[a' b']", "Matrix([ ArrayBody(Row(Transpose(a ') Transpose(b '))) ])"},
-      {"{'it''s', \"x\"; [1 2] {3}}",
-       "CellArray({ ArrayBody(Row('it''s' \"x\") Row(Matrix([ ArrayBody(Row(1 2)) ]) CellArray({ "
+      {"{'it''s', 'x'; [1 2] {3}}",
+       "CellArray({ ArrayBody(Row('it''s' 'x') Row(Matrix([ ArrayBody(Row(1 2)) ]) CellArray({ "
        "ArrayBody(Row(3)) }))) })"},
       {"[1, ... comment\n 2]", "Matrix([ ArrayBody(Row(1 2)) ])"},
       {"[1 % first\n 2 % second\n]", "Matrix([ ArrayBody(Row(1) Row(2) Row()) ])"},
