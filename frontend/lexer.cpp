@@ -79,9 +79,11 @@ void LEXER_T<T>::start_text(const uchar_t* text, unsigned long length, const T* 
   if constexpr (std::is_same_v<T, char>) {
     if (pcode_input) pcode_reader->getData(text, length);
   } else {
-    // P-files hold 8-bit text only: the UTF-16 lexer has nothing to read them with.
-    if (pcode_input) mxErrMsgId(ORVANT::legacy_two_part::openPfile());
+    // P-files hold 8-bit text only: the UTF-16 lexer has nothing to read them
+    // with. The maps of the text before are dropped first, so that nothing
+    // stale is left to look names up in.
     reset_char_buffer();
+    if (pcode_input) mxErrMsgId(ORVANT::legacy_two_part::openPfile());
   }
 }
 
