@@ -2,6 +2,9 @@
 #include "frontend/lexer.h"
 
 #include <boost/make_shared.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <string>
@@ -184,19 +187,28 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
       std::size_t start = position + white;
       position = start;
       insert_tok_id();
-      const T* text = reinterpret_cast<const T*>(tokenizer->text) + start;
-      if (act == act_name) text = intern(text, length);
-      out->text = text;
+      position = start + length;
+      after_eq = false;
+      // Names go on in a function of their own, so that this road needs few
+      // registers.
+      if (act == act_name) return deliver_name(out, start, length, code);
+      out->text = reinterpret_cast<const T*>(tokenizer->text) + start;
       out->offset = start;
       out->length = length;
       out->code = code;
-      position = start + length;
-      after_eq = false;
       return;
     }
     return next_token_from(out, packed, white);
   }
   return next_token_from(out, 0, 0);
+}
+
+template <class T>
+void LEXER_T<T>::deliver_name(M_token_T<T>* out, std::size_t start, std::size_t length, unsigned short code) {
+  out->text = intern(reinterpret_cast<const T*>(tokenizer->text) + start, length);
+  out->offset = start;
+  out->length = length;
+  out->code = code;
 }
 
 // The general road of next_token, entered with the raw token that the short
@@ -303,6 +315,20 @@ void LEXER_T<T>::warn_long_name(M_token_T<T>* token) {
 }
 
 namespace {
+// The index of the first NUL among the first `limit` units of text, or limit.
+std::size_t first_nul(const char16_t* text, std::size_t limit) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  for (; limit - n >= 8; n += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_setzero_si128())));
+    if (m) return n + __builtin_ctz(m) / 2;
+  }
+#endif
+  while (n < limit && text[n]) ++n;
+  return n;
+}
+
 // Unaligned loads of the bytes of a name.
 inline std::uint64_t load64(const unsigned char* p) {
   std::uint64_t v;
@@ -401,8 +427,7 @@ void LEXER_T<T>::reset_char_buffer() {
     if (pcode_input || !tokenizer->text) return;
     const auto* text = reinterpret_cast<const char16_t*>(tokenizer->text);
     // The copy holds the text up to its first NUL, within the length given.
-    std::size_t limit = tokenizer->text_length(), n = 0;
-    while (n < limit && text[n]) ++n;
+    std::size_t n = first_nul(text, tokenizer->text_length());
     ascii_copy = boost::make_shared<const std::string>(fl::i18n::codecvt_ustring_to_ascii()(text, n));
     ascii_base = ascii_copy->c_str();
     token_map->insert(text, ascii_base);

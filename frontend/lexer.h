@@ -111,10 +111,12 @@ class MFE_API LEXER_T {
   MFE_LEXER_INTERNAL void fetch(M_token_T<T>* out);
   MFE_LEXER_INTERNAL void fetch_pcode(M_token_T<T>* out);
   MFE_LEXER_INTERNAL void next_token_from(M_token_T<T>* out, unsigned packed, std::size_t white);
+  __attribute__((visibility("hidden"), noinline)) void deliver_name(M_token_T<T>* out, std::size_t start,
+                                                                    std::size_t length, unsigned short code);
   // The interned copy of the first n characters of name: from the cache of
   // recent names, or else from the shared table.
   __attribute__((visibility("hidden"), always_inline)) inline const T* intern(const T* name, std::size_t n);
-  MFE_LEXER_INTERNAL const T* intern_shared(const T* name, std::size_t n);
+  __attribute__((visibility("hidden"), noinline)) const T* intern_shared(const T* name, std::size_t n);
   // Warns that a name is longer than 63 characters and cuts its length.
   MFE_LEXER_INTERNAL void warn_long_name(M_token_T<T>* token);
 #undef MFE_LEXER_INTERNAL

@@ -359,6 +359,12 @@ TEST(LexerCore, Utf16LexerMapsTokenStartsToItsAsciiCopy) {
   EXPECT_EQ(lexer.token_map->find_ascii(text + 2), lexer.ascii_base + 2);   // white space is recorded too
   EXPECT_EQ(lexer.token_map->find_ascii(text + 1), nullptr);
   EXPECT_EQ(lexer.token_map->find_utf16(lexer.ascii_base + 9), text + 9);
+  // The copy ends at the first NUL, wherever it lies.
+  for (std::size_t at : {0u, 3u, 8u, 17u, 40u}) {
+    std::string source = std::string(at, 'x') + std::string(1, '\0') + "tail";
+    lex(lexer, source, keep);
+    EXPECT_EQ(lexer.ascii_copy->size(), at) << at;
+  }
 }
 
 }  // namespace
