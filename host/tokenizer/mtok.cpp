@@ -101,40 +101,43 @@ template <class T>
 unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   const uchar_t* end = text + length_;
   uchar_t c = p[0];
+  // The most frequent starts first, by plain tests: the kind of token that
+  // comes next is hard to predict, and each jump through a table is a guess.
+  if (c == ' ') return white(p);
+  if (static_cast<unsigned>((c | 0x20) - 'a') < 26) {
+    line_start_ = false;
+    sb::set_contin(state, false);
+    return word(p);
+  }
+  if (c == '\n') return line_end(1);
   if (c >= 128) [[unlikely]] return bad_char(p);
-  switch (c) {
-    case '\n':
-      return line_end(1);
-    case '\r':
-      if (p + 1 < end && p[1] == '\n') return line_end(2);
-      return odd_white(p, p);
-    case ' ':
-    case '\t':
-      return white(p);
-    case '\f':
-    case '\v':
-      return odd_white(p, p);
-    case 0:
-      // A NUL that ends the text is its terminator: the end of the text.
-      if (p + 1 == end) {
-        offset += 1;
-        return K_EOI | (1u << 8);
-      }
-      return bad_char(p);
-    case 'a' ... 'z':
-    case 'A' ... 'Z':
-      line_start_ = false;
-      sb::set_contin(state, false);
-      return word(p);
-    case '0' ... '9':
-      line_start_ = false;
-      sb::set_contin(state, false);
-      return number(p);
-    case '%':
-      line_start_ = false;
-      return comment(p);
-    default:
-      break;
+  ch::cls k = ch::table.c[c];
+  if (k != ch::symbol && k != ch::other) {
+    switch (c) {
+      case '\r':
+        if (p + 1 < end && p[1] == '\n') return line_end(2);
+        return odd_white(p, p);
+      case '\t':
+        return white(p);
+      case '\f':
+      case '\v':
+        return odd_white(p, p);
+      case 0:
+        // A NUL that ends the text is its terminator: the end of the text.
+        if (p + 1 == end) {
+          offset += 1;
+          return K_EOI | (1u << 8);
+        }
+        return bad_char(p);
+      default:  // digits
+        line_start_ = false;
+        sb::set_contin(state, false);
+        return number(p);
+    }
+  }
+  if (c == '%') {
+    line_start_ = false;
+    return comment(p);
   }
   line_start_ = false;
   sb::set_contin(state, false);
