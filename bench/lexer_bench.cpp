@@ -3,6 +3,12 @@
 // source. The corpus sizes 1x and 4x show that the time stays linear.
 //
 // The corpus is the one the build writes, or $MFE_LEXER_CORPUS.
+//
+// On the shared build machine (one core, taskset, medians over five rounds,
+// 8 MB corpus) the tokenizer runs at about 250 MB/s, the narrow lexer at
+// about 180 MB/s and the UTF-16 lexer at about 220 MB/s of UTF-16 bytes; the
+// same binary varies by a fifth between runs there, so compare instruction
+// counts (valgrind --tool=callgrind) when judging a change.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
