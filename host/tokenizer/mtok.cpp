@@ -141,7 +141,8 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   }
   line_start_ = false;
   sb::set_contin(state, false);
-  uchar_t c1 = p + 1 < end ? p[1] : 0;
+  // The character after, read only by the operators that may have two.
+  auto next_is = [&](uchar_t want) { return p + 1 < end && p[1] == want; };
   Prev before = prev_;
   bool white_before = white_before_;
   bool stmt_start = stmt_start_;
@@ -159,7 +160,7 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
       return string(p);
     }
     case '.':
-      switch (c1) {
+      switch (p + 1 < end ? p[1] : 0) {
         case '*': return emit(K_DOTMUL, 2);
         case '/': return emit(K_DOTDIV, 2);
         case '\\': return emit(K_DOTSLASH, 2);
@@ -173,7 +174,7 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
           if (p + 2 < end && p[2] == '.') return continuation();
           return emit(K_BAD_DOTS, 2);
         default:
-          if (ch::is_digit(c1)) return number(p);
+          if (p + 1 < end && ch::is_digit(p[1])) return number(p);
           prev_ = Prev::dot;
           return emit(K_DOT, 1);
       }
@@ -184,17 +185,17 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
     case '\\': return emit(K_SLASH, 1);
     case '^': return emit(K_HAT, 1);
     case ':': return emit(K_COLON, 1);
-    case '&': return c1 == '&' ? emit(K_ANDAND, 2) : emit(K_AND, 1);
-    case '|': return c1 == '|' ? emit(K_OROR, 2) : emit(K_OR, 1);
-    case '<': return c1 == '=' ? emit(K_LTEQ, 2) : emit(K_LT, 1);
-    case '>': return c1 == '=' ? emit(K_GTEQ, 2) : emit(K_GT, 1);
+    case '&': return next_is('&') ? emit(K_ANDAND, 2) : emit(K_AND, 1);
+    case '|': return next_is('|') ? emit(K_OROR, 2) : emit(K_OR, 1);
+    case '<': return next_is('=') ? emit(K_LTEQ, 2) : emit(K_LT, 1);
+    case '>': return next_is('=') ? emit(K_GTEQ, 2) : emit(K_GT, 1);
     case '=':
-      if (c1 == '=') return emit(K_EQEQ, 2);
+      if (next_is('=')) return emit(K_EQEQ, 2);
       prev_ = Prev::eq;
       return emit(K_EQ, 1);
-    case '~': return c1 == '=' ? emit(K_NOTEQ, 2) : emit(K_NOT, 1);
+    case '~': return next_is('=') ? emit(K_NOTEQ, 2) : emit(K_NOT, 1);
     case '!':
-      if (c1 == '=') return emit(K_BANG_EQ, 2);
+      if (next_is('=')) return emit(K_BANG_EQ, 2);
       if (stmt_start && at_top() && !expr_) return rest_of_line(K_SHELL_ESCAPE, p);
       return emit(K_BAD_CHAR, 1);
     case '@':
@@ -352,9 +353,13 @@ unsigned MTOK_T<T>::line_end(std::size_t length) {
 template <class T>
 unsigned MTOK_T<T>::white(const uchar_t* p) {
   const uchar_t* end = text + length_;
-  const uchar_t* lim = static_cast<std::size_t>(end - p) > kMaxTokenLength ? p + kMaxTokenLength : end;
-  const uchar_t* q = ch::skip_blanks(p + 1, lim);
-  if (q < lim && ch::is_odd_white(*q)) [[unlikely]] return odd_white(p, q);
+  const uchar_t* q = p + 1;
+  // Most white space between tokens is one blank; longer runs are scanned.
+  if (q < end && (*q == ' ' || *q == '\t')) {
+    const uchar_t* lim = static_cast<std::size_t>(end - p) > kMaxTokenLength ? p + kMaxTokenLength : end;
+    q = ch::skip_blanks(q + 1, lim);
+  }
+  if (q < end && ch::is_odd_white(*q)) [[unlikely]] return odd_white(p, q);
   std::size_t n = static_cast<std::size_t>(q - p);
   // Inside [] and {}, white space between two elements separates them.
   if (prev_ == Prev::value && q < end) [[unlikely]] return white_comma(q, n);

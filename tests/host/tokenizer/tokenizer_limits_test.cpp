@@ -153,6 +153,8 @@ TEST(TokenizerInput, HostileTextStaysContiguous) {
       "[1 ...\n",                            // continuation inside brackets at the end
       "x(end",                               // end inside an unclosed index
       "hold on ...\n",
+      "x.", "x =", "a &", "a <", "a ~", "!",  // an operator that may have two characters, at the end
+      "x ", "x \t", "[1 ",                   // white space at the end
   };
   for (const std::string& s : cases) {
     mtok_test::render<char>(s);
