@@ -329,6 +329,16 @@ template <class T>
 unsigned MTOK_T<T>::line_end(std::size_t length) {
   line_start_ = true;
   unsigned kind = length == 2 ? K_CRLF_LINE_END : K_LINE_END;
+  if (!contin_line_ && (state.bits & 0x83f) == 0 && bracket_overflow_ == 0) {
+    // The common case: outside every bracket, the statement ends.
+    state.bits &= ~0x40u;
+    prev_ = Prev::other;
+    stmt_start_ = !expr_;
+    flags_ &= ~f_command;
+    offset += static_cast<std::int32_t>(length);
+    white_before_ = false;
+    return kind | static_cast<unsigned>(length << 8);
+  }
   if (contin_line_) {
     // The statement goes on: nothing changes but the line. An array element
     // that starts the next line at its first column is still a new element:
@@ -362,7 +372,8 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
   if (q < end && ch::is_odd_white(*q)) [[unlikely]] return odd_white(p, q);
   std::size_t n = static_cast<std::size_t>(q - p);
   // Inside [] and {}, white space between two elements separates them.
-  if (prev_ == Prev::value && q < end) [[unlikely]] return white_comma(q, n);
+  // (Only inside brackets or in array state: bracket depth or array bit set.)
+  if (prev_ == Prev::value && (state.bits & 0x83f) != 0 && q < end) [[unlikely]] return white_comma(q, n);
   offset += static_cast<std::int32_t>(n);
   white_before_ = true;
   return K_WHITE | static_cast<unsigned>(n << 8);
@@ -457,7 +468,18 @@ unsigned MTOK_T<T>::word(const uchar_t* p) {
       if (!r->class_only || (nblocks_ > 0 && top_block() == b_class)) return keyword(r->kind, n);
     }
   }
-  bool command = stmt_start_ && at_top() && !expr_ && q < end && ch::is_blank(*q) &&
+  if (stmt_start_) [[unlikely]] return first_word(q, n);
+  prev_ = Prev::value;
+  flags_ &= ~f_command;
+  return emit(K_ID, n);
+}
+
+// A name that starts a statement, n characters ending before q: it may begin
+// command syntax.
+template <class T>
+unsigned MTOK_T<T>::first_word(const uchar_t* q, std::size_t n) {
+  const uchar_t* end = text + length_;
+  bool command = at_top() && !expr_ && q < end && ch::is_blank(*q) &&
                  !(nblocks_ > 0 && top_block() == b_section_other) && starts_command(q);
   stmt_start_ = false;
   prev_ = Prev::value;

@@ -73,6 +73,7 @@ class MTOK_T {
   MTOK_INTERNAL unsigned line_end(std::size_t length);
   MTOK_INLINE unsigned white(const uchar_t* p);
   MTOK_INTERNAL unsigned word(const uchar_t* p);
+  __attribute__((visibility("hidden"), noinline)) unsigned first_word(const uchar_t* q, std::size_t n);
   MTOK_INTERNAL unsigned keyword(unsigned kind, std::size_t length);
   MTOK_INTERNAL unsigned number(const uchar_t* p);
   MTOK_INTERNAL unsigned string(const uchar_t* p);
