@@ -203,14 +203,6 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
   return next_token_from(out, 0, 0);
 }
 
-template <class T>
-void LEXER_T<T>::deliver_name(M_token_T<T>* out, std::size_t start, std::size_t length, unsigned short code) {
-  out->text = intern(reinterpret_cast<const T*>(tokenizer->text) + start, length);
-  out->offset = start;
-  out->length = length;
-  out->code = code;
-}
-
 // The general road of next_token, entered with the raw token that the short
 // road fetched (none for P-file input, where packed is 0).
 template <class T>
@@ -381,13 +373,17 @@ template <class T>
 const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   std::uint32_t hash = name_hash(bytes, n * sizeof(T));
-  name_cache_entry& e = name_cache_[hash & (kNameCacheSize - 1)];
-  if (e.name && e.hash == hash && e.length == n &&
-      same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, n * sizeof(T))) {
-    return e.name;
+  name_cache_entry* pair = &name_cache_[hash & (kNameCacheSize - 2)];
+  for (int way = 0; way < 2; ++way) {
+    const name_cache_entry& e = pair[way];
+    if (e.name && e.hash == hash && e.length == n &&
+        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, n * sizeof(T))) {
+      return e.name;
+    }
   }
   const T* interned = intern_shared(text, n);
-  e = name_cache_entry{interned, static_cast<std::uint32_t>(n), hash};
+  pair[1] = pair[0];
+  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(n), hash};
   return interned;
 }
 
@@ -401,6 +397,37 @@ const T* LEXER_T<T>::intern_shared(const T* text, std::size_t n) {
   } else {
     return m_ir::get_uchar_global_symbol_table()->insert_symbol(text, n);
   }
+}
+
+template <class T>
+void LEXER_T<T>::deliver_name(M_token_T<T>* out, std::size_t start, std::size_t length, unsigned short code) {
+  const T* text = reinterpret_cast<const T*>(tokenizer->text) + start;
+  out->offset = start;
+  out->length = length;
+  out->code = code;
+  // A name found in the cache costs no call; one that is not goes on in a
+  // function of its own, so that the hit needs no saved registers.
+  // Two entries per hash, the one used last first.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::uint32_t hash = name_hash(bytes, length * sizeof(T));
+  name_cache_entry* pair = &name_cache_[hash & (kNameCacheSize - 2)];
+  for (int way = 0; way < 2; ++way) {
+    const name_cache_entry& e = pair[way];
+    if (e.name && e.hash == hash && e.length == length &&
+        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, length * sizeof(T))) [[likely]] {
+      out->text = e.name;
+      return;
+    }
+  }
+  return intern_miss(out, pair, hash);
+}
+
+template <class T>
+void LEXER_T<T>::intern_miss(M_token_T<T>* out, name_cache_entry* pair, std::uint32_t hash) {
+  const T* interned = intern_shared(reinterpret_cast<const T*>(tokenizer->text) + out->offset, out->length);
+  pair[1] = pair[0];
+  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(out->length), hash};
+  out->text = interned;
 }
 
 template <class T>

@@ -113,6 +113,9 @@ class MFE_API LEXER_T {
   MFE_LEXER_INTERNAL void next_token_from(M_token_T<T>* out, unsigned packed, std::size_t white);
   __attribute__((visibility("hidden"), noinline)) void deliver_name(M_token_T<T>* out, std::size_t start,
                                                                     std::size_t length, unsigned short code);
+  struct name_cache_entry;
+  __attribute__((visibility("hidden"), noinline)) void intern_miss(M_token_T<T>* out, name_cache_entry* pair,
+                                                                   std::uint32_t hash);
   // The interned copy of the first n characters of name: from the cache of
   // recent names, or else from the shared table.
   __attribute__((visibility("hidden"), always_inline)) inline const T* intern(const T* name, std::size_t n);
