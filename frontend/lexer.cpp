@@ -5,6 +5,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ void LEXER_T<T>::construct() {
   auto tok = std::make_unique<MTOK_T<T>>();
   MTOK_T<T>::initialize_state(&tok->state);
   name_cache_.reset(new name_cache_entry[kNameCacheSize]());
+  cache_names_ = namehash_context;
   if constexpr (std::is_same_v<T, char>) {
     pcode_reader = new Pread();  // nothing that can fail comes after it
     kobsSetIsClassFcn(&mps_is_classdef<char>);
@@ -80,6 +82,12 @@ void LEXER_T<T>::start_text(const uchar_t* text, unsigned long length, const T* 
   incomplete_comment_seen = false;
   pcode_input = mps_is_pfile_name(name);
   if constexpr (std::is_same_v<T, char>) {
+    // The cached names belong to the name table they came from: a lexer given
+    // another table forgets them.
+    if (namehash_context != cache_names_) {
+      std::fill_n(name_cache_.get(), kNameCacheSize, name_cache_entry{});
+      cache_names_ = namehash_context;
+    }
     if (pcode_input) pcode_reader->getData(text, length);
   } else {
     // P-files hold 8-bit text only: the UTF-16 lexer has nothing to read them

@@ -133,6 +133,7 @@ class MFE_API LEXER_T {
   };
   static constexpr std::size_t kNameCacheSize = 4096;
   std::unique_ptr<name_cache_entry[]> name_cache_;
+  _namehash_context* cache_names_ = nullptr;  // narrow: the table the cached names come from
 };
 
 // The narrow lexer collects pragmas; the UTF-16 lexer's form does nothing

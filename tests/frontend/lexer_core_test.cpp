@@ -12,6 +12,7 @@
 #include "ir/uchar_bidi_map.h"
 #include "lexer_test_support.h"
 #include "tokenizer/mtok.h"
+#include "utility/ut_namehash.h"
 #include "utility/ut_print.h"
 
 using namespace lexer_test;
@@ -79,6 +80,22 @@ void check_positions_and_interning() {
   auto again = lex(other, "abc", keep2);
   EXPECT_EQ(again[0].text, tokens[0].text);
   EXPECT_EQ(again.back().offset, 3u);
+}
+
+TEST(LexerCore, NamesComeFromTheLexersCurrentNameTable) {
+  _namehash_context* a = ut_new_namehash_context();
+  _namehash_context* b = ut_new_namehash_context();
+  {
+    LEXER_T<char> lexer(utGetMemoryContext(), utGetWarningContext(), a);
+    units_t<char> keep;
+    EXPECT_EQ(lex(lexer, "abc", keep)[0].text, ut_namehash_add(a, "abc"));
+    lexer.namehash_context = b;
+    const char* from_b = lex(lexer, "abc", keep)[0].text;
+    EXPECT_EQ(from_b, ut_namehash_add(b, "abc"));
+    EXPECT_NE(from_b, ut_namehash_add(a, "abc"));
+  }
+  ut_delete_namehash_context(a);
+  ut_delete_namehash_context(b);
 }
 
 TEST(LexerCore, PositionsAndInterning) {
