@@ -246,9 +246,9 @@ void LEXER_T<T>::next_token_from(M_token_T<T>* out, unsigned packed, std::size_t
         continue;
       case act_dots: {
         // A continuation, its comment and its line end make one comment token.
-        unsigned packed = tokenizer->next_token();
-        unsigned kind = packed & 0x7f;
-        out->length += packed >> 8;
+        unsigned more = tokenizer->next_token();
+        unsigned kind = more & 0x7f;
+        out->length += more >> 8;
         if (kind == 105 || kind == 110) out->length += tokenizer->next_token() >> 8;
         fetched = out->length;
       }
