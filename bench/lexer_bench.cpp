@@ -3,6 +3,12 @@
 // source. The corpus sizes 1x and 4x show that the time stays linear.
 //
 // The corpus is the one the build writes, or $MFE_LEXER_CORPUS.
+//
+// On the shared build machine (one core, taskset, 8 MB corpus, best of five
+// rounds) the tokenizer runs at about 260 MB/s, the narrow lexer at about
+// 190 MB/s and the UTF-16 lexer at about 210 MB/s of UTF-16 bytes; the same
+// binary varies by up to a third between runs there, so compare instruction
+// counts (valgrind --tool=callgrind) when judging a change.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

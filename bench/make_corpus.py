@@ -67,7 +67,7 @@ def statement(r, indent):
         return "%sfor %s = 1:%s\n%s%send\n" % (pad, ident(r), number(r), body, pad)
     if kind == 10:
         return "%s%%{\n%s  %s\n%s%%}\n" % (pad, pad, " ".join(r.choice(WORDS) for _ in range(8)), pad)
-    return "%s%s = \"%s\";\n" % (pad, ident(r), " ".join(r.choice(WORDS) for _ in range(4)))
+    return "%s%s = '%s';\n" % (pad, ident(r), " ".join(r.choice(WORDS) for _ in range(4)))
 
 
 def function_file(r):

@@ -2,6 +2,10 @@
 #include "frontend/lexer.h"
 
 #include <boost/make_shared.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -52,6 +56,7 @@ void LEXER_T<T>::construct() {
   auto tok = std::make_unique<MTOK_T<T>>();
   MTOK_T<T>::initialize_state(&tok->state);
   name_cache_.reset(new name_cache_entry[kNameCacheSize]());
+  cache_names_ = namehash_context;
   if constexpr (std::is_same_v<T, char>) {
     pcode_reader = new Pread();  // nothing that can fail comes after it
     kobsSetIsClassFcn(&mps_is_classdef<char>);
@@ -77,11 +82,19 @@ void LEXER_T<T>::start_text(const uchar_t* text, unsigned long length, const T* 
   incomplete_comment_seen = false;
   pcode_input = mps_is_pfile_name(name);
   if constexpr (std::is_same_v<T, char>) {
+    // The cached names belong to the name table they came from: a lexer given
+    // another table forgets them.
+    if (namehash_context != cache_names_) {
+      std::fill_n(name_cache_.get(), kNameCacheSize, name_cache_entry{});
+      cache_names_ = namehash_context;
+    }
     if (pcode_input) pcode_reader->getData(text, length);
   } else {
-    // P-files hold 8-bit text only: the UTF-16 lexer has nothing to read them with.
-    if (pcode_input) mxErrMsgId(ORVANT::legacy_two_part::openPfile());
+    // P-files hold 8-bit text only: the UTF-16 lexer has nothing to read them
+    // with. The maps of the text before are dropped first, so that nothing
+    // stale is left to look names up in.
     reset_char_buffer();
+    if (pcode_input) mxErrMsgId(ORVANT::legacy_two_part::openPfile());
   }
 }
 
@@ -110,6 +123,38 @@ void LEXER_T<T>::fetch_pcode(M_token_T<T>* out) {
   }
 }
 
+namespace {
+// What next_token does with each token code.
+enum lex_action : unsigned char {
+  act_deliver,  // hand the token to the parser as it is
+  act_name,     // intern its text, then deliver
+  act_end,      // `end`: intern; after `=` it is the value `end`
+  act_eq,       // `=`: the next token may be the value `end`
+  act_eoi,      // the end of the text
+  act_white,    // move on
+  act_comment,  // offer to the comment callback, move on
+  act_dots,     // a continuation: merge its comment and line end, then as a comment
+};
+
+constexpr auto make_actions() {
+  struct table_t {
+    lex_action a[kMTokenCount];
+  } t{};
+  for (int c = M_START_RESERVED + 1; c < M_MAX_RESERVED; ++c) t.a[c] = act_name;
+  t.a[M_ID] = t.a[M_EEND] = t.a[M_ENUMERATION] = act_name;
+  t.a[M_SPMD] = act_deliver;  // keeps its text in the caller's buffer
+  t.a[M_END] = act_end;
+  t.a[M_EQ] = act_eq;
+  t.a[M_EOI] = act_eoi;
+  t.a[M_MTOK_WHITE] = act_white;
+  t.a[M_COMMENT] = t.a[M_BLOCK_COMMENT] = t.a[M_CODEPAD_COMMENT] = t.a[M_VKOK_COMMENT] = act_comment;
+  t.a[M_INTERNAL_ERROR] = act_comment;
+  t.a[M_DOTDOTDOT] = act_dots;
+  return t;
+}
+constexpr auto kActions = make_actions();
+}  // namespace
+
 template <class T>
 [[gnu::always_inline]] inline void LEXER_T<T>::fetch(M_token_T<T>* out) {
   if constexpr (std::is_same_v<T, char>) {
@@ -118,65 +163,111 @@ template <class T>
       return;
     }
   }
-  // White space only moves the position on: it is passed over here, in a
-  // tight loop, rather than through the caller's dispatch.
-  unsigned packed;
-  unsigned short code;
-  for (;;) {
-    packed = tokenizer->next_token();
-    code = kRawKindToToken[packed & 0x7f];
-    insert_tok_id();
-    if (code != M_MTOK_WHITE) break;
-    position += packed >> 8;
+  // Plain white space only moves the position on: the tokenizer passes over
+  // it in its own loop. The UTF-16 lexer still records where it started.
+  std::size_t white;
+  unsigned packed = tokenizer->next_token_skip_white(&white);
+  if constexpr (std::is_same_v<T, char16_t>) {
+    if (white) insert_tok_id();
   }
+  position += white;
+  insert_tok_id();
   out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
   out->offset = position;
   out->length = packed >> 8;
-  out->code = code;
+  out->code = kRawKindToToken[packed & 0x7f];
 }
 
 template <class T>
 void LEXER_T<T>::next_token(M_token_T<T>* out) {
+  // Most tokens are delivered as they come, or are names to intern: they take
+  // this short road. The rest, and P-file input, take the general one.
+  if (!pcode_input) [[likely]] {
+    std::size_t white;
+    unsigned packed = tokenizer->next_token_skip_white(&white);
+    unsigned short code = kRawKindToToken[packed & 0x7f];
+    lex_action act = kActions.a[code];
+    std::size_t length = packed >> 8;
+    if (act == act_deliver || (act == act_name && length <= kMaxNameLength)) [[likely]] {
+      if constexpr (std::is_same_v<T, char16_t>) {
+        if (white) insert_tok_id();
+      }
+      std::size_t start = position + white;
+      position = start;
+      insert_tok_id();
+      position = start + length;
+      after_eq = false;
+      // Names go on in a function of their own, so that this road needs few
+      // registers.
+      if (act == act_name) return deliver_name(out, start, length, code);
+      out->text = reinterpret_cast<const T*>(tokenizer->text) + start;
+      out->offset = start;
+      out->length = length;
+      out->code = code;
+      return;
+    }
+    return next_token_from(out, packed, white);
+  }
+  return next_token_from(out, 0, 0);
+}
+
+// The general road of next_token, entered with the raw token that the short
+// road fetched (none for P-file input, where packed is 0).
+template <class T>
+void LEXER_T<T>::next_token_from(M_token_T<T>* out, unsigned packed, std::size_t white) {
   bool was_after_eq = after_eq;
   after_eq = false;
+  bool have = !pcode_input;
   for (;;) {
-    fetch(out);
+    if (have) {
+      have = false;
+      if constexpr (std::is_same_v<T, char16_t>) {
+        if (white) insert_tok_id();
+      }
+      position += white;
+      insert_tok_id();
+      out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
+      out->offset = position;
+      out->length = packed >> 8;
+      out->code = kRawKindToToken[packed & 0x7f];
+    } else {
+      fetch(out);
+    }
     std::size_t fetched = out->length;
-    switch (out->code) {
-      case M_MTOK_WHITE:
+    switch (kActions.a[out->code]) {
+      case act_deliver:
+        break;
+      case act_name:
+        uniquify(out);
+        break;
+      case act_white:
         position += fetched;
         after_eq = false;
         continue;
-      case M_DOTDOTDOT: {
+      case act_dots: {
         // A continuation, its comment and its line end make one comment token.
-        unsigned packed = tokenizer->next_token();
-        unsigned kind = packed & 0x7f;
-        out->length += packed >> 8;
+        unsigned more = tokenizer->next_token();
+        unsigned kind = more & 0x7f;
+        out->length += more >> 8;
         if (kind == 105 || kind == 110) out->length += tokenizer->next_token() >> 8;
         fetched = out->length;
       }
         [[fallthrough]];
-      case M_COMMENT:
-      case M_BLOCK_COMMENT:
-      case M_CODEPAD_COMMENT:
-      case M_VKOK_COMMENT:
-      case M_INTERNAL_ERROR:
+      case act_comment:
         if (comment_fcn_active && comment_fcn) {
           comment_fcn(comment_data, reinterpret_cast<const uchar_t*>(out->text), out->length, out->code,
                       out->offset);
         }
         position += fetched;
         continue;
-      case M_END:
+      case act_end:
         uniquify(out);
         if (was_after_eq) out->code = M_EEND;
         break;
-      case M_EQ:
+      case act_eq:
         after_eq = true;
         break;
-      case M_SPMD:
-        break;
-      case M_EOI:
+      case act_eoi:
         if (!incomplete_comment_seen && tokenizer->in_block_comment(nullptr)) {
           std::size_t end = static_cast<std::size_t>(tokenizer->offset);
           if (end > 0 && tokenizer->text[end - 1] == 0) --end;
@@ -184,12 +275,6 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
           out->offset = end;
           position = end;
           incomplete_comment_seen = true;
-        }
-        break;
-      default:
-        if (out->code == M_ID || out->code == M_EEND || out->code == M_ENUMERATION ||
-            (out->code > M_START_RESERVED && out->code < M_MAX_RESERVED)) {
-          uniquify(out);
         }
         break;
     }
@@ -200,54 +285,157 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
 
 template <class T>
 void LEXER_T<T>::uniquify(M_token_T<T>* token) {
-  if constexpr (std::is_same_v<T, char>) {
-    if (pcode_input) {
-      token->text = ut_namehash_add(namehash_context, token->text);
-      return;
-    }
-  } else {
-    if (pcode_input) return;
+  if (pcode_input) [[unlikely]] {
+    if constexpr (std::is_same_v<T, char>) token->text = ut_namehash_add(namehash_context, token->text);
+    return;
   }
-  std::size_t n = token->length < kMaxNameLength ? token->length : kMaxNameLength;
-  if (token->length > kMaxNameLength) {
-    std::string location = lex_file_line_column_specifier_fcn<T>(
-        memory_context, &message_context, utPrintfIsHot() != 0, file_name,
-        positions_are_lines ? nullptr : reinterpret_cast<const T*>(tokenizer->text), position);
-    std::string whole, cut;
-    if constexpr (std::is_same_v<T, char>) {
-      whole.assign(token->text, token->length);
-      cut.assign(token->text, n);
-    } else {
-      whole = text_cvt(token->text, token->length);
-      cut = text_cvt(token->text, n);
-    }
-    mxWarningMsgId(ORVANT::legacy_two_part::namelengthmaxexceeded(location, whole, kMaxNameLength, cut));
-    token->length = kMaxNameLength;
+  std::size_t n = token->length;
+  if (n > kMaxNameLength) [[unlikely]] {
+    warn_long_name(token);
+    n = kMaxNameLength;
   }
   token->text = intern(token->text, n);
 }
 
 template <class T>
-const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<std::uint16_t>(text[i])) * 16777619u;
-  name_cache_entry& e = name_cache_[hash & (kNameCacheSize - 1)];
-  if (e.name && e.hash == hash && e.length == n) {
-    std::size_t i = 0;
-    while (i < n && e.name[i] == text[i]) ++i;
-    if (i == n) return e.name;
+void LEXER_T<T>::warn_long_name(M_token_T<T>* token) {
+  std::string location = lex_file_line_column_specifier_fcn<T>(
+      memory_context, &message_context, utPrintfIsHot() != 0, file_name,
+      positions_are_lines ? nullptr : reinterpret_cast<const T*>(tokenizer->text), position);
+  std::string whole, cut;
+  if constexpr (std::is_same_v<T, char>) {
+    whole.assign(token->text, token->length);
+    cut.assign(token->text, kMaxNameLength);
+  } else {
+    whole = text_cvt(token->text, token->length);
+    cut = text_cvt(token->text, kMaxNameLength);
   }
-  const T* interned;
+  mxWarningMsgId(ORVANT::legacy_two_part::namelengthmaxexceeded(location, whole, kMaxNameLength, cut));
+  token->length = kMaxNameLength;
+}
+
+namespace {
+// The index of the first NUL among the first `limit` units of text, or limit.
+std::size_t first_nul(const char16_t* text, std::size_t limit) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  for (; limit - n >= 8; n += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_setzero_si128())));
+    if (m) return n + __builtin_ctz(m) / 2;
+  }
+#endif
+  while (n < limit && text[n]) ++n;
+  return n;
+}
+
+// Unaligned loads of the bytes of a name.
+inline std::uint64_t load64(const unsigned char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline std::uint32_t load32(const unsigned char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A hash of the n bytes at p from at most four loads: the first and last
+// eight (or four) bytes and the length. Names that agree there but differ in
+// the middle share a cache slot; the cache compares them in full.
+inline std::uint32_t name_hash(const unsigned char* p, std::size_t n) {
+  std::uint64_t a, b;
+  if (n >= 8) {
+    a = load64(p);
+    b = load64(p + n - 8);
+    if (n > 16) a ^= load64(p + 8) * 0x9e3779b97f4a7c15ull;
+  } else if (n >= 4) {
+    a = load32(p);
+    b = load32(p + n - 4);
+  } else {
+    a = n ? p[0] | (std::uint64_t{p[n / 2]} << 8) | (std::uint64_t{p[n - 1]} << 16) : 0;
+    b = 0;
+  }
+  std::uint64_t h = (a ^ (b * 0xff51afd7ed558ccdull) ^ n) * 0xc4ceb9fe1a85ec53ull;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+// Whether the n bytes at p and q are the same.
+inline bool same_bytes(const unsigned char* p, const unsigned char* q, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (load64(p + i) != load64(q + i)) return false;
+    }
+    return load64(p + n - 8) == load64(q + n - 8);
+  }
+  if (n >= 4) return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+template <class T>
+const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::uint32_t hash = name_hash(bytes, n * sizeof(T));
+  name_cache_entry* pair = &name_cache_[hash & (kNameCacheSize - 2)];
+  for (int way = 0; way < 2; ++way) {
+    const name_cache_entry& e = pair[way];
+    if (e.name && e.hash == hash && e.length == n &&
+        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, n * sizeof(T))) {
+      return e.name;
+    }
+  }
+  const T* interned = intern_shared(text, n);
+  pair[1] = pair[0];
+  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(n), hash};
+  return interned;
+}
+
+template <class T>
+const T* LEXER_T<T>::intern_shared(const T* text, std::size_t n) {
   if constexpr (std::is_same_v<T, char>) {
     char name[kMaxNameLength + 1];
     std::memcpy(name, text, n);
     name[n] = 0;
-    interned = ut_namehash_add(namehash_context, name);
+    return ut_namehash_add(namehash_context, name);
   } else {
-    interned = m_ir::get_uchar_global_symbol_table()->insert_symbol(text, n);
+    return m_ir::get_uchar_global_symbol_table()->insert_symbol(text, n);
   }
-  e = name_cache_entry{interned, static_cast<std::uint32_t>(n), hash};
-  return interned;
+}
+
+template <class T>
+void LEXER_T<T>::deliver_name(M_token_T<T>* out, std::size_t start, std::size_t length, unsigned short code) {
+  const T* text = reinterpret_cast<const T*>(tokenizer->text) + start;
+  out->offset = start;
+  out->length = length;
+  out->code = code;
+  // A name found in the cache costs no call; one that is not goes on in a
+  // function of its own, so that the hit needs no saved registers.
+  // Two entries per hash, the one used last first.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::uint32_t hash = name_hash(bytes, length * sizeof(T));
+  name_cache_entry* pair = &name_cache_[hash & (kNameCacheSize - 2)];
+  for (int way = 0; way < 2; ++way) {
+    const name_cache_entry& e = pair[way];
+    if (e.name && e.hash == hash && e.length == length &&
+        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, length * sizeof(T))) [[likely]] {
+      out->text = e.name;
+      return;
+    }
+  }
+  return intern_miss(out, pair, hash);
+}
+
+template <class T>
+void LEXER_T<T>::intern_miss(M_token_T<T>* out, name_cache_entry* pair, std::uint32_t hash) {
+  const T* interned = intern_shared(reinterpret_cast<const T*>(tokenizer->text) + out->offset, out->length);
+  pair[1] = pair[0];
+  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(out->length), hash};
+  out->text = interned;
 }
 
 template <class T>
@@ -274,8 +462,7 @@ void LEXER_T<T>::reset_char_buffer() {
     if (pcode_input || !tokenizer->text) return;
     const auto* text = reinterpret_cast<const char16_t*>(tokenizer->text);
     // The copy holds the text up to its first NUL, within the length given.
-    std::size_t limit = tokenizer->text_length(), n = 0;
-    while (n < limit && text[n]) ++n;
+    std::size_t n = first_nul(text, tokenizer->text_length());
     ascii_copy = boost::make_shared<const std::string>(fl::i18n::codecvt_ustring_to_ascii()(text, n));
     ascii_base = ascii_copy->c_str();
     token_map->insert(text, ascii_base);

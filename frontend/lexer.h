@@ -110,8 +110,18 @@ class MFE_API LEXER_T {
   // Fetches the next raw token other than white space into out.
   MFE_LEXER_INTERNAL void fetch(M_token_T<T>* out);
   MFE_LEXER_INTERNAL void fetch_pcode(M_token_T<T>* out);
-  // The interned copy of the first n characters of name.
-  MFE_LEXER_INTERNAL const T* intern(const T* name, std::size_t n);
+  MFE_LEXER_INTERNAL void next_token_from(M_token_T<T>* out, unsigned packed, std::size_t white);
+  __attribute__((visibility("hidden"), noinline)) void deliver_name(M_token_T<T>* out, std::size_t start,
+                                                                    std::size_t length, unsigned short code);
+  struct name_cache_entry;
+  __attribute__((visibility("hidden"), noinline)) void intern_miss(M_token_T<T>* out, name_cache_entry* pair,
+                                                                   std::uint32_t hash);
+  // The interned copy of the first n characters of name: from the cache of
+  // recent names, or else from the shared table.
+  __attribute__((visibility("hidden"), always_inline)) inline const T* intern(const T* name, std::size_t n);
+  __attribute__((visibility("hidden"), noinline)) const T* intern_shared(const T* name, std::size_t n);
+  // Warns that a name is longer than 63 characters and cuts its length.
+  MFE_LEXER_INTERNAL void warn_long_name(M_token_T<T>* token);
 #undef MFE_LEXER_INTERNAL
 
   // Recently interned names, so that most names skip the shared, locked table.
@@ -121,8 +131,9 @@ class MFE_API LEXER_T {
     std::uint32_t length;
     std::uint32_t hash;
   };
-  static constexpr std::size_t kNameCacheSize = 1024;
+  static constexpr std::size_t kNameCacheSize = 4096;
   std::unique_ptr<name_cache_entry[]> name_cache_;
+  _namehash_context* cache_names_ = nullptr;  // narrow: the table the cached names come from
 };
 
 // The narrow lexer collects pragmas; the UTF-16 lexer's form does nothing

@@ -1,7 +1,8 @@
 // Fuzz target: the tokenizer over both character widths, and the lexer over
 // the same text. Every token must start where the one before it ended, the
 // lengths must add up to the text, the end kind must come back after the end,
-// and nothing may read outside the text.
+// nothing may read outside the text, and the white-space-skipping entry must
+// agree with next_token.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,22 @@ std::vector<unsigned> scan(const typename MTOK_T<T>::uchar_t* text, std::size_t 
   (void)MTOK_T<T>::is_contin(&copy);
   (void)MTOK_T<T>::are_parens_unbal(&copy);
   (void)MTOK_T<T>::is_M_id(text, length);
+
+  // The lexer's entry that passes over plain white space must give the same
+  // stream with the white space folded into the skipped lengths.
+  MTOK_T<T> skipper;
+  skipper.initialize(text, length, false);
+  if (mode == 1) skipper.set_expr_state();
+  if (mode == 2) skipper.set_array_state();
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t white = 0, expected = 0;
+    while (i < tokens.size() && mtok::kind_of(tokens[i]) == mtok::K_WHITE) expected += mtok::length_of(tokens[i++]);
+    unsigned packed = skipper.next_token_skip_white(&white);
+    if (i == tokens.size() || packed != tokens[i] || white != expected) std::abort();
+    if (mtok::kind_of(packed) == mtok::K_EOI) break;
+    ++i;
+  }
   return tokens;
 }
 

@@ -23,14 +23,13 @@ void MTOK_T<T>::initialize(const uchar_t* t, unsigned long length, bool) {
   initialize_state(&state);
   pending_kind_ = 0;
   pending_length_ = 0;
+  flags_ = 0;
   prev_ = Prev::other;
   white_before_ = false;
   stmt_start_ = true;
   line_start_ = true;
-  command_ = false;
   expr_ = false;
   contin_line_ = false;
-  pending_comma_ = false;
   functions_end_ = false;
   bracket_overflow_ = 0;
   nblocks_ = 0;
@@ -88,6 +87,7 @@ unsigned MTOK_T<T>::emit(unsigned kind, std::size_t length) {
   if (length > kMaxTokenLength) {
     pending_kind_ = kind;
     pending_length_ = length - kMaxTokenLength;
+    flags_ |= f_pending_length;
     length = kMaxTokenLength;
   }
   offset += static_cast<std::int32_t>(length);
@@ -98,46 +98,51 @@ unsigned MTOK_T<T>::emit(unsigned kind, std::size_t length) {
 // One switch over the character decides the token; every branch keeps the
 // state that its kind of token changes.
 template <class T>
-[[gnu::always_inline]] inline unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
+unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   const uchar_t* end = text + length_;
   uchar_t c = p[0];
+  // The most frequent starts first, by plain tests: the kind of token that
+  // comes next is hard to predict, and each jump through a table is a guess.
+  if (c == ' ') return white(p);
+  if (static_cast<unsigned>((c | 0x20) - 'a') < 26) {
+    line_start_ = false;
+    sb::set_contin(state, false);
+    return word(p);
+  }
+  if (c == '\n') return line_end(1);
   if (c >= 128) [[unlikely]] return bad_char(p);
-  switch (c) {
-    case '\n':
-      return line_end(1);
-    case '\r':
-      if (p + 1 < end && p[1] == '\n') return line_end(2);
-      return white(p);
-    case ' ':
-    case '\t':
-    case '\f':
-    case '\v':
-      return white(p);
-    case 0:
-      // A NUL that ends the text is its terminator: the end of the text.
-      if (p + 1 == end) {
-        offset += 1;
-        return K_EOI | (1u << 8);
-      }
-      return bad_char(p);
-    case 'a' ... 'z':
-    case 'A' ... 'Z':
-      line_start_ = false;
-      sb::set_contin(state, false);
-      return word(p);
-    case '0' ... '9':
-      line_start_ = false;
-      sb::set_contin(state, false);
-      return number(p);
-    case '%':
-      line_start_ = false;
-      return comment(p);
-    default:
-      break;
+  ch::cls k = ch::table.c[c];
+  if (k != ch::symbol && k != ch::other) {
+    switch (c) {
+      case '\r':
+        if (p + 1 < end && p[1] == '\n') return line_end(2);
+        return odd_white(p, p);
+      case '\t':
+        return white(p);
+      case '\f':
+      case '\v':
+        return odd_white(p, p);
+      case 0:
+        // A NUL that ends the text is its terminator: the end of the text.
+        if (p + 1 == end) {
+          offset += 1;
+          return K_EOI | (1u << 8);
+        }
+        return bad_char(p);
+      default:  // digits
+        line_start_ = false;
+        sb::set_contin(state, false);
+        return number(p);
+    }
+  }
+  if (c == '%') {
+    line_start_ = false;
+    return comment(p);
   }
   line_start_ = false;
   sb::set_contin(state, false);
-  uchar_t c1 = p + 1 < end ? p[1] : 0;
+  // The character after, read only by the operators that may have two.
+  auto next_is = [&](uchar_t want) { return p + 1 < end && p[1] == want; };
   Prev before = prev_;
   bool white_before = white_before_;
   bool stmt_start = stmt_start_;
@@ -152,12 +157,10 @@ template <class T>
         prev_ = Prev::value;
         return emit(K_TRANSPOSE, 1);
       }
-      return string(p, '\'');
+      return string(p);
     }
-    case '"':
-      return string(p, '"');
     case '.':
-      switch (c1) {
+      switch (p + 1 < end ? p[1] : 0) {
         case '*': return emit(K_DOTMUL, 2);
         case '/': return emit(K_DOTDIV, 2);
         case '\\': return emit(K_DOTSLASH, 2);
@@ -171,7 +174,7 @@ template <class T>
           if (p + 2 < end && p[2] == '.') return continuation();
           return emit(K_BAD_DOTS, 2);
         default:
-          if (ch::is_digit(c1)) return number(p);
+          if (p + 1 < end && ch::is_digit(p[1])) return number(p);
           prev_ = Prev::dot;
           return emit(K_DOT, 1);
       }
@@ -182,17 +185,17 @@ template <class T>
     case '\\': return emit(K_SLASH, 1);
     case '^': return emit(K_HAT, 1);
     case ':': return emit(K_COLON, 1);
-    case '&': return c1 == '&' ? emit(K_ANDAND, 2) : emit(K_AND, 1);
-    case '|': return c1 == '|' ? emit(K_OROR, 2) : emit(K_OR, 1);
-    case '<': return c1 == '=' ? emit(K_LTEQ, 2) : emit(K_LT, 1);
-    case '>': return c1 == '=' ? emit(K_GTEQ, 2) : emit(K_GT, 1);
+    case '&': return next_is('&') ? emit(K_ANDAND, 2) : emit(K_AND, 1);
+    case '|': return next_is('|') ? emit(K_OROR, 2) : emit(K_OR, 1);
+    case '<': return next_is('=') ? emit(K_LTEQ, 2) : emit(K_LT, 1);
+    case '>': return next_is('=') ? emit(K_GTEQ, 2) : emit(K_GT, 1);
     case '=':
-      if (c1 == '=') return emit(K_EQEQ, 2);
+      if (next_is('=')) return emit(K_EQEQ, 2);
       prev_ = Prev::eq;
       return emit(K_EQ, 1);
-    case '~': return c1 == '=' ? emit(K_NOTEQ, 2) : emit(K_NOT, 1);
+    case '~': return next_is('=') ? emit(K_NOTEQ, 2) : emit(K_NOT, 1);
     case '!':
-      if (c1 == '=') return emit(K_BANG_EQ, 2);
+      if (next_is('=')) return emit(K_BANG_EQ, 2);
       if (stmt_start && at_top() && !expr_) return rest_of_line(K_SHELL_ESCAPE, p);
       return emit(K_BAD_CHAR, 1);
     case '@':
@@ -219,23 +222,51 @@ template <class T>
 }
 
 template <class T>
+[[gnu::always_inline]] inline unsigned MTOK_T<T>::next() {
+  // Pieces of long tokens, pending commas, block comments, continuations and
+  // command words all take the slow road; one test rules them out.
+  if ((flags_ | (state.bits & 0x780)) != 0) [[unlikely]] return slow_token();
+  if (static_cast<std::size_t>(offset) >= length_) [[unlikely]] return K_EOI;
+  return dispatch(text + offset);
+}
+
+template <class T>
 unsigned MTOK_T<T>::next_token() {
-  if (pending_length_) [[unlikely]] {
+  return next();
+}
+
+template <class T>
+unsigned MTOK_T<T>::next_token_skip_white(std::size_t* skipped) {
+  std::size_t n = 0;
+  for (;;) {
+    unsigned r = next();
+    if ((r & 0x7f) != K_WHITE) {
+      *skipped = n;
+      return r;
+    }
+    n += r >> 8;
+  }
+}
+
+template <class T>
+unsigned MTOK_T<T>::slow_token() {
+  if (flags_ & f_pending_length) {
     std::size_t n = pending_length_ > kMaxTokenLength ? kMaxTokenLength : pending_length_;
     pending_length_ -= n;
+    if (pending_length_ == 0) flags_ &= ~f_pending_length;
     offset += static_cast<std::int32_t>(n);
     return pending_kind_ | static_cast<unsigned>(n << 8);
   }
-  if (pending_comma_) [[unlikely]] {
-    pending_comma_ = false;
+  if (flags_ & f_pending_comma) {
+    flags_ &= ~f_pending_comma;
     prev_ = Prev::other;
     white_before_ = false;
     return K_COMMA;
   }
-  if (static_cast<std::size_t>(offset) >= length_) [[unlikely]] return K_EOI;
+  if (static_cast<std::size_t>(offset) >= length_) return K_EOI;
   const uchar_t* p = text + offset;
-  if ((state.bits & 0x780) && line_start_) [[unlikely]] return block_line(p);
-  if (contin_rest_ || command_) [[unlikely]] {
+  if ((state.bits & 0x780) && line_start_) return block_line(p);
+  if (flags_ & (f_contin_rest | f_command)) {
     unsigned r;
     if (special(p, &r)) return r;
   }
@@ -248,20 +279,20 @@ template <class T>
 bool MTOK_T<T>::special(const uchar_t* p, unsigned* r) {
   uchar_t c = *p;
   bool line_ends = c == '\n' || (c == '\r' && static_cast<std::size_t>(offset) + 1 < length_ && p[1] == '\n');
-  if (contin_rest_) {
-    contin_rest_ = false;
+  if (flags_ & f_contin_rest) {
+    flags_ &= ~f_contin_rest;
     if (!line_ends) {
       *r = rest_of_line(K_COMMENT, p);
       return true;
     }
   }
-  if (!command_ || line_ends || ch::is_blank(c) || c == '\r' || (c == 0 && offset + 1 == static_cast<std::int32_t>(length_))) {
+  if (!command() || line_ends || ch::is_blank(c) || c == '\r' || (c == 0 && offset + 1 == static_cast<std::int32_t>(length_))) {
     return false;
   }
   line_start_ = false;
   if (c != '%') sb::set_contin(state, false);
   if (c == ';' || c == ',') {
-    command_ = false;
+    flags_ &= ~f_command;
     return false;
   }
   if (c == '%') {
@@ -298,14 +329,24 @@ template <class T>
 unsigned MTOK_T<T>::line_end(std::size_t length) {
   line_start_ = true;
   unsigned kind = length == 2 ? K_CRLF_LINE_END : K_LINE_END;
+  if (!contin_line_ && (state.bits & 0x83f) == 0 && bracket_overflow_ == 0) {
+    // The common case: outside every bracket, the statement ends.
+    state.bits &= ~0x40u;
+    prev_ = Prev::other;
+    stmt_start_ = !expr_;
+    flags_ &= ~f_command;
+    offset += static_cast<std::int32_t>(length);
+    white_before_ = false;
+    return kind | static_cast<unsigned>(length << 8);
+  }
   if (contin_line_) {
     // The statement goes on: nothing changes but the line. An array element
     // that starts the next line at its first column is still a new element:
     // an empty comma token stands between them.
     contin_line_ = false;
     const uchar_t* next = text + offset + length;
-    pending_comma_ = !command_ && prev_ == Prev::value && in_array() && next < text + length_ &&
-                     !ch::is_blank(*next) && separates_elements(next);
+    set_flag(f_pending_comma, !command() && prev_ == Prev::value && in_array() && next < text + length_ &&
+                                  !ch::is_blank(*next) && separates_elements(next));
     return emit(K_CONTIN_LINE_END, length);
   }
   sb::set_contin(state, false);
@@ -313,17 +354,38 @@ unsigned MTOK_T<T>::line_end(std::size_t length) {
   prev_ = Prev::other;
   if (at_top()) {
     stmt_start_ = !expr_;
-    command_ = false;
+    flags_ &= ~f_command;
   }
   return emit(kind, length);
 }
 
+// Blanks and tabs, the common white space: one run, then the token.
 template <class T>
 unsigned MTOK_T<T>::white(const uchar_t* p) {
   const uchar_t* end = text + length_;
+  const uchar_t* q = p + 1;
+  // Most white space between tokens is one blank; longer runs are scanned.
+  if (q < end && (*q == ' ' || *q == '\t')) {
+    const uchar_t* lim = static_cast<std::size_t>(end - p) > kMaxTokenLength ? p + kMaxTokenLength : end;
+    q = ch::skip_blanks(q + 1, lim);
+  }
+  if (q < end && ch::is_odd_white(*q)) [[unlikely]] return odd_white(p, q);
+  std::size_t n = static_cast<std::size_t>(q - p);
+  // Inside [] and {}, white space between two elements separates them.
+  // (Only inside brackets or in array state: bracket depth or array bit set.)
+  if (prev_ == Prev::value && (state.bits & 0x83f) != 0 && q < end) [[unlikely]] return white_comma(q, n);
+  offset += static_cast<std::int32_t>(n);
+  white_before_ = true;
+  return K_WHITE | static_cast<unsigned>(n << 8);
+}
+
+// White space that holds form feeds, vertical tabs or lone CRs; q is where
+// the scan of its blanks stopped.
+template <class T>
+unsigned MTOK_T<T>::odd_white(const uchar_t* p, const uchar_t* q) {
+  const uchar_t* end = text + length_;
   std::size_t max = length_ - offset;
   if (max > kMaxTokenLength) max = kMaxTokenLength;
-  const uchar_t* q = ch::skip_blanks(p, p + max);
   bool odd = false;
   while (static_cast<std::size_t>(q - p) < max) {
     uchar_t c = *q;
@@ -337,9 +399,21 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
     }
   }
   std::size_t n = static_cast<std::size_t>(q - p);
-  // Inside [] and {}, white space between two elements separates them.
-  bool comma = q < end && !command_ && prev_ == Prev::value && in_array() && separates_elements(q);
-  unsigned r = emit(comma ? K_COMMA : odd ? K_ODD_WHITE : K_WHITE, n);
+  if (q < end && prev_ == Prev::value) {
+    unsigned r = white_comma(q, n);
+    if ((r & 0x7f) == K_COMMA || !odd) return r;
+    return (r & ~0x7fu) | K_ODD_WHITE;
+  }
+  unsigned r = emit(odd ? K_ODD_WHITE : K_WHITE, n);
+  white_before_ = true;
+  return r;
+}
+
+// White space of n characters after a value, before the character at q.
+template <class T>
+unsigned MTOK_T<T>::white_comma(const uchar_t* q, std::size_t n) {
+  bool comma = !command() && in_array() && separates_elements(q);
+  unsigned r = emit(comma ? K_COMMA : K_WHITE, n);
   if (comma) prev_ = Prev::other;
   white_before_ = true;
   return r;
@@ -364,7 +438,6 @@ bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
   }
   switch (c) {
     case '\'':
-    case '"':
     case '(':
     case '[':
     case '{':
@@ -391,15 +464,26 @@ unsigned MTOK_T<T>::word(const uchar_t* p) {
   std::size_t n = static_cast<std::size_t>(q - p);
   bool after_dot = prev_ == Prev::dot && !white_before_;
   if (!after_dot) {
-    bool in_class = nblocks_ > 0 && top_block() == b_class;
-    unsigned kind = reserved_kind(p, n, in_class);
-    if (kind) return keyword(kind, n);
+    if (const Reserved* r = reserved_lookup(p, n)) {
+      if (!r->class_only || (nblocks_ > 0 && top_block() == b_class)) return keyword(r->kind, n);
+    }
   }
-  bool command = stmt_start_ && at_top() && !expr_ && q < end && ch::is_blank(*q) &&
+  if (stmt_start_) [[unlikely]] return first_word(q, n);
+  prev_ = Prev::value;
+  flags_ &= ~f_command;
+  return emit(K_ID, n);
+}
+
+// A name that starts a statement, n characters ending before q: it may begin
+// command syntax.
+template <class T>
+unsigned MTOK_T<T>::first_word(const uchar_t* q, std::size_t n) {
+  const uchar_t* end = text + length_;
+  bool command = at_top() && !expr_ && q < end && ch::is_blank(*q) &&
                  !(nblocks_ > 0 && top_block() == b_section_other) && starts_command(q);
   stmt_start_ = false;
   prev_ = Prev::value;
-  command_ = command;
+  set_flag(f_command, command);
   return emit(K_ID, n);
 }
 
@@ -575,15 +659,15 @@ unsigned MTOK_T<T>::number(const uchar_t* p) {
 }
 
 template <class T>
-unsigned MTOK_T<T>::string(const uchar_t* p, uchar_t quote) {
+unsigned MTOK_T<T>::string(const uchar_t* p) {
   const uchar_t* end = text + length_;
   const uchar_t* q = p + 1;
   prev_ = Prev::value;
   stmt_start_ = false;
   for (;;) {
-    while (q < end && *q != quote && *q != '\n' && *q != '\r') ++q;
-    if (q < end && *q == quote) {
-      if (q + 1 < end && q[1] == quote) {
+    q = ch::find_string_stop(q, end);
+    if (q < end && *q == '\'') {
+      if (q + 1 < end && q[1] == '\'') {
         q += 2;
         continue;
       }
@@ -662,7 +746,7 @@ unsigned MTOK_T<T>::continuation() {
   // not the end of the statement.
   sb::set_contin(state, true);
   contin_line_ = true;
-  contin_rest_ = true;
+  flags_ |= f_contin_rest;
   return emit(K_CONTINUATION, 3);
 }
 
@@ -673,18 +757,19 @@ unsigned MTOK_T<T>::command_word(const uchar_t* p) {
   while (q < end) {
     uchar_t c = *q;
     if (ch::is_blank(c) || c == '\n' || c == '\r' || c == ';' || c == ',' || c == '%') break;
-    if (c == '\'' || c == '"') {
-      // A quoted part may hold white space and separators; a doubled quote is one quote.
+    if (c == '\'') {
+      // A quoted part may hold white space and separators; a doubled quote is one
+      // quote. A double quote is plain text: M has no double-quoted strings.
       ++q;
       for (;;) {
-        while (q < end && *q != c && *q != '\n' && *q != '\r') ++q;
-        if (q + 1 < end && q[0] == c && q[1] == c) {
+        while (q < end && *q != '\'' && *q != '\n' && *q != '\r') ++q;
+        if (q + 1 < end && q[0] == '\'' && q[1] == '\'') {
           q += 2;
           continue;
         }
         break;
       }
-      if (q == end || *q != c) return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
+      if (q == end || *q != '\'') return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
     }
     ++q;
   }

@@ -12,6 +12,7 @@
 
 // Scanning helpers stay inside the library: calls to them are direct and inlinable.
 #define MTOK_INTERNAL __attribute__((visibility("hidden")))
+#define MTOK_INLINE __attribute__((visibility("hidden"), always_inline)) inline
 
 // The state that callers copy and query: the open brackets (2 bits each,
 // innermost in the highest used pair) and a word of counters and flags.
@@ -36,6 +37,10 @@ class MTOK_T {
   // The next raw token, packed; raw kind 0 (length 0) once the text is used up,
   // for as long as it is called.
   unsigned next_token();
+  // The same as calling next_token until it gives a kind other than plain
+  // white space (mtok::K_WHITE); *skipped receives the length of the white
+  // space passed over, which starts at the offset before the call.
+  unsigned next_token_skip_white(std::size_t* skipped);
 
   // Scanning goes on as inside one expression (no command syntax, no shell
   // escape), or as inside an array whose brackets are not written.
@@ -66,11 +71,12 @@ class MTOK_T {
 
   MTOK_INTERNAL unsigned emit(unsigned kind, std::size_t length);
   MTOK_INTERNAL unsigned line_end(std::size_t length);
-  MTOK_INTERNAL unsigned white(const uchar_t* p);
+  MTOK_INLINE unsigned white(const uchar_t* p);
   MTOK_INTERNAL unsigned word(const uchar_t* p);
+  __attribute__((visibility("hidden"), noinline)) unsigned first_word(const uchar_t* q, std::size_t n);
   MTOK_INTERNAL unsigned keyword(unsigned kind, std::size_t length);
   MTOK_INTERNAL unsigned number(const uchar_t* p);
-  MTOK_INTERNAL unsigned string(const uchar_t* p, uchar_t quote);
+  MTOK_INTERNAL unsigned string(const uchar_t* p);
   MTOK_INTERNAL unsigned comment(const uchar_t* p);
   MTOK_INTERNAL unsigned block_line(const uchar_t* p);
   MTOK_INTERNAL unsigned command_word(const uchar_t* p);
@@ -78,7 +84,11 @@ class MTOK_T {
   MTOK_INTERNAL unsigned rest_of_line(unsigned kind, const uchar_t* p);
   MTOK_INTERNAL unsigned open_bracket(unsigned kind, unsigned type);
   MTOK_INTERNAL unsigned close_bracket(unsigned kind, unsigned type);
+  MTOK_INTERNAL unsigned next();
   MTOK_INTERNAL unsigned dispatch(const uchar_t* p);
+  MTOK_INTERNAL unsigned slow_token();
+  MTOK_INTERNAL unsigned odd_white(const uchar_t* p, const uchar_t* q);
+  MTOK_INTERNAL unsigned white_comma(const uchar_t* q, std::size_t n);
   MTOK_INTERNAL bool special(const uchar_t* p, unsigned* r);
   MTOK_INTERNAL unsigned bad_char(const uchar_t* p);
 
@@ -92,18 +102,27 @@ class MTOK_T {
   MTOK_INTERNAL void push_block(Block b);
   MTOK_INTERNAL Block top_block() const { return blocks_[nblocks_ - 1]; }
 
+  // Conditions under which the next token is not scanned the ordinary way;
+  // next_token tests them all at once.
+  enum : std::uint8_t {
+    f_pending_length = 1,  // the rest of an over-long token goes out first
+    f_pending_comma = 2,   // an empty comma goes before the next token
+    f_contin_rest = 4,     // the rest of the line after `...` is a comment
+    f_command = 8,         // inside the words of command syntax
+  };
+  bool command() const { return flags_ & f_command; }
+  void set_flag(std::uint8_t f, bool on) { flags_ = on ? (flags_ | f) : (flags_ & ~f); }
+
   std::size_t length_ = 0;
   unsigned pending_kind_ = 0;       // a token longer than a packed length holds
   std::size_t pending_length_ = 0;  // goes out in pieces
+  std::uint8_t flags_ = 0;
   Prev prev_ = Prev::other;         // the last token that was not white space or a comment
   bool white_before_ = false;       // the last token was white space
   bool stmt_start_ = true;
   bool line_start_ = true;          // only white space since the last line end
-  bool command_ = false;            // inside the words of command syntax
   bool expr_ = false;
   bool contin_line_ = false;        // the next line end follows a continuation
-  bool contin_rest_ = false;        // the rest of the line after `...` is a comment
-  bool pending_comma_ = false;      // an empty comma goes before the next token
   bool functions_end_ = false;      // functions of this text are closed by `end`
   int bracket_overflow_ = 0;        // brackets opened beyond the limit
   static constexpr int kMaxBlocks = 64;

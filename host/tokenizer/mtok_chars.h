@@ -26,7 +26,7 @@ inline constexpr auto make_table() {
   t.c[int{'\n'}] = newline;
   t.c[int{'\r'}] = cr;
   t.c[0] = nul;
-  for (char s : "+-*/\\^:.&|<>=~!@?;,()[]{}'\"%") t.c[static_cast<unsigned char>(s)] = symbol;
+  for (char s : "+-*/\\^:.&|<>=~!@?;,()[]{}'%") t.c[static_cast<unsigned char>(s)] = symbol;
   t.c[0] = nul;  // the loop above also met the string's terminator
   return t;
 }
@@ -56,6 +56,10 @@ inline bool is_digit(U c) {
   return c >= '0' && c <= '9';
 }
 template <class U>
+inline bool is_odd_white(U c) {  // white space other than blanks and tabs, or a CR
+  return c == '\f' || c == '\v' || c == '\r';
+}
+template <class U>
 inline bool is_blank(U c) {  // white space within a line
   return c == ' ' || c == '\t' || c == '\f' || c == '\v';
 }
@@ -66,6 +70,12 @@ inline bool is_blank(U c) {  // white space within a line
 template <class U>
 inline const U* skip_word(const U* p, const U* end) {
   while (p < end && is_word(*p)) ++p;
+  return p;
+}
+// The first quote, LF or CR at or after p, or end: where a string stops.
+template <class U>
+inline const U* find_string_stop(const U* p, const U* end) {
+  while (p < end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
   return p;
 }
 template <class U>
@@ -95,6 +105,20 @@ inline const unsigned char* skip_word(const unsigned char* p, const unsigned cha
     p += 16;
   }
   while (p < end && is_word(*p)) ++p;
+  return p;
+}
+
+template <>
+inline const unsigned char* find_string_stop(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
+                               _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (m) return p + __builtin_ctz(m);
+    p += 16;
+  }
+  while (p < end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
   return p;
 }
 

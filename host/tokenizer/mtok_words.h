@@ -4,14 +4,15 @@
 // the layout of lex_state.
 
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "tokenizer/mtok.h"
 
 namespace mtok {
 
-// The raw kind of a reserved word, or 0 for any other word. The words of
-// class-definition sections count only when `in_class`.
+// Reserved words. The words of class-definition sections are keywords only
+// in the body of a class definition.
 
 struct Reserved {
   const char* text;
@@ -20,8 +21,8 @@ struct Reserved {
   bool class_only;  // a keyword only in the body of a class definition
 };
 
-// In alphabetical order: the words of one first letter stand together.
-inline constexpr Reserved reserved_words[] = {
+// The tables have internal linkage, so that the scanner reaches them directly.
+static constexpr Reserved reserved_words[] = {
     {"break", 5, K_BREAK, false},
     {"case", 4, K_CASE, false},
     {"catch", 5, K_CATCH, false},
@@ -48,36 +49,65 @@ inline constexpr Reserved reserved_words[] = {
     {"while", 5, K_WHILE, false},
 };
 
-// For each first letter, the range of reserved_words that begin with it.
-struct FirstLetterIndex {
-  unsigned char begin[26], end[26];
+// For each length and first letter, the reserved words that have them (at
+// most two: `classdef` and `continue`, `elseif` and `events`, `persistent`
+// and `properties`), as indexes into reserved_words plus one.
+struct ReservedIndex {
+  unsigned char slot[12][26][2];
 };
-inline constexpr FirstLetterIndex make_index() {
-  FirstLetterIndex ix{};
+constexpr ReservedIndex make_index() {
+  ReservedIndex ix{};
   for (unsigned i = 0; i < std::size(reserved_words); ++i) {
-    int c = reserved_words[i].text[0] - 'a';
-    if (ix.end[c] == 0) ix.begin[c] = static_cast<unsigned char>(i);
-    ix.end[c] = static_cast<unsigned char>(i + 1);
+    const Reserved& r = reserved_words[i];
+    unsigned char* s = ix.slot[r.length][r.text[0] - 'a'];
+    s[s[0] ? 1 : 0] = static_cast<unsigned char>(i + 1);
   }
   return ix;
 }
+static constexpr ReservedIndex reserved_index = make_index();
 
+// Whether the n characters at p equal the first n of the word w.
 template <class U>
-inline unsigned reserved_kind(const U* text, unsigned long length, bool in_class) {
-  if (length < 2 || length > 11 || text[0] < 'a' || text[0] > 'z') return 0;
-  static constexpr FirstLetterIndex index = make_index();
-  int first = text[0] - 'a';
-  for (unsigned j = index.begin[first]; j < index.end[first]; ++j) {
-    const Reserved& r = reserved_words[j];
-    if (r.length != length) continue;
-    if (r.class_only && !in_class) continue;
-    unsigned long i = 1;
-    while (i < length && static_cast<U>(r.text[i]) == text[i]) ++i;
-    if (i == length) return r.kind;
+static inline bool same_as_word(const U* p, const char* w, unsigned long n) {
+  if constexpr (sizeof(U) == 1) {
+    // At most ten characters: two overlapping loads from each side.
+    auto load = [](const void* q, auto v) {
+      std::memcpy(&v, q, sizeof v);
+      return v;
+    };
+    if (n >= 8) return load(p, std::uint64_t{}) == load(w, std::uint64_t{}) &&
+                       load(p + n - 8, std::uint64_t{}) == load(w + n - 8, std::uint64_t{});
+    if (n >= 4) return load(p, std::uint32_t{}) == load(w, std::uint32_t{}) &&
+                       load(p + n - 4, std::uint32_t{}) == load(w + n - 4, std::uint32_t{});
   }
-  return 0;
+  for (unsigned long i = 0; i < n; ++i) {
+    if (p[i] != static_cast<unsigned char>(w[i])) return false;
+  }
+  return true;
 }
 
+// The reserved word that the `length` characters at `text` spell, whether or
+// not it is a keyword only in class bodies; null for any other word.
+template <class U>
+static inline const Reserved* reserved_lookup(const U* text, unsigned long length) {
+  if (length < 2 || length > 11) return nullptr;
+  unsigned first = static_cast<unsigned>(text[0]) - 'a';
+  if (first >= 26) return nullptr;
+  const unsigned char* slots = reserved_index.slot[length][first];
+  for (int k = 0; k < 2 && slots[k]; ++k) {
+    const Reserved& r = reserved_words[slots[k] - 1];
+    if (same_as_word(text + 1, r.text + 1, length - 1)) return &r;
+  }
+  return nullptr;
+}
+
+// The raw kind of a reserved word, or 0 for any other word. The words of
+// class-definition sections count only when `in_class`.
+template <class U>
+static inline unsigned reserved_kind(const U* text, unsigned long length, bool in_class) {
+  const Reserved* r = reserved_lookup(text, length);
+  return r && (in_class || !r->class_only) ? r->kind : 0;
+}
 
 // lex_state.bits: bits 0-5 the bracket depth, bit 6 a continuation ends the
 // last line, bits 7-10 the block-comment depth, bit 11 array state.

@@ -7,10 +7,12 @@
 #include "array/mx_errors.h"
 #include "diagnostics/msgid_exception.h"
 #include "frontend/lexer.h"
+#include "frontend/lexer_services.h"
 #include "frontend/pfile/pfile_encoder.h"
 #include "ir/uchar_bidi_map.h"
 #include "lexer_test_support.h"
 #include "tokenizer/mtok.h"
+#include "utility/ut_namehash.h"
 #include "utility/ut_print.h"
 
 using namespace lexer_test;
@@ -42,6 +44,8 @@ void check_codes() {
       {"a != b", "M_ID M_CNOTEQ M_ID"},
       {"f(1;2\n", "M_ID M_LRB M_NUMBER M_MTOK_SEMERR M_NUMBER M_MTOK_EOLERR"},
       {"a = $", "M_ID M_EQ M_BAD_CHAR"},
+      {"a = \"x\"", "M_ID M_EQ M_BAD_CHAR M_ID M_BAD_CHAR"},
+      {"disp \"hi there\"", "M_ID M_DUAL_PARAMETER M_DUAL_PARAMETER"},
       {"%{\nx\n%}\ny", "M_ID"},
   };
   for (const Case& c : cases) {
@@ -76,6 +80,22 @@ void check_positions_and_interning() {
   auto again = lex(other, "abc", keep2);
   EXPECT_EQ(again[0].text, tokens[0].text);
   EXPECT_EQ(again.back().offset, 3u);
+}
+
+TEST(LexerCore, NamesComeFromTheLexersCurrentNameTable) {
+  _namehash_context* a = ut_new_namehash_context();
+  _namehash_context* b = ut_new_namehash_context();
+  {
+    LEXER_T<char> lexer(utGetMemoryContext(), utGetWarningContext(), a);
+    units_t<char> keep;
+    EXPECT_EQ(lex(lexer, "abc", keep)[0].text, ut_namehash_add(a, "abc"));
+    lexer.namehash_context = b;
+    const char* from_b = lex(lexer, "abc", keep)[0].text;
+    EXPECT_EQ(from_b, ut_namehash_add(b, "abc"));
+    EXPECT_NE(from_b, ut_namehash_add(a, "abc"));
+  }
+  ut_delete_namehash_context(a);
+  ut_delete_namehash_context(b);
 }
 
 TEST(LexerCore, PositionsAndInterning) {
@@ -209,6 +229,54 @@ TEST(LexerCore, StateQueriesAndNames) {
   EXPECT_EQ(codes(lex<char>(lexer, "hold on", keep, nullptr, 1)), "M_ID M_DUAL_PARAMETER");
 }
 
+// The kind table is fixed for good: P-files store raw kinds. Runs of raw
+// kinds and the token code of each run, every kind from 0 to 127.
+TEST(LexerCore, KindTableMapsEveryRawKind) {
+  struct Run {
+    unsigned first, last;
+    unsigned short code;
+  };
+  const unsigned short IE = M_INTERNAL_ERROR;
+  const Run runs[] = {
+      {0, 0, M_EOI},           {1, 2, M_FUNCTION_TOKEN}, {3, 3, M_IF},           {4, 4, M_SWITCH},
+      {5, 5, M_TRY},           {6, 6, M_WHILE},          {7, 7, M_FOR},          {8, 8, M_END},
+      {9, 9, M_ELSE},          {10, 10, M_ELSEIF},       {11, 11, M_BREAK},      {12, 12, M_RETURN},
+      {13, 13, M_PARFOR},      {14, 14, IE},             {15, 15, M_GLOBAL},     {16, 16, M_PERSISTENT},
+      {17, 19, IE},            {20, 20, M_CATCH},        {21, 21, M_CONTINUE},   {22, 22, M_CASE},
+      {23, 23, M_OTHERWISE},   {24, 24, IE},             {25, 25, M_CLASSDEF},   {26, 27, IE},
+      {28, 28, M_PROPERTIES},  {29, 29, IE},             {30, 30, M_METHODS},    {31, 31, M_EVENTS},
+      {32, 32, M_ENUMERATION}, {33, 33, M_SPMD},         {34, 39, IE},           {40, 40, M_ID},
+      {41, 41, M_EEND},        {42, 43, M_NUMBER},       {44, 44, M_STRING},     {45, 45, M_DUAL_PARAMETER},
+      {46, 46, M_BANG},        {47, 47, M_QUEST},        {48, 49, IE},           {50, 50, M_SEMI},
+      {51, 51, M_COMMA},       {52, 52, M_LRB},          {53, 53, M_RRB},        {54, 54, M_LSB},
+      {55, 55, M_RSB},         {56, 56, M_LCB},          {57, 57, M_RCB},        {58, 59, IE},
+      {60, 60, M_SQ},          {61, 61, M_DOTSQ},        {62, 62, M_NOT},        {63, 63, M_AT},
+      {64, 67, M_BAD_CHAR},    {68, 69, IE},             {70, 70, M_ADD},        {71, 71, M_SUB},
+      {72, 72, M_MUL},         {73, 73, M_DIV},          {74, 74, M_SLASH},      {75, 75, M_HAT},
+      {76, 76, M_COLON},       {77, 79, IE},             {80, 80, M_DOT},        {81, 81, M_DOTMUL},
+      {82, 82, M_DOTDIV},      {83, 83, M_DOTSLASH},     {84, 84, M_DOTHAT},     {85, 85, M_AND},
+      {86, 86, M_OR},          {87, 87, M_ANDAND},       {88, 88, M_OROR},       {89, 89, M_LT},
+      {90, 90, M_GT},          {91, 91, M_LTEQ},         {92, 92, M_GTEQ},       {93, 93, M_EQEQ},
+      {94, 94, M_NOTEQ},       {95, 95, M_EQ},           {96, 96, M_CNOTEQ},     {97, 99, IE},
+      {100, 101, M_EOL},       {102, 102, IE},           {103, 103, M_MTOK_WHITE}, {104, 104, IE},
+      {105, 105, M_COMMENT},   {106, 108, M_BLOCK_COMMENT}, {109, 109, M_CODEPAD_COMMENT},
+      {110, 110, M_COMMENT},   {111, 111, M_DOTDOTDOT},  {112, 112, M_BAD_DOTDOTDOT}, {113, 113, M_DEEP_NEST},
+      {114, 114, M_DEEP_STMT}, {115, 115, IE},           {116, 116, M_MTOK_WHITE}, {117, 117, IE},
+      {118, 118, M_MTOK_NEGERR}, {119, 119, M_MTOK_SEMERR}, {120, 120, M_MTOK_EOLERR}, {121, 121, M_BAD_STRING},
+      {122, 122, M_BAD_CHAR},  {123, 123, M_PAREN_DEPTH}, {124, 124, M_BAD_NUMBER}, {125, 125, M_MTOK_WHITE},
+      {126, 126, M_DEEP_COM},  {127, 127, IE},
+  };
+  unsigned next = 0;
+  for (const Run& r : runs) {
+    ASSERT_EQ(r.first, next) << "runs must cover every raw kind in order";
+    for (unsigned k = r.first; k <= r.last; ++k) {
+      EXPECT_EQ(kRawKindToToken[k], r.code) << "raw kind " << k;
+    }
+    next = r.last + 1;
+  }
+  EXPECT_EQ(next, 128u);
+}
+
 TEST(LexerCore, PfileNames) {
   struct Row {
     const char* name;
@@ -258,9 +326,42 @@ TEST(LexerCore, NarrowLexerReadsPfiles) {
 
 TEST(LexerCore, Utf16LexerRefusesPfiles) {
   LEXER_T<char16_t> lexer;
+  units_t<char16_t> first;
+  lex(lexer, "abc = 1", first);
   units_t<char16_t> keep = units<char16_t>("x");
   EXPECT_THROW(lexer.set_buffer(keep.data(), keep.size(), u"f.p", 0),
                fl::except::Exception<ORVANT::legacy_two_part::openPfile>);
+  // Nothing of the text before is left to map names through.
+  EXPECT_FALSE(lexer.ascii_copy);
+  EXPECT_EQ(lexer.token_map->size(), 0u);
+  const auto name = lexer_test::name<char16_t>("classdef A\nend");
+  EXPECT_THROW(mps_is_classdef<char16_t>(name.c_str(), name.size(), u"A.p"),
+               fl::except::Exception<ORVANT::legacy_two_part::openPfile>);
+  unsigned count = 0;
+  EXPECT_THROW(lexer.tokenize(&count, u"g.P", keep.data(), keep.size()),
+               fl::except::Exception<ORVANT::legacy_two_part::openPfile>);
+  EXPECT_EQ(lexer.comment_fcn, nullptr);
+}
+
+TEST(LexerCore, NarrowClassdefTestReadsPfiles) {
+  auto image_of = [](const std::string& source) {
+    MTOK_T<char> tok;
+    tok.initialize(reinterpret_cast<const unsigned char*>(source.data()), source.size(), false);
+    PfileEncoder encoder;
+    std::size_t at = 0;
+    for (unsigned p; (p = tok.next_token()) != 0;) {
+      encoder.add(mtok::kind_of(p), reinterpret_cast<const unsigned char*>(source.data()) + at, mtok::length_of(p));
+      at += mtok::length_of(p);
+    }
+    return encoder.finish(true, 11);
+  };
+  PfileImage cls = image_of("% help\n\nclassdef A\nend\n");
+  PfileImage fcn = image_of("function f\nend\n");
+  auto text = [](const PfileImage& i) { return reinterpret_cast<const char*>(i.data()); };
+  EXPECT_TRUE(mps_is_classdef<char>(text(cls), cls.size(), "A.p"));
+  EXPECT_FALSE(mps_is_classdef<char>(text(fcn), fcn.size(), "f.P"));
+  // The same bytes under a source name are not M text that starts with classdef.
+  EXPECT_FALSE(mps_is_classdef<char>(text(cls), cls.size(), "A.m"));
 }
 
 TEST(LexerCore, Utf16LexerMapsTokenStartsToItsAsciiCopy) {
@@ -275,6 +376,12 @@ TEST(LexerCore, Utf16LexerMapsTokenStartsToItsAsciiCopy) {
   EXPECT_EQ(lexer.token_map->find_ascii(text + 2), lexer.ascii_base + 2);   // white space is recorded too
   EXPECT_EQ(lexer.token_map->find_ascii(text + 1), nullptr);
   EXPECT_EQ(lexer.token_map->find_utf16(lexer.ascii_base + 9), text + 9);
+  // The copy ends at the first NUL, wherever it lies.
+  for (std::size_t at : {0u, 3u, 8u, 17u, 40u}) {
+    std::string source = std::string(at, 'x') + std::string(1, '\0') + "tail";
+    lex(lexer, source, keep);
+    EXPECT_EQ(lexer.ascii_copy->size(), at) << at;
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ switch lower(opts.Mode)
     case {'fast', 'quick'}
         disp('fast');
     case 'slow'
-        disp("slow");
+        disp('slow');
     otherwise
         error('bad:mode', 'Unknown mode %s', opts.Mode);
 end

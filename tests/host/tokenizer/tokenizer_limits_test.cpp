@@ -90,6 +90,15 @@ void check_state_queries() {
   scan("", tok, units);
   EXPECT_FALSE(tok.in_block_comment(nullptr));
   EXPECT_EQ(tok.offset, 0);
+  // Also after a text that ended right after a continuation or inside a
+  // command: the next text's first word is a name, not comment or command text.
+  for (const char* before : {"x = 1 ...", "hold on"}) {
+    scan(before, tok, units);
+    std::basic_string<U> next = {'y', ' ', 'x'};
+    tok.initialize(next.data(), next.size(), false);
+    EXPECT_EQ(mtok::kind_of(tok.next_token()), mtok::K_ID) << before;
+    EXPECT_EQ(mtok::kind_of(tok.next_token()), mtok::K_WHITE) << before;
+  }
 }
 
 TEST(TokenizerState, QueriesReflectTheScannedText) {
@@ -144,6 +153,8 @@ TEST(TokenizerInput, HostileTextStaysContiguous) {
       "[1 ...\n",                            // continuation inside brackets at the end
       "x(end",                               // end inside an unclosed index
       "hold on ...\n",
+      "x.", "x =", "a &", "a <", "a ~", "!",  // an operator that may have two characters, at the end
+      "x ", "x \t", "[1 ",                   // white space at the end
   };
   for (const std::string& s : cases) {
     mtok_test::render<char>(s);

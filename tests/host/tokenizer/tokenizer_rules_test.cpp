@@ -43,7 +43,6 @@ TEST(TokenizerRules, WhiteSpaceInBracketsSeparatesElements) {
       {"[a .* b]", "[ id .* id ]"},
       {"[ 1 , 2 ]", "[ num , num ]"},
       {"[x(end) y]", "[ id ( eend ) _, id ]"},
-      {"{'a' \"b\"}", "{ str _, str }"},
       {"[a{1} [2 3]]", "[ id { num } _, [ num _, num ] ]"},
       {"[a\tb]", "[ id _, id ]"},
   });
@@ -86,7 +85,6 @@ TEST(TokenizerRules, QuoteIsTransposeOrString) {
       {"case 'x'", "kw:case str"},
       {"x = 'abc", "id = BAD_STRING"},
       {"x = 'abc\ny", "id = BAD_STRING \\n id"},
-      {"x = \"say \"\"hi\"\"\"", "id = str"},
       {"@() 'a'", "@ ( ) str"},
   });
 }
@@ -99,7 +97,9 @@ TEST(TokenizerRules, CommandSyntax) {
       {"disp -hello", "id cmd"},
       {"disp 'hello world'", "id cmd"},
       {"disp 'it''s here' x", "id cmd cmd"},
-      {"disp \"a b\" c", "id cmd cmd"},
+      // A double quote does not group: M has no double-quoted strings.
+      {"disp \"a b\" c", "id cmd cmd cmd"},
+      {"disp 'say \"hi\"'", "id cmd"},
       {"cd ../dir % go", "id cmd %"},
       {"hold on, x = 1", "id cmd , id = num"},
       {"if x, hold on, end", "kw:if id , id cmd , kw:end"},
@@ -121,6 +121,24 @@ TEST(TokenizerRules, CommandSyntax) {
       {"disp 'abc", "id BAD_STRING"},
       {"disp a ...\n b", "id cmd ... \\c cmd"},
       {"s.a b", "id . id id"},
+  });
+}
+
+// M of this version has no double-quoted strings: a double quote is a
+// character outside M's input set, except inside a string, a comment or a
+// command word.
+TEST(TokenizerRules, DoubleQuoteIsABadCharacter) {
+  check({
+      {"x = \"abc\"", "id = BAD_CHAR id BAD_CHAR"},
+      {"x = \"say \"\"hi\"\"\"", "id = BAD_CHAR id BAD_CHAR BAD_CHAR id BAD_CHAR BAD_CHAR BAD_CHAR"},
+      {"{'a' \"b\"}", "{ str BAD_CHAR id BAD_CHAR }"},
+      {"[a \"\"]", "[ id BAD_CHAR BAD_CHAR ]"},
+      {"f(\"x)", "id ( BAD_CHAR id )"},
+      {"x = 'say \"hi\"'", "id = str"},
+      {"x = '\"'", "id = str"},
+      {"x = 1; % \"quoted\"", "id = num ; %"},
+      {"%{\n\"inside\"\n%}", "%{ %| %}"},
+      {"x = 1 ... \"rest\"\n+ 2", "id = num ... % \\c + num"},
   });
 }
 
