@@ -52,7 +52,9 @@ void MTOK_T<T>::set_array_state() {
 template <class T>
 bool MTOK_T<T>::in_parens() const {
   int d = sb::depth(state);
-  return d > 0 && (sb::innermost(state) == sb::paren || sb::innermost(state) == sb::anon);
+  if (d == 0) return false;
+  unsigned b = sb::innermost(state);
+  return b == sb::paren || b == sb::anon || (b == sb::curly && sb::index_brace_at(state, d - 1));
 }
 
 template <class T>
@@ -60,7 +62,7 @@ bool MTOK_T<T>::in_array() const {
   int d = sb::depth(state);
   if (d == 0) return sb::array(state);
   unsigned b = sb::innermost(state);
-  return b == sb::square || b == sb::curly;
+  return b == sb::square || (b == sb::curly && !sb::index_brace_at(state, d - 1));
 }
 
 template <class T>
@@ -212,7 +214,11 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
     case '(':
       return open_bracket(K_LRB, before == Prev::at ? sb::anon : sb::paren);
     case '[': return open_bracket(K_LSB, sb::square);
-    case '{': return open_bracket(K_LCB, sb::curly);
+    case '{':
+      // A brace right after a value indexes it, and white space inside
+      // means nothing, as in parentheses; inside [] and {}, white space
+      // before the brace makes it a new cell-array element.
+      return open_bracket(K_LCB, sb::curly, before == Prev::value && !(white_before && in_array()));
     case ')': return close_bracket(K_RRB, sb::paren);
     case ']': return close_bracket(K_RSB, sb::square);
     case '}': return close_bracket(K_RCB, sb::curly);
@@ -448,6 +454,9 @@ bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
       return ch::is_digit(next);
     case '+':
     case '-':
+      // A continuation right after the sign is white space after it: the
+      // sign is binary, as in `[a - ...`.
+      if (next == '.' && q + 3 < end && q[2] == '.' && q[3] == '.') return false;
       return q + 1 < end && !ch::is_blank(next) && ch::of(next) != ch::newline && ch::of(next) != ch::cr &&
              next != '=';
     case '~':
@@ -777,14 +786,14 @@ unsigned MTOK_T<T>::command_word(const uchar_t* p) {
 }
 
 template <class T>
-unsigned MTOK_T<T>::open_bracket(unsigned kind, unsigned type) {
+unsigned MTOK_T<T>::open_bracket(unsigned kind, unsigned type, bool index) {
   prev_ = Prev::other;
   stmt_start_ = false;
   if (sb::depth(state) >= kMaxBracketDepth || bracket_overflow_ > 0) {
     ++bracket_overflow_;
     return emit(K_PAREN_DEPTH, 1);
   }
-  sb::push(state, type);
+  sb::push(state, type, index);
   return emit(kind, 1);
 }
 

@@ -82,7 +82,7 @@ class MTOK_T {
   MTOK_INTERNAL unsigned command_word(const uchar_t* p);
   MTOK_INTERNAL unsigned continuation();
   MTOK_INTERNAL unsigned rest_of_line(unsigned kind, const uchar_t* p);
-  MTOK_INTERNAL unsigned open_bracket(unsigned kind, unsigned type);
+  MTOK_INTERNAL unsigned open_bracket(unsigned kind, unsigned type, bool index = false);
   MTOK_INTERNAL unsigned close_bracket(unsigned kind, unsigned type);
   MTOK_INTERNAL unsigned next();
   MTOK_INTERNAL unsigned dispatch(const uchar_t* p);

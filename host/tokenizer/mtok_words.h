@@ -110,7 +110,10 @@ static inline unsigned reserved_kind(const U* text, unsigned long length, bool i
 }
 
 // lex_state.bits: bits 0-5 the bracket depth, bit 6 a continuation ends the
-// last line, bits 7-10 the block-comment depth, bit 11 array state.
+// last line, bits 7-10 the block-comment depth, bit 11 array state, bits
+// 12-31 for the brackets at depths 0-19 whether the brace there indexes a
+// value (`c{k}`) instead of building a cell array (deeper braces always
+// build one: no real code indexes twenty brackets deep).
 // lex_state.brackets: 2 bits per open bracket, the outermost in bits 0-1:
 // 0 parenthesis, 1 square bracket, 2 brace, 3 parameter list of `@(`.
 namespace state_bits {
@@ -127,9 +130,16 @@ inline void set_block_depth(lex_state& s, int d) {
   s.bits = (s.bits & ~(0xfu << 7)) | (static_cast<unsigned>(d) << 7);
 }
 inline void set_array(lex_state& s) { s.bits |= 0x800; }
-inline void push(lex_state& s, unsigned type) {
+inline constexpr int kIndexBraceDepths = 20;
+inline bool index_brace_at(const lex_state& s, int i) { return i < kIndexBraceDepths && ((s.bits >> (12 + i)) & 1); }
+// Opens a bracket of `type`; an index brace when `index` (and not too deep).
+inline void push(lex_state& s, unsigned type, bool index = false) {
   int d = depth(s);
   s.brackets = (s.brackets & ~(std::uint64_t{3} << (2 * d))) | (std::uint64_t{type} << (2 * d));
+  if (d < kIndexBraceDepths) {
+    const unsigned bit = 1u << (12 + d);
+    s.bits = index ? (s.bits | bit) : (s.bits & ~bit);
+  }
   s.bits = (s.bits & ~0x3fu) | static_cast<unsigned>(d + 1);
 }
 inline void pop(lex_state& s) { s.bits = (s.bits & ~0x3fu) | static_cast<unsigned>(depth(s) - 1); }

@@ -142,7 +142,6 @@ TYPED_TEST(RealCode, ArraysOverLinesWithSignsTransposesAndComments) {
 // A continuation is white space: a sign that a continuation follows is a
 // binary operator, as it is when a blank follows it.
 TYPED_TEST(RealCode, SignBeforeAContinuationInBracketsIsBinary) {
-  GTEST_SKIP() << "the tokenizer reads a sign directly before `...` inside brackets as unary";
   const TreeCase cases[] = {
       {"x = [a -...\n b];", "Stmts(ExprStmt(Assign(x = Matrix([ ArrayBody(Row(Sub(a - b))) ])) ;))"},
       {"x = [a +... more\n b];", "Stmts(ExprStmt(Assign(x = Matrix([ ArrayBody(Row(Add(a + b))) ])) ;))"},
@@ -153,14 +152,13 @@ TYPED_TEST(RealCode, SignBeforeAContinuationInBracketsIsBinary) {
 // Braces that index a variable hold an index list like parentheses do: white
 // space there separates nothing, so a sign after a blank is binary.
 TYPED_TEST(RealCode, BlanksInsideIndexingBracesSeparateNothing) {
-  GTEST_SKIP() << "the tokenizer treats the braces of c{...} indexing as a cell array, where blanks separate";
   const TreeCase cases[] = {
       {"c{end +1} = x;", "Stmts(ExprStmt(Assign(CellIndex(c { ExprList(Add(end + 1)) }) = x) ;))"},
       {"y = names{k -1};", "Stmts(ExprStmt(Assign(y = CellIndex(names { ExprList(Sub(k - 1)) })) ;))"},
       {"y = [c{1 -1}];",
        "Stmts(ExprStmt(Assign(y = Matrix([ ArrayBody(Row(CellIndex(c { ExprList(Sub(1 - 1)) }))) ])) ;))"},
       {"y = c{a (1)};", "Stmts(ExprStmt(Assign(y = CellIndex(c { ExprList(Subsref(a ( ExprList(1) ))) })) ;))"},
-      {"y = c{1 2};", "error m_missing_operator 1:10"},
+      {"y = c{1 2};", "error m_missing_operator 1:9"},  // at the 2, as in f(1 2)
   };
   this->expect_trees(cases);
 }
