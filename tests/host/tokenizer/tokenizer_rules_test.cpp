@@ -45,6 +45,13 @@ TEST(TokenizerRules, WhiteSpaceInBracketsSeparatesElements) {
       {"[x(end) y]", "[ id ( eend ) _, id ]"},
       {"[a{1} [2 3]]", "[ id { num } _, [ num _, num ] ]"},
       {"[a\tb]", "[ id _, id ]"},
+      {"[a -...\n b]", "[ id - ... \\c id ]"},
+      // Braces that index a value hold an index list, as parentheses do.
+      {"c{end +1}", "id { eend + num }"},
+      {"[c{1 -1} d]", "[ id { num - num } _, id ]"},
+      {"[c {1}]", "[ id _, { num } ]"},
+      {"{c{1} {2}}", "{ id { num } _, { num } }"},
+      {"c{1;2}", "id { num SEMI_ERR num }"},
   });
 }
 
