@@ -6,30 +6,17 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tools/mfe_run.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
+using mfetest::MfeRun;
+using Result = MfeRun;
 
-Result mfe(const std::string& args) {
-  const std::string command = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
+MfeRun mfe(const std::string& args) { return mfetest::run_mfe(args); }
 std::string write_file(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return mfetest::write_temp_file(name, text);
 }
 
 TEST(MfeCheck, OneLinePerFaultyFileAndTheExitStatus) {

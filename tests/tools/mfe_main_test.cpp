@@ -2,41 +2,19 @@
 // usage errors that no subcommand sees.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 
+#include "tools/mfe_run.h"
+
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;  // stdout
-  std::string err;  // stderr
-};
+using Outcome = mfetest::MfeRun;
 
-Outcome run(const std::string& args) {
-  // One file per process: ctest runs the tests of this program side by side.
-  const std::string err_file = ::testing::TempDir() + "mfe_main_stderr_" + std::to_string(getpid());
-  const std::string cmd = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>" + err_file;
-  Outcome r{-1, "", ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  if (FILE* e = std::fopen(err_file.c_str(), "r")) {
-    while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
-    std::fclose(e);
-  }
-  std::remove(err_file.c_str());
-  return r;
-}
+// stdout in `out`, stderr in `err`.
+Outcome run(const std::string& args) { return mfetest::run_mfe(args, mfetest::Streams::apart); }
 
 TEST(MfeMain, HelpAndVersion) {
   for (const char* args : {"help", "--help", "-h"}) {

@@ -1,37 +1,20 @@
 // mfe tokens, run as a program.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "tools/mfe_run.h"
+
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using Outcome = mfetest::MfeRun;
 
-Outcome run(const std::string& args) {
-  std::string cmd = std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + " 2>&1";
-  Outcome r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, ""};
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
+Outcome run(const std::string& args) { return mfetest::run_mfe(args); }
 std::string write_temp(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return mfetest::write_temp_file(name, text);
 }
 
 TEST(TokensCommand, PrintsLineColumnNameAndText) {

@@ -1,6 +1,5 @@
 // The `mfe pcode` subcommand, run as a program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,27 +8,18 @@
 #include <string>
 
 #include "pfile_test_util.h"
+#include "tools/mfe_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct MfeRun {
-  int status;
-  std::string text;
-};
+using mfetest::MfeRun;
 
 // Runs mfe with `args` (already quoted), capturing its standard error, or
 // its standard output when `out` is set.
 MfeRun mfe(const std::string& args, bool out = false) {
-  const std::string cmd =
-      std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe " + args + (out ? " 2>/dev/null" : " 2>&1 >/dev/null");
-  std::FILE* p = popen(cmd.c_str(), "r");
-  std::string text;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) text += buf;
-  const int rc = pclose(p);
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text};
+  return mfetest::run_mfe(args, out ? mfetest::Streams::out : mfetest::Streams::err);
 }
 
 class PcodeCommand : public ::testing::Test {
@@ -56,19 +46,19 @@ TEST_F(PcodeCommand, WritesBesideEachSourceOrToOut) {
 TEST_F(PcodeCommand, ErrorsNameTheFileAndTheMessageId) {
   const MfeRun missing = mfe("pcode " + p("none.m") + " " + p("a.m"));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.text.find("none.m: ORVANT:legacy_two_part:openMfile"), std::string::npos) << missing.text;
+  EXPECT_NE(missing.out.find("none.m: ORVANT:legacy_two_part:openMfile"), std::string::npos) << missing.out;
   EXPECT_TRUE(fs::exists(dir_ / "a.p"));  // the other files are still written
 
   std::ofstream(dir_ / "bad.m") << "x = 1 != 2;\n";
   const MfeRun bad = mfe("pcode " + p("bad.m"));
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.text.find("bad.m: ORVANT:legacy_two_part:screen"), std::string::npos) << bad.text;
+  EXPECT_NE(bad.out.find("bad.m: ORVANT:legacy_two_part:screen"), std::string::npos) << bad.out;
 
   // A P-file that cannot be written is named itself.
   const MfeRun unwritable = mfe("pcode " + p("a.m") + " -o " + p("no/such/dir/a.p"));
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.text.find("no/such/dir/a.p: ORVANT:legacy_two_part:unableToOpenPfile"), std::string::npos)
-      << unwritable.text;
+  EXPECT_NE(unwritable.out.find("no/such/dir/a.p: ORVANT:legacy_two_part:unableToOpenPfile"), std::string::npos)
+      << unwritable.out;
 }
 
 TEST_F(PcodeCommand, TokensReadsThePfileBack) {
@@ -77,15 +67,15 @@ TEST_F(PcodeCommand, TokensReadsThePfileBack) {
   const MfeRun from_pfile = mfe("tokens " + p("b.p"), true);
   EXPECT_EQ(from_pfile.status, 0);
   // Positions are line numbers; the token names and texts are those of the source.
-  EXPECT_NE(from_pfile.text.find("1:0\tM_ID\tb\n"), std::string::npos) << from_pfile.text;
-  EXPECT_NE(from_source.text.find("1:1\tM_ID\tb\n"), std::string::npos) << from_source.text;
-  EXPECT_EQ(std::count(from_pfile.text.begin(), from_pfile.text.end(), '\n'),
-            std::count(from_source.text.begin(), from_source.text.end(), '\n'));
+  EXPECT_NE(from_pfile.out.find("1:0\tM_ID\tb\n"), std::string::npos) << from_pfile.out;
+  EXPECT_NE(from_source.out.find("1:1\tM_ID\tb\n"), std::string::npos) << from_source.out;
+  EXPECT_EQ(std::count(from_pfile.out.begin(), from_pfile.out.end(), '\n'),
+            std::count(from_source.out.begin(), from_source.out.end(), '\n'));
 
   std::ofstream(dir_ / "cut.p") << "v01.00v01.00";
   const MfeRun cut = mfe("tokens " + p("cut.p"));
   EXPECT_EQ(cut.status, 1);
-  EXPECT_NE(cut.text.find("cut.p"), std::string::npos) << cut.text;
+  EXPECT_NE(cut.out.find("cut.p"), std::string::npos) << cut.out;
 }
 
 // Positions and lengths differ (lines against offsets; a P-file gives every
@@ -98,8 +88,8 @@ TEST_F(PcodeCommand, PfilesParseToTheTreesOfTheirSources) {
     const MfeRun from_source = mfe("parse " + quoted, true);
     const MfeRun from_pfile = mfe("parse " + p("t.p"), true);
     EXPECT_EQ(from_pfile.status, from_source.status) << src;
-    EXPECT_GT(from_source.text.size(), 100u) << src;
-    EXPECT_EQ(std::regex_replace(from_pfile.text, position, " #"), std::regex_replace(from_source.text, position, " #"))
+    EXPECT_GT(from_source.out.size(), 100u) << src;
+    EXPECT_EQ(std::regex_replace(from_pfile.out, position, " #"), std::regex_replace(from_source.out, position, " #"))
         << src;
   }
 }
@@ -108,7 +98,7 @@ TEST_F(PcodeCommand, UsageErrors) {
   for (const std::string args : {"pcode", "pcode -o", "pcode a.m b.m -o x.p", "pcode -x a.m", "pcode a.m -o x -o y"}) {
     const MfeRun r = mfe(args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 1) << args << ": " << r.text;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
   }
 }
 
