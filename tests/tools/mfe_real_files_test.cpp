@@ -11,18 +11,14 @@
 namespace {
 
 using mfetest::MfeRun;
-using Result = MfeRun;
-
-MfeRun mfe(const std::string& args) { return mfetest::run_mfe(args); }
-std::string write_file(const std::string& name, const std::string& text) {
-  return mfetest::write_temp_file(name, text);
-}
+using mfetest::run_mfe;
+using mfetest::write_temp_file;
 
 // A UTF-8 file that starts with a byte-order mark is still M source.
 TEST(MfeRealFiles, ByteOrderMarkIsNoCharacterOfTheSource) {
-  const std::string path = write_file("bom.m", "\xEF\xBB\xBFx = 1;\nif x, y = 2; end\n");
+  const std::string path = write_temp_file("bom.m", "\xEF\xBB\xBFx = 1;\nif x, y = 2; end\n");
   for (const char* width : {"", "--utf16 "}) {
-    const Result r = mfe(std::string("check ") + width + path);
+    const MfeRun r = run_mfe(std::string("check ") + width + path);
     EXPECT_EQ(r.status, 0) << width << r.out;
     EXPECT_EQ(r.out, "") << width;
   }
