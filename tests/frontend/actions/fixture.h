@@ -16,6 +16,19 @@
 
 namespace actest {
 
+// "line:column" (both from 1) of a source offset.
+inline std::string line_column(const std::string& source, std::uint64_t offset) {
+  int line = 1;
+  std::uint64_t start = 0;
+  for (std::uint64_t i = 0; i < offset && i < source.size(); ++i) {
+    if (source[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(offset - start + 1);
+}
+
 template <class T>
 class ActionTest : public ::testing::Test {
  protected:
@@ -62,6 +75,15 @@ class ActionTest : public ::testing::Test {
     return root.has_children() ? tree_text(root.node.children[0]) : "<none>";
   }
   // The pending error's ID without its catalogue, or "".
+  // "<message ID> <line>:<column>" of the pending error.
+  std::string error_place(const std::string& source) const {
+    return pending_name() + " " + line_column(source, p->full_error_position());
+  }
+  // "<message ID> <line>:<column>" of a file that must fail, or "parsed".
+  std::string error_of(const std::string& source) {
+    if (parse(source, 0, "/work/A.m") != nullptr) return "parsed";
+    return error_place(source);
+  }
   std::string pending_name() const {
     if (!p->in_error_mode()) return "";
     const std::string name = p->pending()->get_error_msg_and_id("", "").second;

@@ -17,19 +17,6 @@ struct TreeCase {
   const char* tree;  // the tree text of the file's statement list
 };
 
-// "line:column" (both from 1) of a source offset.
-std::string line_column(const std::string& source, std::uint64_t offset) {
-  int line = 1;
-  std::uint64_t start = 0;
-  for (std::uint64_t i = 0; i < offset && i < source.size(); ++i) {
-    if (source[i] == '\n') {
-      ++line;
-      start = i + 1;
-    }
-  }
-  return std::to_string(line) + ":" + std::to_string(offset - start + 1);
-}
-
 template <class T>
 class RealCode : public ActionTest<T> {
  protected:
@@ -37,17 +24,8 @@ class RealCode : public ActionTest<T> {
   // as a line break, the end of the input as "#"), or the error it gave.
   std::string file_tree(const std::string& source) {
     const auto* root = this->parse(source, 0, "/work/A.m");
-    if (root == nullptr) return "error " + error_place(source);
+    if (root == nullptr) return "error " + this->error_place(source);
     return root->has_children() ? tree_text(root->node.children[0]) : "<no list>";
-  }
-  // "<message ID> <line>:<column>" of the pending error.
-  std::string error_place(const std::string& source) {
-    return this->pending_name() + " " + line_column(source, this->p->full_error_position());
-  }
-  // "<message ID> <line>:<column>" of a file that must fail, or "parsed".
-  std::string error_of(const std::string& source) {
-    if (this->parse(source, 0, "/work/A.m") != nullptr) return "parsed";
-    return error_place(source);
   }
   template <std::size_t N>
   void expect_trees(const TreeCase (&cases)[N]) {

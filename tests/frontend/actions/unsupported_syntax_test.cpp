@@ -8,33 +8,8 @@
 namespace actest {
 namespace {
 
-// "line:column" (both from 1) of a source offset.
-std::string line_column(const std::string& source, std::uint64_t offset) {
-  int line = 1;
-  std::uint64_t start = 0;
-  for (std::uint64_t i = 0; i < offset && i < source.size(); ++i) {
-    if (source[i] == '\n') {
-      ++line;
-      start = i + 1;
-    }
-  }
-  return std::to_string(line) + ":" + std::to_string(offset - start + 1);
-}
-
 template <class T>
-class UnsupportedSyntax : public ActionTest<T> {
- protected:
-  // "<message ID> <line>:<column>" of a file that must fail, or what it gave.
-  std::string error_of(const std::string& source) {
-    if (this->parse(source, 0, "/work/A.m") != nullptr) return "parsed";
-    return this->pending_name() + " " + line_column(source, this->p->full_error_position());
-  }
-  // Whether the lexer still reads a double-quoted text as a string.
-  bool double_quotes_are_strings() {
-    const auto* root = this->parse("\"x\"", 2);
-    return root != nullptr && root->node.children[0].is_leaf() && root->node.children[0].leaf.code == M_STRING;
-  }
-};
+class UnsupportedSyntax : public ActionTest<T> {};
 TYPED_TEST_SUITE(UnsupportedSyntax, Widths);
 
 TYPED_TEST(UnsupportedSyntax, LaterFormsStopWhereTheyStopBeingM) {
@@ -69,10 +44,8 @@ TYPED_TEST(UnsupportedSyntax, LaterFormsStopWhereTheyStopBeingM) {
 
 // Double-quoted strings, string arrays and dynamic fields named by one: the
 // quote is an invalid character wherever it stands outside a comment, a
-// quoted string or a command word. (While the lexer still reads such a text
-// as a string, there is nothing to check here.)
+// quoted string or a command word.
 TYPED_TEST(UnsupportedSyntax, DoubleQuotesAreNoStrings) {
-  if (this->double_quotes_are_strings()) GTEST_SKIP() << "the lexer still reads double-quoted strings";
   const struct {
     const char* source;
     const char* error;
