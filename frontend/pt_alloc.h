@@ -40,6 +40,17 @@ class PTALLOC_T {
     return alloc_from_new_chunk(n);
   }
 
+  // Grows the newest allocation of the current chunk, which ends at `end`,
+  // by n nodes in place (uninitialised). False, with nothing changed, when
+  // `end` is not where the next node would come from or the chunk has no
+  // room for n more.
+  bool extend(const Node* end, int n) {
+    if (end != chunk + used) return false;
+    if (!(static_cast<unsigned>(n) < static_cast<unsigned>(capacity - used))) return false;
+    used += n;
+    return true;
+  }
+
   // Leaves one directory with one chunk of 1000 nodes: chunk index 0, used
   // 0, capacity 1000; every other chunk and directory is released. (The
   // directory and chunk of the previous reset are kept for this, when the

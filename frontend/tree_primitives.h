@@ -43,6 +43,13 @@ class PT_BUILDER_T {
   // 0 or less nothing is allocated and the children pointer is null.
   Node yred(M_non_terminals kind, int n, const Node* nodes);
 
+  // The list `list` of `kind` followed by `item`, as a left-recursive list
+  // rule builds it. When the list's children are the allocator's newest
+  // nodes (a list of leaves, say) the item is added to them in place;
+  // otherwise the result is the two-child node [list, item]. Either way
+  // roll_up gives the same elements, so this serves only lists that are
+  // rolled up before they become part of a tree.
+  Node append(M_non_terminals kind, const Node& list, const Node& item);
   // Joins two list fragments into a two-child list node (see the .cpp).
   Node tree_cat(const Node& a, const Node& b);
   // Flattens a nested list of the node's own kind into one node whose
@@ -210,6 +217,19 @@ inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr7(M_non_terminals kind,
   c[5] = f;
   c[6] = g;
   return interior(kind, 7, c);
+}
+
+template <class T>
+inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::append(M_non_terminals kind, const Node& list,
+                                                              const Node& item) {
+  if (list.is_list_of(kind) && list.has_children()) {
+    Node* end = list.node.children + list.node.count;
+    if (node_allocator.extend(end, 1)) {
+      *end = item;
+      return interior(kind, list.node.count + 1, list.node.children);
+    }
+  }
+  return yr2(kind, list, item);
 }
 
 extern template class PT_BUILDER_T<char>;

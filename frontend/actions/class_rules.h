@@ -26,8 +26,8 @@ inline M_non_terminals section_kind(int rule) {
 }
 
 template <class P, class T>
-bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
-                m_automaton::Step& step) {
+[[gnu::always_inline]] inline bool class_rule_body(P& p, int rule, _M_parse_tree_T<T>* rhs, int n,
+                                                   _M_parse_tree_T<T>& result, m_automaton::Step& step) {
   (void)n;
   using m_automaton::Step;
   using Node = _M_parse_tree_T<T>;
@@ -179,6 +179,14 @@ bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<
     default:
       return false;
   }
+}
+
+// The group's action of `rule`; the driver's per-rule table inlines
+// class_rule_body with the rule fixed instead.
+template <class P, class T>
+bool class_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
+                m_automaton::Step& step) {
+  return class_rule_body(p, rule, rhs, n, result, step);
 }
 
 }  // namespace m_actions

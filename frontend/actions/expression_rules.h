@@ -27,8 +27,8 @@ inline M_non_terminals operator_kind(int rule) {
 // Runs the action of rule 167..237 over rhs[0 .. n-1] into `result`
 // (which starts as a copy of rhs[0]); returns false for any other rule.
 template <class P, class T>
-bool expression_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
-                     m_automaton::Step& step) {
+[[gnu::always_inline]] inline bool expression_rule_body(P& p, int rule, _M_parse_tree_T<T>* rhs, int n,
+                                                        _M_parse_tree_T<T>& result, m_automaton::Step& step) {
   (void)n;
   using m_automaton::Step;
   step = Step::next;
@@ -91,7 +91,11 @@ bool expression_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tr
     case 213: case 215: case 217:
       result = p.yr1(ExprList, rhs[0]);
       return true;
-    case 214: case 216: case 218:
+    case 214: case 216:
+      // Rolled up by rule 212 only: the list may grow in place.
+      result = p.append(ExprList, rhs[0], rhs[2]);
+      return true;
+    case 218:
       result = p.yr2(ExprList, rhs[0], rhs[2]);
       return true;
     case 219:
@@ -123,10 +127,10 @@ bool expression_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tr
       return true;
     case 231:
       p.unique_node(&rhs[2]);
-      result = p.yr2(Row, rhs[0], rhs[2]);
-      return true;
+      [[fallthrough]];
     case 232:
-      result = p.yr2(Row, rhs[0], rhs[2]);
+      // Every Row is rolled up by the ArrayBody rules: it may grow in place.
+      result = p.append(Row, rhs[0], rhs[2]);
       return true;
     case 233:
       p.unique_node(&rhs[0]);
@@ -139,6 +143,14 @@ bool expression_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tr
       }
       return false;
   }
+}
+
+// The group's action of `rule`; the driver's per-rule table inlines
+// expression_rule_body with the rule fixed instead.
+template <class P, class T>
+bool expression_rule(P& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
+                     m_automaton::Step& step) {
+  return expression_rule_body(p, rule, rhs, n, result, step);
 }
 
 }  // namespace m_actions

@@ -11,8 +11,8 @@
 namespace m_actions {
 
 template <class Parser, class T>
-bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
-                 m_automaton::Step& step) {
+[[gnu::always_inline]] inline bool file_action_body(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n,
+                                                    _M_parse_tree_T<T>& result, m_automaton::Step& step) {
   using Node = _M_parse_tree_T<T>;
   using m_automaton::Step;
   (void)n;
@@ -162,6 +162,14 @@ bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_t
     default:
       return false;
   }
+}
+
+// The group's action of `rule`; the driver's per-rule table inlines
+// file_action_body with the rule fixed instead.
+template <class Parser, class T>
+bool file_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
+                 m_automaton::Step& step) {
+  return file_action_body(p, rule, rhs, n, result, step);
 }
 
 }  // namespace m_actions

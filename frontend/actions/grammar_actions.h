@@ -2,13 +2,25 @@
 
 // The grammar actions: what each reduction of the automaton builds. The
 // actions are grouped by the rules they serve; each group answers whether it
-// handled the rule. A rule that no group handles keeps the parser's generic
-// reduction (an interior node of the rule's kind over the right-hand side).
+// handled the rule. A rule that no group handles keeps the copied first
+// value.
+//
+// The driver reaches a rule's action through one table of per-rule
+// functions: each entry is its group's action compiled for that one rule,
+// so a reduction costs a single indirect call and no search through the
+// groups and their switches.
+
+#include <array>
+#include <cstddef>
+#include <utility>
 
 #include "frontend/automaton.h"
 #include "frontend/parse_tree.h"
-// file_action (rules 0-44) and statement_action (rules 97-166), templates
-// over the parser type.
+#include "frontend/grammar/m_tables.h"
+// The four groups, templates over the parser type: file_action (rules 0-44),
+// class_rule (45-96), statement_action (97-166), expression_rule (167-237).
+#include "frontend/actions/class_rules.h"
+#include "frontend/actions/expression_rules.h"
 #include "frontend/actions/file_actions.h"
 #include "frontend/actions/statement_actions.h"
 
@@ -17,24 +29,47 @@ class MPARSER_T;
 
 namespace m_actions {
 
-// Each returns true when it ran the action of `rule` over rhs[0 .. n-1],
-// leaving the rule's value in `result` (which starts as a copy of rhs[0]) and
-// telling the driver in `step` whether to go on, accept or stop.
-template <class T>
-bool class_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
-                  _M_parse_tree_T<T>& result, m_automaton::Step& step);  // rules 45-96
-template <class T>
-bool expression_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
-                       _M_parse_tree_T<T>& result, m_automaton::Step& step);  // rules 167-237
+namespace detail {
 
-// Runs the action of `rule` from the group that serves it.
+template <class T>
+using RuleFn = bool (*)(MPARSER_T<T>&, _M_parse_tree_T<T>*, int, _M_parse_tree_T<T>&, m_automaton::Step&);
+
+// The action of rule R alone: its group, inlined with the rule fixed, keeps
+// only that rule's case.
+template <class T, int R>
+bool rule_action(MPARSER_T<T>& p, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
+                 m_automaton::Step& step) {
+  if constexpr (R <= 44) {
+    return file_action_body(p, R, rhs, n, result, step);
+  } else if constexpr (R <= 96) {
+    return class_rule_body(p, R, rhs, n, result, step);
+  } else if constexpr (R <= 166) {
+    return statement_action_body(p, R, rhs, n, result, step);
+  } else {
+    return expression_rule_body(p, R, rhs, n, result, step);
+  }
+}
+
+template <class T, std::size_t... R>
+constexpr std::array<RuleFn<T>, sizeof...(R)> make_rule_table(std::index_sequence<R...>) {
+  return {&rule_action<T, static_cast<int>(R)>...};
+}
+
+template <class T>
+inline constexpr std::array<RuleFn<T>, m_tables::kRuleCount> kRuleActions =
+    make_rule_table<T>(std::make_index_sequence<m_tables::kRuleCount>{});
+
+}  // namespace detail
+
+// Runs the action of `rule` over rhs[0 .. n-1], leaving the rule's value in
+// `result` (which starts as a copy of rhs[0]) and telling the driver in
+// `step` whether to go on, accept or stop. False for a rule outside the
+// grammar or one that no group handles.
 template <class T>
 bool run_grammar_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
                         _M_parse_tree_T<T>& result, m_automaton::Step& step) {
-  if (rule <= 44) return file_action(parser, rule, rhs, n, result, step);
-  if (rule <= 96) return class_action(parser, rule, rhs, n, result, step);
-  if (rule <= 166) return statement_action(parser, rule, rhs, n, result, step);
-  return expression_action(parser, rule, rhs, n, result, step);
+  if (rule < 0 || rule >= m_tables::kRuleCount) return false;
+  return detail::kRuleActions<T>[static_cast<std::size_t>(rule)](parser, rhs, n, result, step);
 }
 
 }  // namespace m_actions

@@ -11,8 +11,8 @@
 namespace m_actions {
 
 template <class Parser, class T>
-bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
-                      m_automaton::Step& step) {
+[[gnu::always_inline]] inline bool statement_action_body(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n,
+                                                         _M_parse_tree_T<T>& result, m_automaton::Step& step) {
   using Node = _M_parse_tree_T<T>;
   using m_automaton::Step;
   namespace ids = ORVANT::legacy_two_part;
@@ -207,6 +207,14 @@ bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_pa
     default:
       return false;
   }
+}
+
+// The group's action of `rule`; the driver's per-rule table inlines
+// statement_action_body with the rule fixed instead.
+template <class Parser, class T>
+bool statement_action(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n, _M_parse_tree_T<T>& result,
+                      m_automaton::Step& step) {
+  return statement_action_body(p, rule, rhs, n, result, step);
 }
 
 }  // namespace m_actions

@@ -40,6 +40,33 @@ TEST_F(PtAllocTest, SingleNodesComeFromTheFirstChunkUntilItWouldFill) {
   EXPECT_EQ(ut_mem_live_blocks(memory), 3);
 }
 
+// Only the newest allocation grows, and only while the chunk has room as
+// alloc counts it (a request that would fill the chunk exactly is refused).
+TEST_F(PtAllocTest, ExtendGrowsOnlyTheNewestAllocationWhileTheChunkHasRoom) {
+  Alloc a(memory);
+  Node* p = a.alloc(3);
+  EXPECT_TRUE(a.extend(p + 3, 2));
+  touch(p, 5);
+  EXPECT_EQ(a.used_in_chunk(), 5);
+  EXPECT_FALSE(a.extend(p + 3, 1));  // no longer the end
+  Node* q = a.alloc(1);
+  EXPECT_EQ(q, p + 5);
+  EXPECT_FALSE(a.extend(p + 5, 1));
+  EXPECT_FALSE(a.extend(q + 1, -1));
+  EXPECT_FALSE(a.extend(nullptr, 1));
+  EXPECT_EQ(a.used_in_chunk(), 6);
+  const int room = a.chunk_capacity() - a.used_in_chunk();
+  EXPECT_FALSE(a.extend(q + 1, room));
+  ASSERT_TRUE(a.extend(q + 1, room - 1));
+  touch(q + 1, room - 1);
+  EXPECT_FALSE(a.extend(p + a.used_in_chunk(), 1));
+  // The next node comes from a new chunk; the end of the old one is stale.
+  Node* r = a.alloc(1);
+  EXPECT_EQ(a.chunk_index_in_directory(), 1);
+  EXPECT_FALSE(a.extend(p + 999, 1));
+  EXPECT_TRUE(a.extend(r + 1, 1));
+}
+
 TEST_F(PtAllocTest, LargeRequestsGetAChunkOfTheirOwnSize) {
   Alloc a(memory);
   for (int n : {1000, 1001, 2500}) {

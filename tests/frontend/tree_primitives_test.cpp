@@ -170,6 +170,66 @@ TEST_F(TreePrimitivesTest, RollUpAgreesWithPlainRecursionOnRandomNests) {
   }
 }
 
+// A list grows in place while its children are the allocator's newest
+// nodes; after any other allocation, or for an empty list or one of another
+// kind, it becomes a two-child node as yr2 makes it.
+TEST_F(TreePrimitivesTest, AppendGrowsTheNewestListInPlaceAndOtherwiseNests) {
+  Node x = id("x"), y = id("y"), z = id("z"), w = id("w");
+  Node list = b->yr1(ExprList, x);
+  const int used = b->node_allocator.used_in_chunk();
+  Node grown = b->append(ExprList, list, y);
+  EXPECT_EQ(grown.node.children, list.node.children);
+  EXPECT_EQ(grown.node.count, 2);
+  EXPECT_EQ(b->node_allocator.used_in_chunk(), used + 1);
+  EXPECT_EQ(list.node.count, 1);  // the value given is left as it was
+  grown = b->append(ExprList, grown, z);
+  EXPECT_EQ(pttest::child_texts(grown), "x y z");
+
+  b->yr1(Row, w);  // any other allocation ends the run
+  Node nested = b->append(ExprList, grown, w);
+  ASSERT_EQ(nested.node.count, 2);
+  EXPECT_EQ(nested.node.children[0].node.children, grown.node.children);
+  EXPECT_EQ(dump(nested.node.children[1]), dump(w));
+  EXPECT_EQ(dump(b->roll_up(nested)),
+            dump(b->roll_up(b->yr2(ExprList, b->yr2(ExprList, b->yr2(ExprList, b->yr1(ExprList, x), y), z), w))));
+
+  for (const Node& start : {empty(ExprList), b->yr1(Row, x), x}) {
+    Node r = b->append(ExprList, start, y);
+    ASSERT_EQ(r.node.count, 2);
+    EXPECT_EQ(r.node.kind, ExprList);
+    EXPECT_EQ(dump(r), dump(b->yr2(ExprList, start, y)));
+  }
+}
+
+// Whatever allocations come between the appends and whatever the items are
+// (leaves, empty lists, nested lists of the same kind), rolling up the list
+// that append builds gives the same tree as rolling up the plain nest.
+TEST_F(TreePrimitivesTest, AppendedListsRollUpLikeNests) {
+  static const char* const names[] = {"a", "b", "c", "d"};
+  std::mt19937 random(11);
+  auto item = [&]() -> Node {
+    switch (random() % 6) {
+      case 0: return empty(Row);
+      case 1: return b->yr2(Row, id("p"), id("q"));
+      case 2: return b->yr1(ExprList, id("r"));
+      default: return id(names[random() % 4]);
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    Node first = item();
+    Node run = random() % 4 == 0 ? empty(Row) : b->yr1(Row, first);
+    Node nest = run;
+    const int n = static_cast<int>(random() % 40);
+    for (int i = 0; i < n; ++i) {
+      if (random() % 3 == 0) b->yr1(ExprList, id("noise"));
+      Node next = item();
+      run = b->append(Row, run, next);
+      nest = b->yr2(Row, nest, next);
+    }
+    ASSERT_EQ(dump(b->roll_up(run)), dump(b->roll_up(nest))) << "round " << round;
+  }
+}
+
 TEST_F(TreePrimitivesTest, RollUpCopyFillsFromTheEndAndEmptiesTheList) {
   Node x = id("x"), y = id("y"), z = id("z");
   Node list = b->yr2(IdList, b->yr2(IdList, x, y), z);
