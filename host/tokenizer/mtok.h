@@ -114,6 +114,7 @@ class MTOK_T {
   void set_flag(std::uint8_t f, bool on) { flags_ = on ? (flags_ | f) : (flags_ & ~f); }
 
   std::size_t length_ = 0;
+  const uchar_t* end_ = nullptr;    // text + length_, read by every scan
   unsigned pending_kind_ = 0;       // a token longer than a packed length holds
   std::size_t pending_length_ = 0;  // goes out in pieces
   std::uint8_t flags_ = 0;
