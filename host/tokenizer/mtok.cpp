@@ -115,7 +115,7 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   if (c == '\n') return line_end(1);
   if (c >= 128) [[unlikely]] return bad_char(p);
   ch::cls k = ch::table.c[c];
-  if (k != ch::symbol && k != ch::other) {
+  if (k > ch::symbol) {
     switch (c) {
       case '\r':
         if (p + 1 < end && p[1] == '\n') return line_end(2);
