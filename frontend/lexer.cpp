@@ -153,6 +153,22 @@ constexpr auto make_actions() {
   return t;
 }
 constexpr auto kActions = make_actions();
+
+// The token code and the action of each raw kind, in one load for the short
+// road of next_token.
+struct raw_entry {
+  unsigned short code;
+  lex_action act;
+};
+struct raw_table_t {
+  raw_entry e[128];
+};
+raw_table_t make_raw_table() {
+  raw_table_t t{};
+  for (int k = 0; k < 128; ++k) t.e[k] = raw_entry{kRawKindToToken[k], kActions.a[kRawKindToToken[k]]};
+  return t;
+}
+const raw_table_t kRawEntries = make_raw_table();
 }  // namespace
 
 template <class T>
@@ -193,8 +209,9 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
   if (!pcode_input) [[likely]] {
     std::size_t white;
     unsigned packed = tokenizer->next_token_skip_white(&white);
-    unsigned short code = kRawKindToToken[packed & 0x7f];
-    lex_action act = kActions.a[code];
+    raw_entry entry = kRawEntries.e[packed & 0x7f];
+    unsigned short code = entry.code;
+    lex_action act = entry.act;
     std::size_t length = packed >> 8;
     if (act == act_deliver || (act == act_name && length <= kMaxNameLength)) [[likely]] {
       if constexpr (std::is_same_v<T, char16_t>) {
