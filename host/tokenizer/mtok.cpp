@@ -232,7 +232,7 @@ template <class T>
 [[gnu::always_inline]] inline unsigned MTOK_T<T>::next() {
   // Pieces of long tokens, pending commas, block comments, continuations and
   // command words all take the slow road; one test rules them out.
-  if ((flags_ | (state.bits & 0x780)) != 0) [[unlikely]] return slow_token();
+  if (flags_ != 0) [[unlikely]] return slow_token();
   if (static_cast<std::size_t>(offset) >= length_) [[unlikely]] return K_EOI;
   return dispatch(text + offset);
 }
@@ -711,13 +711,19 @@ unsigned MTOK_T<T>::comment(const uchar_t* p) {
     int d = sb::block_depth(state);
     line_start_ = true;
     if (d >= kMaxBlockCommentDepth) return emit(K_DEEP_COM, static_cast<std::size_t>(q - p));
-    sb::set_block_depth(state, d + 1);
+    set_block_depth(d + 1);
     return emit(K_BLOCK_OPEN, static_cast<std::size_t>(q - p));
   }
   unsigned kind = K_COMMENT;
   if (p + 1 < stop && p[1] == '%') kind = K_CELL_COMMENT;
   if (p + 1 < stop && p[1] == '#') kind = K_PRAGMA;
   return emit(kind, static_cast<std::size_t>(stop - p));
+}
+
+template <class T>
+void MTOK_T<T>::set_block_depth(int d) {
+  sb::set_block_depth(state, d);
+  set_flag(f_block, d > 0);
 }
 
 template <class T>
@@ -740,11 +746,11 @@ unsigned MTOK_T<T>::block_line(const uchar_t* p) {
   int d = sb::block_depth(state);
   if (b - a == 2 && a[0] == '%' && a[1] == '{') {
     if (d >= kMaxBlockCommentDepth) return emit(K_DEEP_COM, n);
-    sb::set_block_depth(state, d + 1);
+    set_block_depth(d + 1);
     return emit(K_BLOCK_OPEN, n);
   }
   if (b - a == 2 && a[0] == '%' && a[1] == '}') {
-    sb::set_block_depth(state, d - 1);
+    set_block_depth(d - 1);
     return emit(K_BLOCK_CLOSE, n);
   }
   return emit(K_BLOCK_LINE, n);
