@@ -153,7 +153,31 @@ constexpr auto make_actions() {
   return t;
 }
 constexpr auto kActions = make_actions();
+
+// The token code and the action of each raw kind, in one load for the short
+// road of next_token.
+struct raw_entry {
+  unsigned short code;
+  lex_action act;
+};
+struct raw_table_t {
+  raw_entry e[128];
+};
+raw_table_t make_raw_table() {
+  raw_table_t t{};
+  for (int k = 0; k < 128; ++k) t.e[k] = raw_entry{kRawKindToToken[k], kActions.a[kRawKindToToken[k]]};
+  return t;
+}
+const raw_table_t kRawEntries = make_raw_table();
 }  // namespace
+
+template <class T>
+inline void LEXER_T<T>::record_token_start() {
+  if constexpr (std::is_same_v<T, char16_t>) {
+    if (!ascii_base || position > ascii_copy->size()) return;
+    token_map->insert(reinterpret_cast<const char16_t*>(tokenizer->text) + position, ascii_base + position);
+  }
+}
 
 template <class T>
 [[gnu::always_inline]] inline void LEXER_T<T>::fetch(M_token_T<T>* out) {
@@ -168,10 +192,10 @@ template <class T>
   std::size_t white;
   unsigned packed = tokenizer->next_token_skip_white(&white);
   if constexpr (std::is_same_v<T, char16_t>) {
-    if (white) insert_tok_id();
+    if (white) record_token_start();
   }
   position += white;
-  insert_tok_id();
+  record_token_start();
   out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
   out->offset = position;
   out->length = packed >> 8;
@@ -185,16 +209,17 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
   if (!pcode_input) [[likely]] {
     std::size_t white;
     unsigned packed = tokenizer->next_token_skip_white(&white);
-    unsigned short code = kRawKindToToken[packed & 0x7f];
-    lex_action act = kActions.a[code];
+    raw_entry entry = kRawEntries.e[packed & 0x7f];
+    unsigned short code = entry.code;
+    lex_action act = entry.act;
     std::size_t length = packed >> 8;
     if (act == act_deliver || (act == act_name && length <= kMaxNameLength)) [[likely]] {
       if constexpr (std::is_same_v<T, char16_t>) {
-        if (white) insert_tok_id();
+        if (white) record_token_start();
       }
       std::size_t start = position + white;
       position = start;
-      insert_tok_id();
+      record_token_start();
       position = start + length;
       after_eq = false;
       // Names go on in a function of their own, so that this road needs few
@@ -222,10 +247,10 @@ void LEXER_T<T>::next_token_from(M_token_T<T>* out, unsigned packed, std::size_t
     if (have) {
       have = false;
       if constexpr (std::is_same_v<T, char16_t>) {
-        if (white) insert_tok_id();
+        if (white) record_token_start();
       }
       position += white;
-      insert_tok_id();
+      record_token_start();
       out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
       out->offset = position;
       out->length = packed >> 8;
@@ -440,10 +465,7 @@ void LEXER_T<T>::intern_miss(M_token_T<T>* out, name_cache_entry* pair, std::uin
 
 template <class T>
 void LEXER_T<T>::insert_tok_id() {
-  if constexpr (std::is_same_v<T, char16_t>) {
-    if (!ascii_base || position > ascii_copy->size()) return;
-    token_map->insert(reinterpret_cast<const char16_t*>(tokenizer->text) + position, ascii_base + position);
-  }
+  record_token_start();
 }
 
 template <class T>
@@ -465,6 +487,11 @@ void LEXER_T<T>::reset_char_buffer() {
     std::size_t n = first_nul(text, tokenizer->text_length());
     ascii_copy = boost::make_shared<const std::string>(fl::i18n::codecvt_ustring_to_ascii()(text, n));
     ascii_base = ascii_copy->c_str();
+    // One pair per raw token: M source has about one token per three
+    // characters, so this spares the map its regrowth on most texts. Capped
+    // (64 MB of pairs), so that a huge text of few tokens claims no more.
+    constexpr std::size_t kMaxReserve = std::size_t{1} << 22;
+    token_map->reserve(std::min(n / 2 + 1, kMaxReserve));
     token_map->insert(text, ascii_base);
   }
 }

@@ -3,6 +3,10 @@
 
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fl/i18n.h"
 #include "services/services.h"
 
@@ -85,10 +89,27 @@ std::u16string codecvt_string_to_ustring::operator()(const char* s, std::size_t 
 }
 
 std::string codecvt_ustring_to_ascii::operator()(const char16_t* s, std::size_t length) const {
-  std::string out(length, '?');
-  for (std::size_t i = 0; i < length; ++i) {
-    if (s[i] < 0x80) out[i] = static_cast<char>(s[i]);
+  std::string out(length, '\0');
+  char* o = out.data();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen units at a time: a unit with any bit above the low seven set
+  // becomes '?', then the units are packed to bytes (all below 0x80 by then,
+  // so the saturating pack keeps them as they are).
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xff80));
+  const __m128i question = _mm_set1_epi16('?');
+  const __m128i zero = _mm_setzero_si128();
+  auto to_ascii = [&](__m128i x) {
+    __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(x, high), zero);
+    return _mm_or_si128(_mm_and_si128(ascii, x), _mm_andnot_si128(ascii, question));
+  };
+  for (; length - i >= 16; i += 16) {
+    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(to_ascii(lo), to_ascii(hi)));
   }
+#endif
+  for (; i < length; ++i) o[i] = s[i] < 0x80 ? static_cast<char>(s[i]) : '?';
   return out;
 }
 

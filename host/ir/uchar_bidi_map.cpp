@@ -6,17 +6,6 @@
 
 namespace m_ir {
 
-void uchar_bidi_map::insert(const char16_t* utf16, const char* ascii) {
-  if (!pairs_.empty()) {
-    const auto& last = pairs_.back();
-    if (last.first == utf16) return;
-    if (std::less<const char16_t*>()(utf16, last.first) || std::less<const char*>()(ascii, last.second)) {
-      ordered_ = false;
-    }
-  }
-  pairs_.emplace_back(utf16, ascii);
-}
-
 namespace {
 // The other side of the pair whose `Side` member is `key`, or null.
 template <auto Side, auto Other, class Pairs, class Key>

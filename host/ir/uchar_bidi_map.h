@@ -6,6 +6,7 @@
 // both sides sorted and makes each lookup a binary search.
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,21 @@ namespace m_ir {
 class uchar_bidi_map {
  public:
   // Records a pair; a pair whose UTF-16 side is already the last one recorded
-  // is not added again.
-  void insert(const char16_t* utf16, const char* ascii);
+  // is not added again. Inline: the lexer records one pair per token.
+  [[gnu::always_inline]] void insert(const char16_t* utf16, const char* ascii) {
+    if (!pairs_.empty()) {
+      const auto& last = pairs_.back();
+      if (last.first == utf16) return;
+      if (std::less<const char16_t*>()(utf16, last.first) || std::less<const char*>()(ascii, last.second))
+          [[unlikely]] {
+        ordered_ = false;
+      }
+    }
+    pairs_.emplace_back(utf16, ascii);
+  }
+  // Makes room for at least n pairs, so that a known number of inserts does
+  // not regrow the map.
+  void reserve(std::size_t n) { pairs_.reserve(n); }
   // The ASCII position recorded for a UTF-16 position, or null.
   const char* find_ascii(const char16_t* utf16) const;
   // The UTF-16 position recorded for an ASCII position, or null.

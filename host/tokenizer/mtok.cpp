@@ -19,6 +19,7 @@ void MTOK_T<T>::initialize(const uchar_t* t, unsigned long length, bool) {
   text = t;
   // Offsets are 32-bit: a longer text is scanned up to that limit.
   length_ = t ? (length > static_cast<unsigned long>(INT32_MAX) ? INT32_MAX : length) : 0;
+  end_ = t + length_;
   offset = 0;
   initialize_state(&state);
   pending_kind_ = 0;
@@ -72,7 +73,7 @@ bool MTOK_T<T>::at_top() const {
 
 template <class T>
 auto MTOK_T<T>::line_stop(const uchar_t* p) const -> const uchar_t* {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* q = p;
   if constexpr (sizeof(uchar_t) == 1) {
     const void* nl = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
@@ -101,7 +102,7 @@ unsigned MTOK_T<T>::emit(unsigned kind, std::size_t length) {
 // state that its kind of token changes.
 template <class T>
 unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   uchar_t c = p[0];
   // The most frequent starts first, by plain tests: the kind of token that
   // comes next is hard to predict, and each jump through a table is a guess.
@@ -114,7 +115,7 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   if (c == '\n') return line_end(1);
   if (c >= 128) [[unlikely]] return bad_char(p);
   ch::cls k = ch::table.c[c];
-  if (k != ch::symbol && k != ch::other) {
+  if (k > ch::symbol) {
     switch (c) {
       case '\r':
         if (p + 1 < end && p[1] == '\n') return line_end(2);
@@ -231,7 +232,7 @@ template <class T>
 [[gnu::always_inline]] inline unsigned MTOK_T<T>::next() {
   // Pieces of long tokens, pending commas, block comments, continuations and
   // command words all take the slow road; one test rules them out.
-  if ((flags_ | (state.bits & 0x780)) != 0) [[unlikely]] return slow_token();
+  if (flags_ != 0) [[unlikely]] return slow_token();
   if (static_cast<std::size_t>(offset) >= length_) [[unlikely]] return K_EOI;
   return dispatch(text + offset);
 }
@@ -351,7 +352,7 @@ unsigned MTOK_T<T>::line_end(std::size_t length) {
     // an empty comma token stands between them.
     contin_line_ = false;
     const uchar_t* next = text + offset + length;
-    set_flag(f_pending_comma, !command() && prev_ == Prev::value && in_array() && next < text + length_ &&
+    set_flag(f_pending_comma, !command() && prev_ == Prev::value && in_array() && next < end_ &&
                                   !ch::is_blank(*next) && separates_elements(next));
     return emit(K_CONTIN_LINE_END, length);
   }
@@ -368,7 +369,7 @@ unsigned MTOK_T<T>::line_end(std::size_t length) {
 // Blanks and tabs, the common white space: one run, then the token.
 template <class T>
 unsigned MTOK_T<T>::white(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* q = p + 1;
   // Most white space between tokens is one blank; longer runs are scanned.
   if (q < end && (*q == ' ' || *q == '\t')) {
@@ -389,7 +390,7 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
 // the scan of its blanks stopped.
 template <class T>
 unsigned MTOK_T<T>::odd_white(const uchar_t* p, const uchar_t* q) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   std::size_t max = length_ - offset;
   if (max > kMaxTokenLength) max = kMaxTokenLength;
   bool odd = false;
@@ -430,7 +431,7 @@ unsigned MTOK_T<T>::white_comma(const uchar_t* q, std::size_t n) {
 // `[a == b]` no.
 template <class T>
 bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   uchar_t c = *q;
   uchar_t next = q + 1 < end ? q[1] : 0;
   switch (ch::of(c)) {
@@ -468,7 +469,7 @@ bool MTOK_T<T>::separates_elements(const uchar_t* q) const {
 
 template <class T>
 unsigned MTOK_T<T>::word(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* q = ch::skip_word(p + 1, end);
   std::size_t n = static_cast<std::size_t>(q - p);
   bool after_dot = prev_ == Prev::dot && !white_before_;
@@ -487,7 +488,7 @@ unsigned MTOK_T<T>::word(const uchar_t* p) {
 // command syntax.
 template <class T>
 unsigned MTOK_T<T>::first_word(const uchar_t* q, std::size_t n) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   bool command = at_top() && !expr_ && q < end && ch::is_blank(*q) &&
                  !(nblocks_ > 0 && top_block() == b_section_other) && starts_command(q);
   stmt_start_ = false;
@@ -500,7 +501,7 @@ unsigned MTOK_T<T>::first_word(const uchar_t* q, std::size_t n) {
 // that is not `=`, `(`, or an operator followed by white space or a number.
 template <class T>
 bool MTOK_T<T>::starts_command(const uchar_t* q) const {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   while (q < end && ch::is_blank(*q)) ++q;
   if (q == end) return false;
   auto at = [&](std::size_t i) -> uchar_t { return q + i < end ? q[i] : 0; };
@@ -636,7 +637,7 @@ unsigned MTOK_T<T>::keyword(unsigned kind, std::size_t n) {
 
 template <class T>
 unsigned MTOK_T<T>::number(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* q = p;
   while (q < end && ch::is_digit(*q)) ++q;
   if (q < end && *q == '.') {
@@ -669,7 +670,7 @@ unsigned MTOK_T<T>::number(const uchar_t* p) {
 
 template <class T>
 unsigned MTOK_T<T>::string(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* q = p + 1;
   prev_ = Prev::value;
   stmt_start_ = false;
@@ -697,7 +698,7 @@ unsigned MTOK_T<T>::rest_of_line(unsigned kind, const uchar_t* p) {
 
 template <class T>
 unsigned MTOK_T<T>::comment(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* stop = line_stop(p);
   auto blank_to_stop = [&](const uchar_t* q) {
     while (q < stop && ch::is_blank(*q)) ++q;
@@ -710,13 +711,19 @@ unsigned MTOK_T<T>::comment(const uchar_t* p) {
     int d = sb::block_depth(state);
     line_start_ = true;
     if (d >= kMaxBlockCommentDepth) return emit(K_DEEP_COM, static_cast<std::size_t>(q - p));
-    sb::set_block_depth(state, d + 1);
+    set_block_depth(d + 1);
     return emit(K_BLOCK_OPEN, static_cast<std::size_t>(q - p));
   }
   unsigned kind = K_COMMENT;
   if (p + 1 < stop && p[1] == '%') kind = K_CELL_COMMENT;
   if (p + 1 < stop && p[1] == '#') kind = K_PRAGMA;
   return emit(kind, static_cast<std::size_t>(stop - p));
+}
+
+template <class T>
+void MTOK_T<T>::set_block_depth(int d) {
+  sb::set_block_depth(state, d);
+  set_flag(f_block, d > 0);
 }
 
 template <class T>
@@ -727,7 +734,7 @@ bool MTOK_T<T>::line_start_before(const uchar_t* p) const {
 
 template <class T>
 unsigned MTOK_T<T>::block_line(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* stop = line_stop(p);
   const uchar_t* a = p;
   while (a < stop && ch::is_blank(*a)) ++a;
@@ -739,11 +746,11 @@ unsigned MTOK_T<T>::block_line(const uchar_t* p) {
   int d = sb::block_depth(state);
   if (b - a == 2 && a[0] == '%' && a[1] == '{') {
     if (d >= kMaxBlockCommentDepth) return emit(K_DEEP_COM, n);
-    sb::set_block_depth(state, d + 1);
+    set_block_depth(d + 1);
     return emit(K_BLOCK_OPEN, n);
   }
   if (b - a == 2 && a[0] == '%' && a[1] == '}') {
-    sb::set_block_depth(state, d - 1);
+    set_block_depth(d - 1);
     return emit(K_BLOCK_CLOSE, n);
   }
   return emit(K_BLOCK_LINE, n);
@@ -761,7 +768,7 @@ unsigned MTOK_T<T>::continuation() {
 
 template <class T>
 unsigned MTOK_T<T>::command_word(const uchar_t* p) {
-  const uchar_t* end = text + length_;
+  const uchar_t* end = end_;
   const uchar_t* q = p;
   while (q < end) {
     uchar_t c = *q;

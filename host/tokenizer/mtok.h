@@ -109,11 +109,15 @@ class MTOK_T {
     f_pending_comma = 2,   // an empty comma goes before the next token
     f_contin_rest = 4,     // the rest of the line after `...` is a comment
     f_command = 8,         // inside the words of command syntax
+    f_block = 16,          // inside a block comment (its depth is in state.bits)
   };
   bool command() const { return flags_ & f_command; }
   void set_flag(std::uint8_t f, bool on) { flags_ = on ? (flags_ | f) : (flags_ & ~f); }
+  // Sets the block-comment depth and keeps f_block in step with it.
+  MTOK_INTERNAL void set_block_depth(int d);
 
   std::size_t length_ = 0;
+  const uchar_t* end_ = nullptr;    // text + length_, read by every scan
   unsigned pending_kind_ = 0;       // a token longer than a packed length holds
   std::size_t pending_length_ = 0;  // goes out in pieces
   std::uint8_t flags_ = 0;

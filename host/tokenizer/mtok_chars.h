@@ -12,7 +12,9 @@
 
 namespace mtok::chars {
 
-enum cls : std::uint8_t { other, letter, digit, white, newline, cr, symbol, nul };
+// `other` and `symbol` come first: the scanner tells them from the rest with
+// one comparison.
+enum cls : std::uint8_t { other, symbol, letter, digit, white, newline, cr, nul };
 
 inline constexpr auto make_table() {
   struct table_t {

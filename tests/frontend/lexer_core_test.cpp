@@ -9,6 +9,7 @@
 #include "frontend/lexer.h"
 #include "frontend/lexer_services.h"
 #include "frontend/pfile/pfile_encoder.h"
+#include "fl/i18n.h"
 #include "ir/uchar_bidi_map.h"
 #include "lexer_test_support.h"
 #include "tokenizer/mtok.h"
@@ -381,6 +382,23 @@ TEST(LexerCore, Utf16LexerMapsTokenStartsToItsAsciiCopy) {
     std::string source = std::string(at, 'x') + std::string(1, '\0') + "tail";
     lex(lexer, source, keep);
     EXPECT_EQ(lexer.ascii_copy->size(), at) << at;
+  }
+}
+
+TEST(LexerCore, AsciiCopyReplacesEveryUnitOutsideAscii) {
+  // Units at the edges of ASCII and of the signed and unsigned 16-bit ranges,
+  // over lengths that end inside, at and past blocks of 8 and 16 units.
+  const char16_t units[] = {0x01, u'a', 0x7f, 0x80, 0xff, 0x100, 0x17f, 0x7fff, 0x8000, 0xff7f, 0xffff};
+  constexpr std::size_t kinds = sizeof units / sizeof units[0];
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::u16string text;
+    std::string expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      char16_t u = units[(i * 7 + length) % kinds];
+      text += u;
+      expected += u < 0x80 ? static_cast<char>(u) : '?';
+    }
+    EXPECT_EQ(fl::i18n::codecvt_ustring_to_ascii()(text.data(), text.size()), expected) << length;
   }
 }
 
