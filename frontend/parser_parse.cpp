@@ -107,6 +107,13 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   class_name = nullptr;
   class_state.clear();
   this->clear_error_code();
+  // The tokenizer counts offsets in 32 bits: a longer text cannot be read
+  // whole, and a tree of its first part must not pass for the whole.
+  if (buffer_length > static_cast<std::size_t>(INT32_MAX)) {
+    this->template record_error<lt::m_complicated_parse>(nullptr);
+    this->error_pos = 0;
+    return nullptr;
+  }
   const int first = goal == 1   ? m_automaton::kSTMTDO
                     : goal == 2 ? m_automaton::kEXPDO
                     : goal == 3 ? m_automaton::kARRDO

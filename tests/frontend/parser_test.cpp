@@ -2,6 +2,7 @@
 // error each faulty text records and where, for both character widths.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <fstream>
@@ -290,6 +291,26 @@ TYPED_TEST(ParserTest, StackLimitFailsWithinTheCurrentText) {
   EXPECT_LE(f.parser->full_error_position(), signs.size());
   std::string fewer(900, '-');
   EXPECT_NE(f.parse(fewer + "a", 2), nullptr);
+}
+
+// A text longer than the tokenizer's 32-bit offsets reach is refused as too
+// big, not cut short into a tree of its first part. (The narrow parser
+// only: it reads the text where it lies, and the pages past the first are
+// never touched.)
+TEST(ParserLimits, TextBeyondThirtyTwoBitOffsetsIsTooBig) {
+  const std::size_t size = (std::size_t{1} << 31) + 8;
+  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  char* text = static_cast<char*>(pages);
+  std::memcpy(text, "x = 1;\n", 7);
+  Fixture<char> f;
+  f.parser->set_buffer(reinterpret_cast<const unsigned char*>(text), size, nullptr, 0);
+  EXPECT_EQ(f.parser->parse(0), nullptr);
+  EXPECT_EQ(f.pending_name(), "m_complicated_parse");
+  EXPECT_EQ(f.parser->full_error_position(), 0u);
+  munmap(pages, size);
+  // The same parser reads an ordinary text afterwards.
+  EXPECT_NE(f.parse("x = 1;\n"), nullptr);
 }
 
 TYPED_TEST(ParserTest, GoalTokenLeafBelongsToTheCurrentText) {
