@@ -30,15 +30,23 @@ class PT_BUILDER_T {
   virtual const T* namehash_add(const T* name) = 0;
 
   // Interior nodes of `kind` whose children are copies of the arguments.
-  Node yr1(M_non_terminals kind, const Node& a);
-  Node yr2(M_non_terminals kind, const Node& a, const Node& b);
-  Node yr3(M_non_terminals kind, const Node& a, const Node& b, const Node& c);
-  Node yr4(M_non_terminals kind, const Node& a, const Node& b, const Node& c, const Node& d);
-  Node yr5(M_non_terminals kind, const Node& a, const Node& b, const Node& c, const Node& d, const Node& e);
+  Node yr1(M_non_terminals kind, const Node& a) { return build(kind, a); }
+  Node yr2(M_non_terminals kind, const Node& a, const Node& b) { return build(kind, a, b); }
+  Node yr3(M_non_terminals kind, const Node& a, const Node& b, const Node& c) { return build(kind, a, b, c); }
+  Node yr4(M_non_terminals kind, const Node& a, const Node& b, const Node& c, const Node& d) {
+    return build(kind, a, b, c, d);
+  }
+  Node yr5(M_non_terminals kind, const Node& a, const Node& b, const Node& c, const Node& d, const Node& e) {
+    return build(kind, a, b, c, d, e);
+  }
   Node yr6(M_non_terminals kind, const Node& a, const Node& b, const Node& c, const Node& d, const Node& e,
-           const Node& f);
+           const Node& f) {
+    return build(kind, a, b, c, d, e, f);
+  }
   Node yr7(M_non_terminals kind, const Node& a, const Node& b, const Node& c, const Node& d, const Node& e,
-           const Node& f, const Node& g);
+           const Node& f, const Node& g) {
+    return build(kind, a, b, c, d, e, f, g);
+  }
   // An interior node of `kind` with n children copied from `nodes`; with n of
   // 0 or less nothing is allocated and the children pointer is null.
   Node yred(M_non_terminals kind, int n, const Node* nodes);
@@ -120,6 +128,15 @@ class PT_BUILDER_T {
   std::uint32_t placeholder_counter = 0;
 
  private:
+  // The fixed-arity builders: the children are written straight into the
+  // allocator's array, in order.
+  template <class... Parts>
+  Node build(M_non_terminals kind, const Parts&... parts) {
+    Node* children = node_allocator.alloc(sizeof...(parts));
+    std::size_t i = 0;
+    ((children[i++] = parts), ...);
+    return interior(kind, static_cast<std::int32_t>(sizeof...(parts)), children);
+  }
   static Node interior(M_non_terminals kind, std::int32_t n, Node* children) {
     Node result;
     result.tag = kPtInterior;
@@ -130,9 +147,9 @@ class PT_BUILDER_T {
   }
 };
 
-// The fixed-arity builders run in every reduction that builds a node; they
-// are inline so that the grammar actions write the children straight into
-// the allocator's array.
+// The builders run in every reduction that builds a node; they are inline
+// so that the grammar actions write the children straight into the
+// allocator's array.
 
 template <class T>
 inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yred(M_non_terminals kind, int n, const Node* nodes) {
@@ -140,83 +157,6 @@ inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yred(M_non_terminals kind
   Node* children = node_allocator.alloc(n);
   for (int i = 0; i < n; ++i) children[i] = nodes[i];
   return interior(kind, n, children);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr1(M_non_terminals kind, const Node& a) {
-  Node* c = node_allocator.alloc(1);
-  c[0] = a;
-  return interior(kind, 1, c);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr2(M_non_terminals kind, const Node& a, const Node& b) {
-  Node* c = node_allocator.alloc(2);
-  c[0] = a;
-  c[1] = b;
-  return interior(kind, 2, c);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr3(M_non_terminals kind, const Node& a, const Node& b,
-                                                           const Node& c3) {
-  Node* c = node_allocator.alloc(3);
-  c[0] = a;
-  c[1] = b;
-  c[2] = c3;
-  return interior(kind, 3, c);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr4(M_non_terminals kind, const Node& a, const Node& b,
-                                                           const Node& c3, const Node& d) {
-  Node* c = node_allocator.alloc(4);
-  c[0] = a;
-  c[1] = b;
-  c[2] = c3;
-  c[3] = d;
-  return interior(kind, 4, c);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr5(M_non_terminals kind, const Node& a, const Node& b,
-                                                           const Node& c3, const Node& d, const Node& e) {
-  Node* c = node_allocator.alloc(5);
-  c[0] = a;
-  c[1] = b;
-  c[2] = c3;
-  c[3] = d;
-  c[4] = e;
-  return interior(kind, 5, c);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr6(M_non_terminals kind, const Node& a, const Node& b,
-                                                           const Node& c3, const Node& d, const Node& e,
-                                                           const Node& f) {
-  Node* c = node_allocator.alloc(6);
-  c[0] = a;
-  c[1] = b;
-  c[2] = c3;
-  c[3] = d;
-  c[4] = e;
-  c[5] = f;
-  return interior(kind, 6, c);
-}
-
-template <class T>
-inline typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::yr7(M_non_terminals kind, const Node& a, const Node& b,
-                                                           const Node& c3, const Node& d, const Node& e,
-                                                           const Node& f, const Node& g) {
-  Node* c = node_allocator.alloc(7);
-  c[0] = a;
-  c[1] = b;
-  c[2] = c3;
-  c[3] = d;
-  c[4] = e;
-  c[5] = f;
-  c[6] = g;
-  return interior(kind, 7, c);
 }
 
 template <class T>

@@ -144,8 +144,12 @@ TYPED_TEST(FileActions, AcceptingRulesRefuseWhileAnErrorIsPending) {
     parser.clear_error_code();
     parser.root_node = Node{};
     parser.template record_error<ORVANT::legacy_two_part::m_complicated_parse>(nullptr);
-    Node rhs[4] = {parser.made_up_leaf(M_EMPTYTOKEN), parser.yred(Stmts, 0, nullptr),
-                   parser.made_up_leaf(M_EOI), parser.made_up_leaf(M_EOI)};
+    // As long as the longest rule's right-hand side, as on the parser's
+    // stack: the action may be given any rule's room.
+    Node rhs[7];
+    for (Node& n : rhs) n = parser.made_up_leaf(M_EOI);
+    rhs[0] = parser.made_up_leaf(M_EMPTYTOKEN);
+    rhs[1] = parser.yred(Stmts, 0, nullptr);
     Node result = rhs[0];
     Step step = Step::next;
     ASSERT_TRUE(m_actions::file_action(parser, rule, rhs, 4, result, step)) << rule;
