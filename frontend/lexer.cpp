@@ -180,17 +180,9 @@ inline void LEXER_T<T>::record_token_start() {
 }
 
 template <class T>
-[[gnu::always_inline]] inline void LEXER_T<T>::fetch(M_token_T<T>* out) {
-  if constexpr (std::is_same_v<T, char>) {
-    if (pcode_input) [[unlikely]] {
-      fetch_pcode(out);
-      return;
-    }
-  }
-  // Plain white space only moves the position on: the tokenizer passes over
-  // it in its own loop. The UTF-16 lexer still records where it started.
-  std::size_t white;
-  unsigned packed = tokenizer->next_token_skip_white(&white);
+inline void LEXER_T<T>::take_raw(M_token_T<T>* out, unsigned packed, std::size_t white) {
+  // Plain white space only moves the position on; the UTF-16 lexer still
+  // records where it started.
   if constexpr (std::is_same_v<T, char16_t>) {
     if (white) record_token_start();
   }
@@ -200,6 +192,20 @@ template <class T>
   out->offset = position;
   out->length = packed >> 8;
   out->code = kRawKindToToken[packed & 0x7f];
+}
+
+template <class T>
+[[gnu::always_inline]] inline void LEXER_T<T>::fetch(M_token_T<T>* out) {
+  if constexpr (std::is_same_v<T, char>) {
+    if (pcode_input) [[unlikely]] {
+      fetch_pcode(out);
+      return;
+    }
+  }
+  // The tokenizer passes over plain white space in its own loop.
+  std::size_t white;
+  unsigned packed = tokenizer->next_token_skip_white(&white);
+  take_raw(out, packed, white);
 }
 
 template <class T>
@@ -246,15 +252,7 @@ void LEXER_T<T>::next_token_from(M_token_T<T>* out, unsigned packed, std::size_t
   for (;;) {
     if (have) {
       have = false;
-      if constexpr (std::is_same_v<T, char16_t>) {
-        if (white) record_token_start();
-      }
-      position += white;
-      record_token_start();
-      out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
-      out->offset = position;
-      out->length = packed >> 8;
-      out->code = kRawKindToToken[packed & 0x7f];
+      take_raw(out, packed, white);
     } else {
       fetch(out);
     }

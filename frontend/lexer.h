@@ -110,6 +110,10 @@ class MFE_API LEXER_T {
   // Fetches the next raw token other than white space into out.
   MFE_LEXER_INTERNAL void fetch(M_token_T<T>* out);
   MFE_LEXER_INTERNAL void fetch_pcode(M_token_T<T>* out);
+  // Fills out with the raw token `packed` that the tokenizer gave after
+  // `white` units of white space.
+  __attribute__((visibility("hidden"), always_inline)) inline void take_raw(M_token_T<T>* out, unsigned packed,
+                                                                             std::size_t white);
   // insert_tok_id, inlined into the token loop (UTF-16: one pair per token).
   __attribute__((visibility("hidden"), always_inline)) inline void record_token_start();
   MFE_LEXER_INTERNAL void next_token_from(M_token_T<T>* out, unsigned packed, std::size_t white);
