@@ -485,11 +485,9 @@ void LEXER_T<T>::reset_char_buffer() {
     std::size_t n = first_nul(text, tokenizer->text_length());
     ascii_copy = boost::make_shared<const std::string>(fl::i18n::codecvt_ustring_to_ascii()(text, n));
     ascii_base = ascii_copy->c_str();
-    // One pair per raw token: M source has about one token per three
-    // characters, so this spares the map its regrowth on most texts. Capped
-    // (64 MB of pairs), so that a huge text of few tokens claims no more.
-    constexpr std::size_t kMaxReserve = std::size_t{1} << 22;
-    token_map->reserve(std::min(n / 2 + 1, kMaxReserve));
+    // Token starts are recorded in text order at the same offset on both
+    // sides: room for the whole text spares the map its regrowth.
+    token_map->reserve(n);
     token_map->insert(text, ascii_base);
   }
 }

@@ -47,4 +47,40 @@ TEST(UcharBidiMap, LooksUpBothWaysInAndOutOfOrder) {
   EXPECT_EQ(map.find_ascii(wide + 1), nullptr);
 }
 
+// Pairs off the common offset (another text, a shifted copy, before the
+// first pair) are kept as well as the ones on it, and clear forgets both.
+TEST(UcharBidiMap, KeepsPairsOffTheCommonOffsetAndForgetsAllOnClear) {
+  std::vector<char16_t> wide(200000);
+  std::vector<char> narrow(200000);
+  char16_t other_wide[4] = {};
+  char other_narrow[4] = {};
+  m_ir::uchar_bidi_map map;
+  map.insert(wide.data() + 10, narrow.data() + 10);
+  for (std::size_t i = 10; i < wide.size(); i += 3) map.insert(wide.data() + i, narrow.data() + i);
+  map.insert(wide.data() + 5, narrow.data() + 5);            // before the first pair
+  map.insert(wide.data() + 11, narrow.data() + 12);          // shifted
+  map.insert(other_wide + 1, other_narrow + 2);              // elsewhere
+  EXPECT_EQ(map.size(), (wide.size() - 10 + 2) / 3 + 3);
+  EXPECT_EQ(map.find_ascii(wide.data() + 199999), narrow.data() + 199999);
+  EXPECT_EQ(map.find_utf16(narrow.data() + 199999), wide.data() + 199999);
+  EXPECT_EQ(map.find_ascii(wide.data() + 199998), nullptr);
+  EXPECT_EQ(map.find_ascii(wide.data() + 5), narrow.data() + 5);
+  EXPECT_EQ(map.find_ascii(wide.data() + 11), narrow.data() + 12);
+  EXPECT_EQ(map.find_utf16(narrow.data() + 12), wide.data() + 11);
+  EXPECT_EQ(map.find_utf16(other_narrow + 2), other_wide + 1);
+  // Half a unit off a recorded position is no position.
+  EXPECT_EQ(map.find_ascii(reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(wide.data() + 13) + 1)),
+            nullptr);
+  map.clear();
+  EXPECT_EQ(map.size(), 0u);
+  EXPECT_EQ(map.find_ascii(wide.data() + 199999), nullptr);
+  EXPECT_EQ(map.find_utf16(other_narrow + 2), nullptr);
+  // A new text takes its own first pair as the common offset.
+  map.insert(wide.data() + 7, narrow.data() + 1);
+  map.insert(wide.data() + 9, narrow.data() + 3);
+  EXPECT_EQ(map.find_ascii(wide.data() + 9), narrow.data() + 3);
+  EXPECT_EQ(map.find_ascii(wide.data() + 199999), nullptr);
+  EXPECT_EQ(map.size(), 2u);
+}
+
 }  // namespace
