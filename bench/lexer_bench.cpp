@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,6 +45,60 @@ void BM_Tokenizer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_Tokenizer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The least any scanner of this corpus does: one pass that finds where
+// tokens start, a byte at a time (names and numbers, blank runs, line ends,
+// comments to the end of the line, quoted strings, every other byte alone),
+// with no state, no token kinds and nothing stored. It is not M's tokenizer;
+// it measures what the machine allows a byte-at-a-time scan of this text, a
+// bound that the tokenizer, which does all of that and more, cannot pass.
+void BM_ScanFloor(benchmark::State& state) {
+  std::string text = scaled(static_cast<int>(state.range(0)));
+  enum : unsigned char { other, word, blank, line, percent, quote };
+  static constexpr auto classes = [] {
+    struct table_t {
+      unsigned char c[256];
+    } t{};
+    for (int c = 'a'; c <= 'z'; ++c) t.c[c] = t.c[c - 'a' + 'A'] = word;
+    for (int c = '0'; c <= '9'; ++c) t.c[c] = word;
+    t.c[int{'_'}] = word;
+    t.c[int{' '}] = t.c[int{'\t'}] = blank;
+    t.c[int{'\n'}] = line;
+    t.c[int{'%'}] = percent;
+    t.c[int{'\''}] = quote;
+    return t;
+  }();
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+      switch (classes.c[*p++]) {
+        case word:
+          while (p < end && classes.c[*p] == word) ++p;
+          break;
+        case blank:
+          while (p < end && classes.c[*p] == blank) ++p;
+          break;
+        case percent: {
+          const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+          p = nl ? static_cast<const unsigned char*>(nl) : end;
+          break;
+        }
+        case quote:
+          while (p < end && *p != '\'' && *p != '\n') ++p;
+          if (p < end && *p == '\'') ++p;
+          break;
+        default:
+          break;
+      }
+      ++tokens;
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ScanFloor)->Arg(1)->Unit(benchmark::kMillisecond);
 
 template <class T>
 void lex_all(benchmark::State& state, const typename LEXER_T<T>::uchar_t* text, std::size_t size) {
