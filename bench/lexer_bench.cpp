@@ -4,11 +4,17 @@
 //
 // The corpus is the one the build writes, or $MFE_LEXER_CORPUS.
 //
-// On the shared build machine (one core, taskset, 8 MB corpus, best of five
-// rounds) the tokenizer runs at about 260 MB/s, the narrow lexer at about
-// 190 MB/s and the UTF-16 lexer at about 210 MB/s of UTF-16 bytes; the same
-// binary varies by up to a third between runs there, so compare instruction
-// counts (valgrind --tool=callgrind) when judging a change.
+// BM_ScanFloor is a reference, not M's tokenizer: a stateless scan that
+// only finds where tokens start, the bound of any scanner that branches on
+// each token's first character. The shared build machine runs in faster and
+// slower spells (the same binary swings by up to a half between them), so
+// read the tokenizer and the lexers against the floor of the same run. In a
+// fast spell (one core, taskset, 8 MB corpus) the floor runs at about
+// 510 MB/s, the tokenizer at about 320 MB/s (0.63 of the floor), the narrow
+// lexer at about 230 MB/s and the UTF-16 lexer at about 330 MB/s of UTF-16
+// bytes; in a slow spell all of them at about 0.6 of that. Instruction counts
+// (valgrind --tool=callgrind) do not depend on the spell: compare those when
+// judging a change.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
