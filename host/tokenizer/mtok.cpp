@@ -380,7 +380,8 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
   std::size_t n = static_cast<std::size_t>(q - p);
   // Inside [] and {}, white space between two elements separates them.
   // (Only inside brackets or in array state: bracket depth or array bit set.)
-  if (prev_ == Prev::value && (state.bits & 0x83f) != 0 && q < end) [[unlikely]] return white_comma(q, n);
+  // The bracket test goes first: it changes seldom, so it predicts well.
+  if ((state.bits & 0x83f) != 0 && prev_ == Prev::value && q < end) [[unlikely]] return white_comma(q, n);
   offset += static_cast<std::int32_t>(n);
   white_before_ = true;
   return K_WHITE | static_cast<unsigned>(n << 8);
