@@ -117,6 +117,41 @@ TYPED_TEST(RealCodeMore, DenseNumericalExpressions) {
        "Stmts(ExprStmt(Assign(y = Subsref(x ( ExprList(CellArray({ ArrayBody(Row(end)) })) ))) ;))"},
       {"[a(1:2).b] = deal('x', 'y');",
        "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(Dot(Subsref(a ( ExprList(Colon(1 : 2)) )) . b))) ]) = Subsref(deal ( ExprList('x' 'y') ))) ;))"},
+      {"x = 1:.1:2;",
+       "Stmts(ExprStmt(Assign(x = Colon3(1 : .1 : 2)) ;))"},
+      {"y = x(end:-.5:1);",
+       "Stmts(ExprStmt(Assign(y = Subsref(x ( ExprList(Colon3(end : UnaryMinus(- .5) : 1)) ))) ;))"},
+      {"b = 1.:2.;",
+       "Stmts(ExprStmt(Assign(b = Colon(1. : 2.)) ;))"},
+      {"p = [a./.5 b.*.5 .5'];",
+       "Stmts(ExprStmt(Assign(p = Matrix([ ArrayBody(Row(DotDiv(a ./ .5) DotMul(b .* .5) Transpose(.5 '))) ])) ;))"},
+  };
+  this->expect_trees(cases);
+}
+
+// Signs and transposes in brackets over several lines: a continuation is
+// white space, a line end a row break (also in brackets inside a call), and
+// a comment after the continuation changes nothing.
+TYPED_TEST(RealCodeMore, SignsAndTransposesInBracketsOverSeveralLines) {
+  const TreeCase cases[] = {
+      {"M = [ a' ...  % first\n     -b' ...  % second\n      c'];",
+       "Stmts(ExprStmt(Assign(M = Matrix([ ArrayBody(Row(Transpose(a ') UnaryMinus(- Transpose(b ')) Transpose(c '))) ])) ;))"},
+      {"M = [ a' - ...\n      b'];",
+       "Stmts(ExprStmt(Assign(M = Matrix([ ArrayBody(Row(Sub(Transpose(a ') - Transpose(b ')))) ])) ;))"},
+      {"M = [ a' ...\n      - b'];",
+       "Stmts(ExprStmt(Assign(M = Matrix([ ArrayBody(Row(Sub(Transpose(a ') - Transpose(b ')))) ])) ;))"},
+      {"v = [x' % comment\n     -y']';",
+       "Stmts(ExprStmt(Assign(v = Transpose(Matrix([ ArrayBody(Row(Transpose(x ')) Row(UnaryMinus(- Transpose(y ')))) ]) ')) ;))"},
+      {"v = [ -x' ; ...\n      +y' ];",
+       "Stmts(ExprStmt(Assign(v = Matrix([ ArrayBody(Row(UnaryMinus(- Transpose(x '))) Row(UnaryPlus(+ Transpose(y ')))) ])) ;))"},
+      {"v = [1 2]' ...\n    - [3 4]';",
+       "Stmts(ExprStmt(Assign(v = Sub(Transpose(Matrix([ ArrayBody(Row(1 2)) ]) ') - Transpose(Matrix([ ArrayBody(Row(3 4)) ]) '))) ;))"},
+      {"x = f([1 2\n3 4]);",
+       "Stmts(ExprStmt(Assign(x = Subsref(f ( ExprList(Matrix([ ArrayBody(Row(1 2) Row(3 4)) ])) ))) ;))"},
+      {"s = struct('a', {{1, 2\n  3, 4}});",
+       "Stmts(ExprStmt(Assign(s = Subsref(struct ( ExprList('a' CellArray({ ArrayBody(Row(CellArray({ ArrayBody(Row(1 2) Row(3 4)) }))) })) ))) ;))"},
+      {"set(h, 'XData', [x(:)' ...\n                 fliplr(x(:)')]);",
+       "Stmts(ExprStmt(Subsref(set ( ExprList(h 'XData' Matrix([ ArrayBody(Row(Transpose(Subsref(x ( ExprList(:) )) ') Subsref(fliplr ( ExprList(Transpose(Subsref(x ( ExprList(:) )) ')) )))) ])) )) ;))"},
   };
   this->expect_trees(cases);
 }
@@ -255,6 +290,24 @@ TYPED_TEST(RealCodeMore, EventAndEnumerationMembersOnOneLine) {
             "Events(AvPairs(AvPairs(NotifyAccess protected) , ListenAccess = public) "
             "EventList(EventList(EventList() Started ,) Stopped \n))) "
             "Events(AvPairs() EventList(EventList(EventList() Paused ;) Resumed ;)))");
+}
+
+// A property default may run over lines inside its brackets with no
+// continuation; each line is a row.
+TYPED_TEST(RealCodeMore, PropertyDefaultsOverLinesInsideBrackets) {
+  const std::string source =
+      "classdef A\n"
+      "    properties\n"
+      "        Table = [1 2\n"
+      "                 3 4];\n"
+      "        Names = {'a'\n"
+      "                 'b'};\n"
+      "    end\n"
+      "end\n";
+  this->parsed(source, 0);
+  EXPECT_EQ(tree_text(this->p->class_state.raw_sections),
+            "ClassSections(ClassSections() Properties(AvPairs() PropList(PropList(PropList() "
+            "Table Matrix([ ArrayBody(Row(1 2) Row(3 4)) ])) Names CellArray({ ArrayBody(Row('a') Row('b')) }))))");
 }
 
 // Mistakes and constructs of other versions of the language stop with their
