@@ -323,6 +323,12 @@ TYPED_TEST(RealCodeMore, MistakesStopWhereTheyAreMade) {
       {"y = [f () g ()];", "m_improper_grouping 1:9"},
       {"x = 1; classdef A\nend\n", "m_illegal_reserved_keyword_usage 1:8"},
       {"classdef = 1;", "m_invalid_lhs_of_assignment 1:10"},
+      {"if x = 1\n  y = 2;\nend\n", "m_invalid_lhs_of_assignment 1:6"},
+      {"c = {1, 2];", "m_improper_grouping 1:10"},
+      {"x = 'it's';", "m_missing_operator 1:9"},
+      {"case 1\n", "m_illegal_reserved_keyword_usage 1:1"},
+      {"if x\n  function g\n  end\nend\n", "m_illegal_function_definition 2:3"},
+      {"x = 1 +\ny = 2;", "m_unexpected_sep 1:8"},
   };
   for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
 }
