@@ -73,16 +73,12 @@ bool MTOK_T<T>::at_top() const {
 
 template <class T>
 auto MTOK_T<T>::line_stop(const uchar_t* p) const -> const uchar_t* {
-  const uchar_t* end = end_;
-  const uchar_t* q = p;
-  if constexpr (sizeof(uchar_t) == 1) {
-    const void* nl = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
-    q = nl ? static_cast<const uchar_t*>(nl) : end;
-  } else {
-    while (q < end && *q != '\n') ++q;
-  }
-  if (q < end && q > p && q[-1] == '\r') --q;
-  return q;
+  return ch::find_line_end(p, end_);
+}
+
+template <class T>
+std::size_t MTOK_T<T>::line_end_length(const uchar_t* q) const {
+  return q + 1 < end_ && q[0] == '\r' && q[1] == '\n' ? 2 : 1;
 }
 
 template <class T>
@@ -118,8 +114,8 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
   if (k > ch::symbol) {
     switch (c) {
       case '\r':
-        if (p + 1 < end && p[1] == '\n') return line_end(2);
-        return odd_white(p, p);
+        // CR LF, or a lone CR (old line ends), which ends a line as LF does.
+        return line_end(p + 1 < end && p[1] == '\n' ? 2 : 1);
       case '\t':
         return white(p);
       case '\f':
@@ -285,7 +281,7 @@ unsigned MTOK_T<T>::slow_token() {
 template <class T>
 bool MTOK_T<T>::special(const uchar_t* p, unsigned* r) {
   uchar_t c = *p;
-  bool line_ends = c == '\n' || (c == '\r' && static_cast<std::size_t>(offset) + 1 < length_ && p[1] == '\n');
+  bool line_ends = c == '\n' || c == '\r';
   if (flags_ & f_contin_rest) {
     flags_ &= ~f_contin_rest;
     if (!line_ends) {
@@ -293,7 +289,7 @@ bool MTOK_T<T>::special(const uchar_t* p, unsigned* r) {
       return true;
     }
   }
-  if (!command() || line_ends || ch::is_blank(c) || c == '\r' || (c == 0 && offset + 1 == static_cast<std::int32_t>(length_))) {
+  if (!command() || line_ends || ch::is_blank(c) || (c == 0 && offset + 1 == static_cast<std::int32_t>(length_))) {
     return false;
   }
   line_start_ = false;
@@ -352,8 +348,7 @@ unsigned MTOK_T<T>::line_end(std::size_t length) {
     // an empty comma token stands between them.
     contin_line_ = false;
     const uchar_t* next = text + offset + length;
-    set_flag(f_pending_comma, !command() && prev_ == Prev::value && in_array() && next < end_ &&
-                                  !ch::is_blank(*next) && separates_elements(next));
+    set_flag(f_pending_comma, starts_element_at_line_start(next));
     return emit(K_CONTIN_LINE_END, length);
   }
   sb::set_contin(state, false);
@@ -387,7 +382,7 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
   return K_WHITE | static_cast<unsigned>(n << 8);
 }
 
-// White space that holds form feeds, vertical tabs or lone CRs; q is where
+// White space that holds form feeds or vertical tabs; q is where
 // the scan of its blanks stopped.
 template <class T>
 unsigned MTOK_T<T>::odd_white(const uchar_t* p, const uchar_t* q) {
@@ -399,7 +394,7 @@ unsigned MTOK_T<T>::odd_white(const uchar_t* p, const uchar_t* q) {
     uchar_t c = *q;
     if (c == ' ' || c == '\t') {
       ++q;
-    } else if (c == '\f' || c == '\v' || (c == '\r' && (q + 1 == end || q[1] != '\n'))) {
+    } else if (c == '\f' || c == '\v') {
       odd = true;
       ++q;
     } else {
@@ -425,6 +420,15 @@ unsigned MTOK_T<T>::white_comma(const uchar_t* q, std::size_t n) {
   if (comma) prev_ = Prev::other;
   white_before_ = true;
   return r;
+}
+
+// Whether the token at `next`, at the very start of a line that goes on a
+// statement, starts a new array element after the value before it (an empty
+// comma goes between them).
+template <class T>
+bool MTOK_T<T>::starts_element_at_line_start(const uchar_t* next) const {
+  return !command() && prev_ == Prev::value && in_array() && next < end_ && !ch::is_blank(*next) &&
+         separates_elements(next);
 }
 
 // Whether the token starting at `q`, after white space that follows an array
@@ -642,9 +646,12 @@ unsigned MTOK_T<T>::number(const uchar_t* p) {
   const uchar_t* q = p;
   while (q < end && ch::is_digit(*q)) ++q;
   if (q < end && *q == '.') {
+    auto dotted_op = [](uchar_t c) { return c == '*' || c == '/' || c == '\\' || c == '^' || c == '\''; };
     uchar_t n = q + 1 < end ? q[1] : 0;
-    // `1.*x`, `1.'` and `1...` keep their dot for the operator that follows.
-    if (n != '*' && n != '/' && n != '\\' && n != '^' && n != '\'' && n != '.') {
+    // `1.*x`, `1.'` and `1...` keep their dot for the operator that follows;
+    // in `1../x` and `1..'` the number ends in a dot before a dotted operator.
+    bool ends_in_dot = n == '.' && q + 2 < end && dotted_op(q[2]);
+    if (ends_in_dot || (!dotted_op(n) && n != '.')) {
       ++q;
       while (q < end && ch::is_digit(*q)) ++q;
     }
@@ -684,10 +691,6 @@ unsigned MTOK_T<T>::string(const uchar_t* p) {
       }
       return emit(K_STRING, static_cast<std::size_t>(q + 1 - p));
     }
-    if (q < end && *q == '\r' && !(q + 1 < end && q[1] == '\n')) {
-      ++q;  // a lone CR is a character of the string
-      continue;
-    }
     return emit(K_BAD_STRING, static_cast<std::size_t>(q - p));
   }
 }
@@ -708,7 +711,7 @@ unsigned MTOK_T<T>::comment(const uchar_t* p) {
   if (p + 1 < end && p[1] == '{' && blank_to_stop(p + 2) && line_start_before(p)) {
     // `%{` alone on its line opens a block comment; the token holds the line end.
     const uchar_t* q = stop;
-    if (q < end) q += *q == '\r' ? 2 : 1;
+    if (q < end) q += line_end_length(q);
     int d = sb::block_depth(state);
     line_start_ = true;
     if (d >= kMaxBlockCommentDepth) return emit(K_DEEP_COM, static_cast<std::size_t>(q - p));
@@ -730,7 +733,7 @@ void MTOK_T<T>::set_block_depth(int d) {
 template <class T>
 bool MTOK_T<T>::line_start_before(const uchar_t* p) const {
   while (p > text && ch::is_blank(p[-1])) --p;
-  return p == text || p[-1] == '\n';
+  return p == text || p[-1] == '\n' || p[-1] == '\r';
 }
 
 template <class T>
@@ -742,7 +745,7 @@ unsigned MTOK_T<T>::block_line(const uchar_t* p) {
   const uchar_t* b = stop;
   while (b > a && ch::is_blank(b[-1])) --b;
   const uchar_t* q = stop;
-  if (q < end) q += *q == '\r' ? 2 : 1;
+  if (q < end) q += line_end_length(q);
   std::size_t n = static_cast<std::size_t>(q - p);
   int d = sb::block_depth(state);
   if (b - a == 2 && a[0] == '%' && a[1] == '{') {
@@ -752,6 +755,9 @@ unsigned MTOK_T<T>::block_line(const uchar_t* p) {
   }
   if (b - a == 2 && a[0] == '%' && a[1] == '}') {
     set_block_depth(d - 1);
+    // Lines commented out inside a continued array: what follows the block
+    // continues the row, as after the continuation's own line end.
+    if (d == 1) set_flag(f_pending_comma, starts_element_at_line_start(q));
     return emit(K_BLOCK_CLOSE, n);
   }
   return emit(K_BLOCK_LINE, n);

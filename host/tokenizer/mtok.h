@@ -94,10 +94,12 @@ class MTOK_T {
 
   MTOK_INTERNAL bool starts_command(const uchar_t* after_word) const;
   MTOK_INTERNAL bool separates_elements(const uchar_t* next) const;
-  MTOK_INTERNAL bool in_parens() const;
-  MTOK_INTERNAL bool in_array() const;
+  MTOK_INTERNAL bool starts_element_at_line_start(const uchar_t* next) const;
+  MTOK_INLINE bool in_parens() const;
+  MTOK_INLINE bool in_array() const;
   MTOK_INTERNAL bool at_top() const;  // outside every bracket and not in array state
-  MTOK_INTERNAL const uchar_t* line_stop(const uchar_t* p) const;  // first CR LF or LF at or after p
+  MTOK_INTERNAL const uchar_t* line_stop(const uchar_t* p) const;  // first line end (LF, CR LF, CR) at or after p
+  MTOK_INTERNAL std::size_t line_end_length(const uchar_t* q) const;  // 2 for the CR LF at q, else 1
   MTOK_INTERNAL bool line_start_before(const uchar_t* p) const;    // only white space before p on its line
   MTOK_INTERNAL void push_block(Block b);
   MTOK_INTERNAL Block top_block() const { return blocks_[nblocks_ - 1]; }

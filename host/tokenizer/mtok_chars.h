@@ -58,8 +58,8 @@ inline bool is_digit(U c) {
   return c >= '0' && c <= '9';
 }
 template <class U>
-inline bool is_odd_white(U c) {  // white space other than blanks and tabs, or a CR
-  return c == '\f' || c == '\v' || c == '\r';
+inline bool is_odd_white(U c) {  // white space other than blanks and tabs
+  return c == '\f' || c == '\v';
 }
 template <class U>
 inline bool is_blank(U c) {  // white space within a line
@@ -78,6 +78,13 @@ inline const U* skip_word(const U* p, const U* end) {
 template <class U>
 inline const U* find_string_stop(const U* p, const U* end) {
   while (p < end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+// The first LF or CR at or after p, or end: where a line stops (a CR LF
+// stops at its CR).
+template <class U>
+inline const U* find_line_end(const U* p, const U* end) {
+  while (p < end && *p != '\n' && *p != '\r') ++p;
   return p;
 }
 template <class U>
@@ -121,6 +128,19 @@ inline const unsigned char* find_string_stop(const unsigned char* p, const unsig
     p += 16;
   }
   while (p < end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+template <>
+inline const unsigned char* find_line_end(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (m) return p + __builtin_ctz(m);
+    p += 16;
+  }
+  while (p < end && *p != '\n' && *p != '\r') ++p;
   return p;
 }
 

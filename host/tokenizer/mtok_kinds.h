@@ -80,7 +80,7 @@ enum raw_kind : unsigned {
   K_EQ = 95,
   K_BANG_EQ = 96,  // `!=`, which M does not have; the parser reports it
 
-  K_LINE_END = 100,        // LF
+  K_LINE_END = 100,        // LF, or a CR that no LF follows
   K_CRLF_LINE_END = 101,   // CR LF
   K_CONTIN_LINE_END = 102, // the line end after a continuation: counted, not delivered
   K_WHITE = 103,
@@ -94,7 +94,7 @@ enum raw_kind : unsigned {
   K_BAD_DOTS = 112,     // `..`
   K_DEEP_NEST = 113,    // `function` nested too deep
   K_DEEP_STMT = 114,    // block statement nested too deep
-  K_ODD_WHITE = 116,    // white space holding form feeds, vertical tabs or lone CRs
+  K_ODD_WHITE = 116,    // white space holding form feeds or vertical tabs
   K_NEG_ERR = 118,      // closing bracket that does not match the open one
   K_SEMI_ERR = 119,     // `;` inside parentheses
   K_EOL_ERR = 120,      // line end inside parentheses

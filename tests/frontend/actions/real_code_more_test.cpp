@@ -336,7 +336,6 @@ TYPED_TEST(RealCodeMore, MistakesStopWhereTheyAreMade) {
 // A number may end in a dot; a dotted operator after it (`1../x` is `1.`
 // and `./`) is an operator, not the start of a continuation.
 TYPED_TEST(RealCodeMore, NumberEndingInADotBeforeADottedOperator) {
-  GTEST_SKIP() << "tokenizer reads `1../x` as `1` and the error token `..`";
   const TreeCase cases[] = {
       {"y = 1../x;", "Stmts(ExprStmt(Assign(y = DotDiv(1. ./ x)) ;))"},
       {"z = 2..^k;", "Stmts(ExprStmt(Assign(z = DotPower(2. .^ k)) ;))"},
@@ -348,7 +347,6 @@ TYPED_TEST(RealCodeMore, NumberEndingInADotBeforeADottedOperator) {
 // A lone carriage return (files saved with old Mac line ends) ends a line
 // as LF and CR LF do; the location of an error already counts it as one.
 TYPED_TEST(RealCodeMore, LoneCarriageReturnEndsALine) {
-  GTEST_SKIP() << "tokenizer takes a lone CR for white space: a comment swallows the lines after it";
   const TreeCase cases[] = {
       {"x = 1 % c\ry = 2;\r", "Stmts(ExprStmt(Assign(x = 1) \n) ExprStmt(Assign(y = 2) ;) \n)"},
       {"x = 1\ry = 2\r", "Stmts(ExprStmt(Assign(x = 1) \n) ExprStmt(Assign(y = 2) \n))"},
@@ -360,7 +358,6 @@ TYPED_TEST(RealCodeMore, LoneCarriageReturnEndsALine) {
 // Lines commented out by a block comment inside a continued array: the
 // element after the block continues the row as it does when indented.
 TYPED_TEST(RealCodeMore, BlockCommentAfterAContinuationInAnArray) {
-  GTEST_SKIP() << "tokenizer puts no comma before an element at column 1 after a block comment";
   const TreeCase cases[] = {
       {"x = [1 2 ...\n%{\n3 4\n%}\n5];", "Stmts(ExprStmt(Assign(x = Matrix([ ArrayBody(Row(1 2 5)) ])) ;))"},
       {"x = [1 2 ...\n%{\n3 4\n%}\n  5];", "Stmts(ExprStmt(Assign(x = Matrix([ ArrayBody(Row(1 2 5)) ])) ;))"},

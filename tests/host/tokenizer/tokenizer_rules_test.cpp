@@ -167,6 +167,25 @@ TEST(TokenizerRules, CommentsAndContinuations) {
       {"x %{\ny", "id % \\n id"},
       {"%}\nx", "% \\n id"},
       {"%{\nnever closed", "%{ %|"},
+      // A block comment inside a continued array: the element after it still
+      // starts a new element of the row, indented or not; a new line does not.
+      {"[1 2 ...\n%{\n3 4\n%}\n5]", "[ num _, num ... \\c %{ %| %} _, num ]"},
+      {"[1 2 ...\n%{\n%}\n  5]", "[ num _, num ... \\c %{ %} _, num ]"},
+      {"[1 2 ...\n%{\n%}\n\n5]", "[ num _, num ... \\c %{ %} \\n num ]"},
+  });
+}
+
+// Old line ends: a CR that no LF follows ends a line wherever LF would.
+TEST(TokenizerRules, LoneCarriageReturnsEndLines) {
+  check({
+      {"x = 1 % c\ry", "id = num % \\n id"},
+      {"[1 2\r3]", "[ num _, num \\n num ]"},
+      {"'abc\rx", "BAD_STRING \\n id"},
+      {"x = 1 ...\r+ 2", "id = num ... \\c + num"},
+      {"%{\r text\r%}\rx", "%{ %| %} id"},
+      {"hold on\rx", "id cmd \\n id"},
+      {"!ls\rx", "shell \\n id"},
+      {"a\f\rb", "id \\n id"},
   });
 }
 
@@ -176,6 +195,10 @@ TEST(TokenizerRules, NumbersShellEscapeAndOperators) {
       {"1e", "BAD_NUMBER"},
       {"1e+x", "BAD_NUMBER id"},
       {"1.*2 1./2 1.^2 1.'", "num .* num num ./ num num .^ num num .'"},
+      // A number that ends in a dot, then a dotted operator; `1...` stays a continuation.
+      {"1../2 2..^k 3..*x 4..\\y 5..'", "num ./ num num .^ id num .* id num .\\ id num .'"},
+      {"1...\n", "num ... \\c"},
+      {"1..x", "num .. id"},
       {"3in", "num id"},
       {"!ls -l", "shell"},
       {"x = 1; !echo hi\ny", "id = num ; shell \\n id"},
