@@ -15,10 +15,10 @@ static_assert(m_tables::kRuleCount <= 256, "reduction codes hold the rule in 8 b
 // The lhs index of the rule that `state` reduces by on every lookahead but
 // SOI, when that rule keeps its first value and has length 1; else -1.
 int passes_through(const DenseTables& t, int state) {
-  const int action = t.action[state][0];
+  const int action = t.action[0][state];
   if (action >= 0) return -1;
   for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
-    if (symbol != symbol_of(M_SOI) && t.action[state][symbol] != action) return -1;
+    if (symbol != symbol_of(M_SOI) && t.action[symbol][state] != action) return -1;
   }
   const int rule = code_rule(-action);
   if (t.rules[rule].length != 1 || !t.rules[rule].keeps_first) return -1;
@@ -33,6 +33,7 @@ void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
     t.rules[rule].length = rule_length[rule];
     t.rules[rule].lhs =
         static_cast<std::uint8_t>(rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0);
+    t.rules[rule].go_column = static_cast<std::uint16_t>(t.rules[rule].lhs * kStateCount);
     t.rules[rule].keeps_first = keeps_first != nullptr && keeps_first(rule) ? 1 : 0;
   }
   for (int state = 0; state < kStateCount; ++state) {
@@ -43,14 +44,14 @@ void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
         const DenseTables::Rule& r = t.rules[-action];
         action = -reduction_code(-action, r.length, r.keeps_first != 0);
       }
-      t.action[state][symbol] = static_cast<std::int16_t>(action);
+      t.action[symbol][state] = static_cast<std::int16_t>(action);
     }
     // A goto goes to a state reached on its non-terminal; the entries of
     // other rows that the packing lays over this one become 0.
     for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
       const int i = base[state] + lhs;
       const int target = i >= 0 && i < kPackedSize ? packed[i] : 0;
-      t.go[state][lhs - kFirstNonTerminal] =
+      t.go[(lhs - kFirstNonTerminal) * kStateCount + state] =
           static_cast<std::uint16_t>(target > 0 && check[target] == lhs ? target : 0);
     }
   }
@@ -61,10 +62,10 @@ void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
   // The chain from `target`, entered above `below`: each reduction uncovers
   // `below` again and goes on from it. A chain is never longer than the
   // number of states; a missing goto ends it where it is.
-  const std::vector<std::uint16_t> plain_go(&t.go[0][0], &t.go[0][0] + kStateCount * kNonTerminalCount);
+  const std::vector<std::uint16_t> plain_go(t.go, t.go + kStateCount * kNonTerminalCount);
   auto settle = [&](int below, int target) {
     for (int steps = 0; target > 0 && through[target] >= 0 && steps < kStateCount; ++steps) {
-      const int next = plain_go[static_cast<std::size_t>(below) * kNonTerminalCount + through[target]];
+      const int next = plain_go[static_cast<std::size_t>(through[target]) * kStateCount + below];
       if (next == 0) break;
       target = next;
     }
@@ -72,12 +73,12 @@ void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
   };
   for (int state = 0; state < kStateCount; ++state) {
     for (int lhs = 0; lhs < kNonTerminalCount; ++lhs) {
-      if (t.go[state][lhs] != 0) t.go[state][lhs] = static_cast<std::uint16_t>(settle(state, t.go[state][lhs]));
+      std::uint16_t& go = t.go[lhs * kStateCount + state];
+      if (go != 0) go = static_cast<std::uint16_t>(settle(state, go));
     }
     for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
-      if (t.action[state][symbol] > 0) {
-        t.action[state][symbol] = static_cast<std::int16_t>(settle(state, t.action[state][symbol]));
-      }
+      std::int16_t& action = t.action[symbol][state];
+      if (action > 0) action = static_cast<std::int16_t>(settle(state, action));
     }
   }
 }

@@ -95,11 +95,14 @@ int decide_traced(int state, int symbol);
 inline constexpr int kTerminalCount = m_tables::kFirstNonTerminal;
 inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFirstNonTerminal;
 
-// The packed tables unpacked: for every state, the action on every terminal
-// (decide(), with the SOI rule applied: a lookahead of SOI that is not
-// shifted is an error) and the goto on every non-terminal, and for every
-// rule its length and left-hand side. The driver indexes them directly, so
-// a step costs one load where the packed form needs a chain of four.
+// The packed tables unpacked: for every terminal, the action of every state
+// on it (decide(), with the SOI rule applied: a lookahead of SOI that is not
+// shifted is an error), for every non-terminal the goto of every state on
+// it, and for every rule its length and left-hand side. The driver indexes
+// them directly, so a step costs one load where the packed form needs a
+// chain of four. Each symbol's entries lie side by side: the driver finds
+// the column of its lookahead once per token, and each action after that
+// is one load at the state.
 //
 // Unpacked for a host that names the rules which keep their first value,
 // the tables also fold away the reductions by such rules of length 1 in
@@ -114,13 +117,19 @@ inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFir
 // it keeps its first value, so that a reduction can pop the stack without
 // first looking up its rule.
 struct DenseTables {
-  std::int16_t action[m_tables::kStateCount][kTerminalCount];
-  std::uint16_t go[m_tables::kStateCount][kNonTerminalCount];
+  std::int16_t action[kTerminalCount][m_tables::kStateCount];
+  std::uint16_t go[kNonTerminalCount * m_tables::kStateCount];
   struct Rule {
+    std::uint16_t go_column;   // where the gotos on the left-hand side start in `go`
     std::uint8_t length;
     std::uint8_t lhs;          // left-hand side minus kFirstNonTerminal
     std::uint8_t keeps_first;  // 1: the action yields rhs[0] and does nothing else
   } rules[m_tables::kRuleCount];
+
+  // The entry of `state` on terminal `symbol`, and its goto on non-terminal
+  // `lhs` minus kFirstNonTerminal (0 where it has none).
+  int action_at(int state, int symbol) const { return action[symbol][state]; }
+  int goto_at(int state, int lhs) const { return go[lhs * m_tables::kStateCount + state]; }
 };
 
 // The reduction code of a rule: rule | length << 8 | keeps_first << 12.
@@ -171,10 +180,37 @@ struct StopPoint {
   int top = 0;
 };
 
-// The loop of run(), compiled once with the trace lines and once without,
-// so that an untraced parse tests no trace switch in its steps.
-template <bool Trace, class Host>
-Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
+// Reads the host's next token; `function` past the nesting threshold is
+// read as OLDFUN.
+template <class Host>
+inline int read_token(Host& host) {
+  const int code = host.next_token();
+  if (code == M_FUNCTION_TOKEN && host.function_depth() > static_cast<unsigned>(function_nesting_threshold)) {
+    return kOLDFUN;
+  }
+  return code;
+}
+
+// Runs the action of `rule` over rhs[0 .. n-1] and leaves its value in
+// rhs[0] when the parse goes on. A host may do this itself
+// (reduce_in_place), which lets each rule's action build its value where it
+// belongs; otherwise the value goes through a copy.
+template <class Host>
+inline Step reduce_rule(Host& host, int rule, typename Host::Value* rhs, int n) {
+  if constexpr (requires { host.reduce_in_place(rule, rhs, n); }) {
+    return host.reduce_in_place(rule, rhs, n);
+  } else {
+    typename Host::Value result = *rhs;
+    const Step step = host.reduce(rule, rhs, n, result);
+    if (step == Step::next) *rhs = result;
+    return step;
+  }
+}
+
+// The loop of a traced run: the packed tables, every lookup and every step
+// printed.
+template <class Host>
+Outcome run_traced(Host& host, int first_code, StopPoint* stop) {
   using Value = typename Host::Value;
   const DenseTables& tables = tables_of<Host>();
   std::uint16_t* const states = host.state_stack();
@@ -188,58 +224,37 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
   // One pass of the outer loop per token: read it, make the reductions it
   // calls for, shift it. Only a shift needs the next token.
   for (;;) {
-    if constexpr (Trace) trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
+    trace_main_loop(lookahead < 0 ? -1 : symbol_of(lookahead), states, top);
     if (lookahead < 0) {
-      lookahead = host.next_token();
-      if (lookahead == M_FUNCTION_TOKEN &&
-          host.function_depth() > static_cast<unsigned>(function_nesting_threshold)) {
-        lookahead = kOLDFUN;
-      }
-      if constexpr (Trace) {
-        if (lookahead == M_ID) {
-          utPrintf("Reading token ID: %s\n", host.token_trace_text().c_str());
-        } else {
-          utPrintf("Reading token %s\n", symbol_name(symbol_of(lookahead)));
-        }
+      lookahead = read_token(host);
+      if (lookahead == M_ID) {
+        utPrintf("Reading token ID: %s\n", host.token_trace_text().c_str());
+      } else {
+        utPrintf("Reading token %s\n", symbol_name(symbol_of(lookahead)));
       }
     }
     const int symbol = lookup_symbol(lookahead);
     int action;
     for (;;) {
-      if constexpr (Trace) {
-        action = decide_traced(state, symbol);
-        // No rule uses SOI: reading it is always an error.
-        if (lookahead == M_SOI && action <= 0) action = 0;
-      } else {
-        action = tables.action[state][symbol];
-      }
+      action = decide_traced(state, symbol);
+      // No rule uses SOI: reading it is always an error.
+      if (lookahead == M_SOI && action <= 0) action = 0;
       if (action >= 0) break;
 
-      int rule, n;
-      bool keeps_first;
-      if constexpr (Trace) {
-        rule = -action;
-        n = tables.rules[rule].length;
-        keeps_first = tables.rules[rule].keeps_first != 0;
-        trace_reduce(rule);
-      } else {
-        rule = code_rule(-action);
-        n = code_length(-action);
-        keeps_first = code_keeps_first(-action);
-      }
+      const int rule = -action;
+      const int n = tables.rules[rule].length;
+      trace_reduce(rule);
       // The result goes to the entry of the first right-hand-side value
       // (for an empty rule, the entry above the top).
       Value* const rhs = values + (top - n + 1);
       // A rule that keeps its first value leaves it where the goto pushes.
-      if (!keeps_first) {
-        Value result = *rhs;
-        const Step step = host.reduce(rule, rhs, n, result);
+      if (!tables.rules[rule].keeps_first) {
+        const Step step = reduce_rule(host, rule, rhs, n);
         if (step != Step::next) {
           if (step == Step::accept) return Outcome::accepted;
           if (stop) *stop = {state, top};
           return Outcome::stopped;
         }
-        *rhs = result;
       }
       top -= n;
       const int uncovered = states[top];
@@ -247,20 +262,14 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
         if (stop) *stop = {uncovered, top};
         return Outcome::stack_full;
       }
-      if constexpr (Trace) {
-        state = go_to(uncovered, m_tables::rule_lhs[rule]);
-        trace_goto(uncovered, state, rule);
-      } else {
-        state = tables.go[uncovered][tables.rules[rule].lhs];
-      }
+      state = go_to(uncovered, m_tables::rule_lhs[rule]);
+      trace_goto(uncovered, state, rule);
       ++top;
       states[top] = static_cast<std::uint16_t>(state);
-      if constexpr (Trace) trace_main_loop(symbol_of(lookahead), states, top);
+      trace_main_loop(symbol_of(lookahead), states, top);
     }
     if (action == 0) {
-      if constexpr (Trace) {
-        std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
-      }
+      std::fprintf(stderr, "Syntax error in state %d, symbol %s\n", state, symbol_name(symbol));
       if (stop) *stop = {state, top};
       return Outcome::syntax_error;
     }
@@ -276,12 +285,73 @@ Outcome run_loop(Host& host, int first_code, StopPoint* stop) {
   }
 }
 
+// The loop of an untraced run, on the unpacked tables. The stack tops are
+// pointers and the current state stays in a register; each token finds its
+// column of actions once, so every action after that is one load.
+template <class Host>
+Outcome run_plain(Host& host, int first_code, StopPoint* stop) {
+  using Value = typename Host::Value;
+  const DenseTables& tables = tables_of<Host>();
+  std::uint16_t* const states = host.state_stack();
+  // A push from this entry would use entry kStackLimit.
+  const std::uint16_t* const last = states + (kStackLimit - 1);
+  std::uint16_t* sp = states;
+  Value* vp = host.value_stack();
+  int state = 0;  // always *sp
+  *sp = 0;
+  *vp = host.bottom_value();
+  int code = first_code >= 0 ? first_code : read_token(host);
+
+  // One pass per token: the reductions it calls for, then its shift.
+  for (;;) {
+    const std::int16_t* const column = tables.action[lookup_symbol(code)];
+    int action = column[state];
+    while (action < 0) {
+      const int reduction = -action;
+      const int n = code_length(reduction);
+      // The value goes to the entry of the first right-hand-side value (for
+      // an empty rule, the entry above the top), which the goto pushes; a
+      // rule that keeps its first value leaves it there.
+      Value* const rhs = vp - (n - 1);
+      if (!code_keeps_first(reduction)) {
+        const Step step = reduce_rule(host, code_rule(reduction), rhs, n);
+        if (step != Step::next) {
+          if (step == Step::accept) return Outcome::accepted;
+          if (stop) *stop = {state, static_cast<int>(sp - states)};
+          return Outcome::stopped;
+        }
+      }
+      sp -= n;
+      if (sp >= last) {
+        if (stop) *stop = {*sp, static_cast<int>(sp - states)};
+        return Outcome::stack_full;
+      }
+      vp = rhs;
+      state = tables.go[tables.rules[code_rule(reduction)].go_column + *sp];
+      *++sp = static_cast<std::uint16_t>(state);
+      action = column[state];
+    }
+    if (action == 0) {
+      if (stop) *stop = {state, static_cast<int>(sp - states)};
+      return Outcome::syntax_error;
+    }
+    if (sp >= last) {
+      if (stop) *stop = {state, static_cast<int>(sp - states)};
+      return Outcome::stack_full;
+    }
+    *++sp = static_cast<std::uint16_t>(action);
+    *++vp = host.shift_value();
+    state = action;
+    code = read_token(host);
+  }
+}
+
 // Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
 // kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
 // not end accepted, `*stop` receives where it stopped.
 template <class Host>
 Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {
-  return trace_switch != 0 ? run_loop<true>(host, first_code, stop) : run_loop<false>(host, first_code, stop);
+  return trace_switch != 0 ? run_traced(host, first_code, stop) : run_plain(host, first_code, stop);
 }
 
 }  // namespace m_automaton

@@ -270,7 +270,7 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
     for (int symbol = 0; symbol < kFirstNonTerminal; ++symbol) {
       int expected = m_automaton::decide(state, symbol);
       if (symbol == m_automaton::symbol_of(M_SOI) && expected <= 0) expected = 0;
-      const int action = dense.action[state][symbol];
+      const int action = dense.action_at(state, symbol);
       if (expected >= 0) {
         ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
         continue;
@@ -286,13 +286,15 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
     for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
       const int i = base[state] + lhs;
       if (i < 0 || i >= kPackedSize || packed[i] <= 0 || check[packed[i]] != lhs) continue;
-      ASSERT_EQ(dense.go[state][lhs - kFirstNonTerminal], m_automaton::go_to(state, lhs))
+      ASSERT_EQ(dense.goto_at(state, lhs - kFirstNonTerminal), m_automaton::go_to(state, lhs))
           << "state " << state << " lhs " << lhs;
     }
   }
   for (int rule = 1; rule < kRuleCount; ++rule) {
     EXPECT_EQ(dense.rules[rule].length, rule_length[rule]) << rule;
     EXPECT_EQ(dense.rules[rule].lhs + kFirstNonTerminal, rule_lhs[rule]) << rule;
+    // The driver finds a rule's gotos at its column.
+    EXPECT_EQ(&dense.go[dense.rules[rule].go_column], &dense.go[0] + dense.rules[rule].lhs * kStateCount) << rule;
   }
 }
 
