@@ -9,8 +9,7 @@ int function_nesting_threshold = 16;
 
 namespace {
 
-static_assert(kNonTerminalCount <= 256, "rule left-hand sides are stored in 8 bits");
-static_assert(m_tables::kRuleCount <= 256, "reduction codes hold the rule in 8 bits");
+static_assert(kNonTerminalCount * m_tables::kStateCount <= 65536, "goto columns start at 16-bit offsets");
 
 // The lhs index of the rule that `state` reduces by on every lookahead but
 // SOI, when that rule keeps its first value and has length 1; else -1.
@@ -20,9 +19,9 @@ int passes_through(const DenseTables& t, int state) {
   for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
     if (symbol != symbol_of(M_SOI) && t.action[symbol][state] != action) return -1;
   }
-  const int rule = code_rule(-action);
+  const int rule = -action;
   if (t.rules[rule].length != 1 || !t.rules[rule].keeps_first) return -1;
-  return t.rules[rule].lhs;
+  return t.rules[rule].lhs();
 }
 
 }  // namespace
@@ -31,19 +30,14 @@ void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
   using namespace m_tables;
   for (int rule = 0; rule < kRuleCount; ++rule) {
     t.rules[rule].length = rule_length[rule];
-    t.rules[rule].lhs =
-        static_cast<std::uint8_t>(rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0);
-    t.rules[rule].go_column = static_cast<std::uint16_t>(t.rules[rule].lhs * kStateCount);
+    const int lhs = rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0;
+    t.rules[rule].go_column = static_cast<std::uint16_t>(lhs * kStateCount);
     t.rules[rule].keeps_first = keeps_first != nullptr && keeps_first(rule) ? 1 : 0;
   }
   for (int state = 0; state < kStateCount; ++state) {
     for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
       int action = decide(state, symbol);
       if (symbol == symbol_of(M_SOI) && action <= 0) action = 0;
-      if (action < 0) {
-        const DenseTables::Rule& r = t.rules[-action];
-        action = -reduction_code(-action, r.length, r.keeps_first != 0);
-      }
       t.action[symbol][state] = static_cast<std::int16_t>(action);
     }
     // A goto goes to a state reached on its non-terminal; the entries of

@@ -112,18 +112,18 @@ inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFir
 // leaves the value where it is), and the lookahead that the folded states
 // would have read decides nothing there, since on SOI every state fails.
 //
-// An action entry is > 0 for a shift to that state, 0 for an error, and for
-// a reduction the negated reduction code: the rule, its length and whether
-// it keeps its first value, so that a reduction can pop the stack without
-// first looking up its rule.
+// An action entry is > 0 for a shift to that state, 0 for an error, and
+// -rule for a reduction; `rules` gives the rule's length, whether it keeps
+// its first value and where its gotos are.
 struct DenseTables {
   std::int16_t action[kTerminalCount][m_tables::kStateCount];
   std::uint16_t go[kNonTerminalCount * m_tables::kStateCount];
   struct Rule {
     std::uint16_t go_column;   // where the gotos on the left-hand side start in `go`
     std::uint8_t length;
-    std::uint8_t lhs;          // left-hand side minus kFirstNonTerminal
     std::uint8_t keeps_first;  // 1: the action yields rhs[0] and does nothing else
+    // The left-hand side minus kFirstNonTerminal.
+    int lhs() const { return go_column / m_tables::kStateCount; }
   } rules[m_tables::kRuleCount];
 
   // The entry of `state` on terminal `symbol`, and its goto on non-terminal
@@ -131,14 +131,6 @@ struct DenseTables {
   int action_at(int state, int symbol) const { return action[symbol][state]; }
   int goto_at(int state, int lhs) const { return go[lhs * m_tables::kStateCount + state]; }
 };
-
-// The reduction code of a rule: rule | length << 8 | keeps_first << 12.
-inline constexpr int reduction_code(int rule, int length, bool keeps_first) {
-  return rule | length << 8 | (keeps_first ? 1 << 12 : 0);
-}
-inline constexpr int code_rule(int code) { return code & 0xff; }
-inline constexpr int code_length(int code) { return (code >> 8) & 0xf; }
-inline constexpr bool code_keeps_first(int code) { return (code & (1 << 12)) != 0; }
 
 // Fills `t` from the packed tables; `keeps_first`, when given, says which
 // rules keep their first value and turns on the folding described above.
@@ -302,34 +294,39 @@ Outcome run_plain(Host& host, int first_code, StopPoint* stop) {
   *vp = host.bottom_value();
   int code = first_code >= 0 ? first_code : read_token(host);
 
-  // One pass per token: the reductions it calls for, then its shift.
+  // Each pass makes one reduction or one shift; only a shift reads a token
+  // and finds the column of its actions.
+  const std::int16_t* column = tables.action[lookup_symbol(code)];
   for (;;) {
-    const std::int16_t* const column = tables.action[lookup_symbol(code)];
-    int action = column[state];
-    while (action < 0) {
-      const int reduction = -action;
-      const int n = code_length(reduction);
+    const int action = column[state];
+    if (action < 0) {
+      const DenseTables::Rule rule = tables.rules[-action];
+      const int n = rule.length;
       // The value goes to the entry of the first right-hand-side value (for
       // an empty rule, the entry above the top), which the goto pushes; a
-      // rule that keeps its first value leaves it there.
+      // rule that keeps its first value leaves it there. The goto depends
+      // only on the stack below the right-hand side, so it is looked up
+      // before the action runs.
       Value* const rhs = vp - (n - 1);
-      if (!code_keeps_first(reduction)) {
-        const Step step = reduce_rule(host, code_rule(reduction), rhs, n);
+      std::uint16_t* const below = sp - n;
+      const int next = tables.go[rule.go_column + *below];
+      if (!rule.keeps_first) {
+        const Step step = reduce_rule(host, -action, rhs, n);
         if (step != Step::next) {
           if (step == Step::accept) return Outcome::accepted;
-          if (stop) *stop = {state, static_cast<int>(sp - states)};
+          if (stop) *stop = {*sp, static_cast<int>(sp - states)};
           return Outcome::stopped;
         }
       }
-      sp -= n;
-      if (sp >= last) {
-        if (stop) *stop = {*sp, static_cast<int>(sp - states)};
+      if (below >= last) {
+        if (stop) *stop = {*below, static_cast<int>(below - states)};
         return Outcome::stack_full;
       }
+      sp = below + 1;
       vp = rhs;
-      state = tables.go[tables.rules[code_rule(reduction)].go_column + *sp];
-      *++sp = static_cast<std::uint16_t>(state);
-      action = column[state];
+      state = next;
+      *sp = static_cast<std::uint16_t>(state);
+      continue;
     }
     if (action == 0) {
       if (stop) *stop = {state, static_cast<int>(sp - states)};
@@ -342,7 +339,7 @@ Outcome run_plain(Host& host, int first_code, StopPoint* stop) {
     *++sp = static_cast<std::uint16_t>(action);
     *++vp = host.shift_value();
     state = action;
-    code = read_token(host);
+    column = tables.action[lookup_symbol(read_token(host))];
   }
 }
 

@@ -271,15 +271,7 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
       int expected = m_automaton::decide(state, symbol);
       if (symbol == m_automaton::symbol_of(M_SOI) && expected <= 0) expected = 0;
       const int action = dense.action_at(state, symbol);
-      if (expected >= 0) {
-        ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
-        continue;
-      }
-      // A reduction carries its rule and the rule's length.
-      ASSERT_LT(action, 0) << "state " << state << " symbol " << symbol;
-      ASSERT_EQ(m_automaton::code_rule(-action), -expected) << "state " << state << " symbol " << symbol;
-      ASSERT_EQ(m_automaton::code_length(-action), rule_length[-expected]) << "rule " << -expected;
-      ASSERT_FALSE(m_automaton::code_keeps_first(-action)) << "rule " << -expected;
+      ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
     }
     // Every goto the automaton can take: an entry whose target state is
     // reached on that non-terminal.
@@ -292,9 +284,9 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
   }
   for (int rule = 1; rule < kRuleCount; ++rule) {
     EXPECT_EQ(dense.rules[rule].length, rule_length[rule]) << rule;
-    EXPECT_EQ(dense.rules[rule].lhs + kFirstNonTerminal, rule_lhs[rule]) << rule;
-    // The driver finds a rule's gotos at its column.
-    EXPECT_EQ(&dense.go[dense.rules[rule].go_column], &dense.go[0] + dense.rules[rule].lhs * kStateCount) << rule;
+    EXPECT_EQ(dense.rules[rule].lhs() + kFirstNonTerminal, rule_lhs[rule]) << rule;
+    // Without a host's list, no rule is taken to keep its first value.
+    EXPECT_EQ(dense.rules[rule].keeps_first, 0) << rule;
   }
 }
 
