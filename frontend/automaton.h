@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "frontend/grammar/m_tables.h"
 #include "frontend/tokens.h"
@@ -56,7 +57,8 @@ inline constexpr int kMaxTerminalCode = m_tables::kFirstNonTerminal - 4;
 // that is none (which no lexer gives) the `error` symbol, on which no state
 // shifts, so that the state's default action decides.
 inline constexpr int lookup_symbol(int code) {
-  return static_cast<unsigned>(code) <= static_cast<unsigned>(kMaxTerminalCode) ? symbol_of(code) : 1;
+  const unsigned symbol = static_cast<unsigned>(code) + 3;
+  return symbol - 3 <= static_cast<unsigned>(kMaxTerminalCode) ? static_cast<int>(symbol) : 1;
 }
 
 // What a grammar action tells the driver.
@@ -281,15 +283,24 @@ Outcome run_traced(Host& host, int first_code, StopPoint* stop) {
 // pointers and the current state stays in a register; each token finds its
 // column of actions once, so every action after that is one load.
 template <class Host>
-Outcome run_plain(Host& host, int first_code, StopPoint* stop) {
+Outcome run_plain(Host& host_given, int first_code, StopPoint* stop) {
   using Value = typename Host::Value;
+  // A host that is only a handle (such as a reference to its parser) is
+  // copied, so that the loop keeps the handle itself in a register.
+  decltype(auto) host = [&]() -> decltype(auto) {
+    if constexpr (std::is_trivially_copyable_v<Host> && sizeof(Host) <= sizeof(void*)) {
+      return Host(host_given);
+    } else {
+      return (host_given);
+    }
+  }();
   const DenseTables& tables = tables_of<Host>();
   std::uint16_t* const states = host.state_stack();
   // A push from this entry would use entry kStackLimit.
   const std::uint16_t* const last = states + (kStackLimit - 1);
   std::uint16_t* sp = states;
   Value* vp = host.value_stack();
-  int state = 0;  // always *sp
+  unsigned state = 0;  // always *sp
   *sp = 0;
   *vp = host.bottom_value();
   int code = first_code >= 0 ? first_code : read_token(host);
@@ -300,18 +311,20 @@ Outcome run_plain(Host& host, int first_code, StopPoint* stop) {
   for (;;) {
     const int action = column[state];
     if (action < 0) {
-      const DenseTables::Rule rule = tables.rules[-action];
-      const int n = rule.length;
+      // Unsigned indices: no sign extension in the address arithmetic.
+      const unsigned r = static_cast<unsigned>(-action);
+      const DenseTables::Rule rule = tables.rules[r];
+      const std::size_t n = rule.length;
       // The value goes to the entry of the first right-hand-side value (for
       // an empty rule, the entry above the top), which the goto pushes; a
       // rule that keeps its first value leaves it there. The goto depends
       // only on the stack below the right-hand side, so it is looked up
       // before the action runs.
-      Value* const rhs = vp - (n - 1);
+      Value* const rhs = vp + 1 - n;
       std::uint16_t* const below = sp - n;
-      const int next = tables.go[rule.go_column + *below];
+      const unsigned next = tables.go[static_cast<unsigned>(rule.go_column) + *below];
       if (!rule.keeps_first) {
-        const Step step = reduce_rule(host, -action, rhs, n);
+        const Step step = reduce_rule(host, static_cast<int>(r), rhs, static_cast<int>(n));
         if (step != Step::next) {
           if (step == Step::accept) return Outcome::accepted;
           if (stop) *stop = {*sp, static_cast<int>(sp - states)};
@@ -329,16 +342,16 @@ Outcome run_plain(Host& host, int first_code, StopPoint* stop) {
       continue;
     }
     if (action == 0) {
-      if (stop) *stop = {state, static_cast<int>(sp - states)};
+      if (stop) *stop = {static_cast<int>(state), static_cast<int>(sp - states)};
       return Outcome::syntax_error;
     }
     if (sp >= last) {
-      if (stop) *stop = {state, static_cast<int>(sp - states)};
+      if (stop) *stop = {static_cast<int>(state), static_cast<int>(sp - states)};
       return Outcome::stack_full;
     }
     *++sp = static_cast<std::uint16_t>(action);
     *++vp = host.shift_value();
-    state = action;
+    state = static_cast<unsigned>(action);
     column = tables.action[lookup_symbol(read_token(host))];
   }
 }
