@@ -1,8 +1,8 @@
 #pragma once
 
 // The LALR(1) driver of the M grammar: a loop over the tables of
-// frontend/grammar/m_tables.h, unpacked once into direct-indexed rows so
-// that each step is one lookup (see DenseTables). It knows nothing about
+// frontend/grammar/m_tables.h, unpacked into direct-indexed columns so that
+// each step is one lookup (see DenseTables). It knows nothing about
 // nodes or tokens beyond their codes; a host supplies the token stream, the
 // values shifted and the grammar actions:
 //
@@ -17,11 +17,14 @@
 //     // Runs the action of `rule` over its right-hand side rhs[0 .. n-1];
 //     // `result` starts as a copy of rhs[0].
 //     Step reduce(int rule, Value* rhs, int n, Value& result);
+//     // Or instead: runs it and leaves the value in rhs[0] when it answers
+//     // Step::next (and leaves rhs[0] alone otherwise).
+//     Step reduce_in_place(int rule, Value* rhs, int n);
 //     std::string token_trace_text();          // the identifier's text, narrow
 //     // Optional: the tables unpacked with the rules whose action yields
-//     // rhs[0] unchanged and does nothing else (DenseHolder); the driver
-//     // then does not call reduce for them. Without it the driver uses
-//     // dense_tables() and calls reduce for every rule.
+//     // rhs[0] unchanged and does nothing else (make_dense_tables); the
+//     // driver then does not call reduce for them. Without it the driver
+//     // uses dense_tables() and calls reduce for every rule.
 //     static const DenseTables& tables();
 //   };
 //
@@ -80,7 +83,7 @@ extern int function_nesting_threshold;
 
 // The action of `state` on terminal `symbol`: > 0 shift to that state,
 // < 0 reduce by rule -result, 0 syntax error.
-inline int decide(int state, int symbol) {
+constexpr int decide(int state, int symbol) {
   using namespace m_tables;
   const int i = base[state] + symbol;
   const int fallback = -static_cast<int>(default_action[state]);
@@ -125,7 +128,7 @@ struct DenseTables {
     std::uint8_t length;
     std::uint8_t keeps_first;  // 1: the action yields rhs[0] and does nothing else
     // The left-hand side minus kFirstNonTerminal.
-    int lhs() const { return go_column / m_tables::kStateCount; }
+    constexpr int lhs() const { return go_column / m_tables::kStateCount; }
   } rules[m_tables::kRuleCount];
 
   // The entry of `state` on terminal `symbol`, and its goto on non-terminal
@@ -134,16 +137,90 @@ struct DenseTables {
   int goto_at(int state, int lhs) const { return go[lhs * m_tables::kStateCount + state]; }
 };
 
+static_assert(kNonTerminalCount * m_tables::kStateCount <= 65536, "goto columns start at 16-bit offsets");
+
+namespace detail {
+
+// The lhs index of the rule that `state` reduces by on every lookahead but
+// SOI, when that rule keeps its first value and has length 1; else -1.
+constexpr int passes_through(const DenseTables& t, int state) {
+  const int action = t.action[0][state];
+  if (action >= 0) return -1;
+  for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
+    if (symbol != symbol_of(M_SOI) && t.action[symbol][state] != action) return -1;
+  }
+  const int rule = -action;
+  if (t.rules[rule].length != 1 || !t.rules[rule].keeps_first) return -1;
+  return t.rules[rule].lhs();
+}
+
+}  // namespace detail
+
 // Fills `t` from the packed tables; `keeps_first`, when given, says which
 // rules keep their first value and turns on the folding described above.
-void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule));
+// A constant expression: a host's tables can be made while compiling.
+constexpr void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
+  using namespace m_tables;
+  for (int rule = 0; rule < kRuleCount; ++rule) {
+    t.rules[rule].length = rule_length[rule];
+    const int lhs = rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0;
+    t.rules[rule].go_column = static_cast<std::uint16_t>(lhs * kStateCount);
+    t.rules[rule].keeps_first = keeps_first != nullptr && keeps_first(rule) ? 1 : 0;
+  }
+  for (int state = 0; state < kStateCount; ++state) {
+    for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
+      int action = decide(state, symbol);
+      if (symbol == symbol_of(M_SOI) && action <= 0) action = 0;
+      t.action[symbol][state] = static_cast<std::int16_t>(action);
+    }
+    // A goto goes to a state reached on its non-terminal; the entries of
+    // other rows that the packing lays over this one become 0.
+    for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
+      const int i = base[state] + lhs;
+      const int target = i >= 0 && i < kPackedSize ? packed[i] : 0;
+      t.go[(lhs - kFirstNonTerminal) * kStateCount + state] =
+          static_cast<std::uint16_t>(target > 0 && check[target] == lhs ? target : 0);
+    }
+  }
+  if (keeps_first == nullptr) return;
 
-// The tables of one host kind, unpacked in place when first used (they are
-// too large to pass through the stack).
-struct DenseHolder {
-  DenseTables tables;
-  explicit DenseHolder(bool (*keeps_first)(int rule)) : tables() { unpack_tables(tables, keeps_first); }
-};
+  int through[kStateCount] = {};
+  for (int state = 0; state < kStateCount; ++state) through[state] = detail::passes_through(t, state);
+  // The chain from `target`, entered above `below`: each reduction uncovers
+  // `below` again and goes on from it. A chain is never longer than the
+  // number of states; a missing goto ends it where it is.
+  constexpr int kGoCount = kStateCount * kNonTerminalCount;
+  std::uint16_t* const plain_go = new std::uint16_t[kGoCount];
+  for (int i = 0; i < kGoCount; ++i) plain_go[i] = t.go[i];
+  auto settle = [&](int below, int target) {
+    for (int steps = 0; target > 0 && through[target] >= 0 && steps < kStateCount; ++steps) {
+      const int next = plain_go[through[target] * kStateCount + below];
+      if (next == 0) break;
+      target = next;
+    }
+    return target;
+  };
+  for (int state = 0; state < kStateCount; ++state) {
+    for (int lhs = 0; lhs < kNonTerminalCount; ++lhs) {
+      std::uint16_t& go = t.go[lhs * kStateCount + state];
+      if (go != 0) go = static_cast<std::uint16_t>(settle(state, go));
+    }
+    for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
+      std::int16_t& action = t.action[symbol][state];
+      if (action > 0) action = static_cast<std::int16_t>(settle(state, action));
+    }
+  }
+  delete[] plain_go;
+}
+
+// The tables unpacked while compiling, for a host's list of the rules that
+// keep their first value (a constexpr function).
+template <bool (*KeepsFirst)(int rule)>
+constexpr DenseTables make_dense_tables() {
+  DenseTables t{};
+  unpack_tables(t, KeepsFirst);
+  return t;
+}
 
 // The tables without folding, built on first use.
 const DenseTables& dense_tables();

@@ -36,12 +36,11 @@ constexpr std::array<bool, m_tables::kRuleCount> kKeepsFirst = [] {
   return t;
 }();
 
-bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
+constexpr bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
 
-const m_automaton::DenseTables& parser_tables() {
-  static const m_automaton::DenseHolder holder(keeps_first);
-  return holder.tables;
-}
+// The parser's tables, unpacked and folded while compiling: a parse starts
+// on them with no work of its own.
+constinit const m_automaton::DenseTables kParserTables = m_automaton::make_dense_tables<keeps_first>();
 
 }  // namespace
 
@@ -79,7 +78,7 @@ struct ParserAutomatonHost {
   }
 
   // One set of tables for both widths, unpacked with the rules above.
-  static const m_automaton::DenseTables& tables() { return parser_tables(); }
+  static const m_automaton::DenseTables& tables() { return kParserTables; }
 
   // Every rule's action is one of the grammar actions, which build the
   // rule's value in rhs[0]; a rule they do not handle keeps rhs[0]. The
