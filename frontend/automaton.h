@@ -265,10 +265,12 @@ inline int read_token(Host& host) {
 // Runs the action of `rule` over rhs[0 .. n-1] and leaves its value in
 // rhs[0] when the parse goes on. A host may do this itself
 // (reduce_in_place), which lets each rule's action build its value where it
-// belongs; otherwise the value goes through a copy.
-template <class Host>
+// belongs; otherwise, and in a traced run when the host has both, the value
+// goes through a copy.
+template <bool InPlace, class Host>
 inline Step reduce_rule(Host& host, int rule, typename Host::Value* rhs, int n) {
-  if constexpr (requires { host.reduce_in_place(rule, rhs, n); }) {
+  constexpr bool has_copy = requires(typename Host::Value v) { host.reduce(rule, rhs, n, v); };
+  if constexpr (requires { host.reduce_in_place(rule, rhs, n); } && (InPlace || !has_copy)) {
     return host.reduce_in_place(rule, rhs, n);
   } else {
     typename Host::Value result = *rhs;
@@ -320,7 +322,7 @@ Outcome run_traced(Host& host, int first_code, StopPoint* stop) {
       Value* const rhs = values + (top - n + 1);
       // A rule that keeps its first value leaves it where the goto pushes.
       if (!tables.rules[rule].keeps_first) {
-        const Step step = reduce_rule(host, rule, rhs, n);
+        const Step step = reduce_rule<false>(host, rule, rhs, n);
         if (step != Step::next) {
           if (step == Step::accept) return Outcome::accepted;
           if (stop) *stop = {state, top};
@@ -401,7 +403,7 @@ Outcome run_plain(Host& host_given, int first_code, StopPoint* stop) {
       std::uint16_t* const below = sp - n;
       const unsigned next = tables.go[static_cast<unsigned>(rule.go_column) + *below];
       if (!rule.keeps_first) {
-        const Step step = reduce_rule(host, static_cast<int>(r), rhs, static_cast<int>(n));
+        const Step step = reduce_rule<true>(host, static_cast<int>(r), rhs, static_cast<int>(n));
         if (step != Step::next) {
           if (step == Step::accept) return Outcome::accepted;
           if (stop) *stop = {*sp, static_cast<int>(sp - states)};

@@ -80,10 +80,17 @@ struct ParserAutomatonHost {
   // One set of tables for both widths, unpacked with the rules above.
   static const m_automaton::DenseTables& tables() { return kParserTables; }
 
-  // Every rule's action is one of the grammar actions, which build the
-  // rule's value in rhs[0]; a rule they do not handle keeps rhs[0]. The
+  // Every rule's action is one of the grammar actions; a rule they do not
+  // handle keeps the first value. A plain parse has them build their value
+  // in rhs[0]; a traced one gives them a separate value, so that comparing
+  // the two shows an action that reads rhs[0] after writing its value. The
   // automaton gives only rules of the grammar.
   Step reduce_in_place(int rule, Value* rhs, int n) { return m_actions::run_rule_in_place(p, rule, rhs, n); }
+  Step reduce(int rule, Value* rhs, int n, Value& result) {
+    Step step = Step::next;
+    if (!m_actions::run_grammar_action(p, rule, rhs, n, result, step)) return Step::next;
+    return step;
+  }
 };
 
 template <class T>

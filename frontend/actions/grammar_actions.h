@@ -37,22 +37,23 @@ template <class T>
 using RuleStepFn = m_automaton::Step (*)(MPARSER_T<T>&, _M_parse_tree_T<T>*, int);
 
 // The action of rule R alone: its group, inlined with the rule fixed, keeps
-// only that rule's case. The value starts as rhs[0] and replaces it when the
-// parse goes on; an accepting or failing action leaves the stack as it was.
+// only that rule's case. Its value is built straight in rhs[0], where the
+// automaton keeps it: every action reads what it needs of rhs[0] before it
+// writes its value (a traced parse runs the actions into a separate value,
+// and the tests compare the two). An action that accepts or stops may leave
+// rhs[0] changed; the stack is not read after that.
 template <class T, int R>
 m_automaton::Step rule_step(MPARSER_T<T>& p, _M_parse_tree_T<T>* rhs, int n) {
-  _M_parse_tree_T<T> result = *rhs;
   m_automaton::Step step = m_automaton::Step::next;
   if constexpr (R <= 44) {
-    file_action_body(p, R, rhs, n, result, step);
+    file_action_body(p, R, rhs, n, *rhs, step);
   } else if constexpr (R <= 96) {
-    class_rule_body(p, R, rhs, n, result, step);
+    class_rule_body(p, R, rhs, n, *rhs, step);
   } else if constexpr (R <= 166) {
-    statement_action_body(p, R, rhs, n, result, step);
+    statement_action_body(p, R, rhs, n, *rhs, step);
   } else {
-    expression_rule_body(p, R, rhs, n, result, step);
+    expression_rule_body(p, R, rhs, n, *rhs, step);
   }
-  if (step == m_automaton::Step::next) *rhs = result;
   return step;
 }
 
@@ -83,8 +84,8 @@ bool run_grammar_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs,
 }
 
 // Runs the action of grammar rule `rule` (0 .. kRuleCount-1) over
-// rhs[0 .. n-1] and, when the parse goes on, leaves the rule's value in
-// rhs[0]. A rule that no group handles keeps rhs[0].
+// rhs[0 .. n-1] and leaves the rule's value in rhs[0]. A rule that no group
+// handles keeps rhs[0].
 template <class T>
 m_automaton::Step run_rule_in_place(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n) {
   return detail::kRuleSteps<T>[static_cast<std::size_t>(rule)](parser, rhs, n);
