@@ -17,8 +17,9 @@
 //     // Runs the action of `rule` over its right-hand side rhs[0 .. n-1];
 //     // `result` starts as a copy of rhs[0].
 //     Step reduce(int rule, Value* rhs, int n, Value& result);
-//     // Or instead: runs it and leaves the value in rhs[0] when it answers
-//     // Step::next (and leaves rhs[0] alone otherwise).
+//     // Or also: runs it and leaves the value in rhs[0]. (After Step::accept
+//     // or Step::stop the run ends and reads no stack entry again.) An
+//     // untraced run uses it; a traced one uses reduce when there is one.
 //     Step reduce_in_place(int rule, Value* rhs, int n);
 //     std::string token_trace_text();          // the identifier's text, narrow
 //     // Optional: the tables unpacked with the rules whose action yields
