@@ -1,7 +1,5 @@
 #include "frontend/automaton.h"
 
-#include <vector>
-
 namespace m_automaton {
 
 int trace_switch = 0;
@@ -9,82 +7,18 @@ int function_nesting_threshold = 16;
 
 namespace {
 
-static_assert(kNonTerminalCount <= 256, "rule left-hand sides are stored in 8 bits");
-static_assert(m_tables::kRuleCount <= 256, "reduction codes hold the rule in 8 bits");
-
-// The lhs index of the rule that `state` reduces by on every lookahead but
-// SOI, when that rule keeps its first value and has length 1; else -1.
-int passes_through(const DenseTables& t, int state) {
-  const int action = t.action[state][0];
-  if (action >= 0) return -1;
-  for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
-    if (symbol != symbol_of(M_SOI) && t.action[state][symbol] != action) return -1;
-  }
-  const int rule = code_rule(-action);
-  if (t.rules[rule].length != 1 || !t.rules[rule].keeps_first) return -1;
-  return t.rules[rule].lhs;
-}
+// Unpacks in place: the tables are too large for the stack.
+struct PlainTables {
+  DenseTables tables;
+  PlainTables() : tables() { unpack_tables(tables, nullptr); }
+};
 
 }  // namespace
 
-void unpack_tables(DenseTables& t, bool (*keeps_first)(int rule)) {
-  using namespace m_tables;
-  for (int rule = 0; rule < kRuleCount; ++rule) {
-    t.rules[rule].length = rule_length[rule];
-    t.rules[rule].lhs =
-        static_cast<std::uint8_t>(rule_lhs[rule] >= kFirstNonTerminal ? rule_lhs[rule] - kFirstNonTerminal : 0);
-    t.rules[rule].keeps_first = keeps_first != nullptr && keeps_first(rule) ? 1 : 0;
-  }
-  for (int state = 0; state < kStateCount; ++state) {
-    for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
-      int action = decide(state, symbol);
-      if (symbol == symbol_of(M_SOI) && action <= 0) action = 0;
-      if (action < 0) {
-        const DenseTables::Rule& r = t.rules[-action];
-        action = -reduction_code(-action, r.length, r.keeps_first != 0);
-      }
-      t.action[state][symbol] = static_cast<std::int16_t>(action);
-    }
-    // A goto goes to a state reached on its non-terminal; the entries of
-    // other rows that the packing lays over this one become 0.
-    for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
-      const int i = base[state] + lhs;
-      const int target = i >= 0 && i < kPackedSize ? packed[i] : 0;
-      t.go[state][lhs - kFirstNonTerminal] =
-          static_cast<std::uint16_t>(target > 0 && check[target] == lhs ? target : 0);
-    }
-  }
-  if (keeps_first == nullptr) return;
-
-  std::vector<int> through(kStateCount);
-  for (int state = 0; state < kStateCount; ++state) through[state] = passes_through(t, state);
-  // The chain from `target`, entered above `below`: each reduction uncovers
-  // `below` again and goes on from it. A chain is never longer than the
-  // number of states; a missing goto ends it where it is.
-  const std::vector<std::uint16_t> plain_go(&t.go[0][0], &t.go[0][0] + kStateCount * kNonTerminalCount);
-  auto settle = [&](int below, int target) {
-    for (int steps = 0; target > 0 && through[target] >= 0 && steps < kStateCount; ++steps) {
-      const int next = plain_go[static_cast<std::size_t>(below) * kNonTerminalCount + through[target]];
-      if (next == 0) break;
-      target = next;
-    }
-    return target;
-  };
-  for (int state = 0; state < kStateCount; ++state) {
-    for (int lhs = 0; lhs < kNonTerminalCount; ++lhs) {
-      if (t.go[state][lhs] != 0) t.go[state][lhs] = static_cast<std::uint16_t>(settle(state, t.go[state][lhs]));
-    }
-    for (int symbol = 0; symbol < kTerminalCount; ++symbol) {
-      if (t.action[state][symbol] > 0) {
-        t.action[state][symbol] = static_cast<std::int16_t>(settle(state, t.action[state][symbol]));
-      }
-    }
-  }
-}
-
+// Made on first use: traced runs and hosts without tables of their own.
 const DenseTables& dense_tables() {
-  static const DenseHolder holder(nullptr);
-  return holder.tables;
+  static const PlainTables plain;
+  return plain.tables;
 }
 
 int decide_traced(int state, int symbol) {

@@ -36,12 +36,11 @@ constexpr std::array<bool, m_tables::kRuleCount> kKeepsFirst = [] {
   return t;
 }();
 
-bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
+constexpr bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
 
-const m_automaton::DenseTables& parser_tables() {
-  static const m_automaton::DenseHolder holder(keeps_first);
-  return holder.tables;
-}
+// The parser's tables, unpacked and folded while compiling: a parse starts
+// on them with no work of its own.
+constinit const m_automaton::DenseTables kParserTables = m_automaton::make_dense_tables<keeps_first>();
 
 }  // namespace
 
@@ -79,10 +78,14 @@ struct ParserAutomatonHost {
   }
 
   // One set of tables for both widths, unpacked with the rules above.
-  static const m_automaton::DenseTables& tables() { return parser_tables(); }
+  static const m_automaton::DenseTables& tables() { return kParserTables; }
 
   // Every rule's action is one of the grammar actions; a rule they do not
-  // handle keeps the copied first value.
+  // handle keeps the first value. A plain parse has them build their value
+  // in rhs[0]; a traced one gives them a separate value, so that comparing
+  // the two shows an action that reads rhs[0] after writing its value. The
+  // automaton gives only rules of the grammar.
+  Step reduce_in_place(int rule, Value* rhs, int n) { return m_actions::run_rule_in_place(p, rule, rhs, n); }
   Step reduce(int rule, Value* rhs, int n, Value& result) {
     Step step = Step::next;
     if (!m_actions::run_grammar_action(p, rule, rhs, n, result, step)) return Step::next;

@@ -9,8 +9,8 @@ namespace {
 
 template <class T>
 PTALLOC_T<T>::PTALLOC_T(_memory_context* memory_)
-    : memory(memory_), chunk_index(-1), used(0), capacity(0), directory(nullptr), chunk(nullptr),
-      first_chunk(nullptr) {
+    : memory(memory_), chunk_index(-1), capacity(0), directory(nullptr), chunk(nullptr), next(nullptr),
+      limit(nullptr), first_chunk(nullptr) {
   try {
     reset();
   } catch (...) {
@@ -35,9 +35,8 @@ void PTALLOC_T<T>::release() {
     directory = older;
   }
   chunk_index = -1;
-  used = 0;
   capacity = 0;
-  chunk = nullptr;
+  chunk = next = limit = nullptr;
   first_chunk = nullptr;
 }
 
@@ -50,9 +49,8 @@ void PTALLOC_T<T>::new_directory() {
   directory = block;
   // No current chunk: the next request opens one in slot 0 of this directory.
   chunk_index = -1;
-  used = 0;
   capacity = 0;
-  chunk = nullptr;
+  chunk = next = limit = nullptr;
 }
 
 template <class T>
@@ -64,9 +62,9 @@ typename PTALLOC_T<T>::Node* PTALLOC_T<T>::open_chunk(int n) {
   // in the directory (releasing stops at the first empty slot).
   ++chunk_index;
   directory[chunk_index + 1] = block;
-  chunk = static_cast<Node*>(block);
+  chunk = next = static_cast<Node*>(block);
   capacity = size;
-  used = 0;
+  limit = chunk + size;
   return chunk;
 }
 
@@ -75,7 +73,7 @@ typename PTALLOC_T<T>::Node* PTALLOC_T<T>::alloc_from_new_chunk(int n) {
   if (n < 0) return nullptr;
   if (directory == nullptr || chunk_index + 1 >= kDirectoryChunks) new_directory();
   Node* fresh = open_chunk(n);
-  used = n;
+  next = fresh + n;
   return fresh;
 }
 
@@ -108,9 +106,9 @@ void PTALLOC_T<T>::reset() {
     directory[slot] = nullptr;
   }
   chunk_index = 0;
-  used = 0;
   capacity = kChunkNodes;
-  chunk = static_cast<Node*>(first_chunk);
+  chunk = next = static_cast<Node*>(first_chunk);
+  limit = chunk + kChunkNodes;
 }
 
 template <class T>

@@ -11,6 +11,8 @@
 // raised and the allocator stays consistent: everything it holds is still
 // released by reset, clean or the destructor.
 
+#include <cstddef>
+
 #include "frontend/parse_tree.h"
 
 struct _memory_context;
@@ -31,10 +33,9 @@ class PTALLOC_T {
 
   // n consecutive uninitialised nodes; null for a negative n.
   Node* alloc(int n) {
-    // One unsigned compare also sends a negative n to the slow path.
-    if (static_cast<unsigned>(n) < static_cast<unsigned>(capacity - used)) {
-      Node* result = chunk + used;
-      used += n;
+    if (fits(n)) {
+      Node* result = next;
+      next += n;
       return result;
     }
     return alloc_from_new_chunk(n);
@@ -45,9 +46,8 @@ class PTALLOC_T {
   // `end` is not where the next node would come from or the chunk has no
   // room for n more.
   bool extend(const Node* end, int n) {
-    if (end != chunk + used) return false;
-    if (!(static_cast<unsigned>(n) < static_cast<unsigned>(capacity - used))) return false;
-    used += n;
+    if (end != next || !fits(n)) return false;
+    next += n;
     return true;
   }
 
@@ -66,11 +66,19 @@ class PTALLOC_T {
 
   // The allocator's state, for inspection.
   int chunk_index_in_directory() const { return chunk_index; }
-  int used_in_chunk() const { return used; }
+  int used_in_chunk() const { return static_cast<int>(next - chunk); }
   int chunk_capacity() const { return capacity; }
   void* const* newest_directory() const { return directory; }
 
  private:
+  // Whether the current chunk has more than n nodes left: a chunk hands out
+  // at most capacity - 1 nodes through the bump pointer, as it always has.
+  // Counted in bytes, so that a constant n costs no multiply; a negative n
+  // wraps to a byte count larger than any chunk and does not fit.
+  bool fits(int n) const {
+    return static_cast<std::size_t>(n) * sizeof(Node) <
+           static_cast<std::size_t>(reinterpret_cast<const char*>(limit) - reinterpret_cast<const char*>(next));
+  }
   Node* alloc_from_new_chunk(int n);
   // Opens a chunk in the next slot for a request of n nodes.
   Node* open_chunk(int n);
@@ -79,10 +87,11 @@ class PTALLOC_T {
 
   _memory_context* memory;
   int chunk_index;  // slot of the current chunk in the directory (0 = word 1)
-  int used;         // nodes handed out from the current chunk
   int capacity;     // nodes in the current chunk (0 = no current chunk)
   void** directory; // newest directory, or null
   Node* chunk;      // the current chunk (directory word chunk_index + 1), or null
+  Node* next;       // the next node to hand out (chunk + nodes handed out)
+  Node* limit;      // chunk + capacity
   void* first_chunk; // the 1000-node chunk the last reset made, while it is held
 };
 

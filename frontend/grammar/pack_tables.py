@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Packs the LALR(1) automaton that Bison computed for m_grammar.y into the
-tables the parser's driver runs on (m_tables.h, m_tables.cpp).
+tables the parser's driver runs on (m_tables.h: the tables as constant
+expressions; m_tables.cpp: the symbol names).
 
 Usage: pack_tables.py REPORT.xml OUTDIR
 
@@ -206,6 +207,8 @@ HEADER = """\
 def write(outdir, rules, defaults, base, packed, check, exceptions):
     nstates, nrules = len(defaults), len(rules)
     flat_exceptions = [v for pair in exceptions for v in pair]
+    # The numeric tables are constant expressions in the header, so that the
+    # parser's unpacked tables can be computed from them while compiling.
     with open(outdir + "/m_tables.h", "w") as h:
         h.write(HEADER + """#pragma once
 
@@ -221,60 +224,53 @@ inline constexpr int kFirstNonTerminal = %d;
 inline constexpr int kPackedSize = %d;
 inline constexpr int kExceptionCount = %d;
 
-extern const std::uint16_t default_action[kStateCount];
-extern const std::int16_t base[kStateCount];
-extern const std::int16_t packed[kPackedSize];
-extern const std::uint16_t check[kStateCount];
-extern const std::uint16_t exceptions[2 * kExceptionCount];
-extern const std::uint16_t rule_lhs[kRuleCount];
-extern const std::uint8_t rule_length[kRuleCount];
+inline constexpr std::uint16_t default_action[kStateCount] = {
+%s
+};
+
+inline constexpr std::int16_t base[kStateCount] = {
+%s
+};
+
+inline constexpr std::int16_t packed[kPackedSize] = {
+%s
+};
+
+inline constexpr std::uint16_t check[kStateCount] = {
+%s
+};
+
+inline constexpr std::uint16_t exceptions[2 * kExceptionCount] = {
+%s
+};
+
+inline constexpr std::uint16_t rule_lhs[kRuleCount] = {
+%s
+};
+
+inline constexpr std::uint8_t rule_length[kRuleCount] = {
+%s
+};
+
 extern const char* const symbol_names[kSymbolCount];
 
 }  // namespace m_tables
-""" % (nstates, nrules, len(SYMBOLS), len(TERMINALS), len(packed), len(exceptions)))
+""" % (nstates, nrules, len(SYMBOLS), len(TERMINALS), len(packed), len(exceptions),
+       c_array(defaults), c_array(base), c_array(packed), c_array(check),
+       c_array(flat_exceptions), c_array([lhs for lhs, _ in rules]),
+       c_array([n for _, n in rules])))
     with open(outdir + "/m_tables.cpp", "w") as c:
         c.write(HEADER + """
 #include "frontend/grammar/m_tables.h"
 
 namespace m_tables {
 
-const std::uint16_t default_action[kStateCount] = {
-%s
-};
-
-const std::int16_t base[kStateCount] = {
-%s
-};
-
-const std::int16_t packed[kPackedSize] = {
-%s
-};
-
-const std::uint16_t check[kStateCount] = {
-%s
-};
-
-const std::uint16_t exceptions[2 * kExceptionCount] = {
-%s
-};
-
-const std::uint16_t rule_lhs[kRuleCount] = {
-%s
-};
-
-const std::uint8_t rule_length[kRuleCount] = {
-%s
-};
-
 const char* const symbol_names[kSymbolCount] = {
 %s
 };
 
 }  // namespace m_tables
-""" % (c_array(defaults), c_array(base), c_array(packed), c_array(check),
-       c_array(flat_exceptions), c_array([lhs for lhs, _ in rules]),
-       c_array([n for _, n in rules]),
-       c_array(['"%s"' % s for s in SYMBOLS], 6)))
+""" % c_array(['"%s"' % s for s in SYMBOLS], 6))
 
 
 def main():

@@ -16,3 +16,11 @@ if(BISON_EXECUTABLE AND Python3_Interpreter_FOUND)
               -DCOMPARE_DIR=${MFE_GRAMMAR_DIR} -P ${MFE_GRAMMAR_DIR}/gen_tables.cmake)
   endif()
 endif()
+
+# The parser's unpacked tables are a constant expression that
+# frontend/parser_parse.cpp evaluates while compiling, some millions of steps;
+# clang's default allows about one million (gcc's about 33 million).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/frontend/parser_parse.cpp APPEND
+               PROPERTY COMPILE_OPTIONS -fconstexpr-steps=33554432)
+endif()

@@ -270,29 +270,23 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
     for (int symbol = 0; symbol < kFirstNonTerminal; ++symbol) {
       int expected = m_automaton::decide(state, symbol);
       if (symbol == m_automaton::symbol_of(M_SOI) && expected <= 0) expected = 0;
-      const int action = dense.action[state][symbol];
-      if (expected >= 0) {
-        ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
-        continue;
-      }
-      // A reduction carries its rule and the rule's length.
-      ASSERT_LT(action, 0) << "state " << state << " symbol " << symbol;
-      ASSERT_EQ(m_automaton::code_rule(-action), -expected) << "state " << state << " symbol " << symbol;
-      ASSERT_EQ(m_automaton::code_length(-action), rule_length[-expected]) << "rule " << -expected;
-      ASSERT_FALSE(m_automaton::code_keeps_first(-action)) << "rule " << -expected;
+      const int action = dense.action_at(state, symbol);
+      ASSERT_EQ(action, expected) << "state " << state << " symbol " << symbol;
     }
     // Every goto the automaton can take: an entry whose target state is
     // reached on that non-terminal.
     for (int lhs = kFirstNonTerminal; lhs < kSymbolCount; ++lhs) {
       const int i = base[state] + lhs;
       if (i < 0 || i >= kPackedSize || packed[i] <= 0 || check[packed[i]] != lhs) continue;
-      ASSERT_EQ(dense.go[state][lhs - kFirstNonTerminal], m_automaton::go_to(state, lhs))
+      ASSERT_EQ(dense.goto_at(state, lhs - kFirstNonTerminal), m_automaton::go_to(state, lhs))
           << "state " << state << " lhs " << lhs;
     }
   }
   for (int rule = 1; rule < kRuleCount; ++rule) {
     EXPECT_EQ(dense.rules[rule].length, rule_length[rule]) << rule;
-    EXPECT_EQ(dense.rules[rule].lhs + kFirstNonTerminal, rule_lhs[rule]) << rule;
+    EXPECT_EQ(dense.rules[rule].lhs() + kFirstNonTerminal, rule_lhs[rule]) << rule;
+    // Without a host's list, no rule is taken to keep its first value.
+    EXPECT_EQ(dense.rules[rule].keeps_first, 0) << rule;
   }
 }
 

@@ -241,6 +241,13 @@ TYPED_TEST(ParserTest, TracedAndPlainParsesAgree) {
       "x = [1, 2; 3 4]';\ny = {a(1:end), @(t) t.^2};\nif x, z = -y{1}; elseif ~x\n w(3).f = 1; end\n",
       "for k = 1:3\n  switch k\n    case {1, 2}\n      disp k\n    otherwise\n  end\nend\n",
       "x = (1 + \n", "a = 1 2", "x = while", "function f\nend\nx = 1\n", "y = [1 2\n", "a.b(",
+      // Actions that keep their first value's parts, rewrite their own value
+      // after building it, or check an assignment target.
+      "[a, b] = size(x); c = a.^b^2; d = x.'; e = ~a & b | c && d || -e;\nglobal g h\npersistent p\n"
+      "try, q = 1; catch err, q = 2; end\nwhile true, break; end\nparfor i = 1:2, s(i) = i; end\n"
+      "f = @sin; g = @(x) x + 1; m = {1, 'a'; [2 3], \"s\"};\nx(end+1, :) = 3; hold on\n"
+      "spmd, y = 1; end\n[a{1:2}] = deal(1, 2); s.(n) = 1;\n",
+      "[a, 1] = f(x)\n",
   };
   const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/frontend/data/";
   for (const char* name : {"function_file.m", "class_handle.m", "class_enumeration.m", "script.m",

@@ -1,5 +1,6 @@
 #include "frontend/pt_alloc.h"
 
+#include <limits>
 #include <vector>
 
 #include "tree_fixture.h"
@@ -86,8 +87,14 @@ TEST_F(PtAllocTest, ZeroAndNegativeRequests) {
   Alloc a(memory);
   EXPECT_NE(a.alloc(0), nullptr);
   EXPECT_EQ(a.used_in_chunk(), 0);
-  EXPECT_EQ(a.alloc(-1), nullptr);
-  EXPECT_EQ(a.used_in_chunk(), 0);
+  // The room is counted in bytes: no negative count may wrap into a fit.
+  Node* p = a.alloc(1);
+  for (int n : {-1, -2, -1000, -(1 << 26), -(1 << 30), std::numeric_limits<int>::min()}) {
+    EXPECT_EQ(a.alloc(n), nullptr) << n;
+    EXPECT_FALSE(a.extend(p + 1, n)) << n;
+    EXPECT_EQ(a.used_in_chunk(), 1) << n;
+    EXPECT_EQ(a.chunk_index_in_directory(), 0) << n;
+  }
 }
 
 TEST_F(PtAllocTest, FullDirectoryLinksToANewOneAndResetReleasesBoth) {
