@@ -4,17 +4,18 @@
 //
 // The corpus is the one the build writes, or $MFE_LEXER_CORPUS.
 //
-// BM_ScanFloor is a reference, not M's tokenizer: a stateless scan that
-// only finds where tokens start, the bound of any scanner that branches on
-// each token's first character. The shared build machine runs in faster and
-// slower spells (the same binary swings by up to a half between them), so
-// read the tokenizer and the lexers against the floor of the same run. In a
-// fast spell (one core, taskset, 8 MB corpus) the floor runs at about
-// 510 MB/s, the tokenizer at about 320 MB/s (0.63 of the floor), the narrow
-// lexer at about 230 MB/s and the UTF-16 lexer at about 330 MB/s of UTF-16
-// bytes; in a slow spell all of them at about 0.6 of that. Instruction counts
-// (valgrind --tool=callgrind) do not depend on the spell: compare those when
-// judging a change.
+// BM_ScanFloor and BM_TableScanFloor are references, not M's tokenizer:
+// scans that only find where tokens start, with no context and nothing
+// stored, the bounds of a scanner that branches on each token's first
+// character and of one that steps a table of states per byte. The shared
+// build machine runs in faster and slower spells (the same binary swings by
+// up to a half between them), so read the tokenizer and the lexers against
+// the floors of the same run. In a fast spell (one core, taskset, 8 MB
+// corpus) both floors run at about 500 MB/s, the tokenizer at about 320 MB/s
+// (0.63 of the first floor), the narrow lexer at about 230 MB/s and the
+// UTF-16 lexer at about 330 MB/s of UTF-16 bytes; in a slow spell all of
+// them at about 0.7 of that. Instruction counts (valgrind --tool=callgrind)
+// do not depend on the spell: compare those when judging a change.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,6 +106,52 @@ void BM_ScanFloor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ScanFloor)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same bound for a scanner of the other kind: a table of states,
+// stepped once per byte with no branch (names and numbers, blank runs,
+// comments to the end of the line, strings, every other byte alone), that
+// only counts where tokens start.
+void BM_TableScanFloor(benchmark::State& state) {
+  std::string text = scaled(static_cast<int>(state.range(0)));
+  enum : unsigned char { other, word, blank, line, percent, quote, kClasses };
+  enum : unsigned char { single, in_word, in_blanks, in_comment, in_string, string_closed, kStates };
+  struct tables_t {
+    unsigned char cls[256];
+    unsigned char next[kStates][kClasses];
+  };
+  static constexpr tables_t t = [] {
+    tables_t t{};
+    for (int c = 'a'; c <= 'z'; ++c) t.cls[c] = t.cls[c - 'a' + 'A'] = word;
+    for (int c = '0'; c <= '9'; ++c) t.cls[c] = word;
+    t.cls[int{'_'}] = word;
+    t.cls[int{' '}] = t.cls[int{'\t'}] = blank;
+    t.cls[int{'\n'}] = line;
+    t.cls[int{'%'}] = percent;
+    t.cls[int{'\''}] = quote;
+    for (int s = 0; s < kStates; ++s) {
+      for (int c = 0; c < kClasses; ++c) {
+        unsigned char n = c == word ? in_word : c == blank ? in_blanks : c == percent ? in_comment
+                        : c == quote ? in_string : single;
+        if (s == in_comment) n = c == line ? single : in_comment;
+        if (s == in_string) n = c == quote ? string_closed : c == line ? single : in_string;
+        t.next[s][c] = n;
+      }
+    }
+    return t;
+  }();
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    unsigned s = single;
+    for (unsigned char c : text) {
+      unsigned n = t.next[s][t.cls[c]];
+      tokens += (n != s) | (n == single);
+      s = n;
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TableScanFloor)->Arg(1)->Unit(benchmark::kMillisecond);
 
 template <class T>
 void lex_all(benchmark::State& state, const typename LEXER_T<T>::uchar_t* text, std::size_t size) {
