@@ -15,18 +15,16 @@
 #include <vector>
 
 #include "frontend/parse_tree.h"
-#include "small_stack.h"
 #include "frontend/stringer.h"
 #include "frontend/tokens.h"
 #include "frontend/tree_primitives.h"
+#include "small_stack.h"
+#include "tests/frontend/widen.h"
 #include "utility/ut_memory.h"
 
 namespace extest {
 
-template <class T>
-std::basic_string<T> widen(const std::string& s) {
-  return std::basic_string<T>(s.begin(), s.end());
-}
+using mfetest::widen;
 
 template <class T>
 std::string narrow(const T* s, std::size_t n) {

@@ -292,9 +292,8 @@ TEST(LexerCore, PfileNames) {
   EXPECT_FALSE(mps_is_pfile_name<char>(nullptr));
 }
 
-TEST(LexerCore, NarrowLexerReadsPfiles) {
-  // Encode the raw tokens of a small source into a P-file image.
-  std::string source = "function y = f(x)\n%#ok\ny = x' + 1; % gone\nend\n";
+// A P-file image of the raw tokens of `source`, scrambled with `seed`.
+PfileImage pfile_image_of(const std::string& source, unsigned seed) {
   MTOK_T<char> tok;
   tok.initialize(reinterpret_cast<const unsigned char*>(source.data()), source.size(), false);
   PfileEncoder encoder;
@@ -303,7 +302,12 @@ TEST(LexerCore, NarrowLexerReadsPfiles) {
     encoder.add(mtok::kind_of(p), reinterpret_cast<const unsigned char*>(source.data()) + at, mtok::length_of(p));
     at += mtok::length_of(p);
   }
-  PfileImage image = encoder.finish(true, 7);
+  return encoder.finish(true, seed);
+}
+
+TEST(LexerCore, NarrowLexerReadsPfiles) {
+  // Encode the raw tokens of a small source into a P-file image.
+  PfileImage image = pfile_image_of("function y = f(x)\n%#ok\ny = x' + 1; % gone\nend\n", 7);
   LEXER_T<char> lexer;
   Seen<char> seen;
   lexer.set_comment_fcn(&record<char>, &seen);
@@ -345,17 +349,7 @@ TEST(LexerCore, Utf16LexerRefusesPfiles) {
 }
 
 TEST(LexerCore, NarrowClassdefTestReadsPfiles) {
-  auto image_of = [](const std::string& source) {
-    MTOK_T<char> tok;
-    tok.initialize(reinterpret_cast<const unsigned char*>(source.data()), source.size(), false);
-    PfileEncoder encoder;
-    std::size_t at = 0;
-    for (unsigned p; (p = tok.next_token()) != 0;) {
-      encoder.add(mtok::kind_of(p), reinterpret_cast<const unsigned char*>(source.data()) + at, mtok::length_of(p));
-      at += mtok::length_of(p);
-    }
-    return encoder.finish(true, 11);
-  };
+  auto image_of = [](const std::string& source) { return pfile_image_of(source, 11); };
   PfileImage cls = image_of("% help\n\nclassdef A\nend\n");
   PfileImage fcn = image_of("function f\nend\n");
   auto text = [](const PfileImage& i) { return reinterpret_cast<const char*>(i.data()); };

@@ -12,6 +12,7 @@
 #include "fl/i18n.h"
 #include "frontend/parser.h"
 #include "kobs/catalog_class.h"
+#include "tests/frontend/widen.h"
 #include "utility/ut_buffer.h"
 #include "utility/ut_memory.h"
 
@@ -19,10 +20,7 @@ namespace lt = ORVANT::legacy_two_part;
 
 namespace {
 
-template <class T>
-std::basic_string<T> widen(const std::string& s) {
-  return std::basic_string<T>(s.begin(), s.end());
-}
+using mfetest::widen;
 
 // A parser that can be handed a pending error of the test's own making.
 template <class T>

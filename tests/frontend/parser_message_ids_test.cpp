@@ -9,15 +9,13 @@
 
 #include "fl/i18n.h"
 #include "frontend/parser.h"
+#include "tests/frontend/widen.h"
 #include "utility/ut_buffer.h"
 #include "utility/ut_memory.h"
 
 namespace {
 
-template <class T>
-std::basic_string<T> widen(const std::string& s) {
-  return std::basic_string<T>(s.begin(), s.end());
-}
+using mfetest::widen;
 
 std::string repeat(const std::string& s, int n) {
   std::string out;

@@ -15,17 +15,15 @@
 #include "frontend/automaton.h"
 #include "frontend/parser.h"
 #include "frontend/pt_dump.h"
-#include "utility/ut_print.h"
+#include "tests/frontend/widen.h"
 #include "utility/ut_memory.h"
+#include "utility/ut_print.h"
 
 namespace lt = ORVANT::legacy_two_part;
 
 namespace {
 
-template <class T>
-std::basic_string<T> widen(const std::string& s) {
-  return std::basic_string<T>(s.begin(), s.end());
-}
+using mfetest::widen;
 
 // One parser over its own memory context; the text is kept alive and
 // NUL-terminated for as long as the parser may read it.

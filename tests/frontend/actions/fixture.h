@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -121,5 +122,29 @@ class ActionTest : public ::testing::Test {
 };
 
 using Widths = ::testing::Types<char, char16_t>;
+
+// A source text and the tree text of its file's statement list.
+struct TreeCase {
+  const char* source;
+  const char* tree;
+};
+
+// Whole files through the real parser, compared by the tree text of the
+// list under the file's root.
+template <class T>
+class FileTreeTest : public ActionTest<T> {
+ protected:
+  // The tree text of the list under the file's root (an end of line shows
+  // as a line break, the end of the input as "#"), or the error it gave.
+  std::string file_tree(const std::string& source) {
+    const auto* root = this->parse(source, 0, "/work/A.m");
+    if (root == nullptr) return "error " + this->error_place(source);
+    return root->has_children() ? tree_text(root->node.children[0]) : "<no list>";
+  }
+  template <std::size_t N>
+  void expect_trees(const TreeCase (&cases)[N]) {
+    for (const TreeCase& c : cases) EXPECT_EQ(file_tree(c.source), c.tree) << c.source;
+  }
+};
 
 }  // namespace actest

@@ -11,26 +11,8 @@
 namespace actest {
 namespace {
 
-struct TreeCase {
-  const char* source;
-  const char* tree;  // the tree text of the file's statement list
-};
-
 template <class T>
-class RealCodeMore : public ActionTest<T> {
- protected:
-  // The tree text of the list under the file's root (an end of line shows
-  // as a line break, the end of the input as "#"), or the error it gave.
-  std::string file_tree(const std::string& source) {
-    const auto* root = this->parse(source, 0, "/work/A.m");
-    if (root == nullptr) return "error " + this->error_place(source);
-    return root->has_children() ? tree_text(root->node.children[0]) : "<no list>";
-  }
-  template <std::size_t N>
-  void expect_trees(const TreeCase (&cases)[N]) {
-    for (const TreeCase& c : cases) EXPECT_EQ(file_tree(c.source), c.tree) << c.source;
-  }
-};
+class RealCodeMore : public FileTreeTest<T> {};
 TYPED_TEST_SUITE(RealCodeMore, Widths);
 
 // Old-style code: parentheses glued to keywords, statements glued to the

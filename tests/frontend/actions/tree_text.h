@@ -9,13 +9,11 @@
 #include <string>
 
 #include "frontend/parse_tree.h"
+#include "tests/frontend/widen.h"
 
 namespace actest {
 
-template <class T>
-std::basic_string<T> widen(const std::string& s) {
-  return std::basic_string<T>(s.begin(), s.end());
-}
+using mfetest::widen;
 
 template <class T>
 std::string narrow(const T* s, std::size_t n) {
