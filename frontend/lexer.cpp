@@ -312,12 +312,8 @@ void LEXER_T<T>::uniquify(M_token_T<T>* token) {
     if constexpr (std::is_same_v<T, char>) token->text = ut_namehash_add(namehash_context, token->text);
     return;
   }
-  std::size_t n = token->length;
-  if (n > kMaxNameLength) [[unlikely]] {
-    warn_long_name(token);
-    n = kMaxNameLength;
-  }
-  token->text = intern(token->text, n);
+  if (token->length > kMaxNameLength) [[unlikely]] warn_long_name(token);
+  intern_token(token);
 }
 
 template <class T>
@@ -401,21 +397,31 @@ inline bool same_bytes(const unsigned char* p, const unsigned char* q, std::size
 }  // namespace
 
 template <class T>
-const T* LEXER_T<T>::intern(const T* text, std::size_t n) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+void LEXER_T<T>::intern_token(M_token_T<T>* token) {
+  // Two entries per hash, the one used last first. A name found in the cache
+  // costs no call; one that is not goes on in a function of its own, so that
+  // the hit needs no saved registers.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(token->text);
+  const std::size_t n = token->length;
   std::uint32_t hash = name_hash(bytes, n * sizeof(T));
   name_cache_entry* pair = &name_cache_[hash & (kNameCacheSize - 2)];
   for (int way = 0; way < 2; ++way) {
     const name_cache_entry& e = pair[way];
     if (e.name && e.hash == hash && e.length == n &&
-        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, n * sizeof(T))) {
-      return e.name;
+        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, n * sizeof(T))) [[likely]] {
+      token->text = e.name;
+      return;
     }
   }
-  const T* interned = intern_shared(text, n);
+  return intern_miss(token, pair, hash);
+}
+
+template <class T>
+void LEXER_T<T>::intern_miss(M_token_T<T>* token, name_cache_entry* pair, std::uint32_t hash) {
+  const T* interned = intern_shared(token->text, token->length);
   pair[1] = pair[0];
-  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(n), hash};
-  return interned;
+  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(token->length), hash};
+  token->text = interned;
 }
 
 template <class T>
@@ -432,33 +438,11 @@ const T* LEXER_T<T>::intern_shared(const T* text, std::size_t n) {
 
 template <class T>
 void LEXER_T<T>::deliver_name(M_token_T<T>* out, std::size_t start, std::size_t length, unsigned short code) {
-  const T* text = reinterpret_cast<const T*>(tokenizer->text) + start;
+  out->text = reinterpret_cast<const T*>(tokenizer->text) + start;
   out->offset = start;
   out->length = length;
   out->code = code;
-  // A name found in the cache costs no call; one that is not goes on in a
-  // function of its own, so that the hit needs no saved registers.
-  // Two entries per hash, the one used last first.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  std::uint32_t hash = name_hash(bytes, length * sizeof(T));
-  name_cache_entry* pair = &name_cache_[hash & (kNameCacheSize - 2)];
-  for (int way = 0; way < 2; ++way) {
-    const name_cache_entry& e = pair[way];
-    if (e.name && e.hash == hash && e.length == length &&
-        same_bytes(reinterpret_cast<const unsigned char*>(e.name), bytes, length * sizeof(T))) [[likely]] {
-      out->text = e.name;
-      return;
-    }
-  }
-  return intern_miss(out, pair, hash);
-}
-
-template <class T>
-void LEXER_T<T>::intern_miss(M_token_T<T>* out, name_cache_entry* pair, std::uint32_t hash) {
-  const T* interned = intern_shared(reinterpret_cast<const T*>(tokenizer->text) + out->offset, out->length);
-  pair[1] = pair[0];
-  pair[0] = name_cache_entry{interned, static_cast<std::uint32_t>(out->length), hash};
-  out->text = interned;
+  intern_token(out);
 }
 
 template <class T>

@@ -120,11 +120,11 @@ class MFE_API LEXER_T {
   __attribute__((visibility("hidden"), noinline)) void deliver_name(M_token_T<T>* out, std::size_t start,
                                                                     std::size_t length, unsigned short code);
   struct name_cache_entry;
-  __attribute__((visibility("hidden"), noinline)) void intern_miss(M_token_T<T>* out, name_cache_entry* pair,
+  // Replaces the text of a name token by its interned copy: from the cache
+  // of recent names, or else (intern_miss) from the shared table.
+  __attribute__((visibility("hidden"), always_inline)) inline void intern_token(M_token_T<T>* token);
+  __attribute__((visibility("hidden"), noinline)) void intern_miss(M_token_T<T>* token, name_cache_entry* pair,
                                                                    std::uint32_t hash);
-  // The interned copy of the first n characters of name: from the cache of
-  // recent names, or else from the shared table.
-  __attribute__((visibility("hidden"), always_inline)) inline const T* intern(const T* name, std::size_t n);
   __attribute__((visibility("hidden"), noinline)) const T* intern_shared(const T* name, std::size_t n);
   // Warns that a name is longer than 63 characters and cuts its length.
   MFE_LEXER_INTERNAL void warn_long_name(M_token_T<T>* token);
