@@ -115,7 +115,7 @@ unsigned MTOK_T<T>::dispatch(const uchar_t* p) {
     switch (c) {
       case '\r':
         // CR LF, or a lone CR (old line ends), which ends a line as LF does.
-        return line_end(p + 1 < end && p[1] == '\n' ? 2 : 1);
+        return line_end(line_end_length(p));
       case '\t':
         return white(p);
       case '\f':

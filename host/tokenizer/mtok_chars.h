@@ -66,31 +66,53 @@ inline bool is_blank(U c) {  // white space within a line
   return c == ' ' || c == '\t' || c == '\f' || c == '\v';
 }
 
-// The end of the run of word characters (or of blanks and tabs) that starts
-// at p, not beyond end. Narrow text is looked at 16 characters at a time, so
-// that a run's length costs no branch per character.
+// The end of the run of word characters that starts at p, not beyond end.
+// Narrow text is looked at 16 characters at a time, so that a run's length
+// costs no branch per character.
 template <class U>
 inline const U* skip_word(const U* p, const U* end) {
   while (p < end && is_word(*p)) ++p;
   return p;
 }
+
+namespace detail {
+// The first character at or after p that is one of Cs (Stop) or is none of
+// them (!Stop), or end. Narrow text is looked at 16 characters at a time.
+template <bool Stop, unsigned char... Cs, class U>
+inline const U* scan(const U* p, const U* end) {
+#if defined(__SSE2__)
+  if constexpr (sizeof(U) == 1) {
+    while (end - p >= 16) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_setzero_si128();
+      ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(Cs))))), ...);
+      unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if constexpr (!Stop) m = ~m & 0xffffu;
+      if (m) return p + __builtin_ctz(m);
+      p += 16;
+    }
+  }
+#endif
+  while (p < end && ((*p == Cs) || ...) != Stop) ++p;
+  return p;
+}
+}  // namespace detail
+
 // The first quote, LF or CR at or after p, or end: where a string stops.
 template <class U>
 inline const U* find_string_stop(const U* p, const U* end) {
-  while (p < end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
-  return p;
+  return detail::scan<true, '\'', '\n', '\r'>(p, end);
 }
 // The first LF or CR at or after p, or end: where a line stops (a CR LF
 // stops at its CR).
 template <class U>
 inline const U* find_line_end(const U* p, const U* end) {
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
+  return detail::scan<true, '\n', '\r'>(p, end);
 }
+// The end of the run of blanks and tabs that starts at p.
 template <class U>
 inline const U* skip_blanks(const U* p, const U* end) {
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  return p;
+  return detail::scan<false, ' ', '\t'>(p, end);
 }
 
 #if defined(__SSE2__)
@@ -114,46 +136,6 @@ inline const unsigned char* skip_word(const unsigned char* p, const unsigned cha
     p += 16;
   }
   while (p < end && is_word(*p)) ++p;
-  return p;
-}
-
-template <>
-inline const unsigned char* find_string_stop(const unsigned char* p, const unsigned char* end) {
-  while (end - p >= 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
-                               _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (m) return p + __builtin_ctz(m);
-    p += 16;
-  }
-  while (p < end && *p != '\'' && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-template <>
-inline const unsigned char* find_line_end(const unsigned char* p, const unsigned char* end) {
-  while (end - p >= 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (m) return p + __builtin_ctz(m);
-    p += 16;
-  }
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
-template <>
-inline const unsigned char* skip_blanks(const unsigned char* p, const unsigned char* end) {
-  while (end - p >= 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i b = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
-    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(b));
-    if (m != 0xffff) return p + __builtin_ctz(~m);
-    p += 16;
-  }
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
   return p;
 }
 #endif
