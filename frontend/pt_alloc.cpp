@@ -9,7 +9,7 @@ namespace {
 
 template <class T>
 PTALLOC_T<T>::PTALLOC_T(_memory_context* memory_)
-    : memory(memory_), chunk_index(-1), capacity(0), directory(nullptr), chunk(nullptr), next(nullptr),
+    : memory(memory_), chunk_index(-1), directory(nullptr), chunk(nullptr), next(nullptr),
       limit(nullptr), first_chunk(nullptr) {
   try {
     reset();
@@ -25,8 +25,8 @@ PTALLOC_T<T>::~PTALLOC_T() {
 }
 
 template <class T>
-void PTALLOC_T<T>::release() {
-  while (directory != nullptr) {
+void PTALLOC_T<T>::free_directories_until(void** keep) {
+  while (directory != keep) {
     void** older = static_cast<void**>(directory[0]);
     for (int slot = 1; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
       ut_mem_free(memory, directory[slot]);
@@ -34,8 +34,12 @@ void PTALLOC_T<T>::release() {
     ut_mem_free(memory, directory);
     directory = older;
   }
+}
+
+template <class T>
+void PTALLOC_T<T>::release() {
+  free_directories_until(nullptr);
   chunk_index = -1;
-  capacity = 0;
   chunk = next = limit = nullptr;
   first_chunk = nullptr;
 }
@@ -49,7 +53,6 @@ void PTALLOC_T<T>::new_directory() {
   directory = block;
   // No current chunk: the next request opens one in slot 0 of this directory.
   chunk_index = -1;
-  capacity = 0;
   chunk = next = limit = nullptr;
 }
 
@@ -63,7 +66,6 @@ typename PTALLOC_T<T>::Node* PTALLOC_T<T>::open_chunk(int n) {
   ++chunk_index;
   directory[chunk_index + 1] = block;
   chunk = next = static_cast<Node*>(block);
-  capacity = size;
   limit = chunk + size;
   return chunk;
 }
@@ -93,20 +95,12 @@ void PTALLOC_T<T>::reset() {
     first_chunk = chunk;
     return;
   }
-  while (directory != oldest) {
-    void** older = static_cast<void**>(directory[0]);
-    for (int slot = 1; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
-      ut_mem_free(memory, directory[slot]);
-    }
-    ut_mem_free(memory, directory);
-    directory = older;
-  }
+  free_directories_until(oldest);
   for (int slot = 2; slot <= kDirectoryChunks && directory[slot] != nullptr; ++slot) {
     ut_mem_free(memory, directory[slot]);
     directory[slot] = nullptr;
   }
   chunk_index = 0;
-  capacity = kChunkNodes;
   chunk = next = static_cast<Node*>(first_chunk);
   limit = chunk + kChunkNodes;
 }

@@ -67,7 +67,7 @@ class PTALLOC_T {
   // The allocator's state, for inspection.
   int chunk_index_in_directory() const { return chunk_index; }
   int used_in_chunk() const { return static_cast<int>(next - chunk); }
-  int chunk_capacity() const { return capacity; }
+  int chunk_capacity() const { return static_cast<int>(limit - chunk); }
   void* const* newest_directory() const { return directory; }
 
  private:
@@ -84,14 +84,16 @@ class PTALLOC_T {
   Node* open_chunk(int n);
   void new_directory();
   void release();
+  // Frees the newer directories, their chunks with them, until `keep` is
+  // the newest (null: all of them).
+  void free_directories_until(void** keep);
 
   _memory_context* memory;
   int chunk_index;  // slot of the current chunk in the directory (0 = word 1)
-  int capacity;     // nodes in the current chunk (0 = no current chunk)
   void** directory; // newest directory, or null
   Node* chunk;      // the current chunk (directory word chunk_index + 1), or null
   Node* next;       // the next node to hand out (chunk + nodes handed out)
-  Node* limit;      // chunk + capacity
+  Node* limit;      // the end of the current chunk (its capacity is limit - chunk)
   void* first_chunk; // the 1000-node chunk the last reset made, while it is held
 };
 
