@@ -85,6 +85,11 @@ class ActionTest : public ::testing::Test {
     if (parse(source, 0, "/work/A.m") != nullptr) return "parsed";
     return error_place(source);
   }
+  // Each file of the table must give its "<message ID> <line>:<column>".
+  template <class Case, std::size_t N>
+  void expect_errors(const Case (&cases)[N]) {
+    for (const Case& c : cases) EXPECT_EQ(error_of(c.source), c.error) << c.source;
+  }
   std::string pending_name() const {
     if (!p->in_error_mode()) return "";
     const std::string name = p->pending()->get_error_msg_and_id("", "").second;
@@ -122,6 +127,12 @@ class ActionTest : public ::testing::Test {
 };
 
 using Widths = ::testing::Types<char, char16_t>;
+
+// A source text and the "<message ID> <line>:<column>" its file fails with.
+struct ErrorCase {
+  const char* source;
+  const char* error;
+};
 
 // A source text and the tree text of its file's statement list.
 struct TreeCase {

@@ -295,10 +295,7 @@ TYPED_TEST(RealCodeMore, PropertyDefaultsOverLinesInsideBrackets) {
 // Mistakes and constructs of other versions of the language stop with their
 // message at the place they are made.
 TYPED_TEST(RealCodeMore, MistakesStopWhereTheyAreMade) {
-  const struct {
-    const char* source;
-    const char* error;
-  } cases[] = {
+  const ErrorCase cases[] = {
       {"x = 1;\nfunction y = f(x)\ny = x;\nend\n", "m_illegal_function_definition 2:1"},
       {"z = [1 2 3](2);", "m_improper_grouping 1:12"},
       {"s = \"text\";", "m_illegal_character 1:5"},
@@ -312,7 +309,7 @@ TYPED_TEST(RealCodeMore, MistakesStopWhereTheyAreMade) {
       {"if x\n  function g\n  end\nend\n", "m_illegal_function_definition 2:3"},
       {"x = 1 +\ny = 2;", "m_unexpected_sep 1:8"},
   };
-  for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
+  this->expect_errors(cases);
 }
 
 // A number may end in a dot; a dotted operator after it (`1../x` is `1.`

@@ -380,10 +380,7 @@ TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
 
 // Mistakes people make stop with their message at the place they are made.
 TYPED_TEST(RealCode, CommonMistakesStopWhereTheyAreMade) {
-  const struct {
-    const char* source;
-    const char* error;
-  } cases[] = {
+  const ErrorCase cases[] = {
       {"if x\n  y = 1;\n", "m_missing_end 1:1"},
       {"for i = 1:n\n  if x\n  end\n", "m_missing_end 1:1"},
       {"x = (1 + 2;", "m_improper_grouping 1:11"},
@@ -407,7 +404,7 @@ TYPED_TEST(RealCode, CommonMistakesStopWhereTheyAreMade) {
       {"[a,\n b] = f;", "m_col_array_on_lhs 1:2"},
       {"x = f(1,\n2)", "m_unbalanced_parens 1:9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
+  this->expect_errors(cases);
 }
 
 }  // namespace

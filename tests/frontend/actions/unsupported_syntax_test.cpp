@@ -13,10 +13,7 @@ class UnsupportedSyntax : public ActionTest<T> {};
 TYPED_TEST_SUITE(UnsupportedSyntax, Widths);
 
 TYPED_TEST(UnsupportedSyntax, LaterFormsStopWhereTheyStopBeingM) {
-  const struct {
-    const char* source;
-    const char* error;
-  } cases[] = {
+  const ErrorCase cases[] = {
       // An argument validation block: `arguments` is a name, `x double` a
       // command, and its `end` closes the function, so the body's next
       // statement lies outside every function.
@@ -39,22 +36,19 @@ TYPED_TEST(UnsupportedSyntax, LaterFormsStopWhereTheyStopBeingM) {
       {"v = {1, 2}{1};\n", "m_improper_grouping 1:11"},
       {"c = @(x) (x)(1);\n", "m_improper_grouping 1:13"},
   };
-  for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
+  this->expect_errors(cases);
 }
 
 // Double-quoted strings, string arrays and dynamic fields named by one: the
 // quote is an invalid character wherever it stands outside a comment, a
 // quoted string or a command word.
 TYPED_TEST(UnsupportedSyntax, DoubleQuotesAreNoStrings) {
-  const struct {
-    const char* source;
-    const char* error;
-  } cases[] = {
+  const ErrorCase cases[] = {
       {"s = \"abc\";\n", "m_illegal_character 1:5"},
       {"x = 1;\nnames = [\"a\" \"b\"];\n", "m_illegal_character 2:10"},
       {"y = s.(\"dyn\");\n", "m_illegal_character 1:8"},
   };
-  for (const auto& c : cases) EXPECT_EQ(this->error_of(c.source), c.error) << c.source;
+  this->expect_errors(cases);
   // Inside a quoted string or a comment it is a character like any other.
   EXPECT_EQ(this->error_of("s = 'say \"hi\"'; % \"quoted\"\n"), "parsed");
 }
