@@ -7,6 +7,7 @@
 #include <resource_core/base_msg_id.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kobs {
 
@@ -23,7 +24,8 @@ class KobsError : public fl::except::IUserException {
   std::u16string message_;
 };
 
-// The catalogue of the class object system's own messages ("kobs:<key>").
+// The catalogue of the class object system's own messages ("kobs:<key>"),
+// registered in kobs/catalog_class.cpp.
 inline constexpr const char* kKobsCatalog = "kobs";
 
 // Throws KobsError for the catalogue message `key` filled with `args`.
