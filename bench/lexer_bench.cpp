@@ -27,7 +27,7 @@
 
 #include "bench/bench_corpus.h"
 #include "fl/i18n.h"
-#include "frontend/lexer.h"
+#include "frontend/lexer/lexer.h"
 #include "tokenizer/mtok.h"
 
 namespace {

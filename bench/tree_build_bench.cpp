@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "frontend/tokens.h"
-#include "frontend/tree_primitives.h"
+#include "frontend/lexer/tokens.h"
+#include "frontend/tree/tree_builder.h"
 #include "utility/ut_memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontend/lexer.h"
+#include "frontend/lexer/lexer.h"
 #include "tokenizer/mtok.h"
 
 namespace {

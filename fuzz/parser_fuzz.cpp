@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/automaton.h"
-#include "frontend/parser.h"
-#include "frontend/pt_dump.h"
+#include "frontend/parser/automaton.h"
+#include "frontend/parser/parser.h"
+#include "frontend/tree/pt_dump.h"
 #include "utility/ut_print.h"
 
 namespace {

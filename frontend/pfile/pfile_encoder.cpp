@@ -5,7 +5,7 @@
 #include <string>
 
 #include "diagnostics/msgid_exception.h"
-#include "frontend/pfile/pfile_errors.h"
+#include "frontend/pfile/pfile_raise.h"
 #include "fl/scope_guard.h"
 #include "utility/ut_memory.h"
 

@@ -7,7 +7,7 @@
 
 #include "array/mx_array.h"
 #include "diagnostics/msgid_exception.h"
-#include "frontend/pfile/pfile_errors.h"
+#include "frontend/pfile/pfile_raise.h"
 #include "frontend/pfile/pfile_format.h"
 #include "utility/ut_memory.h"
 

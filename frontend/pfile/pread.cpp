@@ -14,9 +14,9 @@
 #include "diagnostics/msgid_exception.h"
 #include "fl/i18n.h"
 #include "fl/scope_guard.h"
-#include "frontend/pfile/pfile_errors.h"
+#include "frontend/pfile/pfile_raise.h"
 #include "frontend/pfile/raw_spellings.h"
-#include "frontend/text_utils.h"
+#include "frontend/text/text_utils.h"
 #include "services/services.h"
 #include "utility/ut_memory.h"
 

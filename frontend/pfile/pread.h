@@ -11,7 +11,7 @@
 
 #include "frontend/pfile/pfile_format.h"
 #include "frontend/pfile/str_tbl.h"
-#include "frontend/tokens.h"
+#include "frontend/lexer/tokens.h"
 #include "mfe/export.h"
 
 class MFE_API Pread {

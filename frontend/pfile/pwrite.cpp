@@ -12,7 +12,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "fl/scope_guard.h"
 #include "frontend/pfile/pfile_encoder.h"
-#include "frontend/pfile/pfile_errors.h"
+#include "frontend/pfile/pfile_raise.h"
 #include "frontend/pfile/pfile_file_write.h"
 #include "tokenizer/mtok.h"
 #include "utility/ut_memory.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "frontend/pfile/pfile_errors.h"
+#include "frontend/pfile/pfile_raise.h"
 #include "utility/ut_memory.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "commands.h"
 #include "fl/i18n.h"
-#include "frontend/location_text.h"
-#include "frontend/parser.h"
+#include "frontend/text/location_text.h"
+#include "frontend/parser/parser.h"
 #include "utility/ut_buffer.h"
 #include "utility/ut_print.h"
 

@@ -9,8 +9,8 @@
 
 #include "commands.h"
 #include "fl/i18n.h"
-#include "frontend/parser.h"
-#include "frontend/pt_dump.h"
+#include "frontend/parser/parser.h"
+#include "frontend/tree/pt_dump.h"
 
 namespace mfe_tool {
 

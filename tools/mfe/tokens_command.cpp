@@ -12,8 +12,8 @@
 
 #include "commands.h"
 #include "fl/i18n.h"
-#include "frontend/lexer.h"
-#include "frontend/tokens.h"
+#include "frontend/lexer/lexer.h"
+#include "frontend/lexer/tokens.h"
 #include "utility/ut_memory.h"
 
 namespace {

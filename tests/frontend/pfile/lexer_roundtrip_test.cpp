@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lexer.h"
+#include "frontend/lexer/lexer.h"
 #include "frontend/pfile/pwrite.h"
 #include "pfile_test_util.h"
 
