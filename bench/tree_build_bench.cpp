@@ -9,9 +9,10 @@
 #include <set>
 #include <string>
 
+#include <utility/ut_memory.h>
+
 #include "frontend/lexer/tokens.h"
 #include "frontend/tree/tree_builder.h"
-#include "utility/ut_memory.h"
 
 namespace {
 

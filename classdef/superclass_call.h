@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include <kobs/catalog_class.h>
+
+#include "frontend/lexer/tokens.h"
 #include "frontend/parser/class_state.h"
+#include "frontend/text/string_literals.h"
 #include "frontend/tree/dotted_name.h"
 #include "frontend/tree/parse_tree.h"
-#include "frontend/text/string_literals.h"
-#include "frontend/lexer/tokens.h"
-#include "kobs/catalog_class.h"
 
 namespace m_actions {
 

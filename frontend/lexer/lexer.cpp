@@ -10,18 +10,20 @@
 #include <memory>
 #include <string>
 
-#include "ORVANT/legacy_two_part.h"
-#include "array/mx_errors.h"
+#include "diagnostics/message_ids.h"
+#include <array/mx_errors.h>
+#include <fl/scope_guard.h>
+#include <ir/uchar_bidi_map.h>
+#include <ir/uchar_symbol_table.h>
+#include <kobs/is_class.h>
+#include <utility/ut_print.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/scope_guard.h"
-#include "frontend/text/legacy_messages.h"
 #include "frontend/lexer/lexer_services.h"
-#include "frontend/text/location_text.h"
+#include "frontend/lexer/pcode_tokens.h"
 #include "frontend/pfile/pread.h"
-#include "ir/uchar_bidi_map.h"
-#include "ir/uchar_symbol_table.h"
-#include "kobs/is_class.h"
-#include "utility/ut_print.h"
+#include "frontend/text/legacy_messages.h"
+#include "frontend/text/location_text.h"
 
 namespace {
 // Names longer than this are cut to it, with a warning.

@@ -13,15 +13,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "fl/i18n.h"
-#include "frontend/parser/parser_goal.h"
+#include <fl/i18n.h>
+#include <mfe/export.h>
+#include <tokenizer/mtok.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_message.h>
+#include <utility/ut_namehash.h>
+#include <utility/ut_warning.h>
+
 #include "frontend/lexer/tokens.h"
-#include "mfe/export.h"
-#include "tokenizer/mtok.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_message.h"
-#include "utility/ut_namehash.h"
-#include "utility/ut_warning.h"
+#include "frontend/lexer/parser_goal.h"
 
 class Pread;
 namespace m_ir {

@@ -4,9 +4,10 @@
 
 #include <limits>
 
-#include "ORVANT/legacy_two_part.h"
+#include "diagnostics/message_ids.h"
+#include <fl/scope_guard.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/scope_guard.h"
 
 namespace {
 

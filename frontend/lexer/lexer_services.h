@@ -4,8 +4,9 @@
 // callback that tokenize installs, identifier syntax and the class-definition
 // test that the class object system calls back.
 
+#include <mfe/export.h>
+
 #include "frontend/lexer/lexer.h"
-#include "mfe/export.h"
 
 // The comment callback of tokenize: appends the comment token to the token
 // collection `data`.

@@ -1,8 +1,11 @@
-// The reader's tokens as lexer tokens.
+#include "frontend/lexer/pcode_tokens.h"
+
 #include <cstring>
 
 #include "frontend/lexer/lexer.h"
 #include "frontend/pfile/pread.h"
+
+unsigned short mtok_convert(unsigned long raw_kind) { return kRawKindToToken[raw_kind & 127]; }
 
 template <class T>
 void get_next_token_from_pcode_buffer(Pread* reader, M_token_T<T>& token, _M_tokens& code) {

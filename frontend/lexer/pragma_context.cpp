@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "ORVANT/legacy_two_part.h"
+#include "diagnostics/message_ids.h"
+
 #include "diagnostics/msgid_exception.h"
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
+#include <mfe/export.h>
+
 #include "frontend/lexer/lexer.h"
-#include "mfe/export.h"
 
 // One collected pragma.
 struct _compiler_pragma_T {

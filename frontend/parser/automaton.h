@@ -36,9 +36,10 @@
 #include <string>
 #include <type_traits>
 
-#include "frontend/parser/grammar/m_tables.h"
+#include <utility/ut_print.h>
+
 #include "frontend/lexer/tokens.h"
-#include "utility/ut_print.h"
+#include "frontend/parser/grammar/m_tables.h"
 
 namespace m_automaton {
 

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fl/i18n.h"
-#include "frontend/text/location_text.h"
+#include <fl/i18n.h>
+#include <utility/ut_print.h>
+
 #include "frontend/parser/parser.h"
+#include "frontend/text/location_text.h"
 #include "frontend/text/text_utils.h"
-#include "utility/ut_print.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

@@ -4,11 +4,12 @@
 #include <new>
 #include <vector>
 
-#include "array/mx_errors.h"
+#include <array/mx_errors.h>
+#include <ir/uchar_symbol_table.h>
+#include <utility/ut_namehash.h>
+
 #include "frontend/parser/automaton.h"
 #include "frontend/text/text_utils.h"
-#include "ir/uchar_symbol_table.h"
-#include "utility/ut_namehash.h"
 
 extern "C" {
 MFE_API int always = 1;

@@ -15,24 +15,25 @@
 #include <string>
 #include <type_traits>
 
-#include "frontend/parser/class_state.h"
+#include <kobs/parser_interface.h>
+#include <mfe/export.h>
+#include <utility/ut_buffer.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_warning.h>
+
 #include "frontend/lexer/lexer.h"
-#include "frontend/tree/parse_tree.h"
+#include "frontend/parser/class_state.h"
 #include "frontend/parser/error_state.h"
+#include "frontend/tree/parse_tree.h"
 #include "frontend/tree/pt_alloc.h"
 #include "frontend/tree/tree_builder.h"
-#include "kobs/parser_interface.h"
-#include "mfe/export.h"
-#include "utility/ut_buffer.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_warning.h"
 
 // While nonzero (it is 1 and the library never changes it) the accepting
 // rules return the tree, and a statement after closed functions is an error.
 extern "C" MFE_API int always;
 
 template <class T>
-class PARSER_T {
+class MFE_API PARSER_T {
  public:
   using Tree = _M_parse_tree_T<T>;
   // The text units that set_buffer takes.
@@ -82,7 +83,7 @@ class PARSER_T {
 // The tree primitives (PT_BUILDER_T) hold the node allocator, the root, the
 // open-function depth and the last ended function.
 template <class T>
-class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BUILDER_T<T> {
+class MFE_API MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BUILDER_T<T> {
  public:
   using Tree = _M_parse_tree_T<T>;
   using typename PARSER_T<T>::uchar_t;
@@ -158,6 +159,13 @@ class MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, public PT_BU
   bool check_lhs(Tree* stmt);
   // The class definition state beside the class name and class context.
   ClassDefState_T<T> class_state;
+
+  // The class definition processing that the class-syntax actions call,
+  // defined in classdef/ (classdef/make_class.h, classdef/superclass_call.h
+  // say what each does).
+  void make_class(Tree* result, const Tree& head, const Tree& sections);
+  void stash_supers(const Tree* supers);
+  Tree call_parent(Tree* name, Tree* superclass, const Tree* arguments);
 
   // Whether the grammar action of `rule` yields its first right-hand-side
   // value unchanged and does nothing else, so that the automaton need not

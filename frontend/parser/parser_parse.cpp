@@ -9,8 +9,8 @@
 #include "frontend/parser/actions/parser_fixups.h"
 #include "frontend/parser/automaton.h"
 #include "frontend/parser/parser.h"
-#include "frontend/tree/pt_dump.h"
 #include "frontend/text/text_utils.h"
+#include "frontend/tree/pt_dump.h"
 
 namespace lt = ORVANT::legacy_two_part;
 using m_automaton::Step;

@@ -12,9 +12,10 @@
 #include <typeinfo>
 #include <utility>
 
-#include "ORVANT/legacy_two_part.h"
+#include "diagnostics/message_ids.h"
+#include <fl/i18n.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/i18n.h"
 
 template <class T>
 class ParseErrors_T {

@@ -1,7 +1,7 @@
 #include "frontend/text/legacy_messages.h"
 
-#include "ORVANT/legacy_two_part.h"
-#include "array/mx_errors.h"
+#include "diagnostics/message_ids.h"
+#include <array/mx_errors.h>
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "mfe/export.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_message.h"
+#include <mfe/export.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_message.h>
 
 inline constexpr std::uint32_t kLegacyMessageFacility = 0x31;
 inline constexpr std::uint32_t kLegacyMessageCount = 264;

@@ -1,10 +1,11 @@
 #include "frontend/text/location_text.h"
 
-#include "ORVANT/legacy_two_part.h"
-#include "fl/i18n.h"
+#include "diagnostics/message_ids.h"
+#include <fl/i18n.h>
+#include <services/services.h>
+#include <utility/ut_buffer.h>
+
 #include "frontend/text/text_utils.h"
-#include "services/services.h"
-#include "utility/ut_buffer.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

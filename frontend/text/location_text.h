@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "mfe/export.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_message.h"
+#include <mfe/export.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_message.h>
 
 // The location of `position` (in characters) of `text` in `file_name`; when
 // `text` is null, `position` is the line itself and the column is 0. A null

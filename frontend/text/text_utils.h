@@ -12,7 +12,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
 
 namespace m_parser {
 

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <span>
 
-#include "frontend/tree/parse_tree.h"
 #include "frontend/text/string_literals.h"
 #include "frontend/text/stringer.h"
+#include "frontend/tree/parse_tree.h"
 
 namespace expr_text {
 

@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "array/mx_errors.h"
-#include "utility/ut_memory.h"
+#include <array/mx_errors.h>
+#include <utility/ut_memory.h>
 
 const char* const M_non_terminal_names[kMNonTerminalCount] = {
     "Case", "Literal_1", "Literal_2", "Literal_3", "Literal_4",  // 0

@@ -1,7 +1,7 @@
 #include "frontend/tree/pt_alloc.h"
 
-#include "array/mx_errors.h"
-#include "utility/ut_memory.h"
+#include <array/mx_errors.h>
+#include <utility/ut_memory.h>
 
 namespace {
 [[noreturn]] void out_of_memory() { mxErrMsgId(ORVANT::legacy_two_part::nomem()); }

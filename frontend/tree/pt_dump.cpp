@@ -8,9 +8,10 @@ int pt_dump_switch = 0;
 #include <type_traits>
 #include <vector>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+#include <utility/ut_print.h>
+
 #include "frontend/lexer/tokens.h"
-#include "utility/ut_print.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "array/mx_errors.h"
-#include "frontend/tree/pt_dump.h"
+#include <array/mx_errors.h>
+#include <utility/ut_print.h>
+
 #include "frontend/lexer/tokens.h"
-#include "utility/ut_print.h"
+#include "frontend/tree/pt_dump.h"
 
 namespace {
 // Most walks stay shallow: lists are left-leaning nests walked in a loop.

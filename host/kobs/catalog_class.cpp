@@ -1,8 +1,8 @@
 // Registers the texts of the class object system's name keys with the host
 // message catalogue when the library is loaded.
-#include "kobs/catalog_class.h"
+#include <kobs/catalog_class.h>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kobs/parser_interface.h"
+#include <kobs/parser_interface.h>
 
 #include <map>
 #include <mutex>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fl/except.h"
+#include <fl/except.h>
 
 namespace kobs {
 

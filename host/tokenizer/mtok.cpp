@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstring>
 
-#include "tokenizer/mtok.h"
-#include "tokenizer/mtok_chars.h"
-#include "tokenizer/mtok_words.h"
+#include <tokenizer/mtok.h>
+#include <tokenizer/mtok_chars.h>
+#include <tokenizer/mtok_words.h>
 
 using namespace mtok;
 namespace sb = mtok::state_bits;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "tokenizer/mtok.h"
+#include <tokenizer/mtok.h>
 
 namespace mtok {
 

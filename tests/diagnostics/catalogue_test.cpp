@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ORVANT/legacy_two_part.h"
-#include "fl/i18n.h"
+#include "diagnostics/message_ids.h"
+#include <fl/i18n.h>
 
 namespace lt = ORVANT::legacy_two_part;
 

@@ -7,8 +7,9 @@
 #include <boost/exception/info.hpp>
 #include <memory>
 
+#include <fl/i18n.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/i18n.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

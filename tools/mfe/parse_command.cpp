@@ -7,10 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands.h"
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+
 #include "frontend/parser/parser.h"
 #include "frontend/tree/pt_dump.h"
+#include "tools/mfe/commands.h"
 
 namespace mfe_tool {
 

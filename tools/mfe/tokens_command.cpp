@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+#include <utility/ut_memory.h>
+
 #include "frontend/lexer/lexer.h"
 #include "frontend/lexer/tokens.h"
-#include "utility/ut_memory.h"
+#include "tools/mfe/commands.h"
 
 namespace {
 

@@ -21,12 +21,13 @@
 
 #include <cstdint>
 
-#include "ORVANT/legacy_two_part.h"
+#include "diagnostics/message_ids.h"
+
+#include "frontend/lexer/tokens.h"
 #include "frontend/parser/actions/syntax_fixups.h"
 #include "frontend/parser/automaton.h"
-#include "frontend/tree/parse_tree.h"
 #include "frontend/text/string_literals.h"
-#include "frontend/lexer/tokens.h"
+#include "frontend/tree/parse_tree.h"
 
 namespace m_actions::detail {
 

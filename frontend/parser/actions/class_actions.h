@@ -4,13 +4,12 @@
 // its superclass list, attribute lists, sections and their members. They
 // build the raw class tree, whose lists stay nested, and keep the parser's
 // class-context flag and class definition state. The ClassDef rule hands
-// the raw tree to make_class. P is the parser object (see parser_fixups.h).
+// the raw tree to the parser's make_class. P is the parser object (see parser_fixups.h).
 
-#include "ORVANT/legacy_two_part.h"
-#include "classdef/make_class.h"
-#include "classdef/superclass_call.h"
-#include "frontend/tree/dotted_name.h"
+#include "diagnostics/message_ids.h"
+
 #include "frontend/parser/automaton.h"
+#include "frontend/tree/dotted_name.h"
 #include "frontend/tree/parse_tree.h"
 
 namespace m_actions {
@@ -44,12 +43,12 @@ template <class P, class T>
     case 47:
       p.class_name_text() = rhs[0].leaf.text;
       p.class_state.class_name_position = rhs[0].leaf.position;
-      stash_supers(p, static_cast<const Node*>(nullptr));
+      p.stash_supers(static_cast<const Node*>(nullptr));
       return true;
     case 48:
       p.class_name_text() = rhs[0].leaf.text;
       p.class_state.class_name_position = rhs[0].leaf.position;
-      stash_supers(p, &rhs[2]);
+      p.stash_supers(&rhs[2]);
       result = p.yr2(Lt, rhs[0], rhs[2]);
       return true;
     case 49:
@@ -62,7 +61,7 @@ template <class P, class T>
       return true;
     case 51:
       p.set_script(false);
-      make_class(p, &result, rhs[0], rhs[1]);
+      p.make_class(&result, rhs[0], rhs[1]);
       if (p.in_error_mode()) {
         step = Step::stop;
         return true;

@@ -5,11 +5,11 @@
 // rows. P is the parser object (see parser_fixups.h). Lists are built as
 // left nests and flattened by the rule that completes them.
 
+#include "frontend/lexer/tokens.h"
 #include "frontend/parser/actions/parser_fixups.h"
 #include "frontend/parser/actions/syntax_fixups.h"
 #include "frontend/parser/automaton.h"
 #include "frontend/tree/parse_tree.h"
-#include "frontend/lexer/tokens.h"
 
 namespace m_actions {
 

@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "frontend/parser/automaton.h"
-#include "frontend/tree/parse_tree.h"
 #include "frontend/parser/grammar/m_tables.h"
+#include "frontend/tree/parse_tree.h"
 // The four groups, templates over the parser type: file_action (rules 0-44),
 // class_rule (45-96), statement_action (97-166), expression_rule (167-237).
 #include "frontend/parser/actions/class_actions.h"

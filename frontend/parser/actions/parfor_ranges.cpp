@@ -1,8 +1,8 @@
 #include "frontend/parser/actions/parfor_ranges.h"
 
+#include "frontend/lexer/tokens.h"
 #include "frontend/text/string_literals.h"
 #include "frontend/text/text_utils.h"
-#include "frontend/lexer/tokens.h"
 
 namespace m_actions {
 

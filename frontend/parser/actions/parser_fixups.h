@@ -22,14 +22,14 @@
 
 #include <cstdint>
 
-#include "ORVANT/legacy_two_part.h"
-#include "classdef/superclass_call.h"
-#include "frontend/tree/dotted_name.h"
-#include "frontend/parser/actions/syntax_fixups.h"
-#include "frontend/tree/parse_tree.h"
-#include "frontend/text/string_literals.h"
+#include "diagnostics/message_ids.h"
+#include <kobs/catalog_class.h>
+
 #include "frontend/lexer/tokens.h"
-#include "kobs/catalog_class.h"
+#include "frontend/parser/actions/syntax_fixups.h"
+#include "frontend/text/string_literals.h"
+#include "frontend/tree/dotted_name.h"
+#include "frontend/tree/parse_tree.h"
 
 template <class T>
 struct M_token_T;
@@ -122,14 +122,14 @@ _M_parse_tree_T<T> quest_fcn(P& parser, _M_parse_tree_T<T> name, std::uint64_t p
 // binary_at: name@Super and name@Super(args). Inside a class definition
 // (a class name is set) an At node [name, Super] or [name, Super, args]
 // that class definition processing resolves; outside, the superclass
-// method call that call_parent builds. The `@` leaf is not kept.
+// method call that the parser's call_parent builds. The `@` leaf is not kept.
 template <class P, class T>
 _M_parse_tree_T<T> binary_at(P& parser, _M_parse_tree_T<T>* object, _M_parse_tree_T<T>* superclass,
                              _M_parse_tree_T<T>* arguments) {
   if (parser.class_name_text() != nullptr) {
     return arguments ? parser.yr3(At, *object, *superclass, *arguments) : parser.yr2(At, *object, *superclass);
   }
-  return call_parent(parser, object, superclass, arguments);
+  return parser.call_parent(object, superclass, arguments);
 }
 
 // missing_end: the input ended while a construct was open. With an open

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/tree/expr_text.h"
-#include "frontend/text/string_literals.h"
 #include "frontend/lexer/tokens.h"
+#include "frontend/text/string_literals.h"
+#include "frontend/tree/expr_text.h"
 
 namespace m_actions {
 
@@ -203,30 +203,6 @@ _M_parse_tree_T<T> fix_big_constant(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>
 }
 
 template <class T>
-bool collapse_dotted_name(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& name, _M_parse_tree_T<T>* out) {
-  if (name.is_leaf() && name.leaf.text != nullptr && name.leaf.length <= kMaxDottedName) {
-    // An identifier's text is already interned and NUL-terminated.
-    *out = name;
-    return true;
-  }
-  T buffer[kMaxDottedName + 1];
-  const int n = expr_text::dot_string(out, &name, buffer, kMaxDottedName + 1, 0);
-  if (n >= 0) {
-    // The leaf spans the whole dotted text, so it starts where the first
-    // component does (dot_string leaves the last component's position).
-    if (const Node<T>* first = pt_first_leaf(&name)) out->leaf.position = first->leaf.position;
-    out->leaf.text = b.namehash_add(buffer);
-    out->leaf.length = static_cast<std::uint64_t>(n);
-    return true;
-  }
-  const Node<T>* last = pt_last_leaf(&name);
-  *out = last ? *last : PT_BUILDER_T<T>::made_up_leaf(M_ID);
-  out->leaf.text = string_literals::EMPTY_STR<T>::value;
-  out->leaf.length = 0;
-  return false;
-}
-
-template <class T>
 const _M_parse_tree_T<T>* find_open_block(const _M_parse_tree_T<T>* top, const _M_parse_tree_T<T>* bottom) {
   for (const Node<T>* e = top; e > bottom + 1; --e) {
     if (e->is_leaf()) {
@@ -253,7 +229,6 @@ const _M_parse_tree_T<T>* find_open_block(const _M_parse_tree_T<T>* top, const _
   template _M_parse_tree_T<T> unary_at<T>(PT_BUILDER_T<T>&, const _M_parse_tree_T<T>&,                       \
                                           const _M_parse_tree_T<T>&);                                        \
   template _M_parse_tree_T<T> fix_big_constant<T>(PT_BUILDER_T<T>&, const _M_parse_tree_T<T>&);              \
-  template bool collapse_dotted_name<T>(PT_BUILDER_T<T>&, const _M_parse_tree_T<T>&, _M_parse_tree_T<T>*);   \
   template const _M_parse_tree_T<T>* find_open_block<T>(const _M_parse_tree_T<T>*, const _M_parse_tree_T<T>*);
 MFE_SYNTAX_FIXUPS_INSTANTIATE(char)
 MFE_SYNTAX_FIXUPS_INSTANTIATE(char16_t)

@@ -36,18 +36,6 @@ _M_parse_tree_T<T> unary_at(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& at, co
 template <class T>
 _M_parse_tree_T<T> fix_big_constant(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& subsref);
 
-// Units a dotted name may have, its terminating 0 not counted.
-inline constexpr int kMaxDottedName = 1026;
-
-// Collapses a name (an identifier leaf or a chain of Dot nodes) into one
-// identifier leaf holding the dotted text "a.b.c" (interned), with the
-// token code of the rightmost identifier and the position of the first, so
-// that the leaf spans the name it stands for. Returns false when
-// the text needs more than kMaxDottedName units or the chain is not a name;
-// *out is then the rightmost leaf with the empty text and length 0.
-template <class T>
-bool collapse_dotted_name(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& name, _M_parse_tree_T<T>* out);
-
 // The block that an input ending too early leaves open, found on the
 // automaton's value stack from `top` down to the entry above `bottom + 1`:
 // the keyword leaf of the innermost open for, parfor, if, switch, try,

@@ -4,17 +4,18 @@
 
 #include <cstring>
 
-#include "array/mx_errors.h"
+#include <array/mx_errors.h>
+#include <fl/i18n.h>
+#include <ir/uchar_bidi_map.h>
+#include <tokenizer/mtok.h>
+#include <utility/ut_namehash.h>
+#include <utility/ut_print.h>
+
 #include "diagnostics/msgid_exception.h"
 #include "frontend/lexer/lexer.h"
 #include "frontend/lexer/lexer_services.h"
 #include "frontend/pfile/pfile_encoder.h"
-#include "fl/i18n.h"
-#include "ir/uchar_bidi_map.h"
-#include "lexer_test_support.h"
-#include "tokenizer/mtok.h"
-#include "utility/ut_namehash.h"
-#include "utility/ut_print.h"
+#include "tests/frontend/lexer/lexer_test_support.h"
 
 using namespace lexer_test;
 

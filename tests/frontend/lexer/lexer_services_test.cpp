@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include <kobs/is_class.h>
+#include <utility/ut_memory.h>
+
 #include "diagnostics/msgid_exception.h"
 #include "frontend/lexer/lexer_services.h"
 #include "frontend/lexer/pragma_context.h"
-#include "kobs/is_class.h"
-#include "lexer_test_support.h"
-#include "utility/ut_memory.h"
+#include "tests/frontend/lexer/lexer_test_support.h"
 
 using namespace lexer_test;
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+
 #include "frontend/lexer/lexer.h"
 
 namespace lexer_test {

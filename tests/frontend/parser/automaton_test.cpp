@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <utility/ut_print.h>
+
 #include "frontend/parser/automaton.h"
-#include "utility/ut_print.h"
 
 namespace {
 

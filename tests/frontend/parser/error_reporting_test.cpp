@@ -9,12 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+#include <kobs/catalog_class.h>
+#include <utility/ut_buffer.h>
+#include <utility/ut_memory.h>
+
 #include "frontend/parser/parser.h"
-#include "kobs/catalog_class.h"
 #include "tests/frontend/widen.h"
-#include "utility/ut_buffer.h"
-#include "utility/ut_memory.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

@@ -7,11 +7,12 @@
 
 #include <string>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+#include <utility/ut_buffer.h>
+#include <utility/ut_memory.h>
+
 #include "frontend/parser/parser.h"
 #include "tests/frontend/widen.h"
-#include "utility/ut_buffer.h"
-#include "utility/ut_memory.h"
 
 namespace {
 

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_print.h>
+
 #include "frontend/parser/actions/grammar_actions.h"
 #include "frontend/parser/automaton.h"
 #include "frontend/parser/parser.h"
 #include "frontend/tree/pt_dump.h"
 #include "tests/frontend/widen.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_print.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

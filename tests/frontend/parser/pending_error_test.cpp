@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "fl/i18n.h"
+#include <fl/i18n.h>
+
 #include "frontend/parser/error_state.h"
 
 namespace lt = ORVANT::legacy_two_part;

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "frontend/lexer/lexer.h"
+#include "frontend/lexer/pcode_tokens.h"
 #include "frontend/pfile/pwrite.h"
-#include "pfile_test_util.h"
+#include "tests/frontend/pfile/pfile_test_util.h"
 
 namespace fs = std::filesystem;
 

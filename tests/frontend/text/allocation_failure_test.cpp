@@ -5,13 +5,14 @@
 
 #include <thread>
 
-#include "ORVANT/legacy_two_part.h"
-#include "array/mx_array.h"
+#include "diagnostics/message_ids.h"
+#include <array/mx_array.h>
+#include <fl/i18n.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "failing_new.h"
-#include "fl/i18n.h"
 #include "frontend/text/location_text.h"
 #include "frontend/text/text_utils.h"
+#include "tests/frontend/text/failing_new.h"
 
 namespace lt = ORVANT::legacy_two_part;
 using failing_new::walk_allocations;

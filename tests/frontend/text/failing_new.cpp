@@ -1,4 +1,4 @@
-#include "failing_new.h"
+#include "tests/frontend/text/failing_new.h"
 
 #include <atomic>
 #include <cstdlib>

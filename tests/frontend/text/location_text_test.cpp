@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fl/i18n.h"
-#include "utility/ut_print.h"
+#include <fl/i18n.h>
+#include <utility/ut_print.h>
 
 namespace {
 

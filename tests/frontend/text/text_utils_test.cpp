@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "services/services.h"
+#include <services/services.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <array>
 #include <string>
 
-#include "expr_text_fixture.h"
 #include "frontend/tree/expr_text.h"
+#include "tests/frontend/tree/expr_text_fixture.h"
 
 namespace {
 

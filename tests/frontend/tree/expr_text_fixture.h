@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/tree/parse_tree.h"
-#include "frontend/text/stringer.h"
+#include <utility/ut_memory.h>
+
 #include "frontend/lexer/tokens.h"
+#include "frontend/text/stringer.h"
+#include "frontend/tree/parse_tree.h"
 #include "frontend/tree/tree_builder.h"
-#include "small_stack.h"
+#include "tests/frontend/tree/small_stack.h"
 #include "tests/frontend/widen.h"
-#include "utility/ut_memory.h"
 
 namespace extest {
 

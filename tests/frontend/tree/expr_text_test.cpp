@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "expr_text_fixture.h"
+#include "tests/frontend/tree/expr_text_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frontend/tree/pt_alloc.h"
-#include "tree_fixture.h"
+#include "tests/frontend/tree/tree_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "tree_fixture.h"
+#include "tests/frontend/tree/tree_fixture.h"
 
 namespace {
 

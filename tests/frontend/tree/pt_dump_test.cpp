@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "tree_fixture.h"
-#include "utility/ut_print.h"
+#include <utility/ut_print.h>
+
+#include "tests/frontend/tree/tree_fixture.h"
 
 namespace {
 

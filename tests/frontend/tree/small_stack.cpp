@@ -1,4 +1,4 @@
-#include "small_stack.h"
+#include "tests/frontend/tree/small_stack.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

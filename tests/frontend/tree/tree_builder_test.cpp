@@ -5,10 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include <utility/ut_print.h>
+
 #include "frontend/tree/pt_dump.h"
 #include "frontend/tree/pt_dump.h"
-#include "tree_fixture.h"
-#include "utility/ut_print.h"
+#include "tests/frontend/tree/tree_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tree_fixture.h"
+#include "tests/frontend/tree/tree_fixture.h"
 
 namespace pttest {
 

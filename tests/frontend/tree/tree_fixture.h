@@ -10,12 +10,13 @@
 #include <set>
 #include <string>
 
-#include "fl/except.h"
-#include "frontend/tree/parse_tree.h"
-#include "small_stack.h"
+#include <fl/except.h>
+#include <utility/ut_memory.h>
+
 #include "frontend/lexer/tokens.h"
+#include "frontend/tree/parse_tree.h"
 #include "frontend/tree/tree_builder.h"
-#include "utility/ut_memory.h"
+#include "tests/frontend/tree/small_stack.h"
 
 namespace pttest {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kobs/parser_interface.h"
+#include <kobs/parser_interface.h>
 
 namespace {
 

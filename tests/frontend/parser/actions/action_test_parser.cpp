@@ -1,7 +1,8 @@
-#include "action_test_parser.h"
+#include "tests/frontend/parser/actions/action_test_parser.h"
 
-#include "fl/i18n.h"
-#include "stand_in_rules.h"
+#include <fl/i18n.h>
+
+#include "tests/frontend/parser/actions/stand_in_rules.h"
 
 namespace actions_test {
 

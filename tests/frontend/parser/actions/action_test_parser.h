@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/lexer/lexer.h"
 #include "frontend/parser/actions/file_actions.h"
 #include "frontend/parser/actions/statement_actions.h"
-#include "frontend/lexer/lexer.h"
 #include "frontend/parser/error_state.h"
 #include "frontend/tree/tree_builder.h"
 

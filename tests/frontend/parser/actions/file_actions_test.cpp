@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "action_test_parser.h"
+#include "tests/frontend/parser/actions/action_test_parser.h"
 
 namespace {
 

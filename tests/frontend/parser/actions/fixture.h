@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "fl/except.h"
+#include <fl/except.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_warning.h>
+
 #include "frontend/parser/parser.h"
 #include "tests/frontend/parser/actions/tree_text.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_warning.h"
 
 namespace actest {
 

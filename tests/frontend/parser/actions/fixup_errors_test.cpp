@@ -125,12 +125,12 @@ TYPED_TEST(FixupOperands, SuperclassCallRejectsOperandsThatAreNotNames) {
   EXPECT_EQ(this->raised([&] {
     auto m = this->name("m", 3);
     auto s = this->call_of("f");
-    m_actions::call_parent(p, &m, &s, static_cast<_M_parse_tree_T<TypeParam>*>(nullptr));
+    p.call_parent(&m, &s, nullptr);
   }), "ORVANT:class:InvalidSuperclassName");
   EXPECT_EQ(this->raised([&] {
     auto m = this->call_of("g");
     auto s = this->name("S", 3);
-    m_actions::call_parent(p, &m, &s, static_cast<_M_parse_tree_T<TypeParam>*>(nullptr));
+    p.call_parent(&m, &s, nullptr);
   }), "ORVANT:class:InvalidIdBeforeAt");
   EXPECT_EQ(this->raised([&] { m_actions::quest_fcn(p, this->call_of("h"), 0); }),
             "ORVANT:class:InvalidClassName");
@@ -138,7 +138,7 @@ TYPED_TEST(FixupOperands, SuperclassCallRejectsOperandsThatAreNotNames) {
   auto m = this->name("m", 3);
   auto s = p.yr1(Row, this->name("S", 5));
   auto none = p.yred(ExprList, 0, nullptr);
-  const auto result = m_actions::call_parent(p, &m, &s, &none);
+  const auto result = p.call_parent(&m, &s, &none);
   EXPECT_EQ(tree_text(result), "Subsref(_feval ( ExprList(Subsref(_kobs_parent_function ( ExprList(m Row(S)) ))) ))");
 }
 

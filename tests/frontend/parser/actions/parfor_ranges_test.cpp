@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "action_test_parser.h"
 #include "frontend/parser/actions/parfor_ranges.h"
+#include "tests/frontend/parser/actions/action_test_parser.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "action_test_parser.h"
+#include <utility/ut_memory.h>
+
 #include "frontend/parser/parser.h"
-#include "utility/ut_memory.h"
+#include "tests/frontend/parser/actions/action_test_parser.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <utility/ut_memory.h>
+#include <utility/ut_warning.h>
+
 #include "frontend/lexer/lexer.h"
 #include "frontend/lexer/pragma_context.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_warning.h"
 
 namespace {
 

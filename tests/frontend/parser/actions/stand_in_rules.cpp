@@ -1,4 +1,4 @@
-#include "stand_in_rules.h"
+#include "tests/frontend/parser/actions/stand_in_rules.h"
 
 
 // clang-format off

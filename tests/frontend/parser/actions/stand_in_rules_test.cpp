@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "stand_in_rules.h"
+#include <utility/ut_memory.h>
+
 #include "frontend/lexer/tokens.h"
-#include "utility/ut_memory.h"
+#include "tests/frontend/parser/actions/stand_in_rules.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frontend/text/string_literals.h"
 #include "frontend/lexer/tokens.h"
+#include "frontend/text/string_literals.h"
 
 namespace actest {
 

@@ -1,6 +1,6 @@
 // Copy constructors of the message IDs that declare their own. Each copies
 // the argument list and the two name strings, exactly as the base does.
-#include "ORVANT/legacy_two_part.h"
+#include "diagnostics/message_ids.h"
 
 namespace ORVANT::legacy_two_part {
 
