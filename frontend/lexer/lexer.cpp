@@ -113,8 +113,8 @@ void LEXER_T<T>::reset_buffer(const uchar_t* text, unsigned long length, const T
 
 template <class T>
 void LEXER_T<T>::initial_lstate(ParserGoal goal) {
-  if (goal == 2) tokenizer->set_expr_state();
-  if (goal == 3) tokenizer->set_array_state();
+  if (goal == kGoalExpression) tokenizer->set_expr_state();
+  if (goal == kGoalArray) tokenizer->set_array_state();
 }
 
 template <class T>

@@ -39,6 +39,8 @@
 #include <utility/ut_print.h>
 
 #include "frontend/lexer/tokens.h"
+#include "frontend/lexer/parser_goal.h"
+#include "frontend/parser/grammar/m_grammar.h"
 #include "frontend/parser/grammar/m_tables.h"
 
 namespace m_automaton {
@@ -47,11 +49,14 @@ namespace m_automaton {
 inline constexpr int kStackEntries = 10000;
 inline constexpr int kStackLimit = 999;
 
-// Grammar terminals that have no lexer token.
-inline constexpr int kSTMTDO = 93;
-inline constexpr int kEXPDO = 94;
-inline constexpr int kARRDO = 95;
-inline constexpr int kOLDFUN = 96;
+// The goal's own token, which a run shifts first (see run), or -1 for a
+// whole file, which starts with a token of the host.
+constexpr int goal_token(ParserGoal goal) {
+  return goal == kGoalStatements   ? m_grammar::kSTMTDO
+         : goal == kGoalExpression ? m_grammar::kEXPDO
+         : goal == kGoalArray      ? m_grammar::kARRDO
+                                   : -1;
+}
 
 // Terminal symbol of a token code.
 inline constexpr int symbol_of(int code) { return code + 3; }
@@ -259,7 +264,7 @@ template <class Host>
 inline int read_token(Host& host) {
   const int code = host.next_token();
   if (code == M_FUNCTION_TOKEN && host.function_depth() > static_cast<unsigned>(function_nesting_threshold)) {
-    return kOLDFUN;
+    return m_grammar::kOLDFUN;
   }
   return code;
 }
@@ -437,8 +442,8 @@ Outcome run_plain(Host& host_given, int first_code, StopPoint* stop) {
   }
 }
 
-// Runs the automaton. `first_code` is the goal's own token code (kSTMTDO,
-// kEXPDO, kARRDO) or -1 to start with a token of the host. When the run does
+// Runs the automaton. `first_code` is the goal's own token code
+// (goal_token) or -1 to start with a token of the host. When the run does
 // not end accepted, `*stop` receives where it stopped.
 template <class Host>
 Outcome run(Host& host, int first_code, StopPoint* stop = nullptr) {

@@ -17,30 +17,14 @@ using m_automaton::Step;
 
 namespace {
 
-// The rules whose action yields the first right-hand-side value unchanged
-// and touches nothing else: unit rules such as Expr -> Variable, separators,
-// and the statement forms that only pass a statement on. About half of all
-// reductions of real code are these; the driver skips their action call.
-constexpr int kKeepFirstRules[] = {
-    14,  36,                                                     // Space EOL, FormalInputs
-    45,  65,  66,  76,  83,  84,  96,                            // class syntax
-    97,  98,  99,  100, 101, 102, 105, 106, 107, 108,            // separators, Id_or_end, Stmt
-    119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129,       // UnseparatedStmt
-    151, 158, 159,                                               // FunctionName, SepEOI
-    197, 198, 199, 200, 201, 203, 211, 234, 235, 236, 237,       // Expr, Variable, lists, rows
-};
-
-constexpr std::array<bool, m_tables::kRuleCount> kKeepsFirst = [] {
-  std::array<bool, m_tables::kRuleCount> t{};
-  for (int r : kKeepFirstRules) t[r] = true;
-  return t;
-}();
-
-constexpr bool keeps_first(int rule) { return rule >= 0 && rule < m_tables::kRuleCount && kKeepsFirst[rule]; }
-
 // The parser's tables, unpacked and folded while compiling: a parse starts
-// on them with no work of its own.
-constinit const m_automaton::DenseTables kParserTables = m_automaton::make_dense_tables<keeps_first>();
+// on them with no work of its own. The rules whose action yields the first
+// right-hand-side value unchanged and touches nothing else (unit rules such
+// as Expr -> Variable, separators, the statement forms that only pass a
+// statement on: the grammar's @keep rules) are about half of all reductions
+// of real code; the driver skips their action call.
+constinit const m_automaton::DenseTables kParserTables =
+    m_automaton::make_dense_tables<m_grammar::keeps_first_value>();
 
 }  // namespace
 
@@ -95,7 +79,7 @@ struct ParserAutomatonHost {
 
 template <class T>
 bool MPARSER_T<T>::rule_keeps_first_value(int rule) {
-  return keeps_first(rule);
+  return m_grammar::keeps_first_value(rule);
 }
 
 template <class T>
@@ -117,10 +101,7 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
     this->error_pos = 0;
     return nullptr;
   }
-  const int first = goal == 1   ? m_automaton::kSTMTDO
-                    : goal == 2 ? m_automaton::kEXPDO
-                    : goal == 3 ? m_automaton::kARRDO
-                                : -1;
+  const int first = m_automaton::goal_token(goal);
   // The goal's own token is shifted as a leaf like any other: give it a
   // place in this text rather than the last token of an earlier one.
   if (first >= 0) current_token = M_token_T<T>{nullptr, 0, 0, static_cast<unsigned short>(first)};

@@ -68,7 +68,7 @@ int parse_and_dump(const std::string& path, const std::string& bytes, ParserGoal
 
 int run_parse(const std::vector<std::string>& args) {
   bool utf16 = false;
-  ParserGoal goal = 0;
+  ParserGoal goal = kGoalFile;
   std::string path;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -77,10 +77,10 @@ int run_parse(const std::vector<std::string>& args) {
     } else if (a == "--goal") {
       if (++i == args.size()) return usage_error("parse", "--goal needs file, statement, expression or array");
       const std::string& g = args[i];
-      if (g == "file") goal = 0;
-      else if (g == "statement") goal = 1;
-      else if (g == "expression") goal = 2;
-      else if (g == "array") goal = 3;
+      if (g == "file") goal = kGoalFile;
+      else if (g == "statement") goal = kGoalStatements;
+      else if (g == "expression") goal = kGoalExpression;
+      else if (g == "array") goal = kGoalArray;
       else return usage_error("parse", "unknown goal '" + g + "'");
     } else if (!a.empty() && a[0] == '-') {
       return usage_error("parse", "unknown option '" + a + "'");

@@ -26,6 +26,7 @@
 #include "frontend/lexer/tokens.h"
 #include "frontend/parser/actions/syntax_fixups.h"
 #include "frontend/parser/automaton.h"
+#include "frontend/parser/grammar/m_grammar.h"
 #include "frontend/text/string_literals.h"
 #include "frontend/tree/parse_tree.h"
 

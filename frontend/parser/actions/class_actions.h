@@ -1,6 +1,7 @@
 #pragma once
 
-// The actions of the class definition rules (45 to 96): the class head and
+// The actions of the class definition rules (the class group of the
+// grammar): the class head and
 // its superclass list, attribute lists, sections and their members. They
 // build the raw class tree, whose lists stay nested, and keep the parser's
 // class-context flag and class definition state. The ClassDef rule hands
@@ -9,18 +10,24 @@
 #include "diagnostics/message_ids.h"
 
 #include "frontend/parser/automaton.h"
+#include "frontend/parser/grammar/m_grammar.h"
 #include "frontend/tree/dotted_name.h"
 #include "frontend/tree/parse_tree.h"
 
 namespace m_actions {
 
+using namespace m_grammar;
+
 // The kind of a section rule's node and of the empty lists.
 inline M_non_terminals section_kind(int rule) {
   switch (rule) {
-    case 71: case 72: return Properties;
-    case 77: case 78: return Enumeration;
-    case 85: case 86: return Methods;
-    default: return Events;  // 91, 92
+    case R_PropSection_PROPERTIES_OptAvPairs_PropList_END:
+    case R_PropSection_PROPERTIES_Arrow_qual_name_OptAvPairs_PropList_END: return Properties;
+    case R_EnumSection_ENUMERATION_OptAvPairs_EnumList_END:
+    case R_EnumSection_ENUMERATION_Arrow_qual_name_OptAvPairs_EnumList_END: return Enumeration;
+    case R_MethodSection_METHODS_OptAvPairs_MethList_END:
+    case R_MethodSection_METHODS_Arrow_qual_name_OptAvPairs_MethList_END: return Methods;
+    default: return Events;  // the EventSection rules
   }
 }
 
@@ -32,34 +39,32 @@ template <class P, class T>
   using Node = _M_parse_tree_T<T>;
   step = Step::next;
   switch (rule) {
-    case 45: case 65: case 66: case 76: case 83: case 84: case 96:
-      return true;  // $1
-    case 53:
+    case R_OptAvPairs_LRB_AvPairs_RRB:
       result = rhs[1];
       return true;
-    case 46:
+    case R_LtExpr_LtExpr_AND_LtExpr:
       result = p.yr2(And, rhs[0], rhs[2]);
       return true;
-    case 47:
+    case R_ClassExpr_qual_name:
       p.class_name_text() = rhs[0].leaf.text;
       p.class_state.class_name_position = rhs[0].leaf.position;
       p.stash_supers(static_cast<const Node*>(nullptr));
       return true;
-    case 48:
+    case R_ClassExpr_qual_name_LT_LtExpr:
       p.class_name_text() = rhs[0].leaf.text;
       p.class_state.class_name_position = rhs[0].leaf.position;
       p.stash_supers(&rhs[2]);
       result = p.yr2(Lt, rhs[0], rhs[2]);
       return true;
-    case 49:
+    case R_ClassHead_CLASSDEF_OptAvPairs_ClassExpr_Sep:
       result = p.yr3(Colon, rhs[0], rhs[1], rhs[2]);
       p.class_context() = true;
       return true;
-    case 50:
+    case R_ClassHead_CLASSDEF_Arrow_qual_name_OptAvPairs_ClassExpr_Sep:
       result = p.yr5(Colon, rhs[0], rhs[1], rhs[2], rhs[3], rhs[4]);
       p.class_context() = true;
       return true;
-    case 51:
+    case R_ClassDef_ClassHead_ClassSections_END:
       p.set_script(false);
       p.make_class(&result, rhs[0], rhs[1]);
       if (p.in_error_mode()) {
@@ -69,34 +74,37 @@ template <class P, class T>
       p.class_name_text() = nullptr;
       p.class_context() = false;
       return true;
-    case 52:
+    case R_OptAvPairs_empty:
       result = p.yred(AvPairs, 0, nullptr);
       return true;
-    case 54:
+    case R_AvPairs_ID_EQ_Expr:
       result = p.yr2(AvPairs, rhs[0], rhs[2]);
       return true;
-    case 55:
+    case R_AvPairs_ID:
       result = p.yr1(AvPairs, rhs[0]);
       return true;
-    case 56:
+    case R_AvPairs_NOT_ID:
       result = p.yr2(AvPairs, rhs[0], rhs[1]);
       return true;
-    case 57:
+    case R_AvPairs_AvPairs_COMMA_ID_EQ_Expr:
       result = p.yr5(AvPairs, rhs[0], rhs[1], rhs[2], rhs[3], rhs[4]);
       return true;
-    case 58:
+    case R_AvPairs_AvPairs_COMMA_ID:
       result = p.yr3(AvPairs, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 59:
+    case R_AvPairs_AvPairs_COMMA_NOT_ID:
       result = p.yr4(AvPairs, rhs[0], rhs[1], rhs[2], rhs[3]);
       return true;
-    case 60:
+    case R_ClassSections_empty:
       result = p.yred(ClassSections, 0, nullptr);
       return true;
-    case 61: case 62: case 63: case 64:
+    case R_ClassSections_ClassSections_PropSection:
+    case R_ClassSections_ClassSections_MethodSection:
+    case R_ClassSections_ClassSections_EventSection:
+    case R_ClassSections_ClassSections_EnumSection:
       result = p.yr2(ClassSections, rhs[0], rhs[1]);
       return true;
-    case 67:
+    case R_FiltID_ID_AT_Qlist:
       if (!p.class_context()) {
         p.template record_error<ORVANT::legacy_two_part::m_no_filter>(nullptr);
         p.set_error_position(rhs[1].leaf.position);
@@ -105,53 +113,60 @@ template <class P, class T>
       }
       result = p.yr2(Filter, rhs[0], p.roll_up(rhs[2]));
       return true;
-    case 68:
+    case R_Qlist_qual_name:
       result = p.yr1(IdSeq, rhs[0]);
       return true;
-    case 69:
+    case R_Qlist_Qlist_qual_name:
       result = p.yr2(IdSeq, rhs[0], rhs[1]);
       return true;
-    case 70:
+    case R_qual_name_FunctionName:
       result = dot_id(p, rhs[0]);
       if (p.in_error_mode()) step = Step::stop;
       return true;
-    case 71: case 77: case 85: case 91:
+    case R_PropSection_PROPERTIES_OptAvPairs_PropList_END:
+    case R_EnumSection_ENUMERATION_OptAvPairs_EnumList_END:
+    case R_MethodSection_METHODS_OptAvPairs_MethList_END:
+    case R_EventSection_EVENTS_OptAvPairs_EventList_END:
       result = p.yr2(section_kind(rule), rhs[1], rhs[2]);
       return true;
-    case 72: case 78: case 86: case 92:
+    case R_PropSection_PROPERTIES_Arrow_qual_name_OptAvPairs_PropList_END:
+    case R_EnumSection_ENUMERATION_Arrow_qual_name_OptAvPairs_EnumList_END:
+    case R_MethodSection_METHODS_Arrow_qual_name_OptAvPairs_MethList_END:
+    case R_EventSection_EVENTS_Arrow_qual_name_OptAvPairs_EventList_END:
       result = p.yr3(section_kind(rule), rhs[2], rhs[3], rhs[4]);
       return true;
-    case 73:
+    case R_PropList_empty:
       result = p.yred(PropList, 0, nullptr);
       return true;
-    case 74:
+    case R_PropList_PropList_FiltID_EQ_Expr:
       result = p.yr3(PropList, rhs[0], rhs[1], rhs[3]);
       return true;
-    case 75:
+    case R_PropList_PropList_FiltID:
       result = p.yr2(PropList, rhs[0], rhs[1]);
       return true;
-    case 79:
+    case R_EnumList_empty:
       result = p.yred(EnumList, 0, nullptr);
       return true;
-    case 80:
+    case R_EnumList_EnumList_ID_LRB_ExprList2_RRB:
       result = p.yr3(EnumList, rhs[0], rhs[1], rhs[3]);
       return true;
-    case 81: case 82:
+    case R_EnumList_EnumList_ID:
+    case R_EnumList_EnumList_ID_LRB_RRB:
       result = p.yr2(EnumList, rhs[0], rhs[1]);
       return true;
-    case 87:
+    case R_MethList_empty:
       result = p.yred(MethList, 0, nullptr);
       p.class_context() = true;
       return true;
-    case 88:
+    case R_MethList_MethList_Sep:
       p.class_context() = true;
       return true;
-    case 89:
+    case R_MethList_MethList_ClosedFunction:
       result = p.yr2(MethList, rhs[0], rhs[1]);
       p.class_state.method_name = nullptr;
       p.class_context() = true;
       return true;
-    case 90: {
+    case R_MethList_MethList_FormalOutputs_Empt_FormalInputs_Sep: {
       // A signature without a body: [outputs, name, inputs], the name taken
       // out of the outputs as the function-header actions do.
       Node inputs = p.roll_up(rhs[3]);
@@ -166,13 +181,13 @@ template <class P, class T>
       p.class_context() = true;
       return true;
     }
-    case 93:
+    case R_EventList_empty:
       result = p.yred(EventList, 0, nullptr);
       return true;
-    case 94:
+    case R_EventList_EventList_ID_Sep:
       result = p.yr3(EventList, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 95:
+    case R_EventList_EventList_ID_LRB_qual_name_RRB_Sep:
       result = p.yr5(EventList, rhs[0], rhs[1], rhs[2], rhs[3], rhs[4]);
       return true;
     default:

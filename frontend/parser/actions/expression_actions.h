@@ -1,11 +1,15 @@
 #pragma once
 
-// The actions of the expression and array rules (167 to 237): operators,
+// The actions of the expression and array rules (the expression group of
+// the grammar): operators,
 // ranges, handles, indexing, expression lists, matrices, cell arrays and
 // rows. P is the parser object (see parser_fixups.h). Lists are built as
 // left nests and flattened by the rule that completes them.
 
 #include "frontend/lexer/tokens.h"
+#include "frontend/parser/grammar/m_grammar.h"
+#include <iterator>
+
 #include "frontend/parser/actions/parser_fixups.h"
 #include "frontend/parser/actions/syntax_fixups.h"
 #include "frontend/parser/automaton.h"
@@ -13,18 +17,22 @@
 
 namespace m_actions {
 
-// The node kind that binary rules 168-186 and unary rules 187-193 build;
-// 0 for the other rules.
+using namespace m_grammar;
+
+// The node kind that the operator rules build, from the binary Expr OROR
+// Expr to the unary Expr DOTSQ, in the order of the grammar; Case (unused
+// there) for the other rules.
 inline M_non_terminals operator_kind(int rule) {
   static constexpr M_non_terminals kinds[] = {
-      OrOr, AndAnd, Or, And, Lt, Le, Gt, Ge, Eq, Ne,               // 168-177
-      Colon, Add, Sub, Mul, DotMul, Div, DotDiv, RDiv, DotRDiv,    // 178-186
-      UnaryPlus, UnaryMinus, Not, Power, DotPower, Transpose, DotTranspose,  // 187-193
+      OrOr, AndAnd, Or, And, Lt, Le, Gt, Ge, Eq, Ne,                         // binary
+      Colon, Add, Sub, Mul, DotMul, Div, DotDiv, RDiv, DotRDiv,              // binary
+      UnaryPlus, UnaryMinus, Not, Power, DotPower, Transpose, DotTranspose,  // prefix, power, postfix
   };
-  return rule >= 168 && rule <= 193 ? kinds[rule - 168] : Case;
+  static_assert(std::size(kinds) == R_Expr_Expr_DOTSQ - R_Expr_Expr_OROR_Expr + 1);
+  return rule >= R_Expr_Expr_OROR_Expr && rule <= R_Expr_Expr_DOTSQ ? kinds[rule - R_Expr_Expr_OROR_Expr] : Case;
 }
 
-// Runs the action of rule 167..237 over rhs[0 .. n-1] into `result`
+// Runs the action of an expression rule over rhs[0 .. n-1] into `result`
 // (which starts as a copy of rhs[0]); returns false for any other rule.
 template <class P, class T>
 [[gnu::always_inline]] inline bool expression_rule_body(P& p, int rule, _M_parse_tree_T<T>* rhs, int n,
@@ -33,111 +41,119 @@ template <class P, class T>
   using m_automaton::Step;
   step = Step::next;
   switch (rule) {
-    case 167:
+    case R_Expr_AT_NonEmptyFormalInputs_Expr:
       result = p.yr3(AnonymousFunction, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 178:
+    case R_Expr_Expr_COLON_Expr:
       result = fix_colon<T>(p, rhs);
       return true;
-    case 190: case 191:
+    case R_Expr_Expr_HAT_Expr:
+    case R_Expr_Expr_DOTHAT_Expr:
       result = p.yr3(operator_kind(rule), rhs[0], rhs[1], rhs[2]);
       fix_hat(&result);
       return true;
-    case 187: case 188: case 189: case 192: case 193:
+    case R_Expr_ADD_Expr:
+    case R_Expr_SUB_Expr:
+    case R_Expr_NOT_Expr:
+    case R_Expr_Expr_SQ:
+    case R_Expr_Expr_DOTSQ:
       result = p.yr2(operator_kind(rule), rhs[0], rhs[1]);
       return true;
-    case 194:
+    case R_Expr_LRB_Expr_RRB:
       result = p.yr3(ParenExpr, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 195:
+    case R_Expr_AT_FunctionName:
       result = unary_at<T>(p, rhs[0], rhs[1]);
       return true;
-    case 196:
+    case R_Expr_QUEST_FunctionName:
       result = quest_fcn(p, rhs[1], rhs[0].leaf.position);
       if (p.in_error_mode()) step = Step::stop;
       return true;
-    case 197: case 198: case 199: case 200: case 201: case 203:
-    case 211: case 234: case 235: case 236: case 237:
-      return true;  // $1
-    case 202:
+    case R_Expr_EEND:
       result.leaf.code = M_END;  // `end` inside an index is an ordinary end
       return true;
-    case 204:
+    case R_Variable_Variable_DOT_ID:
       result = p.yr3(Dot, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 205:
+    case R_Variable_Variable_LCB_ExprList_RCB:
       result = p.yr4(CellIndex, rhs[0], rhs[1], rhs[2], rhs[3]);
       return true;
-    case 206:
+    case R_Variable_Variable_LRB_ExprList0_RRB:
       result = fix_big_constant<T>(p, p.yr4(Subsref, rhs[0], rhs[1], rhs[2], rhs[3]));
       return true;
-    case 207:
+    case R_Variable_Variable_DOT_LRB_Expr_RRB:
       result = p.yr5(DotParen, rhs[0], rhs[1], rhs[2], rhs[3], rhs[4]);
       return true;
-    case 208:
+    case R_Variable_Variable_AT_FunctionName:
       result = binary_at(p, &rhs[0], &rhs[2], static_cast<_M_parse_tree_T<T>*>(nullptr));
       if (p.in_error_mode()) step = Step::stop;
       return true;
-    case 209:
+    case R_Variable_Variable_AT_FunctionName_LRB_ExprList0_RRB:
       result = binary_at(p, &rhs[0], &rhs[2], &rhs[4]);
       if (p.in_error_mode()) step = Step::stop;
       return true;
-    case 210:
+    case R_ExprList0_empty:
       result = p.yred(ExprList, 0, nullptr);
       return true;
-    case 212: case 223:
+    case R_ExprList_ExprList1:
+    case R_ArrayData_ArrayBody:
       result = p.roll_up(rhs[0]);
       return true;
-    case 213: case 215: case 217:
+    case R_ExprList1_Expr:
+    case R_ExprList1_COLON:
+    case R_ExprList2_Expr:
       result = p.yr1(ExprList, rhs[0]);
       return true;
-    case 214: case 216:
-      // Rolled up by rule 212 only: the list may grow in place.
+    case R_ExprList1_ExprList1_COMMA_Expr:
+    case R_ExprList1_ExprList1_COMMA_COLON:
+      // Rolled up by ExprList -> ExprList1 only: the list may grow in place.
       result = p.append(ExprList, rhs[0], rhs[2]);
       return true;
-    case 218:
+    case R_ExprList2_ExprList2_COMMA_Expr:
       result = p.yr2(ExprList, rhs[0], rhs[2]);
       return true;
-    case 219:
+    case R_Matrix_LSB_ArrayBody_RSB:
       result = p.yr3(Matrix, rhs[0], p.roll_up(rhs[1]), rhs[2]);
       return true;
-    case 220:
+    case R_Matrix_LSB_RowSeps_ArrayBody_RSB:
       result = p.yr3(Matrix, rhs[0], p.roll_up(rhs[2]), rhs[3]);
       return true;
-    case 221:
+    case R_CellArray_LCB_ArrayBody_RCB:
       result = p.yr3(CellArray, rhs[0], p.roll_up(rhs[1]), rhs[2]);
       return true;
-    case 222:
+    case R_CellArray_LCB_RowSeps_ArrayBody_RCB:
       result = p.yr3(CellArray, rhs[0], p.roll_up(rhs[2]), rhs[3]);
       return true;
-    case 224:
+    case R_ArrayData_RowSeps_ArrayBody:
       result = p.roll_up(rhs[1]);
       return true;
-    case 225: case 226:
+    case R_ArrayBody_Row:
+    case R_ArrayBody_Row_COMMA:
       result = p.yr1(ArrayBody, p.roll_up(rhs[0]));
       return true;
-    case 227: case 228:
+    case R_ArrayBody_ArrayBody_RowSeps_Row:
+    case R_ArrayBody_ArrayBody_RowSeps_Row_COMMA:
       result = p.yr2(ArrayBody, rhs[0], p.roll_up(rhs[2]));
       return true;
-    case 229:
+    case R_Row_empty:
       result = p.yred(Row, 0, nullptr);
       return true;
-    case 230:
+    case R_Row_Expr:
       result = p.yr1(Row, rhs[0]);
       return true;
-    case 231:
+    case R_Row_Row_COMMA_NOT:
       p.unique_node(&rhs[2]);
       [[fallthrough]];
-    case 232:
+    case R_Row_Row_COMMA_Expr:
       // Every Row is rolled up by the ArrayBody rules: it may grow in place.
       result = p.append(Row, rhs[0], rhs[2]);
       return true;
-    case 233:
+    case R_Row_NOT:
       p.unique_node(&rhs[0]);
       result = p.yr1(Row, rhs[0]);
       return true;
     default:
-      if (rule >= 168 && rule <= 186) {
+      if (rule >= R_Expr_Expr_OROR_Expr && rule <= R_Expr_Expr_DOTSLASH_Expr) {
         result = p.yr3(operator_kind(rule), rhs[0], rhs[1], rhs[2]);
         return true;
       }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Grammar actions of files and functions (rules 0 to 44): the accepting
+// Grammar actions of files and functions (the file group of the grammar):
+// the accepting
 // rules that make the root of every parse, function lists, function
 // definitions with their headers, and the open-function bookkeeping that the
 // driver reads to turn deep `function` keywords into OLDFUN.
@@ -9,6 +10,8 @@
 #include "frontend/parser/parser.h"  // always
 
 namespace m_actions {
+
+using namespace m_grammar;
 
 template <class Parser, class T>
 [[gnu::always_inline]] inline bool file_action_body(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n,
@@ -33,7 +36,8 @@ template <class Parser, class T>
     if (always) step = Step::accept;
     return true;
   };
-  // Rules 22 to 25: a function definition from its header and body.
+  // The OpenFunction and OldFunction rules: a function definition from its
+  // header and body.
   auto function_definition = [&](bool has_body) {
     Node keyword = rhs[0];
     keyword.leaf.code = M_FUNCTION_TOKEN;  // also when it was read as OLDFUN
@@ -53,29 +57,29 @@ template <class Parser, class T>
   };
 
   switch (rule) {
-    case 1:
+    case R_File_STMTDO_Stmts_EOI:
       return accept(p.yr2(StmtGoal, p.roll_up(rhs[1]), rhs[2]), 1);
-    case 2:
+    case R_File_EXPDO_Expr_EOI:
       return accept(p.yr2(ExprGoal, rhs[1], rhs[2]), 1);
-    case 3:
+    case R_File_EXPDO_Expr_Seps_EOI:
       return accept(p.yr2(ExprGoal, rhs[1], rhs[3]), 1);
-    case 4:
+    case R_File_ARRDO_ArrayData_EOI:
       return accept(p.yr2(Tremlock, rhs[1], rhs[2]), 1);
-    case 5:
+    case R_File_Space_Stmts_EOI:
       return accept(p.yr1(FileGoal, p.roll_up(rhs[1])), 1);
-    case 6:
-    case 8:
-    case 9:
+    case R_File_Space_OpenFunctionList_EOI:
+    case R_File_Space_ClosedFunctionList_Space_EOI:
+    case R_File_Space_ClosedFunctionList_Space_GenStmtError_Stmt:
       return accept(p.yr1(FileGoal, p.roll_up(rhs[1])), 0);
-    case 7:
+    case R_File_Space_OpenFunctionList_OldFunctionList_EOI:
       return accept(p.yr1(FileGoal, p.roll_up(p.yr2(Functions, rhs[1], rhs[2]))), 0);
     // A class definition file is no script; the class definition's own end
     // has said so already, and saying it again keeps it so whatever ran there.
-    case 10:
+    case R_File_Space_ClassDef_Space_ClosedFunctionList_Space_EOI:
       return accept(p.yr1(FileGoal, p.roll_up(p.tree_cat(rhs[1], rhs[3]))), 0);
-    case 11:
+    case R_File_Space_ClassDef_Space_EOI:
       return accept(p.yr1(FileGoal, rhs[1]), 0);
-    case 12:
+    case R_GenStmtError_empty:
       // After the closed functions of a file only blank lines may follow.
       if (always) {
         step = detail::fail<ORVANT::legacy_two_part::m_statement_not_in_a_function>(p, p.last_ended_function);
@@ -83,80 +87,76 @@ template <class Parser, class T>
         result = detail::empty_token(p);
       }
       return true;
-    case 13:
-    case 30:
+    case R_Space_empty:
+    case R_Empt_empty:
       result = detail::empty_token(p);
       return true;
-    case 14:
-      return true;
-    case 15:
+    case R_Function_FUNCTION_TOKEN:
       ++p.open_function_depth;
       return true;
-    case 16:
-    case 18:
+    case R_OpenFunctionList_OpenFunction:
+    case R_OldFunctionList_OldFunction:
       result = p.yr1(Functions, rhs[0]);
       return true;
-    case 17:
-    case 19:
+    case R_OpenFunctionList_OpenFunction_OpenFunctionList:
+    case R_OldFunctionList_OldFunctionList_OldFunction:
       result = p.yr2(Functions, rhs[0], rhs[1]);
       return true;
-    case 20:
+    case R_ClosedFunctionList_ClosedFunction:
       result = p.yr1(Stmts, rhs[0]);
       return true;
-    case 21:
+    case R_ClosedFunctionList_ClosedFunctionList_Space_ClosedFunction:
       result = p.tree_cat(rhs[0], p.yr1(Stmts, rhs[2]));
       return true;
-    case 22:
-    case 24:
+    case R_OpenFunction_Function_FormalOutputs_Empt_FormalInputs_Sep_Stmts:
+    case R_OldFunction_OLDFUN_FormalOutputs_Empt_FormalInputs_Sep_Stmts:
       return function_definition(true);
-    case 23:
-    case 25:
+    case R_OpenFunction_Function_FormalOutputs_Empt_FormalInputs_Empt_Empt:
+    case R_OldFunction_OLDFUN_FormalOutputs_Empt_FormalInputs_Empt_Empt:
       return function_definition(false);
-    case 26:
+    case R_ClosedFunction_OpenFunction_END:
       result = p.append_nests(rhs[0], nullptr, rhs[1]);
       return true;
-    case 27:
+    case R_ClosedFunction_OpenFunction_Nests_END:
       result = p.append_nests(rhs[0], &rhs[1], rhs[2]);
       return true;
-    case 28:
+    case R_Nests_ClosedFunction_Space_Stmts:
       result = p.yr2(Stmts, rhs[0], p.roll_up(rhs[2]));
       return true;
-    case 29:
+    case R_Nests_ClosedFunction_Space_Stmts_Nests:
       result = p.yr2(Stmts, p.yr2(Stmts, rhs[0], p.roll_up(rhs[2])), rhs[3]);
       return true;
-    case 31:
+    case R_FormalOutputs_Id_or_end:
       result = p.yr1(FcnNoOutputs, rhs[0]);
       return true;
-    case 32:
+    case R_FormalOutputs_FiltID_EQ_Id_or_end:
       result = p.yr3(FcnOneOutput, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 33:
+    case R_FormalOutputs_LSB_RSB_EQ_Id_or_end:
       result = p.yr1(FcnNoOutputs, rhs[3]);
       return true;
-    case 34:
+    case R_FormalOutputs_LSB_IdList_RSB_EQ_Id_or_end:
       result = p.yr5(FcnManyOutputs, rhs[0], p.roll_up(rhs[1]), rhs[2], rhs[3], rhs[4]);
       return true;
-    case 35:
-    case 37:
+    case R_FormalInputs_empty:
+    case R_NonEmptyFormalInputs_LRB_RRB:
       result = p.yred(NoFcnInputs, 0, nullptr);
       return true;
-    case 36:
-      return true;
-    case 38:
+    case R_NonEmptyFormalInputs_LRB_InList_RRB:
       result = p.yr3(FcnInputs, rhs[0], p.roll_up(rhs[1]), rhs[2]);
       return true;
-    case 40:
+    case R_InList_NOT:
       p.unique_node(&rhs[0]);
       [[fallthrough]];
-    case 39:
-    case 43:
+    case R_InList_FiltID:
+    case R_IdList_FiltID:
       result = p.yr1(IdList, rhs[0]);
       return true;
-    case 42:
+    case R_InList_InList_COMMA_NOT:
       p.unique_node(&rhs[2]);
       [[fallthrough]];
-    case 41:
-    case 44:
+    case R_InList_InList_COMMA_FiltID:
+    case R_IdList_IdList_COMMA_FiltID:
       result = p.yr2(IdList, rhs[0], rhs[2]);
       return true;
     default:

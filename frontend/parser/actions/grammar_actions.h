@@ -1,9 +1,10 @@
 #pragma once
 
 // The grammar actions: what each reduction of the automaton builds. The
-// actions are grouped by the rules they serve; each group answers whether it
-// handled the rule. A rule that no group handles keeps the copied first
-// value.
+// actions are grouped by the rules they serve (the groups of m_grammar.y);
+// each group answers whether it handled the rule. A rule that no group
+// handles keeps the copied first value: the rules marked @keep, which the
+// automaton does not even call.
 //
 // The driver reaches a rule's action through one table of per-rule
 // functions: each entry is its group's action compiled for that one rule,
@@ -17,10 +18,11 @@
 #include <utility>
 
 #include "frontend/parser/automaton.h"
+#include "frontend/parser/grammar/m_grammar.h"
 #include "frontend/parser/grammar/m_tables.h"
 #include "frontend/tree/parse_tree.h"
-// The four groups, templates over the parser type: file_action (rules 0-44),
-// class_rule (45-96), statement_action (97-166), expression_rule (167-237).
+// The four groups, templates over the parser type: file_action,
+// class_rule, statement_action and expression_rule.
 #include "frontend/parser/actions/class_actions.h"
 #include "frontend/parser/actions/expression_actions.h"
 #include "frontend/parser/actions/file_actions.h"
@@ -45,11 +47,11 @@ using RuleStepFn = m_automaton::Step (*)(MPARSER_T<T>&, _M_parse_tree_T<T>*, int
 template <class T, int R>
 m_automaton::Step rule_step(MPARSER_T<T>& p, _M_parse_tree_T<T>* rhs, int n) {
   m_automaton::Step step = m_automaton::Step::next;
-  if constexpr (R <= 44) {
+  if constexpr (R < m_grammar::kFirstClassRule) {
     file_action_body(p, R, rhs, n, *rhs, step);
-  } else if constexpr (R <= 96) {
+  } else if constexpr (R < m_grammar::kFirstStatementRule) {
     class_rule_body(p, R, rhs, n, *rhs, step);
-  } else if constexpr (R <= 166) {
+  } else if constexpr (R < m_grammar::kFirstExpressionRule) {
     statement_action_body(p, R, rhs, n, *rhs, step);
   } else {
     expression_rule_body(p, R, rhs, n, *rhs, step);
@@ -77,9 +79,9 @@ template <class T>
 bool run_grammar_action(MPARSER_T<T>& parser, int rule, _M_parse_tree_T<T>* rhs, int n,
                         _M_parse_tree_T<T>& result, m_automaton::Step& step) {
   if (rule < 0 || rule >= m_tables::kRuleCount) return false;
-  if (rule <= 44) return file_action(parser, rule, rhs, n, result, step);
-  if (rule <= 96) return class_rule(parser, rule, rhs, n, result, step);
-  if (rule <= 166) return statement_action(parser, rule, rhs, n, result, step);
+  if (rule < m_grammar::kFirstClassRule) return file_action(parser, rule, rhs, n, result, step);
+  if (rule < m_grammar::kFirstStatementRule) return class_rule(parser, rule, rhs, n, result, step);
+  if (rule < m_grammar::kFirstExpressionRule) return statement_action(parser, rule, rhs, n, result, step);
   return expression_rule(parser, rule, rhs, n, result, step);
 }
 

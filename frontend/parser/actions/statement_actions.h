@@ -1,6 +1,7 @@
 #pragma once
 
-// Grammar actions of statements (rules 97 to 166): separators, statement
+// Grammar actions of statements (the statement group of the grammar):
+// separators, statement
 // lists, control flow, loops, function names, declarations, command syntax
 // and try/catch. Translation dispatches on the kinds chosen here, so kinds
 // and the order of children are fixed.
@@ -9,6 +10,8 @@
 #include "frontend/parser/actions/parfor_ranges.h"
 
 namespace m_actions {
+
+using namespace m_grammar;
 
 template <class Parser, class T>
 [[gnu::always_inline]] inline bool statement_action_body(Parser& p, int rule, _M_parse_tree_T<T>* rhs, int n,
@@ -19,7 +22,8 @@ template <class Parser, class T>
   (void)n;
   step = Step::next;
   auto roll = [&](const Node& list) { return p.roll_up(list); };
-  // Rules 111, 112, 115, 116: an assignment statement, then its target check.
+  // The assignment forms of NonCommandStmt: an assignment statement, then
+  // its target check.
   auto assignment = [&](M_non_terminals kind) {
     result = p.yr2(ExprStmt, p.yr3(kind, rhs[0], rhs[1], rhs[2]), rhs[3]);
     if (detail::lhs_check_failed(p, &result)) step = Step::stop;
@@ -27,17 +31,13 @@ template <class Parser, class T>
   };
 
   switch (rule) {
-    case 97:  case 98:  case 99:  case 100: case 101: case 102: case 105: case 106:
-    case 107: case 108: case 119: case 120: case 121: case 122: case 123: case 124:
-    case 125: case 126: case 127: case 128: case 129: case 151: case 158: case 159:
-      return true;  // the first value
-    case 103:
+    case R_Id_or_end_EEND:
       result.leaf.code = M_ID;  // `end` as a function name
       return true;
-    case 104: {
+    case R_Id_or_end_ID_DOT_FunctionName: {
       // A dotted function name (get.Prop, set.Prop) belongs in class files.
-      // It keeps its dot and nests to the left like the Dot nodes of rule
-      // 152, so that every dotted name has the shape [left part, ".",
+      // It keeps its dot and nests to the left like the Dot nodes of
+      // FunctionName DOT ID, so that every dotted name has the shape [left part, ".",
       // identifier]: the first identifier joins the leftmost end of the
       // chain that follows it.
       if (!p.class_context()) {
@@ -50,30 +50,30 @@ template <class Parser, class T>
       result = rhs[2];
       return true;
     }
-    case 109:
-    case 113:
+    case R_NonCommandStmt_Expr_Sep:
+    case R_NonCommandStmt_Expr_EOI:
       result = p.yr2(ExprStmt, rhs[0], rhs[1]);
       return true;
-    case 110:
-    case 114:
+    case R_NonCommandStmt_UnseparatedStmt_Sep:
+    case R_NonCommandStmt_UnseparatedStmt_EOI:
       result = p.yr2(NonExprStmt, rhs[0], rhs[1]);
       return true;
-    case 111:
-    case 115:
+    case R_NonCommandStmt_Variable_EQ_Expr_Sep:
+    case R_NonCommandStmt_Variable_EQ_Expr_EOI:
       return assignment(Assign);
-    case 112:
-    case 116:
+    case R_NonCommandStmt_Matrix_EQ_Expr_Sep:
+    case R_NonCommandStmt_Matrix_EQ_Expr_EOI:
       return assignment(MultiAssign);
-    case 117:
+    case R_SpmdBlock_SPMD_Stmts_END:
       result = p.yr3(Spmd, rhs[0], roll(rhs[1]), rhs[2]);
       return true;
-    case 118:
+    case R_SpmdBlock_SPMD_LRB_ExprList_RRB_Stmts_END:
       result = p.yr6(Spmd, rhs[0], rhs[1], rhs[2], rhs[3], roll(rhs[4]), rhs[5]);
       return true;
-    case 130:
+    case R_Stmts_empty:
       result = p.yred(Stmts, 0, nullptr);
       return true;
-    case 131: {
+    case R_Stmts_Stmts_Stmt: {
       // Once a file's functions are closed by `end`, only further closed
       // functions may follow at the top level.
       const Node& stmt = rhs[1];
@@ -85,46 +85,46 @@ template <class Parser, class T>
       result = p.yr2(Stmts, rhs[0], rhs[1]);
       return true;
     }
-    case 132:
+    case R_IfStmt_IF_Expr_Stmts_ElseifSelections_ElseStmts_END:
       result = p.yr6(IfStmt, rhs[0], rhs[1], roll(rhs[2]), roll(rhs[3]), roll(rhs[4]), rhs[5]);
       return true;
-    case 133:
+    case R_ElseifSelections_empty:
       result = p.yred(PossibleElseif, 0, nullptr);
       return true;
-    case 134:
+    case R_ElseifSelections_ElseifSelections_ElseifStmts:
       result = p.yr2(PossibleElseif, rhs[0], rhs[1]);
       return true;
-    case 135:
+    case R_ElseifStmts_ELSEIF_Expr_Stmts:
       result = p.yr3(ElseifStmt, rhs[0], rhs[1], roll(rhs[2]));
       return true;
-    case 136:
+    case R_ElseStmts_empty:
       result = p.yred(NoElse, 0, nullptr);
       return true;
-    case 137:
+    case R_ElseStmts_ELSE_Stmts:
       result = p.yr2(Else, rhs[0], roll(rhs[1]));
       return true;
-    case 138:
+    case R_SwitchStmt_SWITCH_Expr_Seps_CaseSelections_OtherwiseStmts_END:
       result = p.yr5(SwitchStmt, rhs[0], rhs[1], roll(rhs[3]), rhs[4], rhs[5]);
       return true;
-    case 139:
+    case R_SwitchStmt_SWITCH_Expr_CaseSelections_OtherwiseStmts_END:
       result = p.yr5(SwitchStmt, rhs[0], rhs[1], roll(rhs[2]), rhs[3], rhs[4]);
       return true;
-    case 140:
+    case R_CaseSelections_empty:
       result = p.yred(Cases, 0, nullptr);
       return true;
-    case 141:
+    case R_CaseSelections_CaseSelections_CaseSelection:
       result = p.yr2(Cases, rhs[0], rhs[1]);
       return true;
-    case 142:
+    case R_CaseSelection_CASE_Expr_Sep_Stmts:
       result = p.yr4(Case, rhs[0], rhs[1], rhs[2], roll(rhs[3]));
       return true;
-    case 143:
+    case R_OtherwiseStmts_empty:
       result = p.yred(NoOtherwise, 0, nullptr);
       return true;
-    case 144:
+    case R_OtherwiseStmts_OTHERWISE_Stmts:
       result = p.yr2(Otherwise, rhs[0], roll(rhs[1]));
       return true;
-    case 145: {
+    case R_ForStmt_FOR_ID_EQ_Expr_Stmts_END: {
       const Node body = roll(rhs[4]);
       const int drange = is_drange<T>(p, rhs[3]);
       if (drange < 0) {
@@ -140,21 +140,21 @@ template <class Parser, class T>
       result = wrap_parfor<T>(p, p.yr6(ForStmt, rhs[0], rhs[1], rhs[2], range, body, rhs[5]));
       return true;
     }
-    case 146:
+    case R_ForStmt_FOR_LRB_ID_EQ_Expr_RRB_Stmts_END:
       result = p.yr6(ForStmt, rhs[0], rhs[2], rhs[3], rhs[4], roll(rhs[6]), rhs[7]);
       return true;
-    case 147: {
+    case R_ForStmt_PARFOR_ID_EQ_Expr_Stmts_END: {
       const Node parts[8] = {rhs[0], p.made_up_leaf(M_LRB), rhs[1], rhs[2],
                              rhs[3], p.made_up_leaf(M_RRB), roll(rhs[4]), rhs[5]};
       result = p.yred(ParForStmt, 8, parts);
       return true;
     }
-    case 148: {
+    case R_ForStmt_PARFOR_LRB_ID_EQ_Expr_RRB_Stmts_END: {
       const Node parts[8] = {rhs[0], rhs[1], rhs[2], rhs[3], rhs[4], rhs[5], roll(rhs[6]), rhs[7]};
       result = p.yred(ParForStmt, 8, parts);
       return true;
     }
-    case 149: {
+    case R_ForStmt_PARFOR_LRB_ID_EQ_Expr_COMMA_ExprList2_RRB_Stmts_END: {
       Node parts[10];
       for (int i = 0; i < 10; ++i) parts[i] = rhs[i];
       parts[6] = roll(rhs[6]);
@@ -162,46 +162,46 @@ template <class Parser, class T>
       result = p.yred(ParForStmt, 10, parts);
       return true;
     }
-    case 150:
+    case R_WhileStmt_WHILE_Expr_Stmts_END:
       result = p.yr4(WhileStmt, rhs[0], rhs[1], roll(rhs[2]), rhs[3]);
       return true;
-    case 152:
+    case R_FunctionName_FunctionName_DOT_ID:
       result = p.yr3(Dot, rhs[0], rhs[1], rhs[2]);
       return true;
-    case 153:
+    case R_Ids_ID:
       result = p.yr1(IdSeq, rhs[0]);
       return true;
-    case 154:
+    case R_Ids_Ids_ID:
       result = p.yr2(IdSeq, rhs[0], rhs[1]);
       return true;
-    case 155:
+    case R_GlobalStmt_GLOBAL_Ids:
       result = p.yr2(Global, rhs[0], roll(rhs[1]));
       return true;
-    case 156:
+    case R_GlobalStmt_PERSISTENT_Ids:
       result = p.yr2(Persistent, rhs[0], roll(rhs[1]));
       return true;
-    case 157:
+    case R_CommandStmt_ID_DualParameters_SepEOI:
       result = p.yr3(CommandDual, rhs[0], roll(rhs[1]), rhs[2]);
       return true;
-    case 160:
+    case R_TryStmt_TRY_Stmts_OptionalCatch_END:
       result = p.yr4(TryStmt, rhs[0], roll(rhs[1]), rhs[2], rhs[3]);
       return true;
-    case 161:
+    case R_OptionalCatch_empty:
       result = p.yred(NoCatch, 0, nullptr);
       return true;
-    case 162:
+    case R_OptionalCatch_CATCH:
       result = p.yr2(Catch, rhs[0], p.yred(Stmts, 0, nullptr));
       return true;
-    case 163:
+    case R_OptionalCatch_CATCH_Stmt_Stmts:
       result = p.yr2(Catch, rhs[0], roll(p.yr2(Stmts, rhs[1], rhs[2])));
       return true;
-    case 164:
+    case R_OptionalCatch_CATCH_ID_Sep_Stmts:
       result = p.yr4(CatchE, rhs[0], rhs[1], rhs[2], roll(rhs[3]));
       return true;
-    case 165:
+    case R_DualParameters_DUAL_PARAMETER:
       result = p.yr1(DualParameters, rhs[0]);
       return true;
-    case 166:
+    case R_DualParameters_DualParameters_DUAL_PARAMETER:
       result = p.yr2(DualParameters, rhs[0], rhs[1]);
       return true;
     default:

@@ -1,4 +1,5 @@
-# Runs Bison over the grammar and packs its automaton into m_tables.{h,cpp}.
+# Runs Bison over the grammar and packs its automaton into m_tables.{h,cpp}
+# and m_grammar.h.
 #   cmake -DBISON=... -DPYTHON=... -DGRAMMAR_DIR=... -DOUT_DIR=... -P gen_tables.cmake
 # With -DCOMPARE_DIR=... it then fails unless the new files equal those there.
 file(MAKE_DIRECTORY ${OUT_DIR})
@@ -11,13 +12,13 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "bison failed on m_grammar.y")
 endif()
 execute_process(
-  COMMAND ${PYTHON} ${GRAMMAR_DIR}/pack_tables.py ${OUT_DIR}/m_grammar.xml ${OUT_DIR}
+  COMMAND ${PYTHON} ${GRAMMAR_DIR}/pack_tables.py ${OUT_DIR}/m_grammar.xml ${GRAMMAR_DIR}/m_grammar.y ${OUT_DIR}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pack_tables.py failed")
 endif()
 if(COMPARE_DIR)
-  foreach(f m_tables.h m_tables.cpp)
+  foreach(f m_tables.h m_tables.cpp m_grammar.h)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
                     ${OUT_DIR}/${f} ${COMPARE_DIR}/${f} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
@@ -25,7 +26,7 @@ if(COMPARE_DIR)
     endif()
   endforeach()
 else()
-  foreach(f m_tables.h m_tables.cpp)
+  foreach(f m_tables.h m_tables.cpp m_grammar.h)
     file(COPY_FILE ${OUT_DIR}/${f} ${GRAMMAR_DIR}/${f} ONLY_IF_DIFFERENT)
   endforeach()
 endif()

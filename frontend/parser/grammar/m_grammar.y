@@ -2,14 +2,30 @@
  *
  * Bison only computes the LALR(1) automaton from this file (its XML report);
  * pack_tables.py turns that report into the packed tables the hand-written
- * driver runs on.  Nothing here is compiled: the rules carry no actions, the
- * driver selects the actions by rule number, so the order of the rules below
- * is their number and must not change.
+ * driver runs on, and into m_grammar.h, which names every rule and carries
+ * what the markers below say.  Nothing here is compiled: the rules carry no
+ * actions, the driver selects the actions by rule number, so the order of
+ * the rules below is their number.  The number in a rule's comment is
+ * checked by pack_tables.py.
  *
  * Symbol numbering: terminal 0 is the end marker, 1 the error token, 2 the
  * unused FILE_LINE_COLUMN slot; token code t of the lexer is terminal t + 3,
- * so the %token list follows the token codes exactly.  Non-terminals are
+ * so the %token list follows the token codes of frontend/lexer/tokens.h
+ * exactly (m_grammar.h checks it while compiling).  Non-terminals are
  * numbered from 101 in the order of the %nterm list.
+ *
+ * Markers, in comments; each one applies to the alternatives that start on
+ * its line:
+ *   @keep              the action yields its first right-hand-side value
+ *                      and does nothing else: the driver skips it
+ *   @group NAME        from the next rule on, the rules belong to the action
+ *                      group NAME (until the next @group; the first group is
+ *                      "file")
+ *   @double-default    the one state with two reductions reduces by this
+ *   @double-exception  rule by default, and by this one on the lookaheads
+ *                      Bison computed for it
+ *   @parser-only       (on a %token line) terminals that no lexer token gives
+ *   @token-name G=T    terminal G is the token M_T of tokens.h
  */
 
 %define lr.type lalr
@@ -34,7 +50,8 @@
 %token VKOK_COMMENT DUAL_PARAMETER BAD_NUMBER BAD_STRING INCOMPLETE_COMMENT
 %token BAD_CHAR BAD_DOTDOTDOT INTERNAL_ERROR PAREN_DEPTH MTOK_WHITE EOLERR
 %token SEMERR NEGERR DEEP_NEST DEEP_STMT DEEP_COM ENUMERATION
-%token STMTDO EXPDO ARRDO OLDFUN INVISIBLECOMMA
+/* @token-name EOLERR=MTOK_EOLERR @token-name SEMERR=MTOK_SEMERR @token-name NEGERR=MTOK_NEGERR */
+%token STMTDO EXPDO ARRDO OLDFUN INVISIBLECOMMA                  /* @parser-only */
 
 %nterm File GenStmtError Space Function OpenFunctionList OldFunctionList
 %nterm ClosedFunctionList OpenFunction OldFunction ClosedFunction Nests Empt
@@ -82,7 +99,10 @@ File
   | Space ClassDef Space EOI                                      /*  11 */
   ;
 GenStmtError : %empty ;                                           /*  12 */
-Space : %empty | Space EOL ;                                      /*  13-14 */
+Space
+  : %empty                                                        /*  13 */
+  | Space EOL                                                     /*  14 @keep */
+  ;
 Function : FUNCTION_TOKEN ;                                       /*  15 */
 OpenFunctionList
   : OpenFunction                                                  /*  16 */
@@ -121,7 +141,7 @@ FormalOutputs
   ;
 FormalInputs
   : %empty                                                        /*  35 */
-  | NonEmptyFormalInputs                                          /*  36 */
+  | NonEmptyFormalInputs                                          /*  36 @keep */
   ;
 NonEmptyFormalInputs
   : LRB RRB                                                       /*  37 */
@@ -137,8 +157,9 @@ IdList
   : FiltID                                                        /*  43 */
   | IdList COMMA FiltID                                           /*  44 */
   ;
+/* @group class: class definition syntax */
 LtExpr
-  : qual_name                                                     /*  45 */
+  : qual_name                                                     /*  45 @keep */
   | LtExpr AND LtExpr                                             /*  46 */
   ;
 ClassExpr
@@ -168,10 +189,10 @@ ClassSections
   | ClassSections MethodSection                                   /*  62 */
   | ClassSections EventSection                                    /*  63 */
   | ClassSections EnumSection                                     /*  64 */
-  | ClassSections Sep                                             /*  65 */
+  | ClassSections Sep                                             /*  65 @keep */
   ;
 FiltID
-  : ID                                                            /*  66 */
+  : ID                                                            /*  66 @keep @double-default */
   | ID AT Qlist                                                   /*  67 */
   ;
 Qlist
@@ -187,7 +208,7 @@ PropList
   : %empty                                                        /*  73 */
   | PropList FiltID EQ Expr                                       /*  74 */
   | PropList FiltID                                               /*  75 */
-  | PropList Sep                                                  /*  76 */
+  | PropList Sep                                                  /*  76 @keep */
   ;
 EnumSection
   : ENUMERATION OptAvPairs EnumList END                           /*  77 */
@@ -198,9 +219,9 @@ EnumList
   | EnumList ID LRB ExprList2 RRB                                 /*  80 */
   | EnumList ID                                                   /*  81 */
   | EnumList ID LRB RRB                                           /*  82 */
-  | EnumList Sep                                                  /*  83 */
+  | EnumList Sep                                                  /*  83 @keep */
   ;
-Arrow : SUB GT ;                                                  /*  84 */
+Arrow : SUB GT ;                                                  /*  84 @keep */
 MethodSection
   : METHODS OptAvPairs MethList END                               /*  85 */
   | METHODS Arrow qual_name OptAvPairs MethList END               /*  86 */
@@ -219,25 +240,26 @@ EventList
   : %empty                                                        /*  93 */
   | EventList ID Sep                                              /*  94 */
   | EventList ID LRB qual_name RRB Sep                            /*  95 */
-  | EventList Sep                                                 /*  96 */
+  | EventList Sep                                                 /*  96 @keep */
   ;
+/* @group statement: separators, statements, loops, declarations, commands */
 Seps
-  : Sep                                                           /*  97 */
-  | Seps Sep                                                      /*  98 */
+  : Sep                                                           /*  97 @keep */
+  | Seps Sep                                                      /*  98 @keep */
   ;
-Sep : COMMA | SEMI | EOL ;                                        /*  99-101 */
+Sep : COMMA | SEMI | EOL ;                                        /*  99-101 @keep */
 Id_or_end
-  : ID                                                            /* 102 */
+  : ID                                                            /* 102 @keep @double-exception */
   | EEND                                                          /* 103 */
   | ID DOT FunctionName                                           /* 104 */
   ;
 Stmt
-  : Sep                                                           /* 105 */
-  | NonEmptyStmt                                                  /* 106 */
+  : Sep                                                           /* 105 @keep */
+  | NonEmptyStmt                                                  /* 106 @keep */
   ;
 NonEmptyStmt
-  : CommandStmt                                                   /* 107 */
-  | NonCommandStmt                                                /* 108 */
+  : CommandStmt                                                   /* 107 @keep */
+  | NonCommandStmt                                                /* 108 @keep */
   ;
 NonCommandStmt
   : Expr Sep                                                      /* 109 */
@@ -254,17 +276,17 @@ SpmdBlock
   | SPMD LRB ExprList RRB Stmts END                               /* 118 */
   ;
 UnseparatedStmt
-  : IfStmt                                                        /* 119 */
-  | SwitchStmt                                                    /* 120 */
-  | ForStmt                                                       /* 121 */
-  | WhileStmt                                                     /* 122 */
-  | SpmdBlock                                                     /* 123 */
-  | BREAK                                                         /* 124 */
-  | RETURN                                                        /* 125 */
-  | GlobalStmt                                                    /* 126 */
-  | BANG                                                          /* 127 */
-  | TryStmt                                                       /* 128 */
-  | CONTINUE                                                      /* 129 */
+  : IfStmt                                                        /* 119 @keep */
+  | SwitchStmt                                                    /* 120 @keep */
+  | ForStmt                                                       /* 121 @keep */
+  | WhileStmt                                                     /* 122 @keep */
+  | SpmdBlock                                                     /* 123 @keep */
+  | BREAK                                                         /* 124 @keep */
+  | RETURN                                                        /* 125 @keep */
+  | GlobalStmt                                                    /* 126 @keep */
+  | BANG                                                          /* 127 @keep */
+  | TryStmt                                                       /* 128 @keep */
+  | CONTINUE                                                      /* 129 @keep */
   ;
 Stmts
   : %empty                                                        /* 130 */
@@ -302,7 +324,7 @@ ForStmt
   ;
 WhileStmt : WHILE Expr Stmts END ;                                /* 150 */
 FunctionName
-  : ID                                                            /* 151 */
+  : ID                                                            /* 151 @keep */
   | FunctionName DOT ID                                           /* 152 */
   ;
 Ids
@@ -314,7 +336,7 @@ GlobalStmt
   | PERSISTENT Ids                                                /* 156 */
   ;
 CommandStmt : ID DualParameters SepEOI ;                          /* 157 */
-SepEOI : Sep | EOI ;                                              /* 158-159 */
+SepEOI : Sep | EOI ;                                              /* 158-159 @keep */
 TryStmt : TRY Stmts OptionalCatch END ;                           /* 160 */
 OptionalCatch
   : %empty                                                        /* 161 */
@@ -326,6 +348,7 @@ DualParameters
   : DUAL_PARAMETER                                                /* 165 */
   | DualParameters DUAL_PARAMETER                                 /* 166 */
   ;
+/* @group expression: expressions, indexing, lists and arrays */
 Expr
   : AT NonEmptyFormalInputs Expr %prec ANON_BODY                  /* 167 */
   | Expr OROR Expr                                                /* 168 */
@@ -357,15 +380,15 @@ Expr
   | LRB Expr RRB                                                  /* 194 */
   | AT FunctionName                                               /* 195 */
   | QUEST FunctionName                                            /* 196 */
-  | Variable                                                      /* 197 */
-  | Matrix                                                        /* 198 */
-  | CellArray                                                     /* 199 */
-  | NUMBER                                                        /* 200 */
-  | STRING                                                        /* 201 */
+  | Variable                                                      /* 197 @keep */
+  | Matrix                                                        /* 198 @keep */
+  | CellArray                                                     /* 199 @keep */
+  | NUMBER                                                        /* 200 @keep */
+  | STRING                                                        /* 201 @keep */
   | EEND                                                          /* 202 */
   ;
 Variable
-  : ID                                                            /* 203 */
+  : ID                                                            /* 203 @keep */
   | Variable DOT ID                                               /* 204 */
   | Variable LCB ExprList RCB                                     /* 205 */
   | Variable LRB ExprList0 RRB                                    /* 206 */
@@ -375,7 +398,7 @@ Variable
   ;
 ExprList0
   : %empty                                                        /* 210 */
-  | ExprList                                                      /* 211 */
+  | ExprList                                                      /* 211 @keep */
   ;
 ExprList : ExprList1 ;                                            /* 212 */
 ExprList1
@@ -414,7 +437,7 @@ Row
   | NOT                                                           /* 233 */
   ;
 RowSeps
-  : RowSep                                                        /* 234 */
-  | RowSeps RowSep                                                /* 235 */
+  : RowSep                                                        /* 234 @keep */
+  | RowSeps RowSep                                                /* 235 @keep */
   ;
-RowSep : SEMI | EOL ;                                             /* 236-237 */
+RowSep : SEMI | EOL ;                                             /* 236-237 @keep */

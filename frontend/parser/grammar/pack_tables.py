@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Packs the LALR(1) automaton that Bison computed for m_grammar.y into the
 tables the parser's driver runs on (m_tables.h: the tables as constant
-expressions; m_tables.cpp: the symbol names).
+expressions; m_tables.cpp: the symbol names), and writes m_grammar.h: the
+rules by name, the action groups, the rules that keep their first value,
+the terminals that no lexer token gives, and the compile-time checks that
+tie the token codes of tokens.h to the grammar's terminals. The symbol
+lists and the markers come from the grammar file itself (see its head).
 
-Usage: pack_tables.py REPORT.xml OUTDIR
+Usage: pack_tables.py REPORT.xml GRAMMAR.y OUTDIR
 
 REPORT.xml is Bison's XML report (bison --xml --report=lookaheads).  Symbols
 are renumbered by name into the parser's own numbering: terminal 0 is the end
@@ -21,72 +25,138 @@ Layout:
 
 Every state reduces by its default rule on any lookahead it cannot shift.  One
 state reduces by two rules (an identifier right after `function`): its default
-is FiltID -> ID (rule 66) and Id_or_end -> ID (rule 102) is the exception on
-the lookaheads Bison computed for it.  Any other state with two reductions,
-or any reduce/reduce conflict, is an error of the grammar.
+is the rule marked @double-default and the rule marked @double-exception is
+the exception on the lookaheads Bison computed for it.  Any other state with
+two reductions, or any reduce/reduce conflict, is an error of the grammar.
 """
 
+import re
 import sys
 import xml.etree.ElementTree as ET
 
-TERMINALS = (
-    "YYEOI error FILE_LINE_COLUMN EOI SOI EMPTYTOKEN ADD SUB MUL DOTMUL DIV "
-    "DOTDIV SLASH DOTSLASH HAT DOTHAT SQ DOTSQ LT LTEQ GT GTEQ EQEQ NOTEQ CNOTEQ "
-    "AND ANDAND OR OROR NOT LSB RSB LRB RRB LCB RCB EQ DOT COMMA SEMI COLON AT "
-    "BANG ID NUMBER STRING QUEST START_RESERVED BREAK CASE CATCH ELSE ELSEIF END "
-    "FOR PARFOR FUNCTION_TOKEN GLOBAL IF OTHERWISE PERSISTENT RETURN SWITCH TRY "
-    "WHILE SPMD CONTINUE CLASSDEF PROPERTIES METHODS EVENTS MAX_RESERVED EEND "
-    "NESTED EOL COMMENT DOTDOTDOT BLOCK_COMMENT CODEPAD_COMMENT VKOK_COMMENT "
-    "DUAL_PARAMETER BAD_NUMBER BAD_STRING INCOMPLETE_COMMENT BAD_CHAR "
-    "BAD_DOTDOTDOT INTERNAL_ERROR PAREN_DEPTH MTOK_WHITE EOLERR SEMERR NEGERR "
-    "DEEP_NEST DEEP_STMT DEEP_COM ENUMERATION STMTDO EXPDO ARRDO OLDFUN "
-    "INVISIBLECOMMA"
-).split()
-
-NONTERMINALS = (
-    "YYGOAL File GenStmtError Space Function OpenFunctionList OldFunctionList "
-    "ClosedFunctionList OpenFunction OldFunction ClosedFunction Nests Empt "
-    "FormalOutputs FormalInputs NonEmptyFormalInputs InList IdList LtExpr "
-    "ClassExpr ClassHead ClassDef OptAvPairs AvPairs ClassSections FiltID Qlist "
-    "qual_name PropSection PropList EnumSection EnumList Arrow MethodSection "
-    "MethList EventSection EventList Seps Sep Id_or_end Stmt NonEmptyStmt "
-    "NonCommandStmt SpmdBlock UnseparatedStmt Stmts IfStmt ElseifSelections "
-    "ElseifStmts ElseStmts SwitchStmt CaseSelections CaseSelection "
-    "OtherwiseStmts ForStmt WhileStmt FunctionName Ids GlobalStmt CommandStmt "
-    "SepEOI TryStmt OptionalCatch DualParameters Expr Variable ExprList0 "
-    "ExprList ExprList1 ExprList2 Matrix CellArray ArrayData ArrayBody Row "
-    "RowSeps RowSep"
-).split()
-
-SYMBOLS = TERMINALS + NONTERMINALS
 # Bison's names for the symbols it makes itself.
 BISON_ALIASES = {"$end": "YYEOI", "$undefined": "FILE_LINE_COLUMN",
                  "YYUNDEF": "FILE_LINE_COLUMN", "$accept": "YYGOAL"}
-# The one state allowed two reductions: (default rule, exceptional rule).
-DOUBLE_REDUCTION = (66, 102)
+# The symbols before the grammar's own terminals.
+BUILT_IN_TERMINALS = ["YYEOI", "error", "FILE_LINE_COLUMN"]
+FIRST_GROUP = "file"
 
 
 def fail(message):
     sys.exit("pack_tables.py: " + message)
 
 
-def symbol_number(name):
-    name = BISON_ALIASES.get(name, name)
-    try:
-        return SYMBOLS.index(name)
-    except ValueError:
-        fail("symbol %r is not in the parser's numbering" % name)
+class Grammar:
+    """What pack_tables reads of m_grammar.y besides Bison's report."""
+
+    def __init__(self, path):
+        with open(path) as f:
+            text = f.read()
+        declarations, rules = text.split("%%", 1)
+        self.terminals = list(BUILT_IN_TERMINALS)
+        self.parser_only = []
+        self.token_names = {}
+        self.nonterminals = ["YYGOAL"]
+        for line in declarations.splitlines():
+            words = re.sub(r"/\*.*?\*/", "", line).split()
+            if words[:1] == ["%token"]:
+                self.terminals += words[1:]
+                if "@parser-only" in line:
+                    self.parser_only += words[1:]
+            elif words[:1] == ["%nterm"]:
+                self.nonterminals += words[1:]
+            if not line.startswith("/*"):
+                continue
+            for alias, token in re.findall(r"@token-name (\w+)=(\w+)", line):
+                self.token_names[alias] = token
+        self.symbols = self.terminals + self.nonterminals
+        self.read_rules(rules)
+
+    def read_rules(self, text):
+        """Rule 0 is Bison's own $accept -> File $end; the grammar's rules
+        follow in order, each with its line, markers and group."""
+        self.rules = [("YYGOAL", ["File", "YYEOI"])]
+        self.keep = set()
+        self.groups = [(FIRST_GROUP, 0)]
+        self.double_default = self.double_exception = None
+        numbered = {}
+        starts = {}  # line -> rules that start on it
+        markers = {}  # line -> marker words of its comments
+        line = 1
+        lhs = None
+        current = None  # the alternative being read
+        group = None
+        for token in re.finditer(r"/\*.*?\*/|%empty|%prec\s+\w+|\w+|[:|;]|\n", text, re.S):
+            word = token.group(0)
+            if word == "\n":
+                line += 1
+                continue
+            if word.startswith("/*"):
+                markers.setdefault(line, []).extend(re.findall(r"@[\w-]+(?: \w+)?", word))
+                for n in re.findall(r"^/\*\s*(\d+)(?:-(\d+))?", word):
+                    numbered[line] = (int(n[0]), int(n[1] or n[0]))
+                found = re.search(r"@group (\w+)", word)
+                if found:
+                    group = found.group(1)
+                line += word.count("\n")
+                continue
+            if word == ":":
+                current = None
+                continue
+            if word in ("|", ";"):
+                current = None
+                if word == ";":
+                    lhs = None
+                continue
+            if lhs is None:
+                lhs = word
+                continue
+            if current is None:
+                if group is not None:
+                    self.groups.append((group, len(self.rules)))
+                    group = None
+                current = []
+                self.rules.append((lhs, current))
+                starts.setdefault(line, []).append(len(self.rules) - 1)
+            if word != "%empty" and not word.startswith("%prec"):
+                current.append(word)
+        for line, rules in starts.items():
+            if line in numbered and numbered[line] != (rules[0], rules[-1]):
+                fail("line %d numbers its rules %d-%d, they are %d-%d" % (
+                    line, numbered[line][0], numbered[line][1], rules[0], rules[-1]))
+            for marker in markers.get(line, []):
+                if marker == "@keep":
+                    self.keep.update(rules)
+                elif marker in ("@double-default", "@double-exception"):
+                    if len(rules) != 1:
+                        fail("line %d: %s marks more than one rule" % (line, marker))
+                    setattr(self, marker[1:].replace("-", "_"), rules[0])
+        if self.double_default is None or self.double_exception is None:
+            fail("the grammar marks no @double-default and @double-exception rules")
+
+    def rule_name(self, number):
+        if number == 0:
+            return "R_accept"
+        lhs, rhs = self.rules[number]
+        return "_".join(["R", lhs] + (rhs or ["empty"]))
+
+    def symbol_number(self, name):
+        name = BISON_ALIASES.get(name, name)
+        try:
+            return self.symbols.index(name)
+        except ValueError:
+            fail("symbol %r is not in the parser's numbering" % name)
 
 
-def read_report(path):
+def read_report(path, grammar):
     root = ET.parse(path).getroot()
-    grammar = root.find("grammar")
+    section = root.find("grammar")
     rules = []
-    for rule in grammar.find("rules"):
+    for rule in section.find("rules"):
         number = int(rule.get("number"))
         if number != len(rules):
             fail("rules are not numbered in order")
-        lhs = symbol_number(rule.find("lhs").text)
+        lhs = grammar.symbol_number(rule.find("lhs").text)
         rhs = [s.text for s in rule.find("rhs") if s.tag == "symbol"]
         rules.append((lhs, len(rhs)))
 
@@ -98,13 +168,13 @@ def read_report(path):
         actions = state.find("actions")
         moves = {}
         for move in actions.find("transitions"):
-            moves[symbol_number(move.get("symbol"))] = int(move.get("state"))
+            moves[grammar.symbol_number(move.get("symbol"))] = int(move.get("state"))
         reductions = {}
         for red in actions.find("reductions"):
             if red.get("enabled") != "true":
                 # A reduction Bison disabled lost a conflict: against a shift
                 # that is a resolution, against another reduction a fault.
-                if symbol_number(red.get("symbol")) not in moves:
+                if grammar.symbol_number(red.get("symbol")) not in moves:
                     fail("state %d has a reduce/reduce conflict" % number)
                 continue
             rule = red.get("rule")
@@ -115,23 +185,24 @@ def read_report(path):
             las = item.find("lookaheads")
             if las is not None:
                 lookaheads[int(item.get("rule-number"))] = [
-                    symbol_number(s.text) for s in las]
+                    grammar.symbol_number(s.text) for s in las]
         states.append((moves, reductions, lookaheads))
     return rules, states
 
 
-def build_rows(states):
+def build_rows(states, grammar):
     """Per state: default rule, {symbol: packed entry}, exception pairs."""
     defaults, rows, exceptions = [], [], []
     doubles = 0
     for number, (moves, reductions, lookaheads) in enumerate(states):
         row = dict(moves)
         rules = sorted(reductions)
-        if len(rules) > 2 or (len(rules) == 2 and tuple(rules) != DOUBLE_REDUCTION):
+        double = tuple(sorted((grammar.double_default, grammar.double_exception)))
+        if len(rules) > 2 or (len(rules) == 2 and tuple(rules) != double):
             fail("state %d reduces by rules %s" % (number, rules))
         if len(rules) == 2:
             doubles += 1
-            default, extra = DOUBLE_REDUCTION
+            default, extra = grammar.double_default, grammar.double_exception
             exceptions.append((number, extra))
             entry = -(2 * len(exceptions) - 1)
             for symbol in lookaheads[extra]:
@@ -204,7 +275,7 @@ HEADER = """\
 """
 
 
-def write(outdir, rules, defaults, base, packed, check, exceptions):
+def write(outdir, grammar, rules, defaults, base, packed, check, exceptions):
     nstates, nrules = len(defaults), len(rules)
     flat_exceptions = [v for pair in exceptions for v in pair]
     # The numeric tables are constant expressions in the header, so that the
@@ -255,7 +326,7 @@ inline constexpr std::uint8_t rule_length[kRuleCount] = {
 extern const char* const symbol_names[kSymbolCount];
 
 }  // namespace m_tables
-""" % (nstates, nrules, len(SYMBOLS), len(TERMINALS), len(packed), len(exceptions),
+""" % (nstates, nrules, len(grammar.symbols), len(grammar.terminals), len(packed), len(exceptions),
        c_array(defaults), c_array(base), c_array(packed), c_array(check),
        c_array(flat_exceptions), c_array([lhs for lhs, _ in rules]),
        c_array([n for _, n in rules])))
@@ -270,19 +341,80 @@ const char* const symbol_names[kSymbolCount] = {
 };
 
 }  // namespace m_tables
-""" % c_array(['"%s"' % s for s in SYMBOLS], 6))
+""" % c_array(['"%s"' % s for s in grammar.symbols], 6))
+    write_grammar_header(outdir, grammar)
+
+
+def write_grammar_header(outdir, grammar):
+    nrules = len(grammar.rules)
+    groups = grammar.groups
+    names = [n for n, _ in groups]
+    if names[0] != FIRST_GROUP or len(set(names)) != len(names):
+        fail("the @group markers name groups %s" % names)
+    bounds = "\n".join("inline constexpr int kFirst%sRule = %d;" % (name.capitalize(), first)
+                       for name, first in groups)
+    enum = "\n".join("  %s = %d," % (grammar.rule_name(r), r) for r in range(nrules))
+    keeps = "\n".join("    %s,  // %d" % ("true" if r in grammar.keep else "false", r) for r in range(nrules))
+    code = lambda name: grammar.terminals.index(name) - len(BUILT_IN_TERMINALS)
+    lexer_terminals = grammar.terminals[len(BUILT_IN_TERMINALS):len(grammar.terminals) - len(grammar.parser_only)]
+    if grammar.terminals[-len(grammar.parser_only):] != grammar.parser_only:
+        fail("the @parser-only terminals must come last")
+    parser_only = "\n".join("inline constexpr int k%s = %d;" % (t, code(t)) for t in grammar.parser_only)
+    checks = "\n".join('static_assert(M_%s == %d, "tokens.h and m_grammar.y differ at %s");' % (
+        grammar.token_names.get(t, t), code(t), t) for t in lexer_terminals)
+    with open(outdir + "/m_grammar.h", "w") as h:
+        h.write(HEADER + """#pragma once
+
+#include "frontend/lexer/tokens.h"
+
+// The grammar's rules by name (left side, then the symbols of the right
+// side), its groups of actions, the rules that keep their first value and
+// the terminals that no lexer token gives, all from m_grammar.y.
+namespace m_grammar {
+
+enum Rule : int {
+%s
+};
+
+inline constexpr int kRuleCount = %d;
+
+// The groups of grammar actions: a group's rules run from its first rule up
+// to the first rule of the next group.
+%s
+
+// Whether the action of each rule yields its first right-hand-side value
+// unchanged and does nothing else (the rules marked @keep).
+inline constexpr bool kKeepsFirstValue[kRuleCount] = {
+%s
+};
+constexpr bool keeps_first_value(int rule) { return rule >= 0 && rule < kRuleCount && kKeepsFirstValue[rule]; }
+
+// The token codes of the terminals that no lexer token gives: the goal
+// tokens put in front of the input, OLDFUN for a deep `function`.
+%s
+
+}  // namespace m_grammar
+
+// Every token code of tokens.h is the terminal in its place in the grammar.
+%s
+static_assert(kMTokenCount == %d, "tokens.h has token codes that m_grammar.y does not");
+""" % (enum, nrules, bounds, keeps, parser_only, checks, len(lexer_terminals)))
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: pack_tables.py REPORT.xml OUTDIR")
-    rules, states = read_report(sys.argv[1])
-    if len(rules) != 238:
-        fail("expected 238 rules, found %d" % len(rules))
-    defaults, rows, exceptions = build_rows(states)
+    if len(sys.argv) != 4:
+        sys.exit("usage: pack_tables.py REPORT.xml GRAMMAR.y OUTDIR")
+    grammar = Grammar(sys.argv[2])
+    rules, states = read_report(sys.argv[1], grammar)
+    if len(rules) != len(grammar.rules):
+        fail("Bison reports %d rules, the grammar file has %d" % (len(rules), len(grammar.rules)))
+    for number, (lhs, length) in enumerate(rules):
+        if lhs != grammar.symbol_number(grammar.rules[number][0]) or length != len(grammar.rules[number][1]):
+            fail("rule %d of the grammar file is not Bison's rule %d" % (number, number))
+    defaults, rows, exceptions = build_rows(states, grammar)
     check = accessing_symbols(rows)
     base, packed = pack(rows)
-    write(sys.argv[2], rules, defaults, base, packed, check, exceptions)
+    write(sys.argv[3], grammar, rules, defaults, base, packed, check, exceptions)
 
 
 if __name__ == "__main__":

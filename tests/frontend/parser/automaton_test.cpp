@@ -128,7 +128,7 @@ class ScriptHost {
 // wrapper), or "error at <token>".
 std::string expr(const std::string& script) {
   ScriptHost host(script);
-  Outcome out = m_automaton::run(host, m_automaton::kEXPDO);
+  Outcome out = m_automaton::run(host, m_grammar::kEXPDO);
   if (out != Outcome::accepted) return "error at " + host.current();
   // File -> EXPDO Expr EOI, whose first and last tokens have no text.
   const std::string& r = host.root();
@@ -179,8 +179,8 @@ TEST(Automaton, StatementFormsAndFileShapes) {
     int rule;  // accepting File rule, 0 = syntax error
   } cases[] = {
       {"", -1, 5},
-      {"x = 1 ;", m_automaton::kSTMTDO, 1},
-      {"if a - 1 \n b \n end", m_automaton::kSTMTDO, 1},
+      {"x = 1 ;", m_grammar::kSTMTDO, 1},
+      {"if a - 1 \n b \n end", m_grammar::kSTMTDO, 1},
       {"for k = 1 : 3 \n end", -1, 5},
       {"for ( k = 1 : 3 ) \n end", -1, 5},
       {"parfor ( k = 1 : 3 , 4 ) \n end", -1, 5},
@@ -192,9 +192,9 @@ TEST(Automaton, StatementFormsAndFileShapes) {
       {"hold $ $ \n", -1, 5},
       {"[ a , b ] = deal ( 1 , 2 )", -1, 5},
       {"x = [ ; ; 1 , 2 ; ; 3 ]", -1, 5},
-      {"1", m_automaton::kEXPDO, 2},
-      {"1 ; ;", m_automaton::kEXPDO, 3},
-      {"1 , 2 ; 3", m_automaton::kARRDO, 4},
+      {"1", m_grammar::kEXPDO, 2},
+      {"1 ; ;", m_grammar::kEXPDO, 3},
+      {"1 , 2 ; 3", m_grammar::kARRDO, 4},
       {"function f \n x", -1, 6},
       {"function [ a , b ] = f ( x , ~ ) \n end", -1, 8},
       {"function f \n end \n function g \n end \n", -1, 8},
@@ -239,7 +239,7 @@ TEST(Automaton, StackHoldsAtMost999States) {
     for (int i = 0; i < signs; ++i) script += "- ";
     script += "a";
     ScriptHost host(script);
-    Outcome out = m_automaton::run(host, m_automaton::kEXPDO);
+    Outcome out = m_automaton::run(host, m_grammar::kEXPDO);
     EXPECT_EQ(out, signs <= 996 ? Outcome::accepted : Outcome::stack_full) << signs;
   }
 }
@@ -248,7 +248,7 @@ TEST(Automaton, TraceNamesEveryStep) {
   m_automaton::trace_switch = 1;
   mfehost::utility::begin_print_capture();
   ScriptHost host("x");
-  Outcome out = m_automaton::run(host, m_automaton::kSTMTDO);
+  Outcome out = m_automaton::run(host, m_grammar::kSTMTDO);
   std::string trace = mfehost::utility::end_print_capture();
   m_automaton::trace_switch = 0;
   ASSERT_EQ(out, Outcome::accepted);
@@ -293,7 +293,7 @@ TEST(Automaton, UnpackedTablesAgreeWithThePackedOnes) {
 
 TEST(Automaton, CodesOutsideTheGrammarTakeTheDefaultAction) {
   EXPECT_EQ(m_automaton::lookup_symbol(M_ID), m_automaton::symbol_of(M_ID));
-  EXPECT_EQ(m_automaton::lookup_symbol(m_automaton::kOLDFUN), m_automaton::symbol_of(m_automaton::kOLDFUN));
+  EXPECT_EQ(m_automaton::lookup_symbol(m_grammar::kOLDFUN), m_automaton::symbol_of(m_grammar::kOLDFUN));
   for (int code : {-5, 98, 200, 65535}) {
     const int symbol = m_automaton::lookup_symbol(code);
     for (int state = 0; state < m_tables::kStateCount; ++state) {

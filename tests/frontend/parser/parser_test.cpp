@@ -186,9 +186,9 @@ TYPED_TEST(ParserTest, SampleFilesParse) {
   }
 }
 
-// The automaton skips the action call for the rules that the parser says
-// keep their first value; their actions must indeed do nothing else, or the
-// skip would lose what they do.
+// The automaton skips the action call for the rules that the grammar marks
+// as keeping their first value; no group of actions may handle one, or the
+// skip would lose what it does.
 TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
   using Node = _M_parse_tree_T<TypeParam>;
   Fixture<TypeParam> f;
@@ -214,8 +214,7 @@ TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
     const bool script = p.is_a_script();
     const bool class_context = p.class_context();
     m_automaton::Step step = m_automaton::Step::stop;
-    ASSERT_TRUE(m_actions::run_grammar_action(p, rule, rhs, n, result, step)) << rule;
-    EXPECT_EQ(step, m_automaton::Step::next) << rule;
+    EXPECT_FALSE(m_actions::run_grammar_action(p, rule, rhs, n, result, step)) << rule;
     EXPECT_EQ(std::memcmp(&result, &before[0], sizeof(Node)), 0) << rule;
     EXPECT_EQ(std::memcmp(rhs, before, sizeof rhs), 0) << rule;
     EXPECT_EQ(p.nodes().used_in_chunk(), used) << rule;
@@ -227,7 +226,10 @@ TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
   }
   EXPECT_GT(kept, 40);
   // Rules with work of their own are not among them.
-  for (int rule : {1, 12, 13, 15, 22, 26, 103, 104, 131, 202, 230}) {
+  using namespace m_grammar;
+  for (int rule : {R_File_STMTDO_Stmts_EOI, R_GenStmtError_empty, R_Space_empty, R_Function_FUNCTION_TOKEN,
+                   R_OpenFunction_Function_FormalOutputs_Empt_FormalInputs_Sep_Stmts, R_ClosedFunction_OpenFunction_END,
+                   R_Id_or_end_EEND, R_Id_or_end_ID_DOT_FunctionName, R_Stmts_Stmts_Stmt, R_Expr_EEND, R_Row_Expr}) {
     EXPECT_FALSE(MPARSER_T<TypeParam>::rule_keeps_first_value(rule)) << rule;
   }
 }

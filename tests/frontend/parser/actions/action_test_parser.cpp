@@ -55,6 +55,8 @@ typename ActionTestParser<T>::Node ActionTestParser<T>::shift_value() {
 template <class T>
 m_automaton::Step ActionTestParser<T>::reduce(int rule, Node* rhs, int n, Node& result) {
   m_automaton::Step step = m_automaton::Step::next;
+  // As in the parser, a rule that keeps its first value runs no action.
+  if (m_grammar::keeps_first_value(rule)) return step;
   if (m_actions::file_action(*this, rule, rhs, n, result, step)) return step;
   if (m_actions::statement_action(*this, rule, rhs, n, result, step)) return step;
   stand_in_reduction(rule, rhs, n, result);
@@ -64,8 +66,20 @@ m_automaton::Step ActionTestParser<T>::reduce(int rule, Node* rhs, int n, Node& 
 template <class T>
 void ActionTestParser<T>::stand_in_reduction(int rule, Node* rhs, int n, Node& result) {
   // The class head and the method lists open a class body for dotted names.
-  if (rule == 49 || rule == 50 || (rule >= 87 && rule <= 90)) class_context_ = true;
-  const int kind = kRuleNodeKind[rule];
+  using namespace m_grammar;
+  switch (rule) {
+    case R_ClassHead_CLASSDEF_OptAvPairs_ClassExpr_Sep:
+    case R_ClassHead_CLASSDEF_Arrow_qual_name_OptAvPairs_ClassExpr_Sep:
+    case R_MethList_empty:
+    case R_MethList_MethList_Sep:
+    case R_MethList_MethList_ClosedFunction:
+    case R_MethList_MethList_FormalOutputs_Empt_FormalInputs_Sep:
+      class_context_ = true;
+      break;
+    default:
+      break;
+  }
+  const int kind = stand_in_kind(rule);
   if (kind == kKeepFirst) {
     if (n == 0) result = PT_BUILDER_T<T>::made_up_leaf(M_EMPTYTOKEN);
     return;
@@ -92,10 +106,7 @@ typename ActionTestParser<T>::Node* ActionTestParser<T>::parse(const std::string
   this->clear_error_code();
   this->open_function_depth = 0;
   this->last_ended_function = nullptr;
-  const int first = goal == 1   ? m_automaton::kSTMTDO
-                    : goal == 2 ? m_automaton::kEXPDO
-                    : goal == 3 ? m_automaton::kARRDO
-                                : -1;
+  const int first = m_automaton::goal_token(goal);
   const m_automaton::Outcome outcome = m_automaton::run(*this, first);
   if (outcome == m_automaton::Outcome::accepted) return &this->root_node;
   if (outcome == m_automaton::Outcome::syntax_error) this->error_pos = current_.offset;

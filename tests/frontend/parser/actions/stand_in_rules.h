@@ -7,15 +7,24 @@
 // node.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "frontend/parser/grammar/m_grammar.h"
 #include "frontend/tree/parse_tree.h"
 #include "frontend/tree/pt_alloc.h"
 
-// The node kind a rule builds, or kKeepFirst: the rule yields its first
-// right-hand-side value (an empty rule yields an empty leaf).
+// The node kind a stand-in rule builds, or kKeepFirst: the rule yields its
+// first right-hand-side value (an empty rule yields an empty leaf).
 inline constexpr std::int16_t kKeepFirst = -1;
-extern const std::int16_t kRuleNodeKind[238];
+struct StandInRule {
+  m_grammar::Rule rule;
+  std::int16_t kind;
+};
+extern const StandInRule kStandInRules[];
+extern const std::size_t kStandInRuleCount;
+// The kind that the stand-in builds for `rule`.
+std::int16_t stand_in_kind(int rule);
 
 // Whether nodes of `kind` are lists whose left nests are flattened.
 extern const std::array<bool, kMNonTerminalCount> kListKind;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include <utility/ut_memory.h>
@@ -84,6 +85,21 @@ TEST_F(Flatten, HundredThousandDeepNestNeedsNoStack) {
   ASSERT_EQ(stmts.node.count, 100000);
   EXPECT_EQ(stmts.node.children[0].leaf.position, 1u);
   EXPECT_EQ(stmts.node.children[99999].leaf.position, 100000u);
+}
+
+// The stand-in covers every rule of the groups it stands in for (the class
+// and expression rules) that runs an action, once, and nothing else.
+TEST(StandInRules, CoverTheRulesOfTheirGroupsThatRunAnAction) {
+  using namespace m_grammar;
+  std::set<int> listed;
+  for (std::size_t i = 0; i < kStandInRuleCount; ++i) {
+    const int rule = kStandInRules[i].rule;
+    EXPECT_TRUE(listed.insert(rule).second) << "rule " << rule << " twice";
+  }
+  for (int rule = 0; rule < kRuleCount; ++rule) {
+    const bool stood_in = (rule >= kFirstClassRule && rule < kFirstStatementRule) || rule >= kFirstExpressionRule;
+    EXPECT_EQ(listed.count(rule) == 1, stood_in && !keeps_first_value(rule)) << "rule " << rule;
+  }
 }
 
 }  // namespace
