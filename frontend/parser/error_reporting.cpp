@@ -1,6 +1,6 @@
 // Reporting the parser's pending error: where it is placed, its location
-// prefix and text, the throwing and the buffer forms, the incomplete-input
-// test and the class system's errors.
+// prefix and text, the throwing and the buffer forms and the class system's
+// errors.
 
 #include <algorithm>
 #include <cstring>
@@ -133,45 +133,6 @@ void MPARSER_T<T>::issue_error(MessageSink buffer, char* id) {
 }
 
 template <class T>
-int MPARSER_T<T>::is_more_input_needed(bool* more, std::size_t* position, MessageSink buffer, char* id,
-                                       const uchar_t* text, std::size_t length) {
-  constexpr int kIncompleteInput = 0x10005;
-  set_buffer(text, length, nullptr, 1);
-  // Only a callback that was installed and running is resumed afterwards,
-  // whichever way the parse ends.
-  struct Resume {
-    LEXER_T<T>& lexer;
-    bool active;
-    ~Resume() {
-      if (active) lexer.resume_comment_fcn();
-    }
-  } resume{this->lexer, this->lexer.comment_fcn != nullptr && this->lexer.comment_fcn_active};
-  this->lexer.suspend_comment_fcn();
-  *more = false;
-  Tree* tree = nullptr;
-  try {
-    tree = parse(1);
-  } catch (const fl::except::IMsgIDException& e) {
-    // An error its recorder raised at once is still a syntax error of the
-    // text: it is answered like any other. Anything else passes on.
-    if (!is_pending_error(e)) throw;
-  }
-  if (tree) {
-    *more = this->lexer.is_continued();
-    return 0;
-  }
-  set_incomplete();
-  if (this->template error_is<lt::m_incomplete_statement>() || this->template error_is<lt::m_missing_end>() ||
-      this->template error_is<lt::m_unterminated_block_comment>()) {
-    *more = true;
-  }
-  if (this->error_pos > length) this->error_pos = length;
-  if (position) *position = this->error_pos;
-  issue_error(buffer, id);
-  return this->pending_error ? kIncompleteInput : 0;
-}
-
-template <class T>
 bool MPARSER_T<T>::is_pending_error(const fl::except::IMsgIDException& e) const {
   if (!this->pending_error) return false;
   // The raised message ID may carry another identifier (the class system's),
@@ -220,8 +181,6 @@ std::string MPARSER_T<T>::stringFromMsgID(const resource_core::BaseMsgID& id) {
   template std::string MPARSER_T<T>::text_of_error();                                                 \
   template void MPARSER_T<T>::issue_error();                                                          \
   template void MPARSER_T<T>::issue_error(MessageSink, char*);                                        \
-  template int MPARSER_T<T>::is_more_input_needed(bool*, std::size_t*, MessageSink, char*, const uchar_t*, \
-                                                  std::size_t);                                       \
   template bool MPARSER_T<T>::is_pending_error(const fl::except::IMsgIDException&) const;             \
   template void MPARSER_T<T>::kobs_err(const char*, const std::u16string&, Tree*);                    \
   template void MPARSER_T<T>::kobs_err(const resource_core::BaseMsgID&, Tree*);                       \

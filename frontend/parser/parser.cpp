@@ -122,6 +122,47 @@ _M_parse_tree_T<T>* MPARSER_T<T>::yacc_parse(ParserGoal goal) {
   mxErrMsgId(ORVANT::legacy_two_part::m_complicated_parse(std::string()));
 }
 
+// Whether `text` is a complete statement list or needs more lines: the
+// incomplete-input test of an interactive host.
+template <class T>
+int MPARSER_T<T>::is_more_input_needed(bool* more, std::size_t* position, MessageSink buffer, char* id,
+                                       const uchar_t* text, std::size_t length) {
+  constexpr int kIncompleteInput = 0x10005;
+  set_buffer(text, length, nullptr, kGoalStatements);
+  // Only a callback that was installed and running is resumed afterwards,
+  // whichever way the parse ends.
+  struct Resume {
+    LEXER_T<T>& lexer;
+    bool active;
+    ~Resume() {
+      if (active) lexer.resume_comment_fcn();
+    }
+  } resume{this->lexer, this->lexer.comment_fcn != nullptr && this->lexer.comment_fcn_active};
+  this->lexer.suspend_comment_fcn();
+  *more = false;
+  Tree* tree = nullptr;
+  try {
+    tree = parse(kGoalStatements);
+  } catch (const fl::except::IMsgIDException& e) {
+    // An error its recorder raised at once is still a syntax error of the
+    // text: it is answered like any other. Anything else passes on.
+    if (!is_pending_error(e)) throw;
+  }
+  if (tree) {
+    *more = this->lexer.is_continued();
+    return 0;
+  }
+  set_incomplete();
+  if (this->template error_is<ORVANT::legacy_two_part::m_incomplete_statement>() || this->template error_is<ORVANT::legacy_two_part::m_missing_end>() ||
+      this->template error_is<ORVANT::legacy_two_part::m_unterminated_block_comment>()) {
+    *more = true;
+  }
+  if (this->error_pos > length) this->error_pos = length;
+  if (position) *position = this->error_pos;
+  issue_error(buffer, id);
+  return this->pending_error ? kIncompleteInput : 0;
+}
+
 template <class T>
 _M_parse_tree_T<T>* MPARSER_T<T>::copy_parse_tree(Tree* tree) {
   return ::copy_parse_tree<T>(this->lexer.memory_context, tree);

@@ -3,9 +3,6 @@
 // printed as `mfe check` prints it. Exit status: 0 a tree, 1 a syntax error,
 // 2 a usage error or a file that could not be read.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fl/i18n.h>
 
@@ -14,22 +11,6 @@
 #include "tools/mfe/commands.h"
 
 namespace mfe_tool {
-
-bool read_source_file(const std::string& path, std::string* bytes) {
-  // A directory opens as a stream on this system but holds no text.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  *bytes = s.str();
-  // Editors may start a UTF-8 file with a byte-order mark; it is no
-  // character of the source.
-  if (bytes->compare(0, 3, "\xEF\xBB\xBF") == 0) bytes->erase(0, 3);
-  return true;
-}
 
 template <class T>
 void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes, ParserGoal goal,
