@@ -16,6 +16,7 @@
 #include <ir/uchar_bidi_map.h>
 #include <ir/uchar_symbol_table.h>
 #include <kobs/is_class.h>
+#include <tokenizer/mtok_kinds.h>
 #include <utility/ut_print.h>
 
 #include "diagnostics/msgid_exception.h"
@@ -192,8 +193,8 @@ inline void LEXER_T<T>::take_raw(M_token_T<T>* out, unsigned packed, std::size_t
   record_token_start();
   out->text = reinterpret_cast<const T*>(tokenizer->text) + position;
   out->offset = position;
-  out->length = packed >> 8;
-  out->code = kRawKindToToken[packed & 0x7f];
+  out->length = mtok::length_of(packed);
+  out->code = kRawKindToToken[mtok::kind_of(packed)];
 }
 
 template <class T>
@@ -217,10 +218,10 @@ void LEXER_T<T>::next_token(M_token_T<T>* out) {
   if (!pcode_input) [[likely]] {
     std::size_t white;
     unsigned packed = tokenizer->next_token_skip_white(&white);
-    raw_entry entry = kRawEntries.e[packed & 0x7f];
+    raw_entry entry = kRawEntries.e[mtok::kind_of(packed)];
     unsigned short code = entry.code;
     lex_action act = entry.act;
-    std::size_t length = packed >> 8;
+    std::size_t length = mtok::length_of(packed);
     if (act == act_deliver || (act == act_name && length <= kMaxNameLength)) [[likely]] {
       if constexpr (std::is_same_v<T, char16_t>) {
         if (white) record_token_start();
@@ -272,9 +273,9 @@ void LEXER_T<T>::next_token_from(M_token_T<T>* out, unsigned packed, std::size_t
       case act_dots: {
         // A continuation, its comment and its line end make one comment token.
         unsigned more = tokenizer->next_token();
-        unsigned kind = more & 0x7f;
-        out->length += more >> 8;
-        if (kind == 105 || kind == 110) out->length += tokenizer->next_token() >> 8;
+        const unsigned kind = mtok::kind_of(more);
+        out->length += mtok::length_of(more);
+        if (kind == mtok::K_COMMENT || kind == mtok::K_PRAGMA) out->length += mtok::length_of(tokenizer->next_token());
         fetched = out->length;
       }
         [[fallthrough]];
