@@ -23,8 +23,10 @@ namespace {
 // as Expr -> Variable, separators, the statement forms that only pass a
 // statement on: the grammar's @keep rules) are about half of all reductions
 // of real code; the driver skips their action call.
-constinit const m_automaton::DenseTables kParserTables =
-    m_automaton::make_dense_tables<m_grammar::keeps_first_value>();
+// (A function of this file: the address of the header's inline function is
+// no constant expression under every set of compiler options.)
+constexpr bool keeps_first(int rule) { return m_grammar::keeps_first_value(rule); }
+constinit const m_automaton::DenseTables kParserTables = m_automaton::make_dense_tables<keeps_first>();
 
 }  // namespace
 
