@@ -112,11 +112,15 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
   *c = probe;
   c->references = 1;
   c->pinned = 0;
+  bool owns_storage = false;  // until then the value's storage is the caller's
   try {
-    if (copy_storage) own_value(types->memory, *c);
+    if (copy_storage) {
+      own_value(types->memory, *c);
+      owns_storage = true;
+    }
     add_constant(types->memory, s, c);
   } catch (...) {
-    if (copy_storage) free_constant_storage(types->memory, c);
+    if (owns_storage) free_constant_storage(types->memory, c);
     s.constants.give(c);
     throw;
   }
