@@ -8,37 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <ir/ir_term.h>
-#include <utility/ut_memory.h>
+#include "tests/host/ir/ir_world.h"
 
 namespace {
 
-struct contexts {
-  _memory_context* memory = ut_new_memory_context();
-  _type_context types{};
-  _type_io_context type_io{};
-  _ir_context ir{};
-  _common_context common{};
-  _common_context_M_builtin builtins{};
-  contexts() {
-    mps_initialize_type_context(&types, memory);
-    mps_initialize_type_io_context(&type_io, &types);
-    mps_initialize_ir_context(&ir, memory, &types);
-    mps_initialize_common_context(&common, &type_io, &types, &ir);
-    mps_initialize_common_context_M_builtin(&builtins, &common);
-  }
-  ~contexts() {
-    mps_clear_common_context_M_builtin(&builtins);
-    mps_clear_common_context(&common);
-    mps_clear_ir_context(&ir);
-    mps_clear_type_io_context(&type_io);
-    mps_clear_type_context(&types);
-    ut_delete_memory_context(memory);
-  }
-};
-
 // (; (= x (f (@ a) (int-to-mxarray 1))) ...) with `statements` assignments.
-term_node* build(contexts& c, const std::vector<variable_node*>& vars, _constant* f, int statements) {
+term_node* build(ir_world& c, const std::vector<variable_node*>& vars, _constant* f, int statements) {
   term_node* list = mps_new_protected_application(
       &c.ir, 0, 1, mps_new_constant_term(&c.ir, 0, mps_common_constant(&c.common, mps_common::sequence)));
   for (int k = 0; k < statements; ++k) {
@@ -56,7 +31,7 @@ term_node* build(contexts& c, const std::vector<variable_node*>& vars, _constant
 }
 
 void BM_BuildCloneDelete(benchmark::State& state) {
-  contexts c;
+  ir_world c;
   std::vector<variable_node*> vars;
   std::vector<std::string> names;
   for (int k = 0; k < 64; ++k) names.push_back("v" + std::to_string(k));
@@ -81,7 +56,7 @@ void BM_BuildCloneDelete(benchmark::State& state) {
 BENCHMARK(BM_BuildCloneDelete)->Arg(1000)->Arg(100000);
 
 void BM_InternConstants(benchmark::State& state) {
-  contexts c;
+  ir_world c;
   const int distinct = static_cast<int>(state.range(0));
   std::vector<_constant*> held;
   for (int k = 0; k < distinct; ++k) held.push_back(mps_new_int_constant(&c.common, k));
@@ -97,7 +72,7 @@ void BM_InternConstants(benchmark::State& state) {
 BENCHMARK(BM_InternConstants)->Arg(16)->Arg(100000);
 
 void BM_InternStrings(benchmark::State& state) {
-  contexts c;
+  ir_world c;
   std::vector<std::string> texts;
   for (int k = 0; k < 1000; ++k) texts.push_back("name_" + std::to_string(k));
   std::vector<_constant*> held;

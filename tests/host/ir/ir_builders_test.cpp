@@ -53,8 +53,7 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
   }
   EXPECT_THROW(mps_new_constant_application_M_builtin(b, 0, "no-such-builtin", {}), std::invalid_argument);
   EXPECT_EQ(mps_make_dereference(c, 0, nullptr), nullptr);
-  w.drop(x);
-  w.drop(y);
+  w.drop(x, y);
 }
 
 TEST_F(Builders, ReadsAndWarpInputsAreRecognised) {
@@ -133,8 +132,7 @@ TEST_F(Builders, BindingGivesTheBuiltinItsOutputsOrRefuses) {
     if (!k.markers || k.printed == nullptr) {
       for (term_node* t : markers) w.drop(t);
     }
-    w.drop(a);
-    w.drop(b);
+    w.drop(a, b);
   }
 }
 
@@ -218,8 +216,7 @@ TEST_F(Builders, UnevaluatedConstantFunctionCallsStayCalls) {
                                                        "ORVANT:catenationDimensionMismatch", 0x310064, 0);
   EXPECT_EQ(w.print(error), "(error 'ORVANT:catenationDimensionMismatch' 3211364)");
   for (term_node* t : {slot, error}) w.drop(t);
-  w.drop(colon);
-  w.drop(a);
+  w.drop(colon, a);
 }
 
 }  // namespace

@@ -17,9 +17,7 @@ struct owned {
   _constant* c = nullptr;
   variable_node* v = nullptr;
   ~owned() {
-    w.drop(t);
-    w.drop(c);
-    w.drop(v);
+    w.drop(t, c, v);
   }
   template <class X>
   X* take(X*& x) {
@@ -233,33 +231,15 @@ TEST(IrAllocationFailure, SettingUpTheContextsRaisesAndLeaksNothing) {
   for (bool utf16 : {false, true}) {
     int n = 1;
     for (;; ++n) {
-      _memory_context* memory = ut_new_memory_context();
-      _type_context types{};
-      _type_io_context type_io{};
-      _ir_context ir{};
-      _common_context common{};
-      _common_context_M_builtin builtins{};
-      ut_mem_fail_nth(memory, n);
-      bool failed = false;
+      ir_world w(utf16, n);
+      if (w.set_up_error == nullptr) break;
       try {
-        mps_initialize_type_context(&types, memory);
-        mps_initialize_type_io_context(&type_io, &types);
-        mps_initialize_ir_context(&ir, memory, &types);
-        (utf16 ? umps_initialize_common_context : mps_initialize_common_context)(&common, &type_io, &types, &ir);
-        mps_initialize_common_context_M_builtin(&builtins, &common);
+        std::rethrow_exception(w.set_up_error);
       } catch (const fl::except::IMsgIDException& e) {
-        failed = true;
-        EXPECT_TRUE(is_nomem(e));
+        EXPECT_TRUE(is_nomem(e)) << "allocation " << n;
       }
-      ut_mem_fail_nth(memory, 0);
-      mps_clear_common_context_M_builtin(&builtins);
-      mps_clear_common_context(&common);
-      mps_clear_ir_context(&ir);
-      mps_clear_type_io_context(&type_io);
-      mps_clear_type_context(&types);
-      EXPECT_EQ(ut_mem_live_blocks(memory), 0) << "allocation " << n;
-      ut_delete_memory_context(memory);
-      if (!failed) break;
+      w.clear();
+      EXPECT_EQ(ut_mem_live_blocks(w.memory), 0) << "allocation " << n;
       ASSERT_LT(n, 5000);
     }
     EXPECT_GT(n, 5);

@@ -95,8 +95,7 @@ TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
     // The same text makes the same constant.
     _constant* again = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
     EXPECT_EQ(again, c);
-    this->w.drop(again);
-    this->w.drop(c);
+    this->w.drop(again, c);
   }
 }
 
@@ -107,8 +106,7 @@ TEST_F(Literals, EightBitStringsAreUtf8) {
   const char16_t wide[] = u"'gr\u00fc\u00dfe'";
   _constant* w16 = mps_parse_orvant_string_to_array<char16_t>(&w.builtins, wide, 7);
   EXPECT_EQ(w16, c);
-  w.drop(w16);
-  w.drop(c);
+  w.drop(w16, c);
 }
 
 }  // namespace

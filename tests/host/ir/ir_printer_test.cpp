@@ -98,8 +98,7 @@ TEST_F(Printer, PositionsAndLineEndOnlyWhenAsked) {
   std::fclose(stream);
   EXPECT_STREQ(buffer, "(= x 4)\nx");
   std::free(buffer);
-  w.drop(t);
-  w.drop(x);
+  w.drop(t, x);
 }
 
 TEST_F(Printer, TheSameTermPrintsTheSameInAnyContext) {
