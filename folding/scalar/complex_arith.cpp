@@ -112,17 +112,6 @@ void complex_times(double a, double b, double c, double d, double& re, double& i
   if (std::isnan(re) || std::isnan(im)) internalComplexTimesHelper(a, b, c, d, re, im);
 }
 
-void complex_square(double a, double b, double& re, double& im) {
-  if (b == 0.0) {
-    re = a * a;
-    im = 0.0;
-    return;
-  }
-  re = a * a - b * b;
-  im = a * b + a * b;
-  if (std::isnan(re) || std::isnan(im)) internalComplexTimesHelper(a, b, a, b, re, im);
-}
-
 void complex_reciprocal(double a, double b, double& re, double& im) {
   if (b == 0.0) {
     re = 1.0 / a;

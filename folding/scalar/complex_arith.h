@@ -23,10 +23,6 @@ extern template void internalComplexTimesHelper<double>(double, double, double, 
 // otherwise the plain formula, repaired when a part is NaN.
 void complex_times(double a, double b, double c, double d, double& re, double& im);
 
-// The square of a + bi: (a^2, +0) when b is zero, otherwise
-// (a^2 - b^2, ab + ab), repaired when a part is NaN.
-void complex_square(double a, double b, double& re, double& im);
-
 // 1 / (a + bi), scaled as in locComplexRdivide.
 void complex_reciprocal(double a, double b, double& re, double& im);
 

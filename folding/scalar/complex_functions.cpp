@@ -158,7 +158,7 @@ void locComplexPower(T a, T b, T c, T d, T& re, T& im) {
     T zi = b;
     while (n > 0) {
       if (qdmFdlibm_fmod(n, 2) == 1) complex_times(rr, ri, zr, zi, rr, ri);
-      complex_square(zr, zi, zr, zi);
+      complex_times(zr, zi, zr, zi, zr, zi);  // (re^2 - im^2, re im + re im)
       n = std::floor(n / 2);
     }
     // The fractional part through the square root or exp(f log(a + bi)).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "folding/scalar/exp_kernel.h"
 #include "folding/scalar/ieee_double.h"
 
 namespace qdm_scalar::detail {
@@ -28,13 +29,6 @@ constexpr double invln2 = from_words(0x3ff71547, 0x652b82fe);  // 1.442695040888
 // Beyond these e^x overflows or underflows.
 constexpr double o_threshold = from_words(0x40862E42, 0xFEFA39EF);  //  7.09782712893383973096e+02
 constexpr double u_threshold = from_words(0xc0874910, 0xD52D3051);  // -7.45133219101941108420e+02
-
-// The rational approximation of e^r: R(r^2) = r - (P1 r^2 + ... + P5 r^10).
-constexpr double P1 = from_words(0x3FC55555, 0x5555553E);  //  1.66666666666666019037e-01
-constexpr double P2 = from_words(0xBF66C16C, 0x16BEBD93);  // -2.77777777770155933842e-03
-constexpr double P3 = from_words(0x3F11566A, 0xAF25DE2C);  //  6.61375632143793436117e-05
-constexpr double P4 = from_words(0xBEBBBD41, 0xC5D26BF1);  // -1.65339022054652515390e-06
-constexpr double P5 = from_words(0x3E663769, 0x72BEA4D0);  //  4.13813679705723846039e-08
 
 // ln(1 + f) = 2s + Lg1 s^3 + ... + Lg7 s^15, s = f / (2 + f).
 constexpr double Lg1 = from_words(0x3FE55555, 0x55555593);  // 6.666666666666735130e-01
@@ -82,8 +76,7 @@ double qdmFdlibm_exp(double x) {
     return 1.0 + x;
   }
 
-  const double t = x * x;
-  const double c = x - t * (P1 + t * (P2 + t * (P3 + t * (P4 + t * P5))));
+  const double c = exp_kernel::c_of(x);
   if (k == 0) return 1.0 - ((x * c) / (c - 2.0) - x);
   const double y = 1.0 - ((lo - (x * c) / (2.0 - c)) - hi);
   if (k >= -1021) return ieee::add_to_exponent(y, k);

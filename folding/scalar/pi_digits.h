@@ -23,7 +23,8 @@ inline constexpr std::array<std::int32_t, 66> two_over_pi = {
 
 // pi/2 in 24-bit pieces: each element holds the next 24 bits of pi/2, so the
 // sum of the first k elements is pi/2 to 24k bits and every product of an
-// element with a 24-bit integer is exact.
+// element with a 24-bit integer is exact. A double's remainder takes the
+// first five; the rest serve wider results.
 inline constexpr std::array<double, 8> pi_over_2_pieces = {
     ieee::from_bits(0x3ff921fb40000000ULL),  // 1.57079625129699707031e+00
     ieee::from_bits(0x3e74442d00000000ULL),  // 7.54978941586159635335e-08

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "folding/scalar/exp_kernel.h"
 #include "folding/scalar/ieee_double.h"
 
 namespace qdm_scalar::detail {
@@ -29,13 +30,6 @@ constexpr double L3 = from_words(0x3FD55555, 0x518F264D);  // 3.3333332981837743
 constexpr double L4 = from_words(0x3FD17460, 0xA91D4101);  // 2.72728123808534006489e-01
 constexpr double L5 = from_words(0x3FCD864A, 0x93C9DB65);  // 2.30660745775561754067e-01
 constexpr double L6 = from_words(0x3FCA7E28, 0x4A454EEF);  // 2.06975017800338417784e-01
-
-// The rational approximation of e^r, as in exp.
-constexpr double P1 = from_words(0x3FC55555, 0x5555553E);  //  1.66666666666666019037e-01
-constexpr double P2 = from_words(0xBF66C16C, 0x16BEBD93);  // -2.77777777770155933842e-03
-constexpr double P3 = from_words(0x3F11566A, 0xAF25DE2C);  //  6.61375632143793436117e-05
-constexpr double P4 = from_words(0xBEBBBD41, 0xC5D26BF1);  // -1.65339022054652515390e-06
-constexpr double P5 = from_words(0x3E663769, 0x72BEA4D0);  //  4.13813679705723846039e-08
 
 constexpr double lg2 = from_words(0x3FE62E42, 0xFEFA39EF);      // ln 2
 constexpr double lg2_h = from_words(0x3FE62E43, 0x00000000);    // ln 2, high part
@@ -227,9 +221,8 @@ double qdmFdlibm_pow(double x, double y) {
   const double v = (p_l - (t - p_h)) * lg2 + t * lg2_l;
   z = u + v;
   const double w = v - (z - u);
-  const double tt = z * z;
-  const double t1e = z - tt * (P1 + tt * (P2 + tt * (P3 + tt * (P4 + tt * P5))));
-  const double r = (z * t1e) / (t1e - 2.0) - (w + z * w);
+  const double c = exp_kernel::c_of(z);
+  const double r = (z * c) / (c - 2.0) - (w + z * w);
   z = 1.0 - (r - z);
   j = ieee::high_word(z) + n * (1 << ieee::exponent_shift);
   if ((j >> ieee::exponent_shift) <= 0)

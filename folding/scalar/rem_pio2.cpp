@@ -32,7 +32,7 @@ constexpr double pio2_3t = from_words(0x397B839A, 0x252049C1);  // 8.47842766036
 constexpr std::int32_t pi_over_4_high = 0x3fe921fb;        // |x| <= pi/4: no reduction
 constexpr std::int32_t three_pi_over_4_high = 0x4002d97c;  // |x| < 3pi/4: n is +-1
 constexpr std::int32_t pi_over_2_high = 0x3ff921fb;        // |x| near pi/2
-constexpr std::int32_t medium_limit_high = 0x413921fb;     // |x| <= 2^19 pi/2
+constexpr std::int32_t medium_limit_high = 0x413921fb;     // |x| up to 2^20 pi/2
 
 // Terms of the products kept for double precision, and the room of the work
 // arrays: a double never needs more than a few terms beyond them.

@@ -55,36 +55,19 @@ Exact exact(double re, double im) { return {bits(re), bits(im)}; }
          << static_cast<double>(expected.real()) << ", " << static_cast<double>(expected.imag()) << ")";
 }
 
-Complex divide(double a, double b, double c, double d) {
+// The result parts of a function that returns them through references.
+template <auto F, class... Args>
+Complex result(Args... args) {
   Complex r{};
-  locComplexRdivide(a, b, c, d, r.re, r.im);
+  F(args..., r.re, r.im);
   return r;
 }
-Complex sqrt_of(double x, double y) {
-  Complex r{};
-  locComplexSqrt(x, y, r.re, r.im);
-  return r;
-}
-Complex log_of(double x, double y) {
-  Complex r{};
-  locComplexLog(x, y, r.re, r.im);
-  return r;
-}
-Complex power(double a, double b, double c, double d) {
-  Complex r{};
-  locComplexPower(a, b, c, d, r.re, r.im);
-  return r;
-}
-Complex exp_of(double p, double q) {
-  Complex r{};
-  complex_exp(p, q, r.re, r.im);
-  return r;
-}
-Complex times(double a, double b, double c, double d) {
-  Complex r{};
-  complex_times(a, b, c, d, r.re, r.im);
-  return r;
-}
+constexpr auto divide = result<locComplexRdivide<double>, double, double, double, double>;
+constexpr auto sqrt_of = result<locComplexSqrt<double>, double, double>;
+constexpr auto log_of = result<locComplexLog<double>, double, double>;
+constexpr auto power = result<locComplexPower<double>, double, double, double, double>;
+constexpr auto exp_of = result<complex_exp, double, double>;
+constexpr auto times = result<complex_times, double, double, double, double>;
 // The helper on the plain product, as its callers leave it.
 Complex repaired(double a, double b, double c, double d) {
   Complex r{a * c - b * d, b * c + a * d};

@@ -61,14 +61,14 @@ const Sweep kSweeps[] = {
        return Arguments{s.uniform(-10, 10), 0};
      },
      [](Arguments a) { return cosine(a.x); }, [](Arguments a) { return std::cos(a.x); }, 1},
-    {"sin of +-[2^-30, 1e300], log-uniform",
+    {"sin of +-[2^-30, 2^997), uniform in the binades",
      [](Sampler& s) {
-       return Arguments{s.log_uniform(0x1p-30, 1e300, true), 0};
+       return Arguments{s.binade(993, 2019, true), 0};
      },
      [](Arguments a) { return sine(a.x); }, [](Arguments a) { return std::sin(a.x); }, 1},
-    {"cos of +-[2^-30, 1e300], log-uniform",
+    {"cos of +-[2^-30, 2^997), uniform in the binades",
      [](Sampler& s) {
-       return Arguments{s.log_uniform(0x1p-30, 1e300, true), 0};
+       return Arguments{s.binade(993, 2019, true), 0};
      },
      [](Arguments a) { return cosine(a.x); }, [](Arguments a) { return std::cos(a.x); }, 1},
     {"exp on [-745, 709.78]",
@@ -76,9 +76,9 @@ const Sweep kSweeps[] = {
        return Arguments{s.uniform(-745, 709.78), 0};
      },
      [](Arguments a) { return qdmFdlibm_exp(a.x); }, [](Arguments a) { return std::exp(a.x); }, 1},
-    {"exp of +-[1e-300, 1], log-uniform",
+    {"exp of +-[2^-996, 1), uniform in the binades",
      [](Sampler& s) {
-       return Arguments{s.log_uniform(1e-300, 1, true), 0};
+       return Arguments{s.binade(27, 1022, true), 0};
      },
      [](Arguments a) { return qdmFdlibm_exp(a.x); }, [](Arguments a) { return std::exp(a.x); }, 1},
     {"log of any positive finite double",
@@ -119,9 +119,9 @@ const Sweep kSweeps[] = {
      },
      [](Arguments a) { return qdmFdlibm_hypot(a.x, a.y); }, [](Arguments a) { return std::hypot(a.x, a.y); },
      1},
-    {"hypot of [1e-323, 1e-300]^2, log-uniform",
+    {"hypot of [0, 2^-996)^2, uniform in the binades",
      [](Sampler& s) {
-       return Arguments{s.log_uniform(1e-323, 1e-300), s.log_uniform(1e-323, 1e-300)};
+       return Arguments{s.binade(0, 26), s.binade(0, 26)};
      },
      [](Arguments a) { return qdmFdlibm_hypot(a.x, a.y); }, [](Arguments a) { return std::hypot(a.x, a.y); },
      1},
@@ -151,9 +151,9 @@ const Sweep kSweeps[] = {
      },
      [](Arguments a) { return qdmFdlibm_fmod(a.x, a.y); }, [](Arguments a) { return std::fmod(a.x, a.y); },
      0},
-    {"fmod of any finite double by [1e-320, 1e3], log-uniform",
+    {"fmod of any finite double by +-[0, 2^10), uniform in the binades",
      [](Sampler& s) {
-       return Arguments{s.any_finite(), s.log_uniform(1e-320, 1e3, true)};
+       return Arguments{s.any_finite(), s.binade(0, 1032, true)};
      },
      [](Arguments a) { return qdmFdlibm_fmod(a.x, a.y); }, [](Arguments a) { return std::fmod(a.x, a.y); },
      0},

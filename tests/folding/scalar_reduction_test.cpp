@@ -30,14 +30,15 @@ const Reduction kReductions[] = {
     {0xc004000000000000ULL, 6, 0x3fe487ed5110b461ULL, 0x3c6a62633145c06eULL},  // -2.5
     {0x3ff921fb54442d18ULL, 1, 0xbc91a62633145c07ULL, 0x391f1976b7ed8fbcULL},  // pi/2
     {0xbff921fb54442d18ULL, 7, 0x3c91a62633145c07ULL, 0xb91f1976b7ed8fbcULL},  // -pi/2
-    // Medium: up to 2^19 pi/2, one to three rounds of pi/2 in pieces.
+    // Medium: up to 2^20 pi/2, one to three rounds of pi/2 in pieces.
     {0x400921fb54442d18ULL, 2, 0xbca1a62633145c07ULL, 0x392f1976b7ed8fbcULL},  // pi
     {0x4012d97c7f3321d2ULL, 3, 0xbcaa79394c9e8a0aULL, 0xb94456737b06ea1aULL},  // 3pi/2
     {0x4010000000000000ULL, 3, 0xbfe6cbe3f9990e92ULL, 0x3c861b1acd85d7d7ULL},  // 4
     {0x40f86a0000000000ULL, 6, 0xbfa24eaa40c55c7aULL, 0x3c108d8f02c973ceULL},  // 1e5
-    {0x4147f7ec53a8d491ULL, 0, 0xbdeeacd7c60e9693ULL, 0xba8fd4d6d0ffed66ULL},  // 1e6 pi
-    // Large: through the digits of 2/pi.
     {0x413921fb54442d18ULL, 0, 0xbdd1a62633145c07ULL, 0x3a5f1976b7ed8fbcULL},  // 2^20 pi/2
+    // Large: through the digits of 2/pi.
+    {0x413921fc00000000ULL, 0, 0x3fe5777a5cf72cedULL, 0xbc698a2e03707345ULL},  // 1647100
+    {0x4147f7ec53a8d491ULL, 0, 0xbdeeacd7c60e9693ULL, 0xba8fd4d6d0ffed66ULL},  // 1e6 pi
     {0x430c6bf526340000ULL, 5, 0x3fe13eaef79f9ce8ULL, 0xbc8113d985bca810ULL},  // 1e15
     {0xc3fa055690d9db80ULL, 4, 0xbfdabf15adb2d89dULL, 0xbc536ce4b64c0c12ULL},  // -3e19
     {0x4480f0cf064dd592ULL, 3, 0x3fe19eab99633cd8ULL, 0xbc6269e0fc062c98ULL},  // 1e22

@@ -51,17 +51,21 @@ inline std::uint64_t ulp_distance(double a, double b) {
                  : static_cast<std::uint64_t>(db) - static_cast<std::uint64_t>(da);
 }
 
-// Arguments from a fixed seed: the same sequence on every run.
+// Arguments from a fixed seed, made with integer and exact operations only:
+// the same sequence on every run and every platform.
 class Sampler {
  public:
   explicit Sampler(std::uint64_t seed) : engine_(seed) {}
   // Uniform in [lo, hi).
-  double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
-  // Uniform in the logarithm over [lo, hi), 0 < lo < hi, with a random sign
-  // when signed is set.
-  double log_uniform(double lo, double hi, bool with_sign = false) {
-    const double v = std::exp(uniform(std::log(lo), std::log(hi)));
-    return with_sign && (engine_() & 1) != 0 ? -v : v;
+  double uniform(double lo, double hi) { return std::fma(hi - lo, unit(), lo); }  // one rounding
+  // A double with a random significand whose biased exponent field is
+  // uniform in [min_field, max_field] (0 makes subnormals, 2046 the largest
+  // binade), negative half of the time when with_sign is set.
+  double binade(int min_field, int max_field, bool with_sign = false) {
+    const std::uint64_t span = static_cast<std::uint64_t>(max_field - min_field + 1);
+    const std::uint64_t field = static_cast<std::uint64_t>(min_field) + engine_() % span;
+    const std::uint64_t sign = with_sign && (engine_() & 1) != 0 ? std::uint64_t{1} << 63 : 0;
+    return from_bits(sign | field << 52 | (engine_() & ((std::uint64_t{1} << 52) - 1)));
   }
   // Any finite double: random bits, NaNs and infinities redrawn.
   double any_finite() {
