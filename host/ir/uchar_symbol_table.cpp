@@ -1,4 +1,4 @@
-#include "ir/uchar_symbol_table.h"
+#include <ir/uchar_symbol_table.h>
 
 #include <mutex>
 #include <string_view>
