@@ -123,7 +123,7 @@ struct _called_M_function_entries_T {
 };
 
 template <class T>
-struct _M_to_IR_T {
+struct MFE_API _M_to_IR_T {
   using Tree = _M_parse_tree_T<T>;
   using uchar_t = typename PARSER_T<T>::uchar_t;
 
