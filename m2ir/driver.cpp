@@ -95,7 +95,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   const T* source = reinterpret_cast<const T*>(text);
 
   // Parse.
-  parser->set_buffer(text, length, file_name, 1);
+  parser->set_buffer(text, length, file_name, kGoalStatements);
   context->pragma_context.buffer_base = source;
   context->pragma_context.record_count = 0;
   *is_script_file = false;
@@ -349,8 +349,9 @@ term_node* mps_M_to_IR(bool* is_script_file, variable_node** result_variable, un
                        void* is_variable_data, int output_count, bool is_pcode_file) {
   return convert_M_to_IR<T>(is_script_file, result_variable, function_position_count, function_positions, pragma_count,
                             pragmas, called_function_count, called_functions, parse_tree, context, code_name, file_name,
-                            text, length, 0, 0, nullptr, nullptr, is_function, is_function_data, is_function_data2,
-                            find_class, is_variable, is_variable_data, output_count, nullptr, is_pcode_file);
+                            text, length, kGoalFile, 0, nullptr, nullptr, is_function, is_function_data,
+                            is_function_data2, find_class, is_variable, is_variable_data, output_count, nullptr,
+                            is_pcode_file);
 }
 
 template <class T>
@@ -366,8 +367,9 @@ term_node* mps_M_to_IR_with_pragmas(bool* is_script_file, variable_node** result
                                     int output_count, typename fn_is_method_T<T>::type is_method) {
   return convert_M_to_IR<T>(is_script_file, result_variable, function_position_count, function_positions, pragma_count,
                             pragmas, called_function_count, called_functions, parse_tree, context, code_name, file_name,
-                            text, length, 0, 0, nullptr, nullptr, is_function, is_function_data, is_function_data2,
-                            find_class, is_variable, is_variable_data, output_count, is_method, false);
+                            text, length, kGoalFile, 0, nullptr, nullptr, is_function, is_function_data,
+                            is_function_data2, find_class, is_variable, is_variable_data, output_count, is_method,
+                            false);
 }
 
 // The level of the plain eval entry points: 3 below 0, which the missing
@@ -381,8 +383,8 @@ term_node* mps_expression_to_IR(variable_node** result_variable, _M_parse_tree_T
                                 void* is_function_data2, typename fn_find_class_T<T>::type find_class,
                                 typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
                                 int output_count) {
-  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, 2, eval_level, nullptr,
-                                      nullptr, is_function, is_function_data, is_function_data2, find_class,
+  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, kGoalExpression, eval_level,
+                                      nullptr, nullptr, is_function, is_function_data, is_function_data2, find_class,
                                       is_variable, is_variable_data, output_count);
 }
 
@@ -393,8 +395,8 @@ term_node* mps_statement_to_IR(variable_node** result_variable, _M_parse_tree_T<
                                void* is_function_data2, typename fn_find_class_T<T>::type find_class,
                                typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
                                int output_count) {
-  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, 1, eval_level, nullptr,
-                                      nullptr, is_function, is_function_data, is_function_data2, find_class,
+  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, kGoalStatements, eval_level,
+                                      nullptr, nullptr, is_function, is_function_data, is_function_data2, find_class,
                                       is_variable, is_variable_data, output_count);
 }
 
@@ -410,9 +412,9 @@ term_node* mps_statement_to_IR(variable_node** result_variable, _M_parse_tree_T<
                                         each_visible_name, each_visible_name_data, is_function, is_function_data,    \
                                         is_function_data2, find_class, is_variable, is_variable_data, output_count); \
   }
-MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_expression_to_IR_with_visible_names, 2)
-MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_eval_statement_to_IR_with_visible_names, 1)
-MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_file_statement_to_IR_with_visible_names, 0)
+MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_expression_to_IR_with_visible_names, kGoalExpression)
+MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_eval_statement_to_IR_with_visible_names, kGoalStatements)
+MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_file_statement_to_IR_with_visible_names, kGoalFile)
 #undef MFE_M2IR_VISIBLE_NAMES_ENTRY
 
 #define MFE_M2IR_DRIVER(T)                                                                                            \
