@@ -182,7 +182,9 @@ struct MFE_API _M_to_IR_T {
   _cat_fns* array_context = nullptr;
   std::uint64_t function_position_count = 0;
   std::uint64_t function_position_capacity = 0;
-  std::uint64_t* function_positions = nullptr;  // handed to the caller after each translation
+  // Positions of the translated script body and function definitions, as
+  // their translations append them; handed to the caller after each one.
+  std::uint64_t* function_positions = nullptr;
   // 0 at statement level, positive inside a value, negative while the top
   // value may be dropped (outputs may then be pending in lhs_node).
   std::int32_t expression_level = 0;

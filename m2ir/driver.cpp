@@ -64,6 +64,48 @@ variable_node* result_binding(term_node* result) {
   return mps_is_abstraction(head) && head->count > 0 ? head->variables[0] : nullptr;
 }
 
+// The lists of generated definitions of one translation, on the driver's
+// stack: the context points at them while the driver runs, and whatever
+// they still hold when it leaves is deleted with them.
+template <class T>
+class definition_lists {
+ public:
+  explicit definition_lists(_M_to_IR_T<T>* context) : context_(context) {
+    _ir_context* ir = context->ir_context;
+    // With no room the lists allocate nothing, so making them cannot fail.
+    mps_initialize_variable_list(ir, &generated_variables_, 0);
+    mps_initialize_term_list(ir, &generated_definitions_, 0);
+    mps_initialize_variable_list(ir, &support_variables_, 0);
+    mps_initialize_term_list(ir, &support_definitions_, 0);
+    context->generated_function_variables = &generated_variables_;
+    context->generated_function_definitions = &generated_definitions_;
+    context->support_function_variables = &support_variables_;
+    context->support_function_definitions = &support_definitions_;
+  }
+  definition_lists(const definition_lists&) = delete;
+  definition_lists& operator=(const definition_lists&) = delete;
+  ~definition_lists() { release(); }
+
+  void release() noexcept {
+    if (context_ == nullptr) return;
+    _ir_context* ir = context_->ir_context;
+    context_->generated_function_variables = context_->support_function_variables = nullptr;
+    context_->generated_function_definitions = context_->support_function_definitions = nullptr;
+    mps_delete_term_list_CPP(ir, &support_definitions_);
+    mps_delete_term_list_CPP(ir, &generated_definitions_);
+    mps_delete_variable_list(ir, &support_variables_);
+    mps_delete_variable_list(ir, &generated_variables_);
+    context_ = nullptr;
+  }
+
+ private:
+  _M_to_IR_T<T>* context_;
+  _variable_list generated_variables_{};
+  _term_list generated_definitions_{};
+  _variable_list support_variables_{};
+  _term_list support_definitions_{};
+};
+
 template <class T>
 const T* eval_label();
 template <>
@@ -178,36 +220,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   mir_initialize_called_procedures(context);
   fl::util::scope_guard clear_called([context] { ut_clear_ghash_table(&context->called_procedures); });
 
-  // The lists of generated definitions, on this stack. Whatever they still
-  // hold when the driver leaves is deleted with them.
-  _variable_list generated_variables{};
-  _term_list generated_definitions{};
-  _variable_list support_variables{};
-  _term_list support_definitions{};
-  mps_initialize_variable_list(ir, &generated_variables, 0);
-  fl::util::scope_guard release_generated_variables([&] {
-    context->generated_function_variables = nullptr;
-    mps_delete_variable_list(ir, &generated_variables);
-  });
-  mps_initialize_term_list(ir, &generated_definitions, 0);
-  fl::util::scope_guard release_generated_definitions([&] {
-    context->generated_function_definitions = nullptr;
-    mps_delete_term_list(ir, &generated_definitions);
-  });
-  mps_initialize_variable_list(ir, &support_variables, 0);
-  fl::util::scope_guard release_support_variables([&] {
-    context->support_function_variables = nullptr;
-    mps_delete_variable_list(ir, &support_variables);
-  });
-  mps_initialize_term_list(ir, &support_definitions, 0);
-  fl::util::scope_guard release_support_definitions([&] {
-    context->support_function_definitions = nullptr;
-    mps_delete_term_list(ir, &support_definitions);
-  });
-  context->generated_function_variables = &generated_variables;
-  context->generated_function_definitions = &generated_definitions;
-  context->support_function_variables = &support_variables;
-  context->support_function_definitions = &support_definitions;
+  definition_lists<T> definitions(context);
   fl::util::scope_guard reset([context, memory] {
     context->expression_level = 0;
     ut_ghash_empty(&context->symbol_table, 0);
@@ -270,10 +283,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   });
   hand_out_called_procedures(context, called_function_count, called_functions);
 
-  release_support_definitions.invoke();
-  release_support_variables.invoke();
-  release_generated_definitions.invoke();
-  release_generated_variables.invoke();
+  definitions.release();
   clear_called.invoke();
   release_called.cancel();
   release_pragmas.cancel();
@@ -376,29 +386,20 @@ term_node* mps_M_to_IR_with_pragmas(bool* is_script_file, variable_node** result
 // file name brings back to 0.
 constexpr unsigned eval_level = static_cast<unsigned>(-3);
 
-template <class T>
-term_node* mps_expression_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree,
-                                _M_to_IR_T<T>* context, const mir_source_unit<T>* text, unsigned long length,
-                                typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                                void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                                typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                                int output_count) {
-  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, kGoalExpression, eval_level,
-                                      nullptr, nullptr, is_function, is_function_data, is_function_data2, find_class,
-                                      is_variable, is_variable_data, output_count);
-}
-
-template <class T>
-term_node* mps_statement_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context,
-                               const mir_source_unit<T>* text, unsigned long length,
-                               typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                               void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                               typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                               int output_count) {
-  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, kGoalStatements, eval_level,
-                                      nullptr, nullptr, is_function, is_function_data, is_function_data2, find_class,
-                                      is_variable, is_variable_data, output_count);
-}
+#define MFE_M2IR_EVAL_ENTRY(NAME, GOAL)                                                                                \
+  template <class T>                                                                                                   \
+  term_node* NAME(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context,            \
+                  const mir_source_unit<T>* text, unsigned long length,                                                \
+                  typename fn_is_function_T<T>::type is_function, void* is_function_data, void* is_function_data2,     \
+                  typename fn_find_class_T<T>::type find_class, typename fn_is_variable_T<T>::type is_variable,        \
+                  void* is_variable_data, int output_count) {                                                          \
+    return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, GOAL, eval_level, nullptr, \
+                                        nullptr, is_function, is_function_data, is_function_data2, find_class,         \
+                                        is_variable, is_variable_data, output_count);                                  \
+  }
+MFE_M2IR_EVAL_ENTRY(mps_expression_to_IR, kGoalExpression)
+MFE_M2IR_EVAL_ENTRY(mps_statement_to_IR, kGoalStatements)
+#undef MFE_M2IR_EVAL_ENTRY
 
 #define MFE_M2IR_VISIBLE_NAMES_ENTRY(NAME, GOAL)                                                                     \
   template <class T>                                                                                                 \
