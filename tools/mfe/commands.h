@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lexer/parser_goal.h"
+
 template <class T>
 class MPARSER_T;
 template <class T>
@@ -42,6 +44,18 @@ void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* te
                       const std::string& id);
 // mfe ir: prints the IR term of one file, its called functions and pragmas.
 int run_ir(const std::vector<std::string>& args);
+// What one translation of a file is asked.
+struct translate_options {
+  bool utf16 = false;
+  ParserGoal goal = kGoalFile;
+  std::vector<std::string> folders;  // where function files are looked up, beside the file's own
+  std::string path;
+  bool print = true;  // print the term, the called functions and the pragmas
+};
+// Translates a file's bytes, printing its errors and warnings (and, with
+// `print`, its IR); 0 translated, 1 an error. Raises when the contexts
+// cannot be made.
+int translate_source(const translate_options& options, const std::string& bytes);
 // Parses a file's bytes with `goal` (see give_parser_file); the tree, or null
 // after printing the error as FILE:LINE:COL: error: MESSAGE [ID] on stdout.
 template <class T>

@@ -37,13 +37,6 @@ namespace mfe_tool {
 
 namespace {
 
-struct ir_options {
-  bool utf16 = false;
-  ParserGoal goal = kGoalFile;
-  std::vector<std::string> folders;  // where function files are looked up
-  std::string path;
-};
-
 // The host's answers to the translation's questions about names.
 struct name_host {
   std::vector<std::filesystem::path> folders;
@@ -124,7 +117,7 @@ void print_pragma(const M_token_T<T>& token, const T* text, bool positions_are_l
 }
 
 template <class T>
-int translate(const ir_options& options, const std::string& bytes) {
+int translate(const translate_options& options, const std::string& bytes) {
   _memory_context* memory = utGetMemoryContext();
   _M_front_end_contexts_T<T>* contexts = mps_new_M_front_end_contexts<T>(memory, utGetWarningContext());
   fl::util::scope_guard release_contexts([contexts] { mps_delete_M_front_end_contexts(contexts); });
@@ -183,6 +176,7 @@ int translate(const ir_options& options, const std::string& bytes) {
     std::fflush(stdout);
     return 1;
   }
+  if (!options.print) return 0;
   std::printf("%s\ncalls:\n", mps_unparse_term_text(context->type_io_context, term).c_str());
   for (unsigned long i = 0; i < called_count; ++i) {
     std::printf("%s\n", mps_constant_to_name(context->type_io_context, called[i]));
@@ -194,8 +188,14 @@ int translate(const ir_options& options, const std::string& bytes) {
 
 }  // namespace
 
+int translate_source(const translate_options& options, const std::string& bytes) {
+  // P-files hold 8-bit text only.
+  return options.utf16 && !is_pfile_path(options.path) ? translate<char16_t>(options, bytes)
+                                                       : translate<char>(options, bytes);
+}
+
 int run_ir(const std::vector<std::string>& args) {
-  ir_options options;
+  translate_options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--utf16") {
@@ -230,9 +230,7 @@ int run_ir(const std::vector<std::string>& args) {
     return 2;
   }
   try {
-    // P-files hold 8-bit text only.
-    return options.utf16 && !is_pfile_path(options.path) ? translate<char16_t>(options, bytes)
-                                                         : translate<char>(options, bytes);
+    return translate_source(options, bytes);
   } catch (const fl::except::IMsgIDException& e) {
     // The contexts themselves could not be made.
     std::fprintf(stderr, "mfe ir: %s [%s]\n", fold_newlines(e.what()).c_str(), e.GetID().c_str());

@@ -22,7 +22,8 @@ const Command commands[] = {
     {"pcode", "write P-files: pcode FILE.m... [-o OUT]", mfe_tool::run_pcode},
     {"tokens", "print the tokens of M files ([--utf16] FILE...)", mfe_tool::run_tokens},
     {"parse", "print the parse tree: parse [--utf16] [--goal G] FILE", mfe_tool::run_parse},
-    {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
+    {"check", "report errors and warnings: check [--utf16] [--syntax-only] [--path DIR]... FILE...",
+     mfe_tool::run_check},
     {"ir", "print the IR of a file: ir [--utf16] [--goal G] [--path DIR]... FILE", mfe_tool::run_ir},
 };
 
