@@ -15,14 +15,22 @@ namespace {
 template <class T>
 using Tree = _M_parse_tree_T<T>;
 
-// Whether the try body starts with a lone identifier and a separator.
 template <class T>
-bool starts_with_lone_identifier(Tree<T>* body) {
-  if (mir_child_count(body) == 0) return false;
-  Tree<T>* first = mir_child(body, 0);
-  if (mir_child_count(first) < 2 || !mir_is_token(mir_child(first, 0), M_ID)) return false;
-  const Tree<T>* separator = mir_child(first, 1);
-  return mir_is_token(separator, M_COMMA) || mir_is_token(separator, M_SEMI) || mir_is_token(separator, M_EOL);
+bool is_separator(const Tree<T>* node) {
+  return mir_is_token(node, M_COMMA) || mir_is_token(node, M_SEMI) || mir_is_token(node, M_EOL);
+}
+
+// The lone identifier, followed by a separator, that the try body starts
+// with, or null. The separators between the keyword and the first statement
+// do not count: the identifier may stand on the line after the keyword.
+template <class T>
+const Tree<T>* leading_lone_identifier(Tree<T>* body) {
+  int i = 0;
+  while (i < mir_child_count(body) && is_separator(mir_child(body, i))) ++i;
+  if (i == mir_child_count(body)) return nullptr;
+  Tree<T>* first = mir_child(body, i);
+  if (mir_child_count(first) < 2 || !mir_is_token(mir_child(first, 0), M_ID)) return nullptr;
+  return is_separator(mir_child(first, 1)) ? mir_child(first, 0) : nullptr;
 }
 
 }  // namespace
@@ -45,8 +53,9 @@ term_node* convert_try_catch(_M_to_IR_T<T>* context, Tree<T>* node) {
 
   mir_term_owner app(ir, mir_builtin_application(context, mps_builtin::try_catch, first_token_position(node),
                                                   has_identifier ? 3 : 2));
-  if (starts_with_lone_identifier(body) && first_token_position(body) != 0) {
-    mxWarningMsgId(lt::mir_warning_changing_try_catch(mir_location_text(context, first_token_position(body)),
+  const Tree<T>* lone = leading_lone_identifier(body);
+  if (lone != nullptr && lone->leaf.position != 0) {
+    mxWarningMsgId(lt::mir_warning_changing_try_catch(mir_location_text(context, lone->leaf.position),
                                                       doc_link_for<lt::mir_warning_changing_try_catch>()));
   }
   mir_append_owned(ir, app.get(), mir_lambda(ir, try_end, convert_node(context, body)));

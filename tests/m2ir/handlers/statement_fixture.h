@@ -1,0 +1,236 @@
+#pragma once
+
+// Translation of small sources for the tests of the statement handlers: the
+// printed IR of the whole term or of the body of the first function (or
+// script), the warnings and the error with their message IDs and places,
+// with host callbacks that a test fills (the functions on the path, the
+// workspace's variables, the classes found under imports). Every test ends
+// with the leak checks of the translation world.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <array/mx_errors.h>
+#include <fl/except.h>
+#include <ir/ir_term.h>
+
+#include "frontend/text/text_utils.h"
+#include "m2ir/driver.h"
+#include "tests/frontend/widen.h"
+#include "tests/m2ir/translation_world.h"
+
+namespace stmttest {
+
+// What the host says of names, as the callbacks read it.
+struct host_names {
+  std::set<std::string> functions;
+  std::set<std::string> variables;
+  std::map<std::string, std::string> classes;  // name under the imports -> full name
+};
+inline host_names names;
+
+template <class T>
+bool is_function(void*, void*, const T* name) {
+  return names.functions.count(m_parser::to_cstring<T>(name).get()) != 0;
+}
+template <class T>
+bool is_variable(void*, const T* name) {
+  return names.variables.count(m_parser::to_cstring<T>(name).get()) != 0;
+}
+template <class T>
+const T* find_class(unsigned long, const T* const*, const T* name, int) {
+  static std::map<std::basic_string<T>, std::basic_string<T>> found;
+  auto it = names.classes.find(m_parser::to_cstring<T>(name).get());
+  if (it == names.classes.end()) return nullptr;
+  auto& full = found[mfetest::widen<T>(it->second)];
+  full = mfetest::widen<T>(it->second);
+  return full.c_str();
+}
+
+// "LINE:COL" of a location text "File: F Line: L Column: C".
+inline std::string place_of(const std::string& location) {
+  unsigned long line = 0, column = 0;
+  const std::size_t at = location.rfind(" Line: ");
+  if (at == std::string::npos || std::sscanf(location.c_str() + at, " Line: %lu Column: %lu", &line, &column) < 1) {
+    return "?";
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// "ID LINE:COL" of a message: its key and the place its location argument names.
+inline std::string message_of(const std::string& name, const std::vector<resource_core::MsgArg>& args) {
+  std::string key = name.substr(name.rfind(':') + 1);
+  if (!args.empty()) {
+    if (const auto* s = boost::get<std::string>(&args[0])) key += " " + place_of(*s);
+  }
+  return key;
+}
+
+// The first application of the function-body tag in the term, pre-order.
+inline const term_node* first_body(const _common_context_M_builtin* builtins, const term_node* t) {
+  std::vector<const term_node*> pending{t};
+  while (!pending.empty()) {
+    const term_node* n = pending.back();
+    pending.pop_back();
+    if (n == nullptr) continue;
+    if (mps_is_abstraction(n)) {
+      pending.push_back(n->body);
+    } else if (mps_is_application(n)) {
+      if (mps_head_constant(n) == mps_builtin_constant(builtins, mps_builtin::tvo_function_body)) return n;
+      for (std::uint32_t i = n->count; i > 0; --i) pending.push_back(n->operands[i - 1]);
+    }
+  }
+  return nullptr;
+}
+
+// The first application (pre-order) whose head is the constant `head`, or null.
+inline const term_node* find_application(const term_node* t, const _constant* head) {
+  std::vector<const term_node*> pending{t};
+  while (!pending.empty()) {
+    const term_node* n = pending.back();
+    pending.pop_back();
+    if (n == nullptr) continue;
+    if (mps_is_abstraction(n)) {
+      pending.push_back(n->body);
+    } else if (mps_is_application(n)) {
+      if (mps_head_constant(n) == head) return n;
+      for (std::uint32_t i = n->count; i > 0; --i) pending.push_back(n->operands[i - 1]);
+    }
+  }
+  return nullptr;
+}
+
+// The positions of the operands after the head of `app`.
+inline std::vector<unsigned long> operand_positions(const term_node* app) {
+  std::vector<unsigned long> out;
+  for (std::uint32_t i = 1; app != nullptr && i < app->count; ++i) out.push_back(mps_position(app->operands[i]));
+  return out;
+}
+
+template <class T>
+class translator {
+ public:
+  explicit translator(bool warnings_enabled = true) : world(warnings_enabled) {
+    mfehost::array::clear_recorded_warnings();
+  }
+  translator(const translator&) = delete;
+  translator& operator=(const translator&) = delete;
+  ~translator() { release(); }
+
+  // Translates `source` as the file `file` (null: eval input) with `goal`.
+  // Returns false and records the error when the translation raised.
+  bool run(const std::string& source, const char* file = "f.m", ParserGoal goal = kGoalFile) {
+    release();
+    mfehost::array::clear_recorded_warnings();
+    error.clear();
+    error_arguments.clear();
+    text = mfetest::widen<T>(source);
+    file_name = file != nullptr ? mfetest::widen<T>(file) : std::basic_string<T>();
+    std::string stem = file != nullptr ? std::string(file) : std::string("f.m");
+    stem = stem.substr(stem.rfind('/') + 1);
+    stem = stem.substr(0, stem.find('.'));
+    try {
+      term = convert_M_to_IR<T>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas,
+                                &called_count, &called, nullptr, world.context, world.name(stem),
+                                file != nullptr ? file_name.c_str() : nullptr,
+                                reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), goal, 0,
+                                nullptr, nullptr, &is_function<T>, nullptr, nullptr, &find_class<T>,
+                                &is_variable<T>, nullptr, 0, nullptr, false);
+    } catch (const fl::except::IMsgIDException& e) {
+      const auto& id = e.GetBaseMsgIDObj();
+      error = message_of(id.getName(), id.arguments());
+      for (std::size_t i = 1; i < id.arguments().size(); ++i) {
+        if (const auto* s = boost::get<std::string>(&id.arguments()[i])) {
+          error_arguments.push_back(*s);
+        } else if (const auto* u = boost::get<std::u16string>(&id.arguments()[i])) {
+          error_arguments.push_back(m_parser::to_cstring<char16_t>(u->c_str()).get());
+        }
+      }
+      return false;
+    }
+    return true;
+  }
+
+  // The printed term, or the error when the translation raised.
+  std::string ir(const std::string& source, const char* file = "f.m", ParserGoal goal = kGoalFile,
+                 unsigned options = 0) {
+    if (!run(source, file, goal)) return "error " + error;
+    return world.print(term, options);
+  }
+  // The printed body of the first function or script.
+  std::string body(const std::string& source, const char* file = "f.m", ParserGoal goal = kGoalFile,
+                   unsigned options = 0) {
+    if (!run(source, file, goal)) return "error " + error;
+    const term_node* b = first_body(world.builtins(), term);
+    if (b == nullptr || b->count < 2) return "no body";
+    return world.print(b->operands[1], options);
+  }
+
+  // The first application of a builtin or common entry in the term.
+  const term_node* find(mps_builtin entry) const {
+    return find_application(term, mps_builtin_constant(world.context->builtin_context, entry));
+  }
+  const term_node* find(mps_common entry) const {
+    return find_application(term, mps_common_constant(world.context->common_context, entry));
+  }
+
+  std::vector<std::string> warnings() const {
+    std::vector<std::string> out;
+    for (const auto& w : mfehost::array::recorded_warnings()) out.push_back(message_of(w.name, w.args));
+    return out;
+  }
+  std::vector<std::string> called_names() const {
+    std::vector<std::string> out;
+    for (unsigned long i = 0; i < called_count; ++i) {
+      out.push_back(mps_constant_to_name(world.context->type_io_context, called[i]));
+    }
+    return out;
+  }
+  std::vector<unsigned long> function_positions() const {
+    return std::vector<unsigned long>(positions, positions + position_count);
+  }
+
+  m2irtest::translation_world<T> world;
+  term_node* term = nullptr;
+  bool is_script = false;
+  std::string error;                         // "ID LINE:COL" of the error raised, or empty
+  std::vector<std::string> error_arguments;  // the error's arguments after its location
+
+ private:
+  void release() {
+    world.drop(term);
+    term = nullptr;
+    ut_mem_free(world.memory, positions);
+    ut_mem_free(world.memory, pragmas);
+    for (unsigned long i = 0; i < called_count; ++i) world.drop(called[i]);
+    ut_mem_free(world.memory, called);
+    positions = nullptr;
+    pragmas = nullptr;
+    called = nullptr;
+    position_count = pragma_count = called_count = 0;
+  }
+
+  std::basic_string<T> text;
+  std::basic_string<T> file_name;
+  unsigned long position_count = 0;
+  unsigned long* positions = nullptr;
+  unsigned long pragma_count = 0;
+  M_token_T<T>* pragmas = nullptr;
+  unsigned long called_count = 0;
+  _constant** called = nullptr;
+};
+
+// One case of a table: the source and the printed IR expected of it.
+struct ir_case {
+  const char* source;
+  const char* expected;
+};
+
+using Widths = ::testing::Types<char, char16_t>;
+
+}  // namespace stmttest
