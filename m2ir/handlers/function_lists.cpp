@@ -149,7 +149,9 @@ template <class T>
 void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named_definition<T>>& definitions,
                       _variable_list* outer, _variable_list* inner) {
   _ir_context* ir = context->ir_context;
-  // The names before numbering, in order.
+  // The full names of the definitions before numbering, in order. A name
+  // is repeated when it is one of them: only the functions of a file can
+  // be, as nested functions carry the enclosing function's name in theirs.
   memory_vector<const T*> declared{mir_memory_allocator<const T*>(context->memory_context)};
   for (int i = 0; i < mir_child_count(list); ++i) {
     Tree<T>* definition = mir_function_definition_of(mir_child(list, i));
@@ -159,7 +161,7 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named
     const T* name =
         mps_M_static_level_strict(context) == file_list_level && declared.empty() ? context->code_name : written;
     const std::size_t repeats = static_cast<std::size_t>(std::count(declared.begin(), declared.end(), name));
-    declared.push_back(name);
+    declared.push_back(mps_make_fname(context, name));
     if (repeats != 0) {
       mxWarningMsgId(lt::mir_warning_duplicate_function_name(mir_location_text(context, name_position),
                                                              mir_narrow_argument(name)));
