@@ -24,8 +24,9 @@ constexpr const T* token_texts[string_literals::kTokenSourceTextCount] = {
 template <class T>
 void append_token(typename mir_anonymous_text<T>::text_type& text, const typename Tree<T>::Leaf& leaf) {
   if (leaf.code == M_ID || leaf.code == M_NUMBER || leaf.code == M_STRING) {
-    // A name the parser made up for an ignored output reads as written.
-    if (leaf.code == M_ID && leaf.length >= 2 && leaf.text[0] == T('%') && leaf.text[1] == T('U')) {
+    // The name the parser makes up for an ignored input or output (its
+    // interned text starts with "%U") reads as it was written.
+    if (leaf.code == M_ID && leaf.text[0] == T('%') && leaf.text[1] == T('U')) {
       text.push_back(T('~'));
     } else {
       text.append(leaf.text, leaf.length);
