@@ -10,6 +10,8 @@
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <fl/except.h>
@@ -26,6 +28,7 @@ struct host_names {
   std::set<std::string> functions;
   std::set<std::string> variables;
   std::map<std::string, std::string> classes;  // dotted text -> the name it resolves to
+  std::vector<std::pair<std::string, int>> visible;  // names visible to the code, with their kinds
 };
 
 // find_class has no data argument: the tables of the translation running now.
@@ -51,6 +54,14 @@ const T* table_find_class(unsigned long, const T* const*, const T* name, int) {
   if (it == current_names->classes.end()) return nullptr;
   found.assign(it->second.begin(), it->second.end());
   return found.c_str();
+}
+
+template <class T>
+void table_visible_names(void* data, typename fn_visible_name_T<T>::type each, _M_to_IR_T<T>* context) {
+  for (const auto& [name, kind] : static_cast<const host_names*>(data)->visible) {
+    const std::basic_string<T> wide(name.begin(), name.end());
+    each(context, wide.c_str(), kind);
+  }
 }
 
 // The statements of a translated script or input: the body inside the
@@ -96,7 +107,7 @@ class translator {
       term = convert_M_to_IR<T>(&script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                                 &called, nullptr, world.context, code, file,
                                 reinterpret_cast<const mir_source_unit<T>*>(source.c_str()), source.size(), goal, 0,
-                                nullptr, nullptr, &table_is_function<T>, &names, nullptr, &table_find_class<T>,
+                                names.visible.empty() ? nullptr : &table_visible_names<T>, &names, &table_is_function<T>, &names, nullptr, &table_find_class<T>,
                                 &table_is_variable<T>, &names, outputs, nullptr, false);
       out.ir = world.print(whole ? term : statements_of(term), options);
       called_names.clear();
