@@ -67,24 +67,7 @@ _memory_context* counting_context() {
   return ctx;
 }
 
-// The bench corpus (bench_corpus.h), cut into files at each top-level
-// `function` or `classdef` line, as a code base comes.
-std::vector<std::string> load_corpus() {
-  const std::string& all = mfe_bench::corpus();
-  std::vector<std::string> files;
-  std::size_t begin = 0;
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t next = all.find('\n', at);
-    const std::size_t line = next == std::string::npos ? all.size() : next + 1;
-    if (at > begin && (all.compare(at, 9, "function ") == 0 || all.compare(at, 9, "classdef ") == 0)) {
-      files.push_back(all.substr(begin, at - begin));
-      begin = at;
-    }
-    at = line;
-  }
-  if (begin < all.size()) files.push_back(all.substr(begin));
-  return files;
-}
+std::vector<std::string> load_corpus() { return mfe_bench::corpus_files(); }
 
 // Only the files that parse are timed: a file with a syntax error stops
 // early and would flatter the rate.
