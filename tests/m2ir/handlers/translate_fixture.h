@@ -105,7 +105,7 @@ class translator {
     term_node* term = nullptr;
     try {
       term = convert_M_to_IR<T>(&script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
-                                &called, nullptr, world.context, code, file,
+                                &called, &tree, world.context, code, file,
                                 reinterpret_cast<const mir_source_unit<T>*>(source.c_str()), source.size(), goal, 0,
                                 names.visible.empty() ? nullptr : &table_visible_names<T>, &names, &table_is_function<T>, &names, nullptr, &table_find_class<T>,
                                 &table_is_variable<T>, &names, outputs, nullptr, false);
@@ -140,6 +140,8 @@ class translator {
   }
 
   std::vector<std::string> called_names;
+  // The tree of the last parse, as the driver hands it back.
+  _M_parse_tree_T<T>* tree = nullptr;
 
  private:
   std::basic_string<T> file_text_;
