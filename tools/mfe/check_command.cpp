@@ -35,12 +35,12 @@ bool is_pfile_path(const std::string& path) { return mps_is_pfile_name<char>(pat
 
 namespace {
 
-// Prints one error line at the parser's error position. A message that
-// starts with the location prefix of that position loses it: the line gives
-// the place as FILE:LINE:COL instead.
+// One error line at the parser's error position. A message that starts
+// with the location prefix of that position loses it: the line gives the
+// place as FILE:LINE:COL instead.
 template <class T>
-void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
-                      const std::string& id) {
+std::string error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
+                       const std::string& id) {
   const std::size_t pos = parser.full_error_position();
   const bool lines = parser.lexer.positions_are_lines || parser.lexer.pcode_input;
   for (bool hot : {false, true}) {
@@ -55,13 +55,13 @@ void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* te
   // A P-file keeps only the line of each token.
   const unsigned long line = lines ? (pos ? pos : 1) : ut_buf_line(text, pos);
   const unsigned long column = lines ? 1 : ut_buf_column(text, pos);
-  std::printf("%s:%lu:%lu: error: %s [%s]\n", path.c_str(), line, column, fold_newlines(message).c_str(),
-              id.c_str());
+  return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: " + fold_newlines(message) +
+         " [" + id + "]\n";
 }
 
 // The pending error of a failed parse, as the system words it.
 template <class T>
-void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const T* text) {
+std::string pending_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text) {
   parser.set_incomplete();
   std::string message;
   char id[2048] = {0};
@@ -75,37 +75,45 @@ void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const T
     parser.issue_error(wide, id);
     message = fl::i18n::to_string(wide);
   }
-  print_error_line(parser, path, text, message, id);
+  return error_line(parser, path, text, message, id);
 }
 
 }  // namespace
 
 template <class T>
 const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
-                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name) {
+                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name,
+                                          std::string* report) {
   text.clear();
+  std::string line;
   try {
     give_parser_file(parser, path, bytes, goal, text, name);
     if (const auto* tree = parser.parse(goal)) return tree;
-    report_pending_error(parser, path, text.c_str());
+    line = pending_error_line(parser, path, text.c_str());
   } catch (const fl::except::IUserException& e) {
     if (parser.in_error_mode()) {
       // Raised at once by the parser (the class system's errors): the
       // exception carries the identifier, the parser the place.
-      print_error_line(parser, path, text.c_str(), e.what(), e.GetID());
+      line = error_line(parser, path, text.c_str(), e.what(), e.GetID());
     } else {
       // The text could not be read at all (a damaged P-file, no memory).
-      std::printf("%s:1:1: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
+      line = path + ":1:1: error: " + fold_newlines(e.what()) + " [" + e.GetID() + "]\n";
     }
+  }
+  if (report != nullptr) {
+    *report += line;
+  } else {
+    std::fputs(line.c_str(), stdout);
   }
   return nullptr;
 }
 
 template const _M_parse_tree_T<char>* parse_or_report<char>(MPARSER_T<char>&, const std::string&,
-                                                            const std::string&, int, std::string&, std::string&);
+                                                            const std::string&, int, std::string&, std::string&,
+                                                            std::string*);
 template const _M_parse_tree_T<char16_t>* parse_or_report<char16_t>(MPARSER_T<char16_t>&, const std::string&,
                                                                     const std::string&, int, std::u16string&,
-                                                                    std::u16string&);
+                                                                    std::u16string&, std::string*);
 
 namespace {
 

@@ -19,6 +19,8 @@ int run_tokens(const std::vector<std::string>& args);
 int run_parse(const std::vector<std::string>& args);
 // mfe check: one line per syntax error of each file.
 int run_check(const std::vector<std::string>& args);
+// mfe classdef [--utf16] FILE: the class object system calls of a class file.
+int run_classdef(const std::vector<std::string>& args);
 // Reads a whole file; false when it cannot be read. A leading UTF-8
 // byte-order mark is dropped: it is no character of the source.
 bool read_source_file(const std::string& path, std::string* bytes);
@@ -35,8 +37,10 @@ void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::
 // Whether the file is read as a P-file (its name ends in .p or .P).
 bool is_pfile_path(const std::string& path);
 // Parses a file's bytes with `goal` (see give_parser_file); the tree, or null
-// after printing the error as FILE:LINE:COL: error: MESSAGE [ID] on stdout.
+// after reporting the error as the line FILE:LINE:COL: error: MESSAGE [ID]:
+// on stdout, or appended to *report when given.
 template <class T>
 const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
-                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name);
+                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name,
+                                          std::string* report = nullptr);
 }  // namespace mfe_tool

@@ -20,7 +20,12 @@ void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::
   } else {
     text = fl::i18n::to_ustring(bytes);
   }
-  name.assign(path.begin(), path.end());
+  // A bare file name is the file in the current folder: its path then
+  // still has the separator that the checks of class files look for.
+  const bool bare = path.find_first_of("/\\") == std::string::npos;
+  name.clear();
+  if (bare) name = {T('.'), T('/')};
+  name.append(path.begin(), path.end());
   using U = typename PARSER_T<T>::uchar_t;
   parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), goal);
 }
