@@ -34,22 +34,16 @@ template <class Parser, class T>
     case R_Id_or_end_EEND:
       result.leaf.code = M_ID;  // `end` as a function name
       return true;
-    case R_Id_or_end_ID_DOT_FunctionName: {
+    case R_Id_or_end_ID_DOT_FunctionName:
       // A dotted function name (get.Prop, set.Prop) belongs in class files.
-      // It keeps its dot and nests to the left like the Dot nodes of
-      // FunctionName DOT ID, so that every dotted name has the shape [left part, ".",
-      // identifier]: the first identifier joins the leftmost end of the
-      // chain that follows it.
+      // The node is [first identifier, the rest of the name]: the dot is
+      // not kept, and the rest is an identifier or a FunctionName chain.
       if (!p.class_context()) {
         step = detail::fail_at<ids::m_no_dots>(p, static_cast<const T*>(nullptr), rhs[1].leaf.position);
         return true;
       }
-      Node* leftmost = &rhs[2];
-      while (leftmost->is_list_of(Dot) && leftmost->has_children()) leftmost = &leftmost->node.children[0];
-      *leftmost = p.yr3(Dot, rhs[0], rhs[1], *leftmost);
-      result = rhs[2];
+      result = p.yr2(Dot, rhs[0], rhs[2]);
       return true;
-    }
     case R_NonCommandStmt_Expr_Sep:
     case R_NonCommandStmt_Expr_EOI:
       result = p.yr2(ExprStmt, rhs[0], rhs[1]);
