@@ -90,6 +90,13 @@ class RecordingInterface final : public ParserInterface {
     if (nin < 0) raise_kobs_error("badArgumentCount", {std::string(name), std::string("inputs")});
     require_names(nout, output_names);
     require_names(nin, input_names);
+    // A second constructor is the parser's to report: it raises an error of
+    // its own after declaring it.
+    const std::string& class_name = class_id.item()->text();
+    const std::size_t dot = class_name.rfind('.');
+    if (class_name.compare(dot == std::string::npos ? 0 : dot + 1, std::string::npos, name) == 0) {
+      return COSDictionary::getNameID(name);
+    }
     return add_member(class_id, MemberKind::method, name);
   }
 
