@@ -58,32 +58,32 @@ class ClassTest : public actest::ActionTest<T> {
 
   // Parses a class file as `path` (null: a text without a file), with the
   // log reset first and then the failures of `plan` planned. The root, or
-  // null: then the pending error is set, and `raised` holds the identifier
+  // null: then the pending error is set, and `raised_id` holds the identifier
   // of an error that left parse at once.
   const Node* run(const std::string& source, const char* path = "/work/Foo.m") {
     kobs::fake::reset();
     if (plan) plan();
-    raised.clear();
+    raised_id.clear();
     try {
       return this->parse(source, 0, path);
     } catch (const fl::except::IUserException& e) {
-      raised = e.GetID();
+      raised_id = e.GetID();
       return nullptr;
     }
   }
   // "<message ID> <line>:<column>" of a class file that must fail (with
-  // " <identifier>" for an error raised at once), or "parsed".
+  // " <identifier>" for an error raised_id at once), or "parsed".
   std::string outcome(const std::string& source, const char* path = "/work/Foo.m") {
     if (run(source, path) != nullptr) return "parsed";
     std::string place = this->error_place(source);
-    if (!raised.empty()) place += " " + raised;
+    if (!raised_id.empty()) place += " " + raised_id;
     return place;
   }
   // The functions the class hands over, one shape a line (the end-of-line
   // leaves between them left out).
   std::vector<std::string> functions(const std::string& source, const char* path = "/work/Foo.m") {
     const Node* root = run(source, path);
-    if (root == nullptr) return {"error " + this->error_place(source) + " " + raised};
+    if (root == nullptr) return {"error " + this->error_place(source) + " " + raised_id};
     std::vector<std::string> out;
     const Node& list = root->node.children[0];
     for (int i = 0; i < list.node.count; ++i) {
@@ -103,7 +103,7 @@ class ClassTest : public actest::ActionTest<T> {
     return nullptr;
   }
 
-  std::string raised;
+  std::string raised_id;
   std::function<void()> plan;
 
  private:

@@ -55,7 +55,7 @@ TYPED_TEST(ClassSections, AttributeValuesAsTheirSourceText) {
   ASSERT_NE(this->run("classdef (Sealed, ~Hidden, Description = 'a ''b''', InferiorClasses = {?Bar, ?Baz}) Foo\n"
                       "end\n"),
             nullptr)
-      << this->raised;
+      << this->raised_id;
   const Lines lines = calls_of("setClassAttribute");
   EXPECT_EQ(lines, (Lines{
                        "setClassAttribute | Foo | InferiorClasses | {?Bar,?Baz}",

@@ -20,7 +20,7 @@ class MethodDeclarations : public ClassTest<T> {
   // given body (the synthesised constructor left out).
   Lines methods(const std::string& body) {
     if (this->run("classdef Foo\n" + body + "end\n") == nullptr) {
-      return {"error " + this->error_place("classdef Foo\n" + body) + " " + this->raised};
+      return {"error " + this->error_place("classdef Foo\n" + body) + " " + this->raised_id};
     }
     Lines out;
     for (const std::string& line : calls_of()) {
