@@ -135,5 +135,26 @@ TYPED_TEST(ClassSections, TheClassObjectSystemJudgesNamesAndAttributes) {
             "m_bad_kobs 6:2 kobs:duplicateMember");
 }
 
+// Long lists are walked without recursion: tens of thousands of members
+// and methods, in source order (methods last to first).
+TYPED_TEST(ClassSections, LongListsOfMembers) {
+  constexpr int kMembers = 30000;
+  std::string source = "classdef Foo < A0";
+  for (int i = 1; i < 2000; ++i) source += " & A" + std::to_string(i);
+  source += "\n properties\n";
+  for (int i = 0; i < kMembers; ++i) source += "  p" + std::to_string(i) + "\n";
+  source += " end\n methods\n";
+  for (int i = 0; i < kMembers / 10; ++i) source += "  function m" + std::to_string(i) + "(o)\n  end\n";
+  source += " end\nend\n";
+  ASSERT_NE(this->run(source), nullptr) << this->raised_id;
+  const Lines properties = calls_of("addProperty");
+  ASSERT_EQ(properties.size(), static_cast<std::size_t>(kMembers));
+  EXPECT_EQ(properties.back(), "addProperty | Foo | p" + std::to_string(kMembers - 1) + " | <null> | <null> | 1 | 0 | 0");
+  const Lines methods = calls_of("addMethod");
+  ASSERT_EQ(methods.size(), static_cast<std::size_t>(kMembers / 10 + 1));
+  EXPECT_NE(methods.front().find("| m" + std::to_string(kMembers / 10 - 1) + " |"), std::string::npos);
+  EXPECT_EQ(calls_of("addSuperclass").size(), 2000u);
+}
+
 }  // namespace
 }  // namespace cdtest

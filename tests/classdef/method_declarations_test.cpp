@@ -155,6 +155,27 @@ TYPED_TEST(MethodDeclarations, TheConstructorAndItsErrors) {
   EXPECT_EQ(calls_of("setMethodAttribute"), Lines{});
 }
 
+// The qualified name is built whole, however long: here a class name of
+// several hundred units and an accessor of as many.
+TYPED_TEST(MethodDeclarations, AQualifiedNameOfAnyLength) {
+  std::string class_name = "k0", property = "p0";
+  for (int i = 1; i < 150; ++i) {
+    class_name += ".k" + std::to_string(i);
+    property += ".p" + std::to_string(i);
+  }
+  const std::string path = "/work/" + class_name + ".m";
+  ASSERT_NE(this->run("classdef " + class_name + "\n methods\n  function v = get." + property +
+                          "(obj)\n  end\n end\nend\n",
+                      path.c_str()),
+            nullptr)
+      << this->error_place("") << " " << this->raised_id;
+  const std::string qualified = class_name + ".get." + property;
+  ASSERT_GT(qualified.size(), 1024u);
+  const Lines declared = calls_of("addMethod");
+  ASSERT_EQ(declared.size(), 2u);
+  EXPECT_NE(declared[0].find(" | get." + property + " | " + qualified + " | "), std::string::npos);
+}
+
 // A refused declaration is reported at the method's name.
 TYPED_TEST(MethodDeclarations, RefusalsAreReportedAtTheMethodName) {
   this->plan = [] { kobs::fake::fail_name("b", "demo:refused", u"no"); };

@@ -140,8 +140,9 @@ TEST_F(KobsStandIn, TheClassIdIsTheFullNameAndMembersAreNameIds) {
 TEST_F(KobsStandIn, LeavesASecondConstructorToTheParser) {
   const char* none[] = {nullptr};
   const COSNameID cls = cos.beginClass("/w/+pkg/Foo.m", 0);
-  cos.addMethod(cls, "Foo", "Foo.Foo", false, 0, none, 0, none, none, none, false);
+  const COSNameID ctor = cos.addMethod(cls, "Foo", "Foo.Foo", false, 0, none, 0, none, none, none, false);
   EXPECT_FALSE(thrown_by([&] { cos.addMethod(cls, "Foo", "Foo.Foo", false, 0, none, 0, none, none, none, false); }));
+  EXPECT_FALSE(thrown_by([&] { cos.setMethodAttribute(cls, ctor, "Hidden", "true"); }));
   cos.addMethod(cls, "pkg", "Foo.pkg", false, 0, none, 0, none, none, none, false);
   EXPECT_TRUE(thrown_by([&] { cos.addMethod(cls, "pkg", "Foo.pkg", false, 0, none, 0, none, none, none, false); }));
   cos.endClass(cls, true);
