@@ -31,12 +31,9 @@ void MPARSER_T<T>::handle_isa(Tree* supers) {
 
 template <class T>
 void MPARSER_T<T>::class_sections(Tree* sections, Tree* result) {
-  classdef::Levels<T> levels;
-  classdef::list_levels(sections, ClassSections, &levels);
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    if (this->in_error_mode()) return;
-    Tree* section = &(*level)->node.children[(*level)->node.count - 1];
-    if (!section->is_interior() || section->node.count < 2) continue;
+  classdef::for_each_entry(*this, sections, ClassSections, [&](Tree& level) {
+    Tree* section = &level.node.children[level.node.count - 1];
+    if (!section->is_interior() || section->node.count < 2) return;
     // The arrow form has the name after its arrow first.
     const std::int32_t first = section->node.count == 3 ? 1 : 0;
     Tree* attributes = &section->node.children[first];
@@ -58,57 +55,42 @@ void MPARSER_T<T>::class_sections(Tree* sections, Tree* result) {
       default:
         break;
     }
-  }
+  });
 }
 
 // PropList levels: [rest, name] or [rest, name, default value]; a typed
 // name is Filter [name, type names].
 template <class T>
 void MPARSER_T<T>::class_properties(Tree* attributes, Tree* list) {
-  classdef::Levels<T> levels;
-  classdef::list_levels(list, PropList, &levels);
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    if (this->in_error_mode()) return;
-    Tree* entry = *level;
-    if (entry->node.count < 2) continue;
-    Tree* name = &entry->node.children[1];
-    const Tree* value = entry->node.count >= 3 ? &entry->node.children[2] : nullptr;
+  classdef::for_each_entry(*this, list, PropList, [&](Tree& entry) {
+    Tree* name = &entry.node.children[1];
+    const Tree* value = entry.node.count >= 3 ? &entry.node.children[2] : nullptr;
     const Tree* types = nullptr;
     if (name->is_list_of(Filter) && name->node.count >= 2) {
       types = &name->node.children[1];
       name = &name->node.children[0];
     }
     property_av_pairs(get_prop_id(name, types, value), attributes);
-  }
+  });
 }
 
 // EnumList levels: [rest, name] or [rest, name, argument list].
 template <class T>
 void MPARSER_T<T>::class_enumeration(Tree* attributes, Tree* list) {
-  classdef::Levels<T> levels;
-  classdef::list_levels(list, EnumList, &levels);
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    if (this->in_error_mode()) return;
-    Tree* entry = *level;
-    if (entry->node.count < 2) continue;
-    const Tree* arguments = entry->node.count >= 3 ? &entry->node.children[2] : nullptr;
-    enum_av_pairs(get_enum_id(&entry->node.children[1], arguments), attributes);
-  }
+  classdef::for_each_entry(*this, list, EnumList, [&](Tree& entry) {
+    const Tree* arguments = entry.node.count >= 3 ? &entry.node.children[2] : nullptr;
+    enum_av_pairs(get_enum_id(&entry.node.children[1], arguments), attributes);
+  });
 }
 
 // EventList levels: [rest, name, separator] or, with a qualifier,
 // [rest, name, "(", qualifier names, ")"].
 template <class T>
 void MPARSER_T<T>::class_events(Tree* attributes, Tree* list) {
-  classdef::Levels<T> levels;
-  classdef::list_levels(list, EventList, &levels);
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-    if (this->in_error_mode()) return;
-    Tree* entry = *level;
-    if (entry->node.count < 2) continue;
-    const Tree* qualifiers = entry->node.count >= 5 ? &entry->node.children[3] : nullptr;
-    event_av_pairs(get_event_id(&entry->node.children[1], qualifiers), attributes);
-  }
+  classdef::for_each_entry(*this, list, EventList, [&](Tree& entry) {
+    const Tree* qualifiers = entry.node.count >= 5 ? &entry.node.children[3] : nullptr;
+    event_av_pairs(get_event_id(&entry.node.children[1], qualifiers), attributes);
+  });
 }
 
 template <class T>

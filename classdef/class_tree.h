@@ -101,4 +101,17 @@ void list_levels(Node<T>* list, M_non_terminals kind, boost::container::small_ve
 template <class T>
 using Levels = boost::container::small_vector<Node<T>*, 32>;
 
+// Calls take(entry) for each level of a left-nested list of `kind`, in
+// source order (a level holds its entry in its children after the first),
+// while `parser` has no pending error.
+template <class Parser, class T, class Take>
+void for_each_entry(const Parser& parser, Node<T>* list, M_non_terminals kind, Take&& take) {
+  Levels<T> levels;
+  list_levels(list, kind, &levels);
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+    if (parser.in_error_mode()) return;
+    if ((*level)->node.count >= 2) take(**level);
+  }
+}
+
 }  // namespace classdef

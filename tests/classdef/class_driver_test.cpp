@@ -82,7 +82,7 @@ TYPED_TEST(ClassDriver, SuperclassesInSourceOrderAndAClassWithoutSections) {
   for (const kobs::Call& call : kobs::fake::calls()) EXPECT_EQ(call.alloc_list_depth, 1u) << call.operation;
 }
 
-// A refusal of the class object system is raised_id at once as m_bad_kobs
+// A refusal of the class object system is raised at once as m_bad_kobs
 // under the system's identifier, with the system's message after one
 // location; a refused superclass is reported at the class name.
 TYPED_TEST(ClassDriver, RefusalsOfTheClassObjectSystemAreRaisedAtTheClassName) {

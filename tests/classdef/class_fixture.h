@@ -72,7 +72,7 @@ class ClassTest : public actest::ActionTest<T> {
     }
   }
   // "<message ID> <line>:<column>" of a class file that must fail (with
-  // " <identifier>" for an error raised_id at once), or "parsed".
+  // " <identifier>" for an error raised at once), or "parsed".
   std::string outcome(const std::string& source, const char* path = "/work/Foo.m") {
     if (run(source, path) != nullptr) return "parsed";
     std::string place = this->error_place(source);
@@ -90,6 +90,15 @@ class ClassTest : public actest::ActionTest<T> {
       if (list.node.children[i].is_interior()) out.push_back(shape(list.node.children[i]));
     }
     return out;
+  }
+  // The message of the pending error as it is raised.
+  std::string pending_message() {
+    try {
+      this->p->issue_error();
+    } catch (const fl::except::IUserException& e) {
+      return e.what();
+    }
+    return "";
   }
   // The function of the class file whose name node reads `name`, or null.
   const Node* function_named(const Node& root, const std::string& name) {

@@ -142,12 +142,7 @@ TYPED_TEST(MethodDeclarations, TheConstructorAndItsErrors) {
   EXPECT_EQ(this->outcome("classdef Foo\n methods\n  function Foo()\n  end\n end\nend\n"),
             "m_constructor_must_have_output 3:12");
   EXPECT_EQ(calls_of("addMethod"), Lines{"addMethod | Foo | Foo | Foo.Foo | 0 | 0 | [] | 0 | [] | [] | [] | 0"});
-  std::string message;
-  try {
-    this->p->issue_error();
-  } catch (const fl::except::IUserException& e) {
-    message = e.what();
-  }
+  const std::string message = this->pending_message();
   EXPECT_NE(message.find("Constructor \"Foo\" must"), std::string::npos) << message;
   // An external constructor is declared too, but gets no attributes.
   EXPECT_EQ(this->outcome("classdef Foo\n methods (Hidden)\n  obj = Foo(x)\n end\nend\n"), "m_external_constructor 3:9");

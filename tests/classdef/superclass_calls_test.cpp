@@ -117,12 +117,7 @@ TYPED_TEST(SuperclassCalls, ErrorsAndTheirPlaces) {
   }
   // The text of the pass's errors is the superclass's name.
   this->constructor("Alpha", "   obj = obj@Other(1);\n");
-  std::string message;
-  try {
-    this->p->issue_error();
-  } catch (const fl::except::IUserException& e) {
-    message = e.what();
-  }
+  const std::string message = this->pending_message();
   EXPECT_NE(message.find("superclass Other that"), std::string::npos) << message;
 
   const Case in_methods[] = {
