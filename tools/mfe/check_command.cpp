@@ -59,6 +59,21 @@ std::string error_line(MPARSER_T<T>& parser, const std::string& path, const T* t
          " [" + id + "]\n";
 }
 
+}  // namespace
+
+template <class T>
+void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
+                      const std::string& id) {
+  std::fputs(error_line(parser, path, text, std::move(message), id).c_str(), stdout);
+}
+
+template void print_error_line<char>(MPARSER_T<char>&, const std::string&, const char*, std::string,
+                                     const std::string&);
+template void print_error_line<char16_t>(MPARSER_T<char16_t>&, const std::string&, const char16_t*, std::string,
+                                         const std::string&);
+
+namespace {
+
 // The pending error of a failed parse, as the system words it.
 template <class T>
 std::string pending_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text) {

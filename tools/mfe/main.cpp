@@ -24,6 +24,7 @@ const Command commands[] = {
     {"parse", "print the parse tree: parse [--utf16] [--goal G] FILE", mfe_tool::run_parse},
     {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
     {"classdef", "what a class file declares: classdef [--utf16] FILE", mfe_tool::run_classdef},
+    {"ir", "print the IR of a file: ir [--utf16] [--goal G] [--path DIR]... FILE", mfe_tool::run_ir},
 };
 
 int run_help(const std::vector<std::string>& args) {
