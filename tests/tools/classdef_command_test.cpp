@@ -48,21 +48,21 @@ TEST(MfeClassdef, PrintsTheCallsThenTheFunctions) {
   }
 }
 
-TEST(MfeClassdef, ErrorsComeAfterTheCallsMade) {
+TEST(MfeClassdef, AnErrorAndTheCallsMadeUntilThen) {
   // The path check fails: the class is still begun and ended as failed.
   const std::string wrong = mfetest::write_temp_file("Other.m", "classdef Shape\nend\n");
   MfeRun r = mfe("classdef " + wrong);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "beginClass\t" + wrong + "\t0\nendClass\tOther\t0\n" + wrong +
-                       ":1:10: error: Class name and filename do not agree. "
-                       "[ORVANT:legacy_two_part:m_class_filename]\n");
+  EXPECT_EQ(r.out, wrong + ":1:10: error: Class name and filename do not agree. "
+                           "[ORVANT:legacy_two_part:m_class_filename]\n"
+                           "beginClass\t" + wrong + "\t0\nendClass\tOther\t0\n");
   // A refusal of the class object system ends the calls.
   const std::string refused = mfetest::write_temp_file("Refused.m", "classdef (Bogus) Refused\nend\n");
   r = mfe("classdef --utf16 " + refused);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "beginClass\t" + refused + "\t0\nsetClassAttribute\tRefused\tBogus\ttrue\n" + refused +
-                       ":1:11: error: \"Bogus\" is not a known class attribute. [kobs:unknownAttribute]\n");
-  // A syntax error is reported as `mfe check` reports it.
+  EXPECT_EQ(r.out, refused + ":1:11: error: \"Bogus\" is not a known class attribute. [kobs:unknownAttribute]\n"
+                             "beginClass\t" + refused + "\t0\nsetClassAttribute\tRefused\tBogus\ttrue\n");
+  // A syntax error is reported as `mfe check` reports it, before any call.
   const std::string syntax = mfetest::write_temp_file("Syntax.m", "classdef Syntax\n  properties\n");
   r = mfe("classdef " + syntax);
   EXPECT_EQ(r.status, 1);

@@ -33,14 +33,9 @@ std::string fold_newlines(std::string text) {
 
 bool is_pfile_path(const std::string& path) { return mps_is_pfile_name<char>(path.c_str()); }
 
-namespace {
-
-// One error line at the parser's error position. A message that starts
-// with the location prefix of that position loses it: the line gives the
-// place as FILE:LINE:COL instead.
 template <class T>
-std::string error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
-                       const std::string& id) {
+void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
+                      const std::string& id) {
   const std::size_t pos = parser.full_error_position();
   const bool lines = parser.lexer.positions_are_lines || parser.lexer.pcode_input;
   for (bool hot : {false, true}) {
@@ -55,16 +50,8 @@ std::string error_line(MPARSER_T<T>& parser, const std::string& path, const T* t
   // A P-file keeps only the line of each token.
   const unsigned long line = lines ? (pos ? pos : 1) : ut_buf_line(text, pos);
   const unsigned long column = lines ? 1 : ut_buf_column(text, pos);
-  return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: " + fold_newlines(message) +
-         " [" + id + "]\n";
-}
-
-}  // namespace
-
-template <class T>
-void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
-                      const std::string& id) {
-  std::fputs(error_line(parser, path, text, std::move(message), id).c_str(), stdout);
+  std::printf("%s:%lu:%lu: error: %s [%s]\n", path.c_str(), line, column, fold_newlines(message).c_str(),
+              id.c_str());
 }
 
 template void print_error_line<char>(MPARSER_T<char>&, const std::string&, const char*, std::string,
@@ -76,7 +63,7 @@ namespace {
 
 // The pending error of a failed parse, as the system words it.
 template <class T>
-std::string pending_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text) {
+void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const T* text) {
   parser.set_incomplete();
   std::string message;
   char id[2048] = {0};
@@ -90,45 +77,37 @@ std::string pending_error_line(MPARSER_T<T>& parser, const std::string& path, co
     parser.issue_error(wide, id);
     message = fl::i18n::to_string(wide);
   }
-  return error_line(parser, path, text, message, id);
+  print_error_line(parser, path, text, message, id);
 }
 
 }  // namespace
 
 template <class T>
 const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
-                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name,
-                                          std::string* report) {
+                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name) {
   text.clear();
-  std::string line;
   try {
     give_parser_file(parser, path, bytes, goal, text, name);
     if (const auto* tree = parser.parse(goal)) return tree;
-    line = pending_error_line(parser, path, text.c_str());
+    report_pending_error(parser, path, text.c_str());
   } catch (const fl::except::IUserException& e) {
     if (parser.in_error_mode()) {
       // Raised at once by the parser (the class system's errors): the
       // exception carries the identifier, the parser the place.
-      line = error_line(parser, path, text.c_str(), e.what(), e.GetID());
+      print_error_line(parser, path, text.c_str(), e.what(), e.GetID());
     } else {
       // The text could not be read at all (a damaged P-file, no memory).
-      line = path + ":1:1: error: " + fold_newlines(e.what()) + " [" + e.GetID() + "]\n";
+      std::printf("%s:1:1: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
     }
-  }
-  if (report != nullptr) {
-    *report += line;
-  } else {
-    std::fputs(line.c_str(), stdout);
   }
   return nullptr;
 }
 
 template const _M_parse_tree_T<char>* parse_or_report<char>(MPARSER_T<char>&, const std::string&,
-                                                            const std::string&, int, std::string&, std::string&,
-                                                            std::string*);
+                                                            const std::string&, int, std::string&, std::string&);
 template const _M_parse_tree_T<char16_t>* parse_or_report<char16_t>(MPARSER_T<char16_t>&, const std::string&,
                                                                     const std::string&, int, std::u16string&,
-                                                                    std::u16string&, std::string*);
+                                                                    std::u16string&);
 
 namespace {
 

@@ -5,7 +5,7 @@
 // after a line "--", the functions of the class file as the parser hands
 // them on (methods, generated constructor and forwarding function, local
 // functions), one header a line. A syntax or class error is printed as
-// `mfe check` prints it, after the calls made until then.
+// `mfe check` prints it, followed by the calls made until then.
 // Exit status: 0 the file parsed, 1 it had an error, 2 a usage error or a
 // file that could not be read.
 #include <cstdio>
@@ -85,12 +85,9 @@ int declare_class(const std::string& path, const std::string& bytes) {
   MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
   std::basic_string<T> text, name;
   kobs::fake::reset();
-  // The error line is held back until the calls are out.
-  std::string report;
-  const _M_parse_tree_T<T>* tree = parse_or_report(parser, path, bytes, kGoalFile, text, name, &report);
+  const _M_parse_tree_T<T>* tree = parse_or_report(parser, path, bytes, kGoalFile, text, name);
   print_calls();
   if (tree == nullptr) {
-    std::fputs(report.c_str(), stdout);
     std::fflush(stdout);
     return 1;
   }

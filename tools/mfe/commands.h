@@ -45,10 +45,8 @@ void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* te
 // mfe ir: prints the IR term of one file, its called functions and pragmas.
 int run_ir(const std::vector<std::string>& args);
 // Parses a file's bytes with `goal` (see give_parser_file); the tree, or null
-// after reporting the error as the line FILE:LINE:COL: error: MESSAGE [ID]:
-// on stdout, or appended to *report when given.
+// after printing the error as FILE:LINE:COL: error: MESSAGE [ID] on stdout.
 template <class T>
 const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
-                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name,
-                                          std::string* report = nullptr);
+                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name);
 }  // namespace mfe_tool
