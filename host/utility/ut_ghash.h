@@ -1,0 +1,100 @@
+#pragma once
+
+// The host utility library's generic hash tables.
+//
+// A table maps keys of a fixed size to values of a fixed size (a table
+// without values is a set). Entries live in nodes of their own, so the
+// address of an entry's key or value cell stays valid until that entry is
+// removed, however the table grows. All storage comes from the table's
+// memory context; running out of memory raises the host's out-of-memory
+// error (nomem) and leaves the table as it was.
+
+#include <cstddef>
+#include <cstdint>
+
+struct _memory_context;
+
+// Hash of the key at `key`; none means the key's first 8 bytes are hashed.
+using ut_ghash_hash_fn = std::uint64_t (*)(void* user_data, const void* key);
+// 0 when the keys at `a` and `b` are equal; none means the keys are
+// compared as 8-byte values.
+using ut_ghash_compare_fn = int (*)(void* user_data, const void* a, const void* b);
+// Stores the data at `source` into the new entry's cell at `destination`.
+using ut_ghash_copy_fn = void (*)(void* user_data, void* destination, const void* source);
+// Releases what the entry's cell at `cell` holds (on removal and emptying).
+using ut_ghash_delete_fn = void (*)(void* user_data, void* cell);
+
+struct ut_ghash_node;
+
+struct ut_ghash_table {
+  _memory_context* memory;
+  ut_ghash_hash_fn hash;
+  ut_ghash_compare_fn compare;
+  ut_ghash_copy_fn copy;        // applied to the value cell, or to the key cell of a set
+  ut_ghash_delete_fn release;   // the same cell as `copy`
+  void* user_data;
+  float max_load;               // entries per bucket before the bucket array grows
+  float growth;                 // the bucket array grows by this fraction of itself (1.0 doubles it)
+  std::uint32_t key_size;
+  std::uint32_t value_size;     // 0: a set
+  std::uint32_t initial_buckets;
+  int tag;                      // the caller's integer, kept as given
+  std::uint32_t count;          // the table's entry count
+  std::uint32_t bucket_count;   // 0 until the first insertion
+  ut_ghash_node** buckets;
+  ut_ghash_node* free_nodes;    // removed nodes, reused by later insertions
+  void* node_blocks;            // every block of nodes, given back by ut_clear_ghash_table
+};
+
+// A walk over a table's entries; valid while no entry is inserted or removed.
+struct ut_ghash_cursor {
+  std::uint32_t bucket;
+  ut_ghash_node* node;
+};
+
+// Makes `table` an empty table over `memory`. `reserved1` and `reserved2`
+// are 0. The four sizes are the key size in bytes, the value size in bytes
+// (0 for a set), the value alignment (0, or at most 8) and the initial number
+// of buckets (0 picks a small default). Nothing is allocated until the first
+// insertion.
+void ut_initialize_ghash_table(ut_ghash_table* table, _memory_context* memory, ut_ghash_hash_fn hash,
+                               ut_ghash_compare_fn compare, ut_ghash_copy_fn copy, ut_ghash_delete_fn release,
+                               float max_load, float growth, int reserved1, int reserved2, std::uint32_t key_size,
+                               std::uint32_t value_size, std::uint32_t value_align, std::uint32_t initial_buckets,
+                               void* user_data, int tag);
+
+// Inserts the key at `key` with the value at `data` (none: a zeroed value).
+// A key already present is left as it is, with its value. Returns 1 when the
+// key was added, 0 when it was present.
+int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data);
+
+// The address of the value cell of the key at `key` (of its key cell in a
+// set), or null when the key is absent.
+void* ut_ghash_query_data(const ut_ghash_table* table, const void* key);
+
+// Removes the key at `key` (its cell released first); nothing when absent.
+void ut_ghash_remove_element(ut_ghash_table* table, const void* key);
+
+// Removes every entry; the table keeps its storage and stays usable.
+// `reserved` is 0.
+void ut_ghash_empty(ut_ghash_table* table, int reserved);
+
+// Removes every entry and gives all storage back; the table is then empty
+// and may be used again.
+void ut_clear_ghash_table(ut_ghash_table* table);
+
+// The number of entries.
+inline std::uint32_t ut_ghash_count(const ut_ghash_table* table) { return table->count; }
+
+// Starts a walk over the entries.
+void ut_ghash_cursor_init(const ut_ghash_table* table, ut_ghash_cursor* cursor);
+// Delivers the next entry: the address of its key cell in `*key` and, when
+// `value` is given, of its value cell in `*value`. Returns 0 when every entry
+// has been delivered.
+int ut_ghash_iterate(const ut_ghash_table* table, ut_ghash_cursor* cursor, void** key, void** value);
+
+// Hashes: 32-bit FNV-1a over the bytes, starting from the seed mixed into
+// the offset basis. The same text and seed give the same hash on every
+// platform (generated names depend on it).
+std::uint32_t ut_hash_n_bytes(std::uint32_t seed, std::size_t length, const void* bytes);
+std::uint32_t ut_hash_string(const char* text, std::uint32_t seed);
