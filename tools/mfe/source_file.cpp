@@ -24,8 +24,9 @@ bool read_bytes(const std::string& path, std::string* bytes, std::string* why) {
     return false;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    *why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : std::strerror(errno);
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || S_ISDIR(st.st_mode)) {
+    *why = std::strerror(known ? EISDIR : errno);
     close(fd);
     return false;
   }
