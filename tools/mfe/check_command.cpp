@@ -20,11 +20,6 @@
 
 namespace mfe_tool {
 
-namespace {
-
-// Prints one error line at the parser's error position. A message that
-// starts with the location prefix of that position loses it: the line gives
-// the place as FILE:LINE:COL instead.
 template <class T>
 void print_parser_error(MPARSER_T<T>& parser, const std::string& path, const std::basic_string<T>& text,
                         std::string message, const std::string& id) {
@@ -43,6 +38,13 @@ void print_parser_error(MPARSER_T<T>& parser, const std::string& path, const std
   const Place place = lines ? Place{pos ? pos : 1, 1} : place_of(text.data(), text.size(), pos);
   print_error(path, place, message, id);
 }
+
+template void print_parser_error<char>(MPARSER_T<char>&, const std::string&, const std::string&, std::string,
+                                       const std::string&);
+template void print_parser_error<char16_t>(MPARSER_T<char16_t>&, const std::string&, const std::u16string&,
+                                           std::string, const std::string&);
+
+namespace {
 
 // The pending error of a failed parse, as the parser words it.
 template <class T>

@@ -21,6 +21,8 @@ int run_tokens(const std::vector<std::string>& args);
 int run_parse(const std::vector<std::string>& args);
 // mfe check: one line per syntax error of each file.
 int run_check(const std::vector<std::string>& args);
+// mfe ir: prints the IR term of one file, its called functions and pragmas.
+int run_ir(const std::vector<std::string>& args);
 
 // Parses a file with `goal`. The file's text goes to `text` in the parser's
 // width (see take_text) and its name to `name`; both stay, NUL-terminated,
@@ -30,4 +32,12 @@ int run_check(const std::vector<std::string>& args);
 template <class T>
 const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, SourceFile& file, int goal,
                                           std::basic_string<T>& text, std::basic_string<T>& name);
+
+// Prints the parser's pending error (or an error it raised at once, with
+// that exception's message and ID) at the parser's error position in
+// `text`, the text it parsed. A message that starts with the location
+// prefix of that position loses it: the line gives the place instead.
+template <class T>
+void print_parser_error(MPARSER_T<T>& parser, const std::string& path, const std::basic_string<T>& text,
+                        std::string message, const std::string& id);
 }  // namespace mfe_tool

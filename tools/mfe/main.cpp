@@ -24,6 +24,7 @@ const Command commands[] = {
     {"tokens", "print the tokens of M files", mfe_tool::run_tokens},
     {"parse", "print the parse tree of one file", mfe_tool::run_parse},
     {"check", "report syntax errors", mfe_tool::run_check},
+    {"ir", "print the IR of a file", mfe_tool::run_ir},
 };
 
 int run_help(const std::vector<std::string>& args) {

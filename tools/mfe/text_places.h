@@ -56,4 +56,19 @@ Place place_of(const U* text, std::size_t size, std::size_t offset) {
   return TextPlaces<U>(text, size).at(offset);
 }
 
+// The place of what a location text of the library names by a line and a
+// column counted in units of the text (UTF-8 bytes or UTF-16 units): the
+// same spot, its column counted in characters. A column of 0 (a location
+// with a line only) is the line's first character.
+template <class U>
+Place place_of_line_column(const U* text, std::size_t size, std::size_t line, std::size_t unit_column) {
+  std::size_t offset = 0;
+  for (std::size_t l = 1; l < line && offset < size; ++offset) {
+    const U c = text[offset];
+    if (c == U('\n') || (c == U('\r') && (offset + 1 == size || text[offset + 1] != U('\n')))) ++l;
+  }
+  if (unit_column > 1) offset += unit_column - 1;
+  return place_of(text, size, offset < size ? offset : size);
+}
+
 }  // namespace mfe_tool
