@@ -17,6 +17,7 @@
 #include "frontend/parser/parser.h"
 #include "frontend/text/text_utils.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 
 namespace mfe_tool {
 namespace {
@@ -81,15 +82,15 @@ void print_calls() {
 }
 
 template <class T>
-int declare_class(const std::string& path, const std::string& bytes) {
+int declare_class(SourceFile& file) {
   MPARSER_T<T> parser(utGetMemoryContext(), utGetWarningContext());
   std::basic_string<T> text, name;
   kobs::fake::reset();
-  const _M_parse_tree_T<T>* tree = parse_or_report(parser, path, bytes, kGoalFile, text, name);
+  const _M_parse_tree_T<T>* tree = parse_or_report(parser, file, kGoalFile, text, name);
   print_calls();
   if (tree == nullptr) {
     std::fflush(stdout);
-    return 1;
+    return kFileError;
   }
   std::printf("--\n");
   print_functions(*tree);
@@ -105,7 +106,7 @@ int run_classdef(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--utf16") {
       utf16 = true;
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("classdef", "unknown option '" + a + "'");
     } else if (path.empty()) {
       path = a;
@@ -114,18 +115,17 @@ int run_classdef(const std::vector<std::string>& args) {
     }
   }
   if (path.empty()) return usage_error("classdef", "missing FILE");
-  std::string bytes;
-  if (!read_source_file(path, &bytes)) {
-    std::fprintf(stderr, "mfe classdef: cannot read '%s'\n", path.c_str());
-    return 2;
-  }
-  const bool wide = utf16 && !is_pfile_path(path);
+  SourceFile file;
+  if (!read_or_report("classdef", path, &file)) return kUsageError;
+  // P-files hold 8-bit text only: the narrow parser reads them.
+  const bool wide = utf16 && !file.pfile;
   try {
-    return wide ? declare_class<char16_t>(path, bytes) : declare_class<char>(path, bytes);
+    return wide ? declare_class<char16_t>(file) : declare_class<char>(file);
   } catch (const fl::except::IUserException& e) {
     // The parser itself could not be made.
-    std::fprintf(stderr, "mfe classdef: %s [%s]\n", fold_newlines(e.what()).c_str(), e.GetID().c_str());
-    return 2;
+    std::fflush(stdout);
+    std::fprintf(stderr, "mfe classdef: %s [%s]\n", fold_message(e.what()).c_str(), e.GetID().c_str());
+    return kUsageError;
   }
 }
 

@@ -21,7 +21,9 @@ template <class Parser, class T>
   namespace ids = ORVANT::legacy_two_part;
   (void)n;
   step = Step::next;
-  auto roll = [&](const Node& list) { return p.roll_up(list); };
+  // The lists of the right-hand side are rolled up once and given up: a
+  // statement list's nest goes back to the allocator (roll_up_statements).
+  auto roll = [&](Node& list) { return list.is_list_of(Stmts) ? p.roll_up_statements(list) : p.roll_up(list); };
   // The assignment forms of NonCommandStmt: an assignment statement, then
   // its target check.
   auto assignment = [&](M_non_terminals kind) {
@@ -187,7 +189,7 @@ template <class Parser, class T>
       result = p.yr2(Catch, rhs[0], p.yred(Stmts, 0, nullptr));
       return true;
     case R_OptionalCatch_CATCH_Stmt_Stmts:
-      result = p.yr2(Catch, rhs[0], roll(p.yr2(Stmts, rhs[1], rhs[2])));
+      result = p.yr2(Catch, rhs[0], p.roll_up(p.yr2(Stmts, rhs[1], rhs[2])));
       return true;
     case R_OptionalCatch_CATCH_ID_Sep_Stmts:
       result = p.yr4(CatchE, rhs[0], rhs[1], rhs[2], roll(rhs[3]));
