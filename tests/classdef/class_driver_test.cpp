@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <utility/ut_print.h>
+
+#include "frontend/tree/pt_dump.h"
 #include "tests/classdef/class_fixture.h"
 
 namespace cdtest {
@@ -123,6 +126,23 @@ TYPED_TEST(ClassDriver, EachClassReplacesTheClassId) {
   EXPECT_EQ(this->p->class_id().item()->text(), "Bar");
   EXPECT_EQ(this->p->class_name_text(), nullptr);
   EXPECT_FALSE(this->p->class_context());
+}
+
+// With the parser's dump switch on, each stage of the class prints its
+// heading and the class's tree.
+TYPED_TEST(ClassDriver, TheDumpSwitchShowsEachStage) {
+  pt_dump_switch = 1;
+  mfehost::utility::begin_print_capture();
+  const auto* root = this->run("classdef Foo\nend\n");
+  const std::string printed = mfehost::utility::end_print_capture();
+  pt_dump_switch = 0;
+  ASSERT_NE(root, nullptr);
+  std::size_t at = 0;
+  for (const char* heading : {"******* after class sections\n", "\nNull Constructor:\n", "******* after clean up\n",
+                              "******* after roll\n", "******* the class as handed over\n"}) {
+    at = printed.find(heading, at);
+    EXPECT_NE(at, std::string::npos) << heading;
+  }
 }
 
 }  // namespace
