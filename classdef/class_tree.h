@@ -61,14 +61,6 @@ std::basic_string<T> leaf_string(const Node<T>& node) {
   return std::basic_string<T>(node.leaf.text, node.leaf.length);
 }
 
-// A made-up keyword leaf (`function`, `end`): no text, position 0.
-template <class T>
-Node<T> keyword_leaf(std::uint16_t code, std::uint64_t length) {
-  Node<T> leaf = PT_BUILDER_T<T>::made_up_leaf(code);
-  leaf.leaf.length = length;
-  return leaf;
-}
-
 // The position of the first leaf of a node (0 when it has none).
 template <class T>
 std::uint64_t first_position(const Node<T>& node) {

@@ -87,10 +87,10 @@ _M_parse_tree_T<T> MPARSER_T<T>::make_null_constructor(const T* qualified_name) 
   const Tree body = this->roll_up(
       this->yr3(Stmts, instance(state.class_name_position, object), superclasses, make_exit_call()));
   const Tree definition = this->yr7(
-      ClosedFcnDef, classdef::keyword_leaf<T>(M_FUNCTION_TOKEN, classdef::kFunctionKeywordLength),
+      ClosedFcnDef, PT_BUILDER_T<T>::made_up_leaf(M_FUNCTION_TOKEN, classdef::kFunctionKeywordLength),
       this->yr2(FcnOneOutput, this->make_id(object, 0), this->made_up_leaf(M_EQ)), this->make_id(qualified_name, 0),
       this->yred(NoFcnInputs, 0, nullptr), this->made_up_leaf(M_EOL), body,
-      classdef::keyword_leaf<T>(M_END, classdef::kEndKeywordLength));
+      PT_BUILDER_T<T>::made_up_leaf(M_END, classdef::kEndKeywordLength));
   Tree result = this->yr2(Stmts, this->yr1(NonExprStmt, definition), this->made_up_leaf(M_EOL));
   if (pt_dump_switch) {
     utPrintf("\nNull Constructor:\n");
@@ -123,9 +123,9 @@ _M_parse_tree_T<T> MPARSER_T<T>::make_dummy(const T* class_name_text) {
   const Tree body = this->yr2(
       Stmts, this->yr2(ExprStmt, this->yr3(MultiAssign, targets, leaf(M_EQ), forward), leaf(M_SEMI)), leaf(M_EOL));
   const Tree definition =
-      this->yr7(ClosedFcnDef, classdef::keyword_leaf<T>(M_FUNCTION_TOKEN, classdef::kFunctionKeywordLength), outputs,
+      this->yr7(ClosedFcnDef, PT_BUILDER_T<T>::made_up_leaf(M_FUNCTION_TOKEN, classdef::kFunctionKeywordLength), outputs,
                 id(sl::DUMMY<T>::value), inputs, leaf(M_EOL), body,
-                classdef::keyword_leaf<T>(M_END, classdef::kEndKeywordLength));
+                PT_BUILDER_T<T>::made_up_leaf(M_END, classdef::kEndKeywordLength));
   return this->yr1(Stmts, this->yr1(NonExprStmt, definition));
 }
 
