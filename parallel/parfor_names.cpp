@@ -15,6 +15,9 @@
 
 namespace {
 
+// Room for the plain name of a generated function, the terminator included.
+constexpr std::size_t plain_name_room = 48;
+
 // The T form of a variable's 8-bit name, and its length.
 template <class T>
 std::basic_string<T> name_of(_M_to_IR_T<T>* context, const variable_node* v) {
@@ -58,11 +61,10 @@ const T* ParforTransformer_T<T>::GenName(const char* format, int offset) {
   const int serial = SerialNumber(offset);
   if (!ctx->statement_goal_mode) return mps_genname(ctx, format, serial);
 
-  // The plain name, formatted once to learn its length.
-  const auto print = m_parser::sprintf_for<T>();
-  T probe[2];
-  const int prefix = print(probe, 1, format, serial);
-  const std::size_t prefix_length = prefix > 0 ? static_cast<std::size_t>(prefix) : 0;
+  // The plain name: a base name of a few letters and a number.
+  T prefix[plain_name_room];
+  if (m_parser::sprintf_for<T>()(prefix, plain_name_room, format, serial) < 0) prefix[0] = T(0);
+  const std::size_t prefix_length = m_parser::strlen(prefix);
   const variables* groups[] = {&scanner.GetBroadcastVars(), &scanner.GetInputVars(), &scanner.GetInputOutputVars(),
                                &scanner.GetReductionVars(false), &scanner.GetReductionVars(true)};
   std::size_t names_length = 0;
@@ -78,7 +80,7 @@ const T* ParforTransformer_T<T>::GenName(const char* format, int offset) {
   const std::size_t size = prefix_length + names_length + 2 + text_length + 1;
   T* buffer = mir_allocate_array<T>(ctx->memory_context, size);
   fl::util::scope_guard release([&] { ut_mem_free(ctx->memory_context, buffer); });
-  print(buffer, prefix_length + 1, format, serial);
+  std::copy(prefix, prefix + prefix_length, buffer);
   std::size_t pos = prefix_length;
   buffer[pos++] = T('(');
   bool first = true;

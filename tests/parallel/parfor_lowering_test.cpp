@@ -184,4 +184,139 @@ TYPED_TEST(ParforLoweringTest, LowersEveryExampleLoop) {
   }
 }
 
+TYPED_TEST(ParforLoweringTest, FListsEveryGroupOfVariablesAndTheirClones) {
+  const lowered l = lower(this->w,
+                          "(; (= t " XI ") (= s " PLUS("(@ s)", "(@ t)") ") " SET("y", "(@ i)", "(@ a)") ")", 0, 0,
+                          {}, {"h"});
+  EXPECT_EQ(l.f,
+            "(\"F\" makeF%1 i#1 i#2 false continue% (list-of ans#1 t#1) (list-of ans#2 t#2) (list-of) (list-of s#1)"
+            " (list-of s#2) (list-of) (list-of) (list-of) (list-of x) (list-of y) (list-of) (list-of a#1)"
+            " (list-of a#2) (list-of h) (list-of (anonymous h)) (; (= t#1 (rparen (@ x) (variable-reference i#2)))"
+            " (= s#1 ([M-function plus] (@ s#1) (@ t#1))) (indexassign '(?)' (lparen y (variable-reference i#2))"
+            " (@ a#1))))");
+  EXPECT_EQ(l.names, "[makeF%1] [consume%1 supply%1]");
+}
+
+TYPED_TEST(ParforLoweringTest, OptionsFollowTheFourteenOperands) {
+  const lowered plain = lower(this->w, "(= y (@ a))");
+  const lowered with = lower(this->w, "(= y (@ a))", 0, 0, {"(@ opts)", "4"});
+  EXPECT_TRUE(plain.result.ends_with("\"nil\" (list-of) (list-of)))")) << plain.result;
+  EXPECT_TRUE(with.result.ends_with("\"nil\" (list-of) (list-of) (@ opts) 4))")) << with.result;
+}
+
+TYPED_TEST(ParforLoweringTest, EveryLoopOfATranslationHasItsOwnSerial) {
+  const lowered first = lower(this->w, "(= s " PLUS("(@ s)", "(@ a)") ")");
+  const lowered second = lower(this->w, "(; (= s " PLUS("(@ s)", "(@ a)") ") (= u " PLUS("(@ u)", "(@ a)") "))");
+  EXPECT_EQ(second.names, "[makeF%1 makeF%2] [reduce%2]");
+  EXPECT_NE(second.result.find("(\"parallel-function\" R%2 "), std::string::npos) << second.result;
+}
+
+TYPED_TEST(ParforLoweringTest, AStatementGoalNamesCarryTheVariablesAndTheStatementsText) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  const std::basic_string<TypeParam> text = mfetest::widen<TypeParam>("parfor i=1:n, y(i)=a*x(i); end");
+  c->source_text = text.c_str();
+  c->source_length = text.size();
+  c->statement_goal_mode = true;
+  c->is_pcode_file = false;
+  const std::string source = "parfor i=1:n, y(i)=a*x(i); end";
+  lower(this->w, SET("y", "(@ i)", "([M-function times] (@ a) " XI ")"), 0, text.size());
+  const lowered second = lower(this->w,
+                               "(; " SET("y", "(@ i)", "1") " (= s " PLUS("(@ s)", "(@ a)") ")"
+                               " (= q (horzcat (list (@ q) (@ a)))) (= r ([M-function times] (@ r) (@ a))))",
+                               0, 6);
+  c->source_text = nullptr;
+  const lowered third = lower(this->w, SET("y", "(@ i)", "1"), 0, text.size());
+  EXPECT_EQ(mps_unparse_variable_list_text(&this->w.generated_variables),
+            "[makeF%1(a,x)" + source + " makeF%2(a,q,s,r)parfor F%3()]");
+  EXPECT_EQ(mps_unparse_variable_list_text(&this->w.body_variables),
+            "[consume%1(a,x)" + source + " supply%1(a,x)" + source +
+                " consume%2(a,q,s,r)parfor reduce%2(a,q,s,r)parfor consume%3()]");
+  // The reduction results keep the plain names.
+  EXPECT_NE(second.result.find("(\"parallel-function\" R%2 S%2 ans"), std::string::npos) << second.result;
+  EXPECT_NE(third.result.find("[M-procedure F%3()]"), std::string::npos) << third.result;
+}
+
+TYPED_TEST(ParforLoweringTest, AScriptEvaluatesTheLoopWhateverItsBodyHolds) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  const std::basic_string<TypeParam> text = mfetest::widen<TypeParam>("parfor i=1:3, break; end");
+  c->source_text = text.c_str();
+  c->source_length = text.size();
+  c->is_pcode_file = false;
+  c->is_script_file = true;
+  const lowered l = lower(this->w, "(break%)", 0, text.size(), {}, {"h"});
+  EXPECT_EQ(l.result, "(=ans ans ([M-ans-function eval] [mxArray 'parfor i=1:3, break; end']))");
+  EXPECT_EQ(l.names, "[] []");
+}
+
+TYPED_TEST(ParforLoweringTest, AScriptFromAPFileIsRefusedWithItsFileName) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  c->is_script_file = true;
+  try {
+    lower(this->w, "(= y (@ a))");
+    FAIL() << "no error";
+  } catch (const fl::except::IMsgIDException& e) {
+    const paralleltest::raised r = raised_of(e);
+    EXPECT_EQ(r.key, "mir_parfor_not_supported_in_pcode_script_files");
+    EXPECT_EQ(r.arguments, (std::vector<std::string>{"demo.m", "Fenwarp Release Notes, \"Limitations\""}));
+  }
+}
+
+TYPED_TEST(ParforLoweringTest, ARuleBrokenByTheBodyLeavesNothingBehind) {
+  EXPECT_THROW(lower(this->w, "(global g)"), fl::except::IMsgIDException);
+  EXPECT_EQ(this->w.generated_variables.count, 0u);
+  EXPECT_EQ(this->w.body_variables.count, 0u);
+}
+
+// Every allocation of a lowering, failed in turn: the lowering raises the
+// out-of-memory error (or copes, where the host tolerates a failure), and
+// nothing leaks (the world's checks).
+TYPED_TEST(ParforLoweringTest, AllocationFailureAnywhereLeaksNothing) {
+  const std::string body =
+      "(; (= t " XI ") (= s " PLUS("(@ s)", "(@ t)") ") (= q ([M-function max] (@ q) (@ a)))"
+      " (= c (horzcat (list (@ c) (@ a)))) (print-named-matrix (@ t) 't')"
+      " (M-for j (_colonobj 0 0 colon 0 0 " ONE " (@ m)) (lambda (c2 b2) " SET("z", "(@ i) (@ j)", "(@ j)") "))"
+      " (= %T1 " PLUS("(@ i)", ONE) ") " SET("y", "(@ %T1) (@ k)", "(@ a)") ")";
+  // Runs the lowering with allocation `n` failing (none for 0); the
+  // allocations it made, or -1 when it raised.
+  const auto run = [&](long n) -> long {
+    parfor_world<TypeParam> world;
+    ir_reader<TypeParam> reader(world.context);
+    reader.bind("return%", world.return_variable());
+    term_node* loop = reader.read(parfor_loop(body));
+    ProtectedTermVector options(world.ir());
+    _variable_list variables{};
+    _term_list definitions{};
+    mps_initialize_variable_list(world.ir(), &variables, 0);
+    mps_initialize_term_list(world.ir(), &definitions, 0);
+    _variable_list* vp = &variables;
+    _term_list* dp = &definitions;
+    fl::util::scope_guard release([&] {
+      ut_mem_fail_nth(world.memory, 0);
+      mps_delete_term_list(world.ir(), &definitions);
+      mps_delete_variable_list(world.ir(), &variables);
+      world.drop(loop);
+    });
+    const long before = ut_mem_allocation_count(world.memory);
+    ut_mem_fail_nth(world.memory, n);
+    try {
+      term_node* result =
+          mps_convert_parfor<TypeParam>(world.context, loop, options, 0, 0, &vp, &dp, world.local_functions);
+      ut_mem_fail_nth(world.memory, 0);
+      world.drop(result);
+    } catch (const fl::except::IMsgIDException& e) {
+      EXPECT_EQ(raised_of(e).key, "nomem") << n;
+      return -1;
+    }
+    return ut_mem_allocation_count(world.memory) - before;
+  };
+  const long total = run(0);
+  ASSERT_GT(total, 100);
+  long raised = 0;
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE(n);
+    if (run(n) < 0) ++raised;
+  }
+  EXPECT_GT(raised, total / 2);
+}
+
 }  // namespace
