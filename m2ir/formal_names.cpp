@@ -35,7 +35,8 @@ int list_count(const _M_parse_tree_T<T>* list) {
 
 template <class T>
 int mps_count_formal_outputs(_M_to_IR_T<T>* context, _common_context_M_builtin* builtins,
-                             _M_function_application_info* info, const _M_parse_tree_T<T>* outputs, const T*** names) {
+                             _M_function_application_info* info, const _M_parse_tree_T<T>* outputs,
+                             std::type_identity_t<const T***> names) {
   if (names != nullptr) *names = nullptr;
   const _M_parse_tree_T<T>* leaves = nullptr;
   int count = 0;
@@ -69,8 +70,9 @@ int mps_count_formal_outputs(_M_to_IR_T<T>* context, _common_context_M_builtin* 
 
 template <class T>
 void mps_compute_M_formal_names(_M_to_IR_T<T>* context, _common_context_M_builtin* builtins, int* input_count,
-                                const T*** input_names, int* input_flag, int* output_count, const T*** output_names,
-                                int* output_flag, const _M_parse_tree_T<T>* definition) {
+                                std::type_identity_t<const T***> input_names, int* input_flag, int* output_count,
+                                std::type_identity_t<const T***> output_names, int* output_flag,
+                                const _M_parse_tree_T<T>* definition) {
   if (input_names != nullptr) *input_names = nullptr;
   const _M_parse_tree_T<T>* inputs = &definition->node.children[3];
   const _M_parse_tree_T<T>* leaves = nullptr;

@@ -10,6 +10,8 @@
 // part (FormalInputs_1, NoFcnInputs or FcnInputs). Name arrays come from the
 // memory context of the builtin context's common context; the caller owns them.
 
+#include <type_traits>
+
 #include <ir/ir_function_info.h>
 
 #include "m2ir/context.h"
@@ -21,12 +23,12 @@
 template <class T>
 MFE_API int mps_count_formal_outputs(_M_to_IR_T<T>* context, _common_context_M_builtin* builtins,
                                      _M_function_application_info* info, const _M_parse_tree_T<T>* outputs,
-                                     const T*** names);
+                                     std::type_identity_t<const T***> names);
 
 // The counts, names (when places are given) and variable-count flags of
 // both sides of the function definition `definition`.
 template <class T>
 MFE_API void mps_compute_M_formal_names(_M_to_IR_T<T>* context, _common_context_M_builtin* builtins, int* input_count,
-                                        const T*** input_names, int* input_flag, int* output_count,
-                                        const T*** output_names, int* output_flag,
-                                        const _M_parse_tree_T<T>* definition);
+                                        std::type_identity_t<const T***> input_names, int* input_flag,
+                                        int* output_count, std::type_identity_t<const T***> output_names,
+                                        int* output_flag, const _M_parse_tree_T<T>* definition);

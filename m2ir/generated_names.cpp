@@ -13,7 +13,9 @@
 namespace {
 
 // Room for a generated name on the stack, the terminator included; a longer
-// name is formatted again into a buffer of its own length.
+// name is formatted again into a larger buffer until it fits. (ICU's count
+// of a text that did not fit is not exact, so only a text that ends before
+// the last unit counts as whole.)
 template <class T>
 inline constexpr std::size_t name_room = 40;
 template <>
@@ -24,10 +26,13 @@ const T* format_and_intern(_M_to_IR_T<T>* context, const char* format, Numbers..
   const auto print = m_parser::sprintf_for<T>();
   T buffer[name_room<T>];
   const int n = print(buffer, name_room<T>, format, numbers...);
-  if (n < 0) buffer[0] = 0;
-  if (n < 0 || static_cast<std::size_t>(n) < name_room<T>) return context->intern_name(buffer);
-  std::basic_string<T> longer(static_cast<std::size_t>(n), T(0));
-  print(longer.data(), longer.size() + 1, format, numbers...);
+  if (n >= 0 && static_cast<std::size_t>(n) + 1 < name_room<T>) return context->intern_name(buffer);
+  std::basic_string<T> longer;
+  for (std::size_t size = 2 * name_room<T>;; size *= 2) {
+    longer.assign(size, T(0));
+    const int m = print(longer.data(), size, format, numbers...);
+    if (m >= 0 && static_cast<std::size_t>(m) + 1 < size) break;
+  }
   return context->intern_name(longer.c_str());
 }
 

@@ -106,8 +106,8 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
 }
 
 template <class T>
-_constant* mps_new_M_procedure_constant(_symbol_entry_T<T>** entry_out, _M_to_IR_T<T>* context, const T* name,
-                                        unsigned long position, bool) {
+_constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>**> entry_out, _M_to_IR_T<T>* context,
+                                        const T* name, unsigned long position, bool) {
   _constant* procedure = nullptr;
   if (entry_out != nullptr) {
     *entry_out = mps_new_function_entry(&procedure, context, name);

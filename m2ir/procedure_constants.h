@@ -10,6 +10,8 @@
 // Constants are unique per value, so a procedure constant stays valid for as
 // long as that set holds it, after its maker dropped its own reference.
 
+#include <type_traits>
+
 #include <ir/ir_types.h>
 
 #include "m2ir/context.h"
@@ -51,8 +53,9 @@ MFE_API _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_
 // variable of a function file raises mir_error_function_handle_with_variable_name
 // at `position`. `unused` does not change the result.
 template <class T>
-MFE_API _constant* mps_new_M_procedure_constant(_symbol_entry_T<T>** entry, _M_to_IR_T<T>* context, const T* name,
-                                                unsigned long position, bool unused);
+MFE_API _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>**> entry,
+                                                _M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                                bool unused);
 
 // The interned name of a function defined here: `name` itself outside any
 // function definition, else the enclosing function's name, "/" and `name`.

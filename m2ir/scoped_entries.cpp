@@ -53,7 +53,7 @@ const _M_parse_tree_T<T>* mir_untyped_entries() {
 template <class T>
 void check_nested_function_name(_M_to_IR_T<T>* context, _entry_list_T<T>* list, unsigned long n,
                                 variable_node** variables, int flags, unsigned level,
-                                const _M_parse_tree_T<T>* function_list) {
+                                std::type_identity_t<const _M_parse_tree_T<T>*> function_list) {
   const bool typed = function_list == nullptr;
   const bool functions = !typed && function_list != mir_untyped_entries<T>();
   for (unsigned long i = 0; i < n; ++i) {

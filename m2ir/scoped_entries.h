@@ -8,6 +8,7 @@
 // names leave the symbol table on every exit.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "m2ir/symbol_table.h"
 
@@ -34,7 +35,7 @@ const _M_parse_tree_T<T>* mir_untyped_entries();
 template <class T>
 void check_nested_function_name(_M_to_IR_T<T>* context, _entry_list_T<T>* list, unsigned long n,
                                 variable_node** variables, int flags, unsigned level,
-                                const _M_parse_tree_T<T>* function_list);
+                                std::type_identity_t<const _M_parse_tree_T<T>*> function_list);
 
 // Pops every entry of `list`, last first, releasing each one's variable and
 // constant. The count and the storage stay the construct's.

@@ -3,8 +3,9 @@
 // The formatter of each character type: text formatted from an 8-bit
 // format into a buffer of that type. The 8-bit one is the C library's, the
 // UTF-16 one ICU's, whose %S takes a UTF-16 string. Both are bounded: they
-// write at most `size` units, the terminator included, and return the
-// length the whole text has (so a result >= size means it was cut).
+// write at most `size` units and end the text with a NUL, and return the
+// length of the text. A result of size - 1 or more may mean the text was
+// cut (ICU's length of a cut text is not exact).
 
 #include <cstddef>
 
