@@ -23,15 +23,13 @@
 // sets, which are ordered by pointer and allocate from the translation
 // context's memory context.
 
-#include <set>
-
 #include <ir/ir_term.h>
 
 #include "m2ir/context.h"
-#include "m2ir/protected_terms.h"
+#include "parallel/context_containers.h"
 
 // An ordered set of variables, by pointer, over a memory context.
-using VariableSet = std::set<variable_node*, std::less<variable_node*>, mir_memory_allocator<variable_node*>>;
+using VariableSet = ctx_set<variable_node*>;
 
 template <class T>
 class IRAnalyzer_T {
