@@ -4,6 +4,7 @@
 
 #include "m2ir/source_regions.h"
 #include "parallel/spmd/spmd_application.h"
+#include "parallel/transparent_statement.h"
 
 template <class T>
 SpmdTransformer_T<T>::SpmdTransformer_T(_M_to_IR_T<T>* context, ProtectTerm& body, ProtectTermList& arguments,
@@ -41,3 +42,15 @@ term_node* SpmdTransformer_T<T>::Transform() {
 
 template class SpmdTransformer_T<char>;
 template class SpmdTransformer_T<char16_t>;
+
+template <class T>
+term_node* mps_convert_spmd(_M_to_IR_T<T>* ctx, ProtectTerm& block, ProtectTermList& args, unsigned long start,
+                            unsigned long end, _variable_list** variables, _term_list** definitions) {
+  return mps_convert_transparent_stmt<T, SpmdTransformer_T<T>, ProtectTerm, ProtectTermList>(
+      ctx, block, args, start, end, variables, definitions, nullptr);
+}
+
+template term_node* mps_convert_spmd<char>(_M_to_IR_T<char>*, ProtectTerm&, ProtectTermList&, unsigned long,
+                                           unsigned long, _variable_list**, _term_list**);
+template term_node* mps_convert_spmd<char16_t>(_M_to_IR_T<char16_t>*, ProtectTerm&, ProtectTermList&, unsigned long,
+                                               unsigned long, _variable_list**, _term_list**);

@@ -22,56 +22,40 @@
 #include "m2ir/protected_terms.h"
 #include "m2ir/symbol_table.h"
 #include "parallel/spmd/spmd_analyzer.h"
-#include "tests/m2ir/translation_world.h"
 #include "tests/parallel/ir_reader.h"
+#include "tests/parallel/parfor_world.h"
 
 namespace spmdtest {
 
 template <class T>
 struct spmd_world {
-  m2irtest::translation_world<T> w;
-  _variable_list generated_variables{};
-  _term_list generated_definitions{};
-  _variable_list support_variables{};
-  _term_list support_definitions{};
-  _variable_list implicit{};
+  paralleltest::parfor_world<T> w;
   std::vector<std::unique_ptr<_symbol_entry_T<T>>> entries;
   std::unique_ptr<paralleltest::ir_reader<T>> reader;
+  _variable_list& generated_variables = w.generated_variables;
+  _term_list& generated_definitions = w.generated_definitions;
+  _variable_list& support_variables = w.support_variables;
+  _term_list& support_definitions = w.support_definitions;
 
   spmd_world() {
-    _M_to_IR_T<T>* c = w.context;
-    mir_initialize_called_procedures(c);
-    for (_variable_list* v : {&generated_variables, &support_variables, &implicit}) {
-      mps_initialize_variable_list(w.ir(), v, 2);
-    }
-    for (_term_list* t : {&generated_definitions, &support_definitions}) mps_initialize_term_list(w.ir(), t, 2);
-    c->generated_function_variables = &generated_variables;
-    c->generated_function_definitions = &generated_definitions;
-    c->support_function_variables = &support_variables;
-    c->support_function_definitions = &support_definitions;
-    c->implicit_variables = &implicit;
-    reader = std::make_unique<paralleltest::ir_reader<T>>(c);
+    mir_initialize_called_procedures(w.context);
+    // Eval input by default: no file, no location text.
+    w.context->file_name = nullptr;
+    w.context->is_pcode_file = false;
+    reader = std::make_unique<paralleltest::ir_reader<T>>(w.context);
   }
   spmd_world(const spmd_world&) = delete;
   spmd_world& operator=(const spmd_world&) = delete;
   ~spmd_world() {
     _M_to_IR_T<T>* c = w.context;
-    release_scope_variables(c, &implicit);
+    release_scope_variables(c, &w.implicit);
+    mps_initialize_variable_list(w.ir(), &w.implicit, 0);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
       mps_pop_entry(c, mir_symbol_slot(c, (*it)->name));
       mps_delete_variable(w.ir(), (*it)->variable);
     }
     reader.reset();
-    mps_delete_term_list(w.ir(), &generated_definitions);
-    mps_delete_term_list(w.ir(), &support_definitions);
-    mps_delete_variable_list(w.ir(), &generated_variables);
-    mps_delete_variable_list(w.ir(), &support_variables);
     ut_clear_ghash_table(&c->called_procedures);
-    c->generated_function_variables = nullptr;
-    c->generated_function_definitions = nullptr;
-    c->support_function_variables = nullptr;
-    c->support_function_definitions = nullptr;
-    c->implicit_variables = nullptr;
   }
 
   _M_to_IR_T<T>* context() { return w.context; }
@@ -127,8 +111,8 @@ std::string names(const Array& variables) {
   return out;
 }
 
-// What an error raised by `f` says: its identifier key and its arguments
-// (8-bit texts, joined by " | "); "none" when nothing is raised.
+// What an error raised by `f` says: its identifier key and its text
+// arguments, joined by " | "; "none" when nothing is raised.
 struct raised {
   std::string id;
   std::string arguments;
@@ -137,12 +121,10 @@ inline raised raise_of(const std::function<void()>& f) {
   try {
     f();
   } catch (const fl::except::IMsgIDException& e) {
-    raised r{e.GetBaseMsgIDObj().key(), ""};
-    for (const resource_core::MsgArg& a : e.GetBaseMsgIDObj().arguments()) {
-      const std::string* text = boost::get<std::string>(&a);
-      r.arguments += (r.arguments.empty() ? "" : " | ") + (text != nullptr ? *text : std::string("<not 8-bit>"));
-    }
-    return r;
+    const paralleltest::raised r = paralleltest::raised_of(e);
+    raised out{r.key, ""};
+    for (const std::string& a : r.arguments) out.arguments += (out.arguments.empty() ? "" : " | ") + a;
+    return out;
   }
   return raised{"none", ""};
 }
