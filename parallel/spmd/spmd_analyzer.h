@@ -119,7 +119,7 @@ class SpmdAnalyzer_T : public IRAnalyzer_T<T> {
   term_node* MakeFuncToMxarrayApp(_constant* function) const;
 
   // ---- Term makers ----
-  // try t; catch end.
+  // try t; catch end: an error of t is swallowed (see the definition).
   term_node* MakeTry(term_node* t) const;
   // try cell{i} = {value}; catch end.
   term_node* MakeTryCellAssign(variable_node* cell, unsigned long i, variable_node* value) const;

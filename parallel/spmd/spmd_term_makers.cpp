@@ -23,6 +23,11 @@ _constant* FunctionConstant(_M_to_IR_T<T>* ctx, const T* name, mps_builtin type)
 
 }  // namespace
 
+// The generated functions run each store and each resolve of a value
+// inside a try whose catch part is empty, on purpose: an input or output
+// that has no value yet (never assigned before the statement, or not
+// assigned by the block) leaves its cell element empty instead of failing,
+// and the parallel evaluator reports the block's own errors at run time.
 template <class T>
 term_node* SpmdAnalyzer_T<T>::MakeTry(term_node* t) const {
   _ir_context* ir = ctx->ir_context;

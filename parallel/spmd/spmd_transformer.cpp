@@ -50,7 +50,7 @@ term_node* mps_convert_spmd(_M_to_IR_T<T>* ctx, ProtectTerm& block, ProtectTermL
       ctx, block, args, start, end, variables, definitions, nullptr);
 }
 
-template term_node* mps_convert_spmd<char>(_M_to_IR_T<char>*, ProtectTerm&, ProtectTermList&, unsigned long,
+template MFE_API term_node* mps_convert_spmd<char>(_M_to_IR_T<char>*, ProtectTerm&, ProtectTermList&, unsigned long,
                                            unsigned long, _variable_list**, _term_list**);
-template term_node* mps_convert_spmd<char16_t>(_M_to_IR_T<char16_t>*, ProtectTerm&, ProtectTermList&, unsigned long,
+template MFE_API term_node* mps_convert_spmd<char16_t>(_M_to_IR_T<char16_t>*, ProtectTerm&, ProtectTermList&, unsigned long,
                                                unsigned long, _variable_list**, _term_list**);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <ir/ir_term.h>
+#include <mfe/export.h>
 
 #include "m2ir/context.h"
 #include "m2ir/protected_terms.h"
@@ -51,5 +52,5 @@ class SpmdTransformer_T {
 // owns; what the lowering takes it takes out of the owners (the block's
 // statements, the argument terms), the rest they still delete.
 template <class T>
-term_node* mps_convert_spmd(_M_to_IR_T<T>* ctx, ProtectTerm& block, ProtectTermList& args, unsigned long start,
+MFE_API term_node* mps_convert_spmd(_M_to_IR_T<T>* ctx, ProtectTerm& block, ProtectTermList& args, unsigned long start,
                             unsigned long end, _variable_list** variables, _term_list** definitions);

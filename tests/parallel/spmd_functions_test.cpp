@@ -60,13 +60,6 @@ class SpmdFunctionsTest : public ::testing::Test {
     }
     return "";
   }
-  std::string registered_names() {
-    std::string out;
-    for (const _variable_list* l : {&s.generated_variables, &s.support_variables}) {
-      for (std::uint32_t i = 0; i < l->count; ++i) out += (out.empty() ? "" : " ") + std::string(l->variables[i]->name);
-    }
-    return out;
-  }
 };
 using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(SpmdFunctionsTest, Widths);
@@ -83,7 +76,7 @@ TYPED_TEST(SpmdFunctionsTest, TheGeneratedFunctionsOfABlock) {
   _constant* assign_outputs = a->MakeAssignOutputs();
   _constant* do_spmd_feval = a->MakeDoSpmdFeval(get_f, assign_outputs, 2);
 
-  EXPECT_EQ(this->registered_names(), "get_f%0 assign_outputs%1 do_spmd_feval%1");
+  EXPECT_EQ(this->s.registered(), "get_f%0 assign_outputs%1 do_spmd_feval%1");
   EXPECT_EQ(s.print(block.term), "(; _ _)") << "the statements moved into body";
   EXPECT_EQ(c->function_frame, nullptr);
   EXPECT_EQ(c->static_level, level);

@@ -41,13 +41,6 @@ class SpmdTransformerTest : public ::testing::Test {
     s.w.drop(statement);
     return printed;
   }
-  std::string registered_names() {
-    std::string out;
-    for (const _variable_list* l : {&s.generated_variables, &s.support_variables}) {
-      for (std::uint32_t i = 0; i < l->count; ++i) out += (out.empty() ? "" : " ") + std::string(l->variables[i]->name);
-    }
-    return out;
-  }
 };
 using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(SpmdTransformerTest, Widths);
@@ -64,7 +57,7 @@ TYPED_TEST(SpmdTransformerTest, TheBlockBecomesACallOfDoSpmdFeval) {
   EXPECT_FALSE(args->owns);
   EXPECT_EQ(args->list.terms[0], nullptr);
   EXPECT_FALSE(block.owns) << "a single statement is taken whole";
-  EXPECT_EQ(this->registered_names(), "get_f%0 assign_outputs%1 do_spmd_feval%1");
+  EXPECT_EQ(this->s.registered(), "get_f%0 assign_outputs%1 do_spmd_feval%1");
   EXPECT_EQ(s.called(), "_class_dot_paren _workspace_transparency assign_outputs%1 cell do_spmd_feval%1 get_f%0 "
                         "isempty not spmd_feval");
   s.w.drop(statement);
@@ -85,7 +78,7 @@ TYPED_TEST(SpmdTransformerTest, TheBlockBecomesACallOfDoSpmdFeval) {
 TYPED_TEST(SpmdTransformerTest, NamesAndSerialNumbers) {
   this->lower("(= x 1)", {});
   this->lower("(= x 1)", {});
-  EXPECT_EQ(this->registered_names(),
+  EXPECT_EQ(this->s.registered(),
             "get_f%0 get_f%1 assign_outputs%1 do_spmd_feval%1 assign_outputs%2 do_spmd_feval%2");
 
   spmd_world<TypeParam> inside;
@@ -100,13 +93,8 @@ TYPED_TEST(SpmdTransformerTest, NamesAndSerialNumbers) {
   term_node* statement = transformer.Transform();
   EXPECT_EQ(inside.print(statement), "(=ans ans ([M-ans-function g/do_spmd_feval%5]))");
   inside.w.drop(statement);
-  std::string names;
-  for (const _variable_list* l : {&inside.generated_variables, &inside.support_variables}) {
-    for (std::uint32_t i = 4 * (l == &inside.generated_variables); i < l->count; ++i) {
-      names += (names.empty() ? "" : " ") + std::string(l->variables[i]->name);
-    }
-  }
-  EXPECT_EQ(names, "get_f%4 g/assign_outputs%5 g/do_spmd_feval%5");
+  EXPECT_EQ(inside.registered(),
+            "previous previous previous previous get_f%4 g/assign_outputs%5 g/do_spmd_feval%5");
   const std::string get_f = inside.print(inside.generated_definitions.terms[0]);
   for (const char* nested : {"get_f%4/unpack_inputs%4", "get_f%4/body%4", "get_f%4/get_outputs%4", "resolve_ref%4"}) {
     EXPECT_NE(get_f.find(nested), std::string::npos) << nested;
@@ -129,7 +117,7 @@ TYPED_TEST(SpmdTransformerTest, ScriptsEvaluateTheStatementText) {
   c->is_script_file = true;
   EXPECT_EQ(this->lower("(global 'g'):13", {}, 7, source.size()),
             "(=ans:13 ans:13 ([M-ans-function eval]:7 [mxArray 'spmd, global g; end']:7):7):13");
-  EXPECT_EQ(this->registered_names(), "");
+  EXPECT_EQ(this->s.registered(), "");
 
   c->is_pcode_file = true;
   ProtectTerm block(s.ir(), s.read("(= y 1)"));

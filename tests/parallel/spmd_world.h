@@ -85,6 +85,16 @@ struct spmd_world {
     return std::make_unique<SpmdAnalyzer_T<T>>(w.context, block, start, end, args);
   }
 
+  // The names of the generated functions registered so far: the
+  // file-level ones, then those nested in the function being translated.
+  std::string registered() {
+    std::string out;
+    for (const _variable_list* l : {&generated_variables, &support_variables}) {
+      for (std::uint32_t i = 0; i < l->count; ++i) out += (out.empty() ? "" : " ") + std::string(l->variables[i]->name);
+    }
+    return out;
+  }
+
   // The called procedures, sorted.
   std::string called() {
     std::vector<std::string> names;
