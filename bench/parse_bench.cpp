@@ -1,7 +1,9 @@
 // Parse benchmark: tokens to a complete tree and back to freed memory, over
-// the bench corpus.
-// Reports MB/s and the peak bytes of tree per source byte.
+// the bench corpus; and the memory of checking one large file.
+// Reports MB/s, the bytes of tree per source byte and the peak memory of a
+// check per source byte.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,22 +112,28 @@ void BM_Parse(benchmark::State& state) {
   const std::size_t before = counting.live;
   {
     MPARSER_T<char> parser(memory, utGetWarningContext());
-    const std::size_t base = counting.live;
     for (auto _ : state) {
       for (const std::string& text : corpus) {
-        counting.peak = counting.live;
         parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
         auto* tree = parser.parse(0);
         if (!tree) ++failed;
         benchmark::DoNotOptimize(tree);
         bytes += text.size();
-        tree_bytes += counting.peak - base;
       }
     }
+    // The nodes of the finished trees, counted once, untimed. (The allocator
+    // keeps its first chunk from file to file, so the growth of the heap
+    // would miss the trees of small files.)
+    for (const std::string& text : corpus) {
+      parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
+      tree_bytes += count_tree_nodes(parser.parse(0), 0) * sizeof(_M_parse_tree_T<char>);
+    }
   }
+  std::size_t corpus_bytes = 0;
+  for (const std::string& text : corpus) corpus_bytes += text.size();
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  // Each file's peak of parser memory above the idle parser, over its size.
-  state.counters["tree_bytes_per_source_byte"] = static_cast<double>(tree_bytes) / static_cast<double>(bytes);
+  state.counters["tree_bytes_per_source_byte"] =
+      static_cast<double>(tree_bytes) / static_cast<double>(corpus_bytes);
   state.counters["files"] = static_cast<double>(corpus.size());
   state.counters["files_with_errors_skipped"] = static_cast<double>(rejected);
   state.counters["failed_files"] = static_cast<double>(failed);
@@ -158,6 +166,68 @@ void BM_LexSameFiles(benchmark::State& state) {
   state.counters["bytes_per_token"] = static_cast<double>(bytes) / static_cast<double>(tokens);
 }
 BENCHMARK(BM_LexSameFiles)->Unit(benchmark::kMillisecond);
+
+// Resident memory of the process, from /proc/self/status: the current size
+// (VmRSS) or its peak (VmHWM), in bytes; 0 when it cannot be read.
+std::size_t resident_bytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(status, line)) {
+    if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') {
+      return static_cast<std::size_t>(std::strtoull(line.c_str() + n + 1, nullptr, 10)) * 1024;
+    }
+  }
+  return 0;
+}
+
+// Restarts the count of the peak resident size; false where the system
+// does not allow it.
+bool restart_peak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+// The memory of `mfe check` on one large file, measured as /usr/bin/time
+// measures it: the peak resident size of the process while the file is read
+// into one text and parsed into its tree, above the size before, per byte of
+// the file. The file is one function file of the bench generator
+// (make_corpus.py --one-file) that parses whole.
+void BM_CheckLargeFile(benchmark::State& state) {
+  const char* path = MFE_BENCH_ONE_FILE;
+  std::size_t size = 0, peak = 0, tree = 0;
+  bool measured = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    const std::size_t base = resident_bytes("VmRSS");
+    measured = restart_peak() && measured;
+    state.ResumeTiming();
+    {
+      std::ifstream in(path, std::ios::binary | std::ios::ate);
+      std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+      in.seekg(0);
+      in.read(text.data(), static_cast<std::streamsize>(text.size()));
+      MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
+      parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
+      auto* root = parser.parse(0);
+      if (root == nullptr) state.SkipWithError("the large file does not parse");
+      state.PauseTiming();
+      peak = resident_bytes("VmHWM") - base;
+      tree = root ? count_tree_nodes(root, 0) * sizeof(_M_parse_tree_T<char>) : 0;
+      size = text.size();
+      state.ResumeTiming();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
+  const double bytes = static_cast<double>(size);
+  state.counters["peak_bytes_per_source_byte"] = measured ? static_cast<double>(peak) / bytes : -1;
+  state.counters["tree_bytes_per_source_byte"] = static_cast<double>(tree) / bytes;
+  state.counters["source_megabytes"] = bytes / 1e6;
+}
+BENCHMARK(BM_CheckLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

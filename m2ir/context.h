@@ -123,7 +123,7 @@ struct _called_M_function_entries_T {
 };
 
 template <class T>
-struct _M_to_IR_T {
+struct MFE_API _M_to_IR_T {
   using Tree = _M_parse_tree_T<T>;
   using uchar_t = typename PARSER_T<T>::uchar_t;
 
@@ -182,7 +182,9 @@ struct _M_to_IR_T {
   _cat_fns* array_context = nullptr;
   std::uint64_t function_position_count = 0;
   std::uint64_t function_position_capacity = 0;
-  std::uint64_t* function_positions = nullptr;  // handed to the caller after each translation
+  // Positions of the translated script body and function definitions, as
+  // their translations append them; handed to the caller after each one.
+  std::uint64_t* function_positions = nullptr;
   // 0 at statement level, positive inside a value, negative while the top
   // value may be dropped (outputs may then be pending in lhs_node).
   std::int32_t expression_level = 0;

@@ -111,12 +111,12 @@ term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>*
   return term;
 }
 
-#define MFE_M2IR_DISPATCH(T)                                                                                 \
-  template MFE_API term_node* convert_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                          \
-  template MFE_API term_node* convert_node_with_display<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool, bool); \
-  template unsigned long first_token_position<T>(const _M_parse_tree_T<T>*);                                 \
-  template unsigned long first_token_position_nonnull<T>(const _M_parse_tree_T<T>*);                         \
-  template unsigned long last_token_end<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*);                 \
+#define MFE_M2IR_DISPATCH(T)                                                                         \
+  template term_node* convert_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                          \
+  template term_node* convert_node_with_display<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool, bool); \
+  template unsigned long first_token_position<T>(const _M_parse_tree_T<T>*);                         \
+  template unsigned long first_token_position_nonnull<T>(const _M_parse_tree_T<T>*);                 \
+  template unsigned long last_token_end<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*);         \
   template void report_unrecognized_conversion<T>(_M_to_IR_T<T>*, const _M_parse_tree_T<T>*);
 MFE_M2IR_DISPATCH(char)
 MFE_M2IR_DISPATCH(char16_t)

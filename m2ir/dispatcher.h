@@ -14,13 +14,13 @@ inline constexpr unsigned long mir_no_position = ~0ul;
 // converted evaluated the node into one, else what its rule or token
 // handler gives. A node without a handler raises mir_unrecognized_conversion.
 template <class T>
-MFE_API term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
+term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 
 // convert_node at statement level: records the statement's first position
 // and, with `display`, gives the term the expression-statement treatment
 // (`show`: the statement is not ended by a semicolon, its value is shown).
 template <class T>
-MFE_API term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show);
+term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show);
 
 // The position of the first token of the subtree, or mir_no_position for a
 // null node or a subtree without tokens.

@@ -64,16 +64,47 @@ variable_node* result_binding(term_node* result) {
   return mps_is_abstraction(head) && head->count > 0 ? head->variables[0] : nullptr;
 }
 
+// The lists of generated definitions of one translation, on the driver's
+// stack: the context points at them while the driver runs, and whatever
+// they still hold when it leaves is deleted with them.
 template <class T>
-const T* eval_label();
-template <>
-const char* eval_label<char>() {
-  return "EVAL String";
-}
-template <>
-const char16_t* eval_label<char16_t>() {
-  return u"EVAL String";
-}
+class definition_lists {
+ public:
+  explicit definition_lists(_M_to_IR_T<T>* context) : context_(context) {
+    _ir_context* ir = context->ir_context;
+    // With no room the lists allocate nothing, so making them cannot fail.
+    mps_initialize_variable_list(ir, &generated_variables_, 0);
+    mps_initialize_term_list(ir, &generated_definitions_, 0);
+    mps_initialize_variable_list(ir, &support_variables_, 0);
+    mps_initialize_term_list(ir, &support_definitions_, 0);
+    context->generated_function_variables = &generated_variables_;
+    context->generated_function_definitions = &generated_definitions_;
+    context->support_function_variables = &support_variables_;
+    context->support_function_definitions = &support_definitions_;
+  }
+  definition_lists(const definition_lists&) = delete;
+  definition_lists& operator=(const definition_lists&) = delete;
+  ~definition_lists() { release(); }
+
+  void release() noexcept {
+    if (context_ == nullptr) return;
+    _ir_context* ir = context_->ir_context;
+    context_->generated_function_variables = context_->support_function_variables = nullptr;
+    context_->generated_function_definitions = context_->support_function_definitions = nullptr;
+    mps_delete_term_list_CPP(ir, &support_definitions_);
+    mps_delete_term_list_CPP(ir, &generated_definitions_);
+    mps_delete_variable_list(ir, &support_variables_);
+    mps_delete_variable_list(ir, &generated_variables_);
+    context_ = nullptr;
+  }
+
+ private:
+  _M_to_IR_T<T>* context_;
+  _variable_list generated_variables_{};
+  _term_list generated_definitions_{};
+  _variable_list support_variables_{};
+  _term_list support_definitions_{};
+};
 
 }  // namespace
 
@@ -95,7 +126,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   const T* source = reinterpret_cast<const T*>(text);
 
   // Parse.
-  parser->set_buffer(text, length, file_name, 1);
+  parser->set_buffer(text, length, file_name, kGoalStatements);
   context->pragma_context.buffer_base = source;
   context->pragma_context.record_count = 0;
   *is_script_file = false;
@@ -178,36 +209,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   mir_initialize_called_procedures(context);
   fl::util::scope_guard clear_called([context] { ut_clear_ghash_table(&context->called_procedures); });
 
-  // The lists of generated definitions, on this stack. Whatever they still
-  // hold when the driver leaves is deleted with them.
-  _variable_list generated_variables{};
-  _term_list generated_definitions{};
-  _variable_list support_variables{};
-  _term_list support_definitions{};
-  mps_initialize_variable_list(ir, &generated_variables, 0);
-  fl::util::scope_guard release_generated_variables([&] {
-    context->generated_function_variables = nullptr;
-    mps_delete_variable_list(ir, &generated_variables);
-  });
-  mps_initialize_term_list(ir, &generated_definitions, 0);
-  fl::util::scope_guard release_generated_definitions([&] {
-    context->generated_function_definitions = nullptr;
-    mps_delete_term_list(ir, &generated_definitions);
-  });
-  mps_initialize_variable_list(ir, &support_variables, 0);
-  fl::util::scope_guard release_support_variables([&] {
-    context->support_function_variables = nullptr;
-    mps_delete_variable_list(ir, &support_variables);
-  });
-  mps_initialize_term_list(ir, &support_definitions, 0);
-  fl::util::scope_guard release_support_definitions([&] {
-    context->support_function_definitions = nullptr;
-    mps_delete_term_list(ir, &support_definitions);
-  });
-  context->generated_function_variables = &generated_variables;
-  context->generated_function_definitions = &generated_definitions;
-  context->support_function_variables = &support_variables;
-  context->support_function_definitions = &support_definitions;
+  definition_lists<T> definitions(context);
   fl::util::scope_guard reset([context, memory] {
     context->expression_level = 0;
     ut_ghash_empty(&context->symbol_table, 0);
@@ -270,10 +272,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   });
   hand_out_called_procedures(context, called_function_count, called_functions);
 
-  release_support_definitions.invoke();
-  release_support_variables.invoke();
-  release_generated_definitions.invoke();
-  release_generated_variables.invoke();
+  definitions.release();
   clear_called.invoke();
   release_called.cancel();
   release_pragmas.cancel();
@@ -298,158 +297,13 @@ void remove_visible_name_entry(_M_to_IR_T<T>* context, const T* name, int kind) 
   --context->visible_entry_count;
 }
 
-namespace {
-
-// The eval-string worker: the driver with the label "EVAL String" and no
-// file name; only the term (and the tree) is kept.
-template <class T>
-term_node* convert_eval_string_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree,
-                                     _M_to_IR_T<T>* context, const mir_source_unit<T>* text, unsigned long length,
-                                     ParserGoal goal, unsigned level,
-                                     typename fn_each_visible_name_T<T>::type each_visible_name,
-                                     void* each_visible_name_data, typename fn_is_function_T<T>::type is_function,
-                                     void* is_function_data, void* is_function_data2,
-                                     typename fn_find_class_T<T>::type find_class,
-                                     typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                                     int output_count) {
-  bool is_script = false;
-  unsigned long position_count = 0;
-  unsigned long* positions = nullptr;
-  unsigned long token_count = 0;
-  M_token_T<T>* tokens = nullptr;
-  unsigned long called_count = 0;
-  _constant** called = nullptr;
-  _M_parse_tree_T<T>* root = nullptr;
-  term_node* term =
-      convert_M_to_IR<T>(&is_script, result_variable, &position_count, &positions, &token_count, &tokens, &called_count,
-                         &called, &root, context, eval_label<T>(), nullptr, text, length, goal, level,
-                         each_visible_name, each_visible_name_data, is_function, is_function_data, is_function_data2,
-                         find_class, is_variable, is_variable_data, output_count, nullptr, false);
-  _memory_context* memory = context->memory_context;
-  fl::util::scope_guard release_term([&] { mps_delete_term_recursively(context->ir_context, term); });
-  ut_mem_free(memory, positions);
-  for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);
-  ut_mem_free(memory, called);
-  ut_mem_free(memory, tokens);
-  release_term.cancel();
-  if (parse_tree != nullptr) *parse_tree = root;
-  return term;
-}
-
-}  // namespace
-
-template <class T>
-term_node* mps_M_to_IR(bool* is_script_file, variable_node** result_variable, unsigned long* function_position_count,
-                       unsigned long** function_positions, unsigned long* pragma_count, M_token_T<T>** pragmas,
-                       unsigned long* called_function_count, _constant*** called_functions,
-                       _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context, const T* code_name, const T* file_name,
-                       const mir_source_unit<T>* text, unsigned long length,
-                       typename fn_is_function_T<T>::type is_function, void* is_function_data, void* is_function_data2,
-                       typename fn_find_class_T<T>::type find_class, typename fn_is_variable_T<T>::type is_variable,
-                       void* is_variable_data, int output_count, bool is_pcode_file) {
-  return convert_M_to_IR<T>(is_script_file, result_variable, function_position_count, function_positions, pragma_count,
-                            pragmas, called_function_count, called_functions, parse_tree, context, code_name, file_name,
-                            text, length, 0, 0, nullptr, nullptr, is_function, is_function_data, is_function_data2,
-                            find_class, is_variable, is_variable_data, output_count, nullptr, is_pcode_file);
-}
-
-template <class T>
-term_node* mps_M_to_IR_with_pragmas(bool* is_script_file, variable_node** result_variable,
-                                    unsigned long* function_position_count, unsigned long** function_positions,
-                                    unsigned long* pragma_count, M_token_T<T>** pragmas,
-                                    unsigned long* called_function_count, _constant*** called_functions,
-                                    _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context, const T* code_name,
-                                    const T* file_name, const mir_source_unit<T>* text, unsigned long length,
-                                    typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                                    void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                                    typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                                    int output_count, typename fn_is_method_T<T>::type is_method) {
-  return convert_M_to_IR<T>(is_script_file, result_variable, function_position_count, function_positions, pragma_count,
-                            pragmas, called_function_count, called_functions, parse_tree, context, code_name, file_name,
-                            text, length, 0, 0, nullptr, nullptr, is_function, is_function_data, is_function_data2,
-                            find_class, is_variable, is_variable_data, output_count, is_method, false);
-}
-
-// The level of the plain eval entry points: 3 below 0, which the missing
-// file name brings back to 0.
-constexpr unsigned eval_level = static_cast<unsigned>(-3);
-
-template <class T>
-term_node* mps_expression_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree,
-                                _M_to_IR_T<T>* context, const mir_source_unit<T>* text, unsigned long length,
-                                typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                                void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                                typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                                int output_count) {
-  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, 2, eval_level, nullptr,
-                                      nullptr, is_function, is_function_data, is_function_data2, find_class,
-                                      is_variable, is_variable_data, output_count);
-}
-
-template <class T>
-term_node* mps_statement_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context,
-                               const mir_source_unit<T>* text, unsigned long length,
-                               typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                               void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                               typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                               int output_count) {
-  return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, 1, eval_level, nullptr,
-                                      nullptr, is_function, is_function_data, is_function_data2, find_class,
-                                      is_variable, is_variable_data, output_count);
-}
-
-#define MFE_M2IR_VISIBLE_NAMES_ENTRY(NAME, GOAL)                                                                     \
-  template <class T>                                                                                                 \
-  term_node* NAME(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context,          \
-                  const mir_source_unit<T>* text, unsigned long length, unsigned level,                              \
-                  typename fn_each_visible_name_T<T>::type each_visible_name, void* each_visible_name_data,          \
-                  typename fn_is_function_T<T>::type is_function, void* is_function_data, void* is_function_data2,   \
-                  typename fn_find_class_T<T>::type find_class, typename fn_is_variable_T<T>::type is_variable,      \
-                  void* is_variable_data, int output_count) {                                                        \
-    return convert_eval_string_to_IR<T>(result_variable, parse_tree, context, text, length, GOAL, level,             \
-                                        each_visible_name, each_visible_name_data, is_function, is_function_data,    \
-                                        is_function_data2, find_class, is_variable, is_variable_data, output_count); \
-  }
-MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_expression_to_IR_with_visible_names, 2)
-MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_eval_statement_to_IR_with_visible_names, 1)
-MFE_M2IR_VISIBLE_NAMES_ENTRY(mps_file_statement_to_IR_with_visible_names, 0)
-#undef MFE_M2IR_VISIBLE_NAMES_ENTRY
-
-#define MFE_M2IR_DRIVER(T)                                                                                            \
-  template term_node* convert_M_to_IR<T>(                                                                             \
-      bool*, variable_node**, unsigned long*, unsigned long**, unsigned long*, M_token_T<T>**, unsigned long*,        \
-      _constant***, _M_parse_tree_T<T>**, _M_to_IR_T<T>*, const T*, const T*, const mir_source_unit<T>*,              \
-      unsigned long, ParserGoal, unsigned, fn_each_visible_name_T<T>::type, void*, fn_is_function_T<T>::type, void*,  \
-      void*, fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int, fn_is_method_T<T>::type, bool);         \
-  template MFE_API term_node* mps_M_to_IR<T>(bool*, variable_node**, unsigned long*, unsigned long**, unsigned long*, \
-                                             M_token_T<T>**, unsigned long*, _constant***, _M_parse_tree_T<T>**,      \
-                                             _M_to_IR_T<T>*, const T*, const T*, const mir_source_unit<T>*,           \
-                                             unsigned long, fn_is_function_T<T>::type, void*, void*,                  \
-                                             fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int, bool);  \
-  template MFE_API term_node* mps_M_to_IR_with_pragmas<T>(                                                            \
-      bool*, variable_node**, unsigned long*, unsigned long**, unsigned long*, M_token_T<T>**, unsigned long*,        \
-      _constant***, _M_parse_tree_T<T>**, _M_to_IR_T<T>*, const T*, const T*, const mir_source_unit<T>*,              \
-      unsigned long, fn_is_function_T<T>::type, void*, void*, fn_find_class_T<T>::type, fn_is_variable_T<T>::type,    \
-      void*, int, fn_is_method_T<T>::type);                                                                           \
-  template MFE_API term_node* mps_expression_to_IR<T>(                                                                \
-      variable_node**, _M_parse_tree_T<T>**, _M_to_IR_T<T>*, const mir_source_unit<T>*, unsigned long,                \
-      fn_is_function_T<T>::type, void*, void*, fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int);      \
-  template MFE_API term_node* mps_statement_to_IR<T>(                                                                 \
-      variable_node**, _M_parse_tree_T<T>**, _M_to_IR_T<T>*, const mir_source_unit<T>*, unsigned long,                \
-      fn_is_function_T<T>::type, void*, void*, fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int);      \
+#define MFE_M2IR_DRIVER(T)                                                                                           \
+  template term_node* convert_M_to_IR<T>(                                                                            \
+      bool*, variable_node**, unsigned long*, unsigned long**, unsigned long*, M_token_T<T>**, unsigned long*,       \
+      _constant***, _M_parse_tree_T<T>**, _M_to_IR_T<T>*, const T*, const T*, const mir_source_unit<T>*,             \
+      unsigned long, ParserGoal, unsigned, fn_each_visible_name_T<T>::type, void*, fn_is_function_T<T>::type, void*, \
+      void*, fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int, fn_is_method_T<T>::type, bool);        \
   template void remove_visible_name_entry<T>(_M_to_IR_T<T>*, const T*, int);
-#define MFE_M2IR_VISIBLE_NAMES_INSTANCE(NAME, T)                                                                       \
-  template MFE_API term_node* NAME<T>(variable_node**, _M_parse_tree_T<T>**, _M_to_IR_T<T>*,                           \
-                                      const mir_source_unit<T>*, unsigned long, unsigned,                              \
-                                      fn_each_visible_name_T<T>::type, void*, fn_is_function_T<T>::type, void*, void*, \
-                                      fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int);
 MFE_M2IR_DRIVER(char)
 MFE_M2IR_DRIVER(char16_t)
-MFE_M2IR_VISIBLE_NAMES_INSTANCE(mps_expression_to_IR_with_visible_names, char)
-MFE_M2IR_VISIBLE_NAMES_INSTANCE(mps_expression_to_IR_with_visible_names, char16_t)
-MFE_M2IR_VISIBLE_NAMES_INSTANCE(mps_eval_statement_to_IR_with_visible_names, char)
-MFE_M2IR_VISIBLE_NAMES_INSTANCE(mps_eval_statement_to_IR_with_visible_names, char16_t)
-MFE_M2IR_VISIBLE_NAMES_INSTANCE(mps_file_statement_to_IR_with_visible_names, char)
-MFE_M2IR_VISIBLE_NAMES_INSTANCE(mps_file_statement_to_IR_with_visible_names, char16_t)
-#undef MFE_M2IR_VISIBLE_NAMES_INSTANCE
 #undef MFE_M2IR_DRIVER

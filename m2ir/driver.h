@@ -69,20 +69,16 @@ MFE_API term_node* mps_M_to_IR_with_pragmas(bool* is_script_file, variable_node*
 // the term kept. The plain forms run at level -3 (0 once the missing file
 // name adds 3); the visible-name forms at the caller's level with its
 // enumerator of the names visible there.
-template <class T>
-MFE_API term_node* mps_expression_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree,
-                                        _M_to_IR_T<T>* context, const mir_source_unit<T>* text, unsigned long length,
-                                        typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                                        void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                                        typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                                        int output_count);
-template <class T>
-MFE_API term_node* mps_statement_to_IR(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree,
-                                       _M_to_IR_T<T>* context, const mir_source_unit<T>* text, unsigned long length,
-                                       typename fn_is_function_T<T>::type is_function, void* is_function_data,
-                                       void* is_function_data2, typename fn_find_class_T<T>::type find_class,
-                                       typename fn_is_variable_T<T>::type is_variable, void* is_variable_data,
-                                       int output_count);
+#define MFE_M2IR_EVAL_ENTRY(NAME)                                                                                   \
+  template <class T>                                                                                                \
+  MFE_API term_node* NAME(variable_node** result_variable, _M_parse_tree_T<T>** parse_tree, _M_to_IR_T<T>* context, \
+                          const mir_source_unit<T>* text, unsigned long length,                                     \
+                          typename fn_is_function_T<T>::type is_function, void* is_function_data,                   \
+                          void* is_function_data2, typename fn_find_class_T<T>::type find_class,                    \
+                          typename fn_is_variable_T<T>::type is_variable, void* is_variable_data, int output_count);
+MFE_M2IR_EVAL_ENTRY(mps_expression_to_IR)
+MFE_M2IR_EVAL_ENTRY(mps_statement_to_IR)
+#undef MFE_M2IR_EVAL_ENTRY
 
 #define MFE_M2IR_VISIBLE_NAMES_ENTRY(NAME)                                                                          \
   template <class T>                                                                                                \

@@ -18,6 +18,15 @@ void initialize_common(_common_context* common, _type_io_context* type_io, _type
   umps_initialize_common_context(common, type_io, types, ir);
 }
 
+// Clears the context a mark points at, unmarking it first.
+template <class Context>
+void clear_marked(Context*& mark, void (*clear)(Context*)) {
+  if (mark == nullptr) return;
+  Context* context = mark;
+  mark = nullptr;
+  clear(context);
+}
+
 }  // namespace
 
 template <class T>
@@ -47,30 +56,12 @@ void mps_initialize_M_front_end_contexts(_M_front_end_contexts_T<T>* contexts, _
 template <class T>
 void mps_clear_M_front_end_contexts(_M_front_end_contexts_T<T>* contexts) {
   _M_front_end_contexts_T<T>& c = *contexts;
-  if (c.M_to_IR_ptr != nullptr) {
-    c.M_to_IR_ptr = nullptr;
-    mps_clear_M_to_IR(&c.M_to_IR);
-  }
-  if (c.builtin_context_ptr != nullptr) {
-    c.builtin_context_ptr = nullptr;
-    mps_clear_common_context_M_builtin(&c.builtin_context);
-  }
-  if (c.common_context_ptr != nullptr) {
-    c.common_context_ptr = nullptr;
-    mps_clear_common_context(&c.common_context);
-  }
-  if (c.ir_context_ptr != nullptr) {
-    c.ir_context_ptr = nullptr;
-    mps_clear_ir_context(&c.ir_context);
-  }
-  if (c.type_io_context_ptr != nullptr) {
-    c.type_io_context_ptr = nullptr;
-    mps_clear_type_io_context(&c.type_io_context);
-  }
-  if (c.type_context_ptr != nullptr) {
-    c.type_context_ptr = nullptr;
-    mps_clear_type_context(&c.type_context);
-  }
+  clear_marked(c.M_to_IR_ptr, &mps_clear_M_to_IR<T>);
+  clear_marked(c.builtin_context_ptr, &mps_clear_common_context_M_builtin);
+  clear_marked(c.common_context_ptr, &mps_clear_common_context);
+  clear_marked(c.ir_context_ptr, &mps_clear_ir_context);
+  clear_marked(c.type_io_context_ptr, &mps_clear_type_io_context);
+  clear_marked(c.type_context_ptr, &mps_clear_type_context);
   c.parser = nullptr;
 }
 

@@ -11,7 +11,7 @@
 #include "m2ir/context.h"
 
 template <class T>
-struct _M_front_end_contexts_T {
+struct MFE_API _M_front_end_contexts_T {
   PARSER_T<T>* parser = nullptr;  // the translation context's parser, while it is set up
   _type_context type_context{};
   _type_context* type_context_ptr = nullptr;

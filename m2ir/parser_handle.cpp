@@ -50,19 +50,14 @@ void give_text(hParser_tag* handle, const char* text) {
 }
 
 // Writes the pending syntax error into the info record's buffer and ends
-// it with a NUL, however little room there is.
+// it with a NUL. The handle's buffer keeps one byte past its room, so the
+// NUL always fits after what was written: a message is cut to the buffer's
+// size less one.
 char* write_error_message(hParser_tag* handle) {
   _string_buffer buffer = *handle->message_buffer_in_use;
-  char* start = handle->info->message_buffer;
   parser_of(handle)->issue_error(&buffer, nullptr);
-  if (buffer.room > 0) {
-    *buffer.pos = 0;
-  } else if (buffer.pos > start) {
-    buffer.pos[-1] = 0;
-  } else {
-    *start = 0;
-  }
-  return start;
+  if (handle->info->message_buffer_size > 0) *buffer.pos = 0;
+  return handle->info->message_buffer;
 }
 
 // The C locale, so that numbers read the same whatever locale the host set.

@@ -11,24 +11,33 @@ ProtectTerm::~ProtectTerm() {
   if (owns && term != nullptr) mps_delete_term_recursively(ir_context, term);
 }
 
-ProtectTermList::ProtectTermList(_ir_context* ir, unsigned long room) : ir_context(ir), list{} {
-  mps_initialize_term_list(ir, &list, room);
-}
+namespace {
 
-ProtectTermList::~ProtectTermList() {
-  if (!owns) list.count = 0;
-  mps_delete_term_list_CPP(ir_context, &list);
+void initialize(_ir_context* ir, _term_list* list, unsigned long room) { mps_initialize_term_list(ir, list, room); }
+void initialize(_ir_context* ir, _variable_list* list, unsigned long room) {
+  mps_initialize_variable_list(ir, list, room);
 }
-
-ProtectVariableList::ProtectVariableList(_ir_context* ir, unsigned long room) : ir_context(ir), list{} {
-  mps_initialize_variable_list(ir, &list, room);
-}
-
-ProtectVariableList::~ProtectVariableList() {
-  if (!owns) list.count = 0;
+void release(_ir_context* ir, _term_list* list) noexcept { mps_delete_term_list_CPP(ir, list); }
+void release(_ir_context* ir, _variable_list* list) noexcept {
   try {
-    mps_delete_variable_list(ir_context, &list);
+    mps_delete_variable_list(ir, list);
   } catch (...) {
     // Releasing references allocates nothing; a destructor lets nothing out.
   }
 }
+
+}  // namespace
+
+template <class List>
+ProtectList<List>::ProtectList(_ir_context* ir, unsigned long room) : ir_context(ir), list{} {
+  initialize(ir, &list, room);
+}
+
+template <class List>
+ProtectList<List>::~ProtectList() {
+  if (!owns) list.count = 0;
+  release(ir_context, &list);
+}
+
+template struct ProtectList<_term_list>;
+template struct ProtectList<_variable_list>;

@@ -69,29 +69,19 @@ struct ProtectTerm {
   }
 };
 
-// A term list made with room for `room` terms. On destruction it deletes
-// its terms when it owns them; otherwise it empties the list first, so only
-// its storage is freed.
-struct ProtectTermList {
+// A list made with room for `room` members: on destruction it deletes the
+// members it owns (terms recursively, one reference of each variable);
+// when it owns none it empties the list first, so only its storage goes.
+template <class List>
+struct ProtectList {
   _ir_context* ir_context;
-  _term_list list;
+  List list;
   bool owns = true;
 
-  ProtectTermList(_ir_context* ir, unsigned long room);
-  ProtectTermList(const ProtectTermList&) = delete;
-  ProtectTermList& operator=(const ProtectTermList&) = delete;
-  ~ProtectTermList();
+  ProtectList(_ir_context* ir, unsigned long room);
+  ProtectList(const ProtectList&) = delete;
+  ProtectList& operator=(const ProtectList&) = delete;
+  ~ProtectList();
 };
-
-// The same for a variable list: while it owns its variables the list's
-// references are released; otherwise only its storage is freed.
-struct ProtectVariableList {
-  _ir_context* ir_context;
-  _variable_list list;
-  bool owns = true;
-
-  ProtectVariableList(_ir_context* ir, unsigned long room);
-  ProtectVariableList(const ProtectVariableList&) = delete;
-  ProtectVariableList& operator=(const ProtectVariableList&) = delete;
-  ~ProtectVariableList();
-};
+using ProtectTermList = ProtectList<_term_list>;
+using ProtectVariableList = ProtectList<_variable_list>;

@@ -161,18 +161,18 @@ void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries
 }
 
 #define MFE_M2IR_SYMBOLS(T)                                                                                            \
-  template MFE_API void mps_initialize_static_levels<T>(_M_to_IR_T<T>*, unsigned);                                     \
-  template MFE_API void mps_bump_M_static_level<T>(_M_to_IR_T<T>*, int);                                               \
-  template MFE_API unsigned mps_M_static_level_strict<T>(_M_to_IR_T<T>*);                                              \
-  template MFE_API unsigned mps_M_static_level_loose<T>(_M_to_IR_T<T>*);                                               \
-  template MFE_API unsigned mps_inner_static_level<T>(_M_to_IR_T<T>*);                                                 \
-  template MFE_API void mps_push_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*, \
-                                          _constant*, int, unsigned, _symbol_entry_T<T>*);                             \
-  template MFE_API void mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*,              \
-                                             variable_node*, int, unsigned, _symbol_entry_T<T>**);                     \
-  template MFE_API _symbol_entry_T<T>* mps_push_new_local<T>(_M_to_IR_T<T>*, const T*, int, unsigned, _variable_list*, \
-                                                             _symbol_entry_T<T>**);                                    \
-  template MFE_API _symbol_entry_T<T>* mps_pop_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>**);                         \
+  template void mps_initialize_static_levels<T>(_M_to_IR_T<T>*, unsigned);                                             \
+  template void mps_bump_M_static_level<T>(_M_to_IR_T<T>*, int);                                                       \
+  template unsigned mps_M_static_level_strict<T>(_M_to_IR_T<T>*);                                                      \
+  template unsigned mps_M_static_level_loose<T>(_M_to_IR_T<T>*);                                                       \
+  template unsigned mps_inner_static_level<T>(_M_to_IR_T<T>*);                                                         \
+  template void mps_push_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*,         \
+                                  _constant*, int, unsigned, _symbol_entry_T<T>*);                                     \
+  template void mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*, int, \
+                                     unsigned, _symbol_entry_T<T>**);                                                  \
+  template _symbol_entry_T<T>* mps_push_new_local<T>(_M_to_IR_T<T>*, const T*, int, unsigned, _variable_list*,         \
+                                                     _symbol_entry_T<T>**);                                            \
+  template _symbol_entry_T<T>* mps_pop_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>**);                                 \
   template void mir_unlink_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*);                                              \
   template void release_scope_variables<T>(_M_to_IR_T<T>*, _variable_list*);                                           \
   template void release_function_entries<T>(_M_to_IR_T<T>*, _called_M_function_entries_T<T>*);

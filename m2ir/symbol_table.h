@@ -64,45 +64,45 @@ inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* nam
 
 // ---- Static levels ----
 template <class T>
-MFE_API void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level);
+void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level);
 template <class T>
-MFE_API void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta);
+void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta);
 // The level that stamps the entries of the function being translated.
 template <class T>
-MFE_API unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context);
+unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context);
 // The level of new locals made by name resolution (the same value).
 template <class T>
-MFE_API unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context);
+unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context);
 // The level of `ans` and of anonymous-function inputs: strict plus the offset.
 template <class T>
-MFE_API unsigned mps_inner_static_level(_M_to_IR_T<T>* context);
+unsigned mps_inner_static_level(_M_to_IR_T<T>* context);
 
 // ---- Pushing and popping ----
 // Fills the caller's `entry` with exactly these values (counts and first
 // use cleared). Neither touches the table nor copies a reference: the caller
 // links the entry and hands the references over.
 template <class T>
-MFE_API void mps_push_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
-                            variable_node* variable, _constant* constant, int flags, unsigned level,
-                            std::type_identity_t<_symbol_entry_T<T>*> shadowed);
+void mps_push_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
+                    variable_node* variable, _constant* constant, int flags, unsigned level,
+                    std::type_identity_t<_symbol_entry_T<T>*> shadowed);
 // Links the caller's `entry` storage as the innermost entry of `name` and
 // fills it with a counted copy of `variable` and no constant. `slot` is the
 // name's slot when a lookup found one, null when the name has no entry.
 template <class T>
-MFE_API void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
-                               variable_node* variable, int flags, unsigned level,
-                               std::type_identity_t<_symbol_entry_T<T>**> slot);
+void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
+                       variable_node* variable, int flags, unsigned level,
+                       std::type_identity_t<_symbol_entry_T<T>**> slot);
 // Makes a new local variable (the builtin variable type) and a new entry for
 // it from the memory context, links the entry (as above) and appends the
 // variable to `list`, which takes the creating reference. Returns the entry.
 template <class T>
-MFE_API _symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, int flags, unsigned level,
-                                               _variable_list* list, std::type_identity_t<_symbol_entry_T<T>**> slot);
+_symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, int flags, unsigned level,
+                                       _variable_list* list, std::type_identity_t<_symbol_entry_T<T>**> slot);
 // Unlinks the innermost entry of the slot's name and returns it: the hidden
 // entry takes the slot, or the name leaves the table. The caller releases
 // the entry's references (and its storage when it owns it).
 template <class T>
-MFE_API _symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot);
+_symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot);
 
 // Unlinks `entry` wherever it stands in its name's stack (normally on top,
 // which is mps_pop_entry); nothing when the name has no such entry.

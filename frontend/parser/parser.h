@@ -167,6 +167,11 @@ class MFE_API MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, publ
   void stash_supers(const Tree* supers);
   Tree call_parent(Tree* name, Tree* superclass, const Tree* arguments);
 
+  // Whether the automaton would shift grammar symbol `symbol` (a token code
+  // plus 3) next from the state stack whose top entry is `top`, following
+  // only default reductions; the stack is not changed (m_automaton::can_shift).
+  static bool yy_can_shift(const std::uint16_t* top, int symbol);
+
   // Whether the grammar action of `rule` yields its first right-hand-side
   // value unchanged and does nothing else, so that the automaton need not
   // run it.

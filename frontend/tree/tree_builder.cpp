@@ -188,6 +188,27 @@ typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(const Node& node) {
 }
 
 template <class T>
+typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up_statements(Node& list) {
+  const Node rolled = roll_up(list);
+  // The nest of rule `Stmts: Stmts Stmt`: each level is a pair [the list so
+  // far, statement]. Only such pairs are given back; a level of any other
+  // shape (a list that was already flat, a statement that is itself a list)
+  // ends the walk, and its array stays where it is.
+  Node level = list;
+  while (level.is_list_of(Stmts) && level.node.count == 2 && level.node.children != nullptr &&
+         level.node.children[0].is_list_of(Stmts) && !level.node.children[1].is_list_of(Stmts)) {
+    Node* pair = level.node.children;
+    level = pair[0];
+    node_allocator.recycle_pair(pair);
+  }
+  if (list.is_interior()) {
+    list.node.count = 0;
+    list.node.children = nullptr;
+  }
+  return rolled;
+}
+
+template <class T>
 typename PT_BUILDER_T<T>::Node* PT_BUILDER_T<T>::wrap(const Node& node) {
   root_node = node;
   if (pt_dump_switch != 0) ptDump(&root_node, 0, 1);

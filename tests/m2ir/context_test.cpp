@@ -1,7 +1,8 @@
 // The translation context and the front-end contexts: set-up, options,
 // annotation, clearing, and set-ups that run out of memory.
-#include <fl/except.h>
 #include <gtest/gtest.h>
+
+#include <fl/except.h>
 
 #include "m2ir/front_end_contexts.h"
 #include "m2ir/symbol_table.h"

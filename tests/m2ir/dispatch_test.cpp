@@ -1,15 +1,17 @@
 // The dispatch table, the dispatcher and the source positions of subtrees.
-#include <fl/except.h>
 #include <gtest/gtest.h>
-#include <ir/ir_term.h>
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fl/except.h>
+#include <ir/ir_term.h>
+
 #include "m2ir/dispatch_table.h"
 #include "m2ir/dispatcher.h"
+#include "tests/frontend/tree/tree_fixture.h"
 #include "tests/m2ir/translation_world.h"
 
 namespace {
@@ -21,13 +23,7 @@ using Tree = _M_parse_tree_T<T>;
 
 template <class T>
 Tree<T> leaf(std::uint16_t code, std::uint64_t position, std::uint64_t length = 1) {
-  Tree<T> n{};
-  n.tag = kPtLeaf;
-  n.leaf.text = nullptr;
-  n.leaf.position = position;
-  n.leaf.length = length;
-  n.leaf.code = code;
-  return n;
+  return pttest::leaf<T>(code, nullptr, position, length);
 }
 
 template <class T>

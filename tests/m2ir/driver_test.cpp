@@ -1,18 +1,18 @@
 // The translation driver with handlers the tests register: the printed term,
 // the called functions, the pragmas and options, static levels and pending
 // outputs, syntax errors, and the release of everything on every path.
-#include "m2ir/driver.h"
-
-#include <array/mx_errors.h>
-#include <fl/except.h>
 #include <gtest/gtest.h>
-#include <ir/ir_term.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include <array/mx_errors.h>
+#include <fl/except.h>
+#include <ir/ir_term.h>
+
 #include "frontend/text/text_utils.h"
+#include "m2ir/driver.h"
 #include "tests/m2ir/test_handlers.h"
 #include "tests/m2ir/translation_world.h"
 

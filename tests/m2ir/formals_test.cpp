@@ -2,11 +2,11 @@
 // from the header, their variables, and the check of an output.
 #include <gtest/gtest.h>
 
-#include <fl/except.h>
-#include <ir/ir_term.h>
-
 #include <string>
 #include <vector>
+
+#include <fl/except.h>
+#include <ir/ir_term.h>
 
 #include "frontend/text/text_utils.h"
 #include "m2ir/formal_lists.h"

@@ -2,10 +2,10 @@
 // holds exactly once, also when an exception passes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
-
-#include <stdexcept>
 
 #include "m2ir/protected_terms.h"
 #include "tests/m2ir/translation_world.h"

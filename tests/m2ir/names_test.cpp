@@ -2,10 +2,10 @@
 // function entries and the names of nested functions.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <fl/except.h>
 #include <ir/ir_term.h>
-
-#include <string>
 
 #include "frontend/text/text_utils.h"
 #include "m2ir/context_memory.h"

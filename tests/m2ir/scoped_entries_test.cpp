@@ -2,12 +2,12 @@
 // on the names of nested functions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <fl/except.h>
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
-
-#include <string>
-#include <vector>
 
 #include "m2ir/scoped_entries.h"
 #include "tests/m2ir/translation_world.h"

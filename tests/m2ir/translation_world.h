@@ -6,12 +6,13 @@
 // with (no live IR constant, variable or term; no live block once cleared).
 
 #include <gtest/gtest.h>
-#include <ir/ir_term.h>
-#include <utility/ut_memory.h>
-#include <utility/ut_warning.h>
 
 #include <memory>
 #include <string>
+
+#include <ir/ir_term.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_warning.h>
 
 #include "m2ir/front_end_contexts.h"
 #include "tests/frontend/widen.h"

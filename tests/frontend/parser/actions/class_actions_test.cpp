@@ -134,9 +134,9 @@ TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
   EXPECT_TRUE(this->template fails_with<ids::m_no_filter>("function f(x@double)\nend\n", 0, 12));
 }
 
-// A dotted method name keeps its dot and nests to the left like every other
-// dotted name, [left part, ".", identifier], and rebuilds as one text.
-TYPED_TEST(ClassActions, DottedMethodNamesHaveTheShapeOfEveryDottedName) {
+// A dotted method name is Dot [first identifier, rest of the name] without
+// its dot; the rest nests as FunctionName builds it. It rebuilds as one text.
+TYPED_TEST(ClassActions, DottedMethodNamesAreTheFirstIdentifierAndTheRest) {
   const auto& root = this->parsed(
       "classdef A\n methods\n function v = get.Prop(o)\n v = 1;\n end\n"
       " function set.a.b(o, v)\n end\n end\nend\n",
@@ -146,7 +146,7 @@ TYPED_TEST(ClassActions, DottedMethodNamesHaveTheShapeOfEveryDottedName) {
   const struct {
     const char* tree;
     const char* text;
-  } names[] = {{"Dot(get . Prop)", "get.Prop"}, {"Dot(Dot(set . a) . b)", "set.a.b"}};
+  } names[] = {{"Dot(get Prop)", "get.Prop"}, {"Dot(set Dot(a . b))", "set.a.b"}};
   for (int i = 0; i < 2; ++i) {
     const auto& name = methods.node.children[i].node.children[0].node.children[2];
     EXPECT_EQ(tree_text(name), names[i].tree);
@@ -182,7 +182,7 @@ TYPED_TEST(ClassActions, FunctionDefinitionsInAClassSetTheMethodName) {
   definition(id("helper"));
   EXPECT_EQ(method_name(), "<none>");
   p.class_name_text() = p.namehash_add(widen<TypeParam>("A").c_str());
-  const Node method = definition(p.yr3(Dot, id("get"), p.made_up_leaf(M_DOT), id("Prop")));
+  const Node method = definition(p.yr2(Dot, id("get"), id("Prop")));
   EXPECT_EQ(method_name(), "get.Prop");
   definition(id("nested"));
   EXPECT_EQ(method_name(), "get.Prop");
