@@ -79,7 +79,6 @@ class IRAnalyzer_T {
   static term_node* Operand(term_node* t, unsigned long i) { return t->operands[i]; }
   static std::uint32_t NumOperands(term_node* t) { return t->count; }
 
- protected:
   // Whether `t` is an application headed by a constant term of builtin `e`.
   bool HeadIs(const term_node* t, mps_builtin e) const {
     return mps_head_constant(t) != nullptr && mps_head_constant(t) == mps_builtin_constant(builtins, e);
@@ -87,9 +86,12 @@ class IRAnalyzer_T {
   bool HeadIs(const term_node* t, mps_common e) const {
     return mps_head_constant(t) != nullptr && mps_head_constant(t) == mps_common_constant(builtins->common, e);
   }
+  // `t` without its warp-input wrapper.
   term_node* Strip(term_node* t) const { return mps_strip_warp_input(builtins, t); }
+  // Whether `t` reads a variable: (@ x) or (@0 x).
   bool IsAt(const term_node* t) const { return t != nullptr && mps_is_application_of_at(builtins, t) != 0; }
 
+ protected:
   _M_to_IR_T<T>* ctx;
   _common_context_M_builtin* builtins;
 

@@ -126,6 +126,9 @@ class ParforScanner_T : public IRAnalyzer_T<T> {
   void ScanVariables(term_node* t);
   using IRAnalyzer_T<T>::FindTopLevelAssignments;
   void FindTopLevelAssignments(term_node* t);
+  using IRAnalyzer_T<T>::HeadIs;
+  using IRAnalyzer_T<T>::Strip;
+  using IRAnalyzer_T<T>::IsAt;
 
   // ---- Uses of variables ----
   void ScanSimpleAssignment(term_node* t);
@@ -233,9 +236,6 @@ class ParforScanner_T : public IRAnalyzer_T<T> {
  private:
   using IRAnalyzer_T<T>::ctx;
   using IRAnalyzer_T<T>::builtins;
-  using IRAnalyzer_T<T>::HeadIs;
-  using IRAnalyzer_T<T>::Strip;
-  using IRAnalyzer_T<T>::IsAt;
   using IRAnalyzer_T<T>::Operand;
   using IRAnalyzer_T<T>::Operator;
   using IRAnalyzer_T<T>::NumOperands;

@@ -168,4 +168,266 @@ TYPED_TEST(ParforScannerTest, ClassifiesEveryVariableOrRaisesTheRuleTheBodyBreak
   }
 }
 
+struct diagnostic_case {
+  const char* body;
+  const char* key;
+  std::vector<std::string> arguments;  // after the location
+  unsigned long line;                  // the position the location names
+};
+
+// Positions read as lines (the world's file is a P-file), so each location
+// names the position of the term the rule points at.
+const diagnostic_case diagnostic_cases[] = {
+    {"(= i:5 1)", "mir_error_parfor_loop_variable_assignment",
+     {"i", "Parallel for Loops in ORVANT, \"Loop Variable\""}, 0},
+    {"(; (= i 1):9 (= i 2):4)", "mir_error_parfor_loop_variable_assignment",
+     {"i", "Parallel for Loops in ORVANT, \"Loop Variable\""}, 4},
+    {"(= y (rparen (@ i) 1):6)", "mir_error_parfor_loop_variable_subscripted_ref",
+     {"i", "Parallel for Loops in ORVANT, \"Loop Variable\""}, 6},
+    {"(; (= y (@ a)) (indexassign '(?)' (lparen a (@ k)):8 1))", "mir_error_parfor_bad_temporary_variable",
+     {"a", "Parallel for Loops in ORVANT, \"Overview\""}, 8},
+    {"(; (= y (@ t):7) (= t (@ t):3))", "mir_error_uninitialized_temporary_variable",
+     {"t", "Parallel for Loops in ORVANT, \"Uninitialized Temporaries\""}, 3},
+    {"(; (= s ([M-function plus] (@ s) (@ a))):11 (= y (@ s):2))",
+     "mir_error_uninitialized_temporary_variable_with_reductions",
+     {"s", "Parallel for Loops in ORVANT, \"Temporary Variables Intended as Reduction Variables\""}, 11},
+    {"(; (= s ([M-function plus] (@ s) (@ a))) (= s ([M-function times]:12 (@ s) (@ a))))",
+     "mir_error_parfor_reduction_same_function",
+     {"s", "Parallel for Loops in ORVANT, \"Basic Rules for Reduction Variables\""}, 12},
+    {"(; (= s (horzcat (list (@ s) (@ a)))) (= s (horzcat:13 (list (@ a) (@ s)))))",
+     "mir_error_parfor_reduction_commutative_inconsistent",
+     {"s", "horzcat", "Parallel for Loops in ORVANT, \"Basic Rules for Reduction Variables\""}, 13},
+    {"(; (= s ([M-function mtimes] (@ s) (@ a))) (= s ([M-function mtimes]:14 (@ a) (@ s))))",
+     "mir_error_parfor_reduction_commutative_inconsistent",
+     {"s", "mtimes", "Parallel for Loops in ORVANT, \"Basic Rules for Reduction Variables\""}, 14},
+    {"(= s ([M-function minus]:15 (@ a) (@ s)))", "mir_error_parfor_illegal_reduction",
+     {"s", "Parallel for Loops in ORVANT, \"Reduction Variables\""}, 15},
+    {"(persistent:16 p)", "mir_error_parfor_persistent",
+     {"Parallel for Loops in ORVANT, \"Global and Persistent Variables\""}, 16},
+    {"(global:17 g)", "mir_error_parfor_global", {"Parallel for Loops in ORVANT, \"Global and Persistent Variables\""},
+     17},
+    {"(\"parallel-function\":18 (@ a))", "mir_error_parfor_nested_loop",
+     {"Parallel for Loops in ORVANT, \"Nested parfor-Loops\""}, 18},
+    {"(call-M-value-simple:19 (@ f))", "mir_error_parfor_ambiguous_name",
+     {"f", "Parallel for Loops in ORVANT, \"Unambiguous Variable Names\""}, 19},
+    {"(break%:20)", "mir_error_parfor_break", {"Parallel for Loops in ORVANT, \"Break and Return Statements\""}, 20},
+    {"(return%:21)", "mir_error_parfor_return", {"Parallel for Loops in ORVANT, \"Break and Return Statements\""},
+     21},
+    {"(= y ([M-function outer/inner/deep]:22 (@ a)))", "mir_error_parfor_nested_function",
+     {"inner/deep", "Parallel for Loops in ORVANT, \"Nested Functions\""}, 22},
+};
+
+TYPED_TEST(ParforScannerTest, EveryErrorCarriesItsLocationNamesAndLink) {
+  for (const diagnostic_case& c : diagnostic_cases) {
+    SCOPED_TRACE(c.body);
+    ir_reader<TypeParam> reader(this->w.context);
+    reader.bind("return%", this->w.return_variable());
+    term_node* loop = reader.read(parfor_loop(c.body));
+    {
+      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+      try {
+        scanner.Scan();
+        ADD_FAILURE() << "no error";
+      } catch (const fl::except::IMsgIDException& e) {
+        const paralleltest::raised r = raised_of(e);
+        EXPECT_EQ(r.key, c.key);
+        std::vector<std::string> expected{"File: demo.m Line: " + std::to_string(c.line) + " Column: 0\n"};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(r.arguments, expected);
+      }
+    }
+    this->w.drop(loop);
+  }
+}
+
+TYPED_TEST(ParforScannerTest, WithHotLinksTheLinkNamesTheMapAndTopic) {
+  utSetPrintfIsHot(1);
+  ir_reader<TypeParam> reader(this->w.context);
+  term_node* loop = reader.read(parfor_loop("(break%)"));
+  {
+    ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+    try {
+      scanner.Scan();
+      ADD_FAILURE() << "no error";
+    } catch (const fl::except::IMsgIDException& e) {
+      EXPECT_EQ(raised_of(e).arguments.back(),
+                "Parallel for Loops in ORVANT, \"Break and Return Statements\" "
+                "(/dalquin/dalquin_ug.map#MIR_ERROR_PARFOR_BREAK)");
+    }
+  }
+  this->w.drop(loop);
+}
+
+TYPED_TEST(ParforScannerTest, TheMaybeUninitialisedWarningIsSilentInAWorker) {
+  for (bool worker : {false, true}) {
+    svSetWorkerMode(worker);
+    mfehost::array::clear_recorded_warnings();
+    ir_reader<TypeParam> reader(this->w.context);
+    term_node* loop =
+        reader.read(parfor_loop("(; (if-elseif-else (@ c) (lambda () (= y (@ t):7))) (= t 1) (= z (@ t):5))"));
+    {
+      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+      scanner.Scan();
+      EXPECT_EQ(classes(scanner), "temp(ans y t z) broadcast(c)");
+      ASSERT_EQ(scanner.GetTemporaryVarsWithoutTopLevelAssignments().size(), 1u);
+      EXPECT_STREQ(scanner.GetTemporaryVarsWithoutTopLevelAssignments().front()->name, "t");
+    }
+    const auto warnings = mfehost::array::recorded_warnings();
+    if (worker) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].name, "ORVANT:legacy_two_part:mir_warning_maybe_uninitialized_temporary");
+      std::vector<std::string> arguments;
+      for (const auto& a : warnings[0].args) arguments.push_back(boost::get<std::string>(a));
+      EXPECT_EQ(arguments, (std::vector<std::string>{"File: demo.m Line: 5 Column: 0\n", "t", "t",
+                                                    "Parallel for Loops in ORVANT, \"Temporary Variables\""}));
+    }
+    this->w.drop(loop);
+  }
+}
+
+// The scan rewrites x = x - e, drops displays and inlines generated
+// subscript temporaries; the body prints so afterwards.
+TYPED_TEST(ParforScannerTest, TheScanChangesTheBodyWhereItMust) {
+  const struct {
+    const char* body;
+    const char* after;
+  } cases[] = {
+      {"(= s ([M-function minus] (@ s) (rparen (@ a) (@ i))))",
+       "(= s ([M-function plus] (@ s) ([M-function uminus] (rparen (@ a) (@ i)))))"},
+      {"(; (= y 1) (print-named-matrix (@ y) 'y'))", "(; (= y 1) (;))"},
+      {"(; (= %T1 ([M-function plus] (@ i) (int-to-mxarray 1))) (= y (rparen (@ x) (@ %T1))))",
+       "(; (;) (= y (rparen (@ x) ([M-function plus] (@ i) (int-to-mxarray 1)))))"},
+      // A later use that differs leaves the variable unsliced, the first use inlined all the same.
+      {"(; (= %T1 ([M-function plus] (@ i) (int-to-mxarray 1))) (= y (rparen (@ x) (@ %T1)))"
+       " (= z (rparen (@ x) (@ %T1))))",
+       "(; (;) (= y (rparen (@ x) ([M-function plus] (@ i) (int-to-mxarray 1)))) (= z (rparen (@ x) (@ %T1))))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    ir_reader<TypeParam> reader(this->w.context);
+    term_node* loop = reader.read(parfor_loop(c.body));
+    {
+      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+      scanner.Scan();
+      EXPECT_EQ(this->w.print(scanner.ParforBody()), c.after);
+    }
+    this->w.drop(loop);
+  }
+}
+
+TYPED_TEST(ParforScannerTest, ReductionsAreSortedWithTheirIdentities) {
+  this->w.local_functions.push_back(mfetest::widen<TypeParam>("plus"));
+  ir_reader<TypeParam> reader(this->w.context);
+  term_node* loop = reader.read(parfor_loop(
+      "(; (= p ([M-function times] (@ p) (@ a))) (= q ([M-function plus] (@ q) (@ a)))"
+      " (= b ([M-function and] (@ b) (@ a))) (= o ([M-function or] (@ o) (@ a))) (= m ([M-function mtimes] (@ m) (@ a)))"
+      " (= c (vertcat (list (horzcat (list (@ c))) (horzcat (list (@ a)))))) (= e (cellhorzcat (list (@ e) (@ a))))"
+      " (= f ([M-function fn] (@ f) (@ a))) (= g (indexref '(?)' (rparen (@ h) (@ g) (@ a)))))"));
+  {
+    ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+    scanner.Scan();
+    EXPECT_EQ(classes(scanner), "temp(ans %RT0%) broadcast(a h) reduce(p b o q f g) concat(m c e)");
+    const auto print_all = [&](const ProtectedTermVector& terms) {
+      std::string out;
+      for (term_node* t : terms) out += (out.empty() ? "" : " ") + this->w.print(t);
+      return out;
+    };
+    // A local function named plus is no longer the plus of M: no identity.
+    EXPECT_EQ(print_all(scanner.GetReductions(true).GetIdentityTerms()), "1.0 ([M-function true]) ([M-function false])");
+    EXPECT_EQ(print_all(scanner.GetReductions(false).GetIdentityTerms()), "1.0 \"empty\"");
+    EXPECT_EQ(scanner.GetReductions(true).GetReductionList().size(), 6u);
+    EXPECT_EQ(scanner.GetReductionAssignmentsWithoutIdentity().size(), 4u);
+    EXPECT_EQ(this->w.print(scanner.GetReductionAssignmentsTempVariable()), "%RT0%");
+    EXPECT_FALSE(scanner.RunWorkerLoopForward());
+  }
+  this->w.drop(loop);
+}
+
+TYPED_TEST(ParforScannerTest, ANoncommutativeReductionThatIsNotSimpleRunsTheWorkerLoopForward) {
+  const struct {
+    const char* body;
+    bool forward;
+  } cases[] = {
+      {"(= c (horzcat (list (@ c) (@ a))))", false},
+      {"(; (= c (horzcat (list (@ c) (@ a)))) (= c (horzcat (list (@ c) (@ a)))))", true},
+      {"(while (lambda () (@ go)) (lambda (c2 b2) (= c ([M-function mtimes] (@ c) (@ a)))))", true},
+      {"(M-for k (@ r) (lambda (c2 b2) (= s ([M-function plus] (@ s) (@ k)))))", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    ir_reader<TypeParam> reader(this->w.context);
+    term_node* loop = reader.read(parfor_loop(c.body));
+    {
+      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+      scanner.Scan();
+      EXPECT_EQ(scanner.RunWorkerLoopForward(), c.forward);
+    }
+    this->w.drop(loop);
+  }
+}
+
+TYPED_TEST(ParforScannerTest, RecordsAndCatalystsOfAFreshScanner) {
+  ir_reader<TypeParam> reader(this->w.context);
+  term_node* loop = reader.read(parfor_loop("(= y (@ a))"));
+  term_node* other = reader.read(parfor_loop("(= z 1)"));
+  {
+    ParforScanner_T<TypeParam> first(this->w.context, loop, this->w.local_functions);
+    ParforScanner_T<TypeParam> second(this->w.context, other, this->w.local_functions);
+    EXPECT_EQ(first.ParallelFunctionCatalyst(), second.ParallelFunctionCatalyst());
+    EXPECT_EQ(first.GetVarCategory(first.LoopVariable()), VariableInfo::Loop);
+    EXPECT_EQ(first.GetVarCategory(reader.variable("never")), VariableInfo::Unclassified);
+    EXPECT_TRUE(first.GetInfo(reader.variable("never")).references.empty());
+    first.SetSerialNumber(reader.variable("a"));
+    first.SetSerialNumber(reader.variable("y"));
+    first.SetSerialNumber(reader.variable("a"));
+    term_node* empty = first.EmptyCatalystTerm(3);
+    EXPECT_EQ(this->w.print(empty, mps_unparse_positions), "\"empty\":3");
+    this->w.drop(empty);
+    term_node* range = nullptr;
+    term_node* variable = loop;
+    EXPECT_FALSE(first.IsWarpInputOfBroadcastLcv(loop, &range, &variable));
+    EXPECT_EQ(range, nullptr);
+    EXPECT_EQ(variable, nullptr);
+  }
+  this->w.drop(loop);
+  this->w.drop(other);
+}
+
+TYPED_TEST(ParforScannerTest, GetMinSourceSkipsUnknownPositions) {
+  ir_reader<TypeParam> reader(this->w.context);
+  const auto positions = [&](const char* text) {
+    term_node* t = reader.read(text);
+    VariableInfo::terms list(ctx_allocator(this->w.memory));
+    for (std::uint32_t i = 1; i < t->count; ++i) list.push_back(t->operands[i]);
+    const unsigned long least = ParforScanner_T<TypeParam>::GetMinSource(list);
+    this->w.drop(t);
+    return least;
+  };
+  EXPECT_EQ(positions("(; 1:0 2:7 3:3)"), 0u);
+  EXPECT_EQ(positions("(; 1:9 2:0 3:4)"), 4u);
+  EXPECT_EQ(positions("(;)"), 0u);
+}
+
+TYPED_TEST(ParforScannerTest, TheDumpListsTheClassesAndEveryUse) {
+  ir_reader<TypeParam> reader(this->w.context);
+  term_node* loop = reader.read(parfor_loop("(; (= y (rparen (@ x) (@ i))) (= s ([M-function plus] (@ s) (@ y))))"));
+  {
+    ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
+    scanner.Scan();
+    testing::internal::CaptureStderr();
+    scanner.Dump();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "loop variable:i\ntemp_vars\nVariable: ans\nVariable: y\n\nreduction_vars\nVariable: s\n\n"
+              "input_vars\nVariable: x\n\noutput_vars\n"
+              "uses of i\nreferences:\n(@ i)assignments:\nindexed_references:\nindexed_assignments:\n"
+              "uses of s\nreferences:\nassignments:\nindexed_references:\nindexed_assignments:\n"
+              "uses of x\nreferences:\nassignments:\nindexed_references:\n(rparen (@ x) (@ i))indexed_assignments:\n"
+              "uses of y\nreferences:\n(@ y)assignments:\n(= y (rparen (@ x) (@ i)))indexed_references:\n"
+              "indexed_assignments:\n");
+  }
+  this->w.drop(loop);
+}
+
 }  // namespace
