@@ -65,7 +65,7 @@ bool less_variable_name::operator()(const variable_node* a, const variable_node*
   return std::strcmp(a->name, b->name) < 0;
 }
 
-SpmdCloneMap::SpmdCloneMap(_ir_context* ir) : ir_(ir), map_(map_type::allocator_type(ir->memory)) {}
+SpmdCloneMap::SpmdCloneMap(_ir_context* ir) : ir_(ir), map_(ctx_allocator(ir->memory)) {}
 
 SpmdCloneMap::~SpmdCloneMap() {
   for (auto& [source, clone] : map_) {
@@ -100,10 +100,10 @@ SpmdAnalyzer_T<T>::SpmdAnalyzer_T(_M_to_IR_T<T>* context, term_node* block, unsi
       break_var(mps_get_break_variable(context)),
       end_pos(end),
       clone_map(context->ir_context),
-      inputs(mir_memory_allocator<variable_node*>(context->memory_context)),
-      name_inputs(mir_memory_allocator<variable_node*>(context->memory_context)),
-      outputs(mir_memory_allocator<variable_node*>(context->memory_context)),
-      cloned(mir_memory_allocator<variable_node*>(context->memory_context)) {
+      inputs(ctx_allocator(context->memory_context)),
+      name_inputs(ctx_allocator(context->memory_context)),
+      outputs(ctx_allocator(context->memory_context)),
+      cloned(ctx_allocator(context->memory_context)) {
   Scan(block);
 
   VariableSet top_level = this->NewSet();

@@ -23,14 +23,13 @@
 // caller owns unless it says otherwise.
 
 #include <cstddef>
-#include <map>
-#include <vector>
 
 #include <boost/function.hpp>
 #include <ir/ir_term.h>
 
 #include "m2ir/context.h"
 #include "m2ir/protected_terms.h"
+#include "parallel/context_containers.h"
 #include "parallel/ir_analyzer.h"
 
 // Orders variables by name (`strcmp` of their narrow names).
@@ -43,8 +42,7 @@ struct less_variable_name {
 // when it goes.
 class SpmdCloneMap {
  public:
-  using map_type = std::map<variable_node*, variable_node*, std::less<variable_node*>,
-                            mir_memory_allocator<std::pair<variable_node* const, variable_node*>>>;
+  using map_type = ctx_map<variable_node*, variable_node*>;
 
   explicit SpmdCloneMap(_ir_context* ir);
   SpmdCloneMap(const SpmdCloneMap&) = delete;
@@ -85,7 +83,7 @@ class PushNestingFunction {
 template <class T>
 class SpmdAnalyzer_T : public IRAnalyzer_T<T> {
  public:
-  using VariableArray = std::vector<variable_node*, mir_memory_allocator<variable_node*>>;
+  using VariableArray = ctx_vector<variable_node*>;
 
   // Analyses `block`, the IR of the statement's body (the caller keeps it),
   // for the statement spanning `start` to `end` of the source, whose

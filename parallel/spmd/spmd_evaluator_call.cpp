@@ -6,7 +6,6 @@
 // values of the statement's argument expressions, to the parallel
 // evaluator spmd_feval.
 #include <cstdio>
-#include <vector>
 
 #include <fl/scope_guard.h>
 #include <ir/ir_variables.h>
@@ -85,8 +84,7 @@ _constant* SpmdAnalyzer_T<T>::MakeDoSpmdFeval(_constant* get_f, _constant* assig
   statements.Add(handles.Release());
 
   // One formal parameter per argument expression.
-  std::vector<const T*, mir_memory_allocator<const T*>> argument_names(
-      mir_memory_allocator<const T*>(ctx->memory_context));
+  ctx_vector<const T*> argument_names(ctx_allocator(ctx->memory_context));
   argument_names.reserve(k);
   for (unsigned long j = 1; j <= k; ++j) argument_names.push_back(ArgumentName(intern_name_fn, j));
   ProtectVariableList arguments(ir, k);

@@ -230,8 +230,7 @@ term_node* SpmdAnalyzer_T<T>::MakeGetOutputs(variable_node* function) {
 template <class T>
 _constant* SpmdAnalyzer_T<T>::MakeAssignOutputs() {
   _ir_context* ir = ctx->ir_context;
-  std::vector<const T*, mir_memory_allocator<const T*>> names(num_outputs, nullptr,
-                                                             mir_memory_allocator<const T*>(ctx->memory_context));
+  ctx_vector<const T*> names(num_outputs, nullptr, ctx_allocator(ctx->memory_context));
   for (std::size_t i = 0; i < num_outputs; ++i) names[i] = ctx->to_T(outputs[i]->name);
   ProtectVariableList input_list(ir, num_outputs);
   ProtectVariableList output_list(ir, 0);

@@ -18,11 +18,7 @@ class SpmdTermMakersTest : public ::testing::Test {
   std::unique_ptr<SpmdAnalyzer_T<T>> a = s.analyse(block.term, *args, 5, 9);
 
   const T* name(const char* text) { return s.w.name(text); }
-  std::string made(term_node* t) {
-    const std::string printed = s.print(t);
-    s.w.drop(t);
-    return printed;
-  }
+  std::string made(term_node* t) { return s.print_and_drop(t); }
 };
 using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(SpmdTermMakersTest, Widths);

@@ -36,10 +36,8 @@ class SpmdTransformerTest : public ::testing::Test {
                     unsigned long end = 30) {
     ProtectTerm block(s.ir(), s.read(block_text));
     auto args = s.arguments(arg_texts);
-    term_node* statement = mps_convert_spmd(s.context(), block, *args, start, end, &variables, &definitions);
-    const std::string printed = s.print(statement, mps_unparse_positions);
-    s.w.drop(statement);
-    return printed;
+    return s.print_and_drop(mps_convert_spmd(s.context(), block, *args, start, end, &variables, &definitions),
+                            mps_unparse_positions);
   }
 };
 using Widths = ::testing::Types<char, char16_t>;

@@ -63,6 +63,12 @@ struct spmd_world {
   term_node* read(const std::string& text) { return reader->read(text); }
   variable_node* variable(const std::string& name) { return reader->variable(name); }
   std::string print(const term_node* t, unsigned options = 0) const { return w.print(t, options); }
+  // Prints a term the test made and deletes it.
+  std::string print_and_drop(term_node* t, unsigned options = 0) {
+    const std::string printed = w.print(t, options);
+    w.drop(t);
+    return printed;
+  }
 
   // Makes the variable `v` the innermost entry of `name` ("return%",
   // "break%", "continue%", ...), as the translation of an enclosing
