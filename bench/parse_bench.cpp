@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fl/except.h>
+#include <kobs/call_log.h>
+
 #include "bench/bench_corpus.h"
 #include "frontend/parser/parser.h"
 
@@ -88,14 +91,35 @@ std::vector<std::string> load_corpus() {
   return files;
 }
 
+// The path a file is parsed under: a class file's must be named after its
+// class (classdef [(attributes)] Name ...), or its class is not processed.
+std::string path_of(const std::string& text) {
+  if (text.compare(0, 9, "classdef ") != 0) return "/bench/f.m";
+  std::size_t at = 9;
+  if (text[at] == '(') at = text.find(')', at) + 2;
+  const std::size_t end = text.find_first_of(" <\n", at);
+  return "/bench/" + text.substr(at, end - at) + ".m";
+}
+
+bool is_class_file(const std::string& text) { return text.compare(0, 9, "classdef ") == 0; }
+
+bool parses(MPARSER_T<char>& parser, const std::string& text, const std::string& path) {
+  parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), path.c_str(), 0);
+  try {
+    return parser.parse(0) != nullptr;
+  } catch (const fl::except::IUserException&) {
+    // A class that the class object system refused.
+    return false;
+  }
+}
+
 // Only the files that parse are timed: a file with a syntax error stops
 // early and would flatter the rate.
 std::vector<std::string> parsable(const std::vector<std::string>& files, std::size_t* rejected) {
   MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
   std::vector<std::string> out;
   for (const std::string& text : files) {
-    parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
-    if (parser.parse(0)) {
+    if (parses(parser, text, path_of(text))) {
       out.push_back(text);
     } else {
       ++*rejected;
@@ -108,24 +132,28 @@ void BM_Parse(benchmark::State& state) {
   static std::size_t rejected = 0;
   static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
   static _memory_context* memory = counting_context();
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> out;
+    for (const std::string& text : corpus) out.push_back(path_of(text));
+    return out;
+  }();
   std::size_t bytes = 0, tree_bytes = 0, failed = 0;
   const std::size_t before = counting.live;
   {
     MPARSER_T<char> parser(memory, utGetWarningContext());
     for (auto _ : state) {
-      for (const std::string& text : corpus) {
-        parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
-        auto* tree = parser.parse(0);
-        if (!tree) ++failed;
-        benchmark::DoNotOptimize(tree);
+      for (std::size_t i = 0; i < corpus.size(); ++i) {
+        const std::string& text = corpus[i];
+        if (!parses(parser, text, paths[i])) ++failed;
         bytes += text.size();
       }
     }
     // The nodes of the finished trees, counted once, untimed. (The allocator
     // keeps its first chunk from file to file, so the growth of the heap
     // would miss the trees of small files.)
-    for (const std::string& text : corpus) {
-      parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+      const std::string& text = corpus[i];
+      parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), paths[i].c_str(), 0);
       tree_bytes += count_tree_nodes(parser.parse(0), 0) * sizeof(_M_parse_tree_T<char>);
     }
   }
@@ -140,6 +168,39 @@ void BM_Parse(benchmark::State& state) {
   state.counters["bytes_left_after_delete"] = static_cast<double>(counting.live - before);
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// The class files of the corpus alone, under their own names (arg 1) and
+// under a name that fits no class (arg 0), which stops class processing
+// at its path check: the difference is the time of class processing and
+// of the class object system's calls.
+void BM_ParseClassFiles(benchmark::State& state) {
+  static std::size_t rejected = 0;
+  static const std::vector<std::string> classes = [] {
+    std::vector<std::string> out;
+    for (const std::string& text : parsable(load_corpus(), &rejected)) {
+      if (is_class_file(text)) out.push_back(text);
+    }
+    return out;
+  }();
+  const bool processed = state.range(0) != 0;
+  std::vector<std::string> paths;
+  for (const std::string& text : classes) paths.push_back(processed ? path_of(text) : "/bench/0.m");
+  MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+      benchmark::DoNotOptimize(parses(parser, classes[i], paths[i]));
+      bytes += classes[i].size();
+    }
+    // The class object system stand-in keeps a log of its calls.
+    state.PauseTiming();
+    kobs::fake::reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["files"] = static_cast<double>(classes.size());
+}
+BENCHMARK(BM_ParseClassFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The lexer's share of BM_Parse: the same files through the parser's own
 // lexer, every token read and nothing built. BM_Parse minus this is the

@@ -20,12 +20,12 @@ using WalkStack = boost::container::small_vector<P, 32>;
 }  // namespace
 
 template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code) {
+typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code, std::uint64_t length) {
   Node result;
   result.tag = kPtLeaf;
   result.leaf.text = nullptr;
   result.leaf.position = 0;
-  result.leaf.length = 1;
+  result.leaf.length = length;
   result.leaf.code = code;
   return result;
 }

@@ -117,9 +117,10 @@ class PT_BUILDER_T {
   // answers whether it is an ArrayBody, a Row or a CellArray.
   bool id2string(Node* node);
 
-  // A leaf with the token code, no text, position 0 and length 1, as the
-  // actions make for punctuation the source did not contain.
-  static Node made_up_leaf(std::uint16_t code);
+  // A leaf with the token code, no text and position 0, as the actions make
+  // for punctuation or a keyword the source did not contain; its length is
+  // the keyword's (1 for punctuation).
+  static Node made_up_leaf(std::uint16_t code, std::uint64_t length = 1);
 
   // The allocator every node of a parse comes from; the parser resets it
   // before each parse.

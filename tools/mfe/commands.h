@@ -21,6 +21,8 @@ int run_tokens(const std::vector<std::string>& args);
 int run_parse(const std::vector<std::string>& args);
 // mfe check: one line per syntax error of each file.
 int run_check(const std::vector<std::string>& args);
+// mfe classdef [--utf16] FILE: the class object system calls of a class file.
+int run_classdef(const std::vector<std::string>& args);
 // mfe ir: prints the IR term of one file, its called functions and pragmas.
 int run_ir(const std::vector<std::string>& args);
 

@@ -24,6 +24,7 @@ const Command commands[] = {
     {"tokens", "print the tokens of M files", mfe_tool::run_tokens},
     {"parse", "print the parse tree of one file", mfe_tool::run_parse},
     {"check", "report syntax errors", mfe_tool::run_check},
+    {"classdef", "what a class file declares", mfe_tool::run_classdef},
     {"ir", "print the IR of a file", mfe_tool::run_ir},
 };
 

@@ -23,6 +23,7 @@ constexpr Usage kUsages[] = {
     {"tokens", "mfe tokens [--utf16] FILE..."},
     {"parse", "mfe parse [--utf16] [--goal file|statement|expression|array] FILE"},
     {"check", "mfe check [--utf16] FILE..."},
+    {"classdef", "mfe classdef [--utf16] FILE"},
     {"ir", "mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... FILE"},
     {"help", "mfe help"},
     {"--version", "mfe --version"},

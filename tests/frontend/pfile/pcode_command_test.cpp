@@ -91,10 +91,13 @@ TEST_F(PcodeCommand, TokensReadsThePfileBack) {
 TEST_F(PcodeCommand, PfilesParseToTheTreesOfTheirSources) {
   const std::regex position(R"( [0-9]+\([0-9]+\))");
   for (const auto& src : pfile_test::round_trip_sources()) {
+    // The P-file keeps the source's name: a class file must be named after
+    // its class.
     const std::string quoted = "'" + src.string() + "'";
-    ASSERT_EQ(mfe("pcode " + quoted + " -o " + p("t.p")).status, 0) << src;
+    const std::string pfile = p((src.stem().string() + ".p").c_str());
+    ASSERT_EQ(mfe("pcode " + quoted + " -o " + pfile).status, 0) << src;
     const MfeRun from_source = mfe("parse " + quoted, true);
-    const MfeRun from_pfile = mfe("parse " + p("t.p"), true);
+    const MfeRun from_pfile = mfe("parse " + pfile, true);
     EXPECT_EQ(from_pfile.status, from_source.status) << src;
     EXPECT_GT(from_source.out.size(), 100u) << src;
     EXPECT_EQ(std::regex_replace(from_pfile.out, position, " #"), std::regex_replace(from_source.out, position, " #"))

@@ -264,9 +264,8 @@ TYPED_TEST(RealCodeMore, EventAndEnumerationMembersOnOneLine) {
       "        Paused; Resumed;\n"
       "    end\n"
       "end\n";
-  this->parsed(source, 0);
   // A first pair drops its `=`; later pairs keep their `,` and `=`.
-  EXPECT_EQ(tree_text(this->p->class_state.raw_sections),
+  EXPECT_EQ(tree_text(this->unprocessed_class(source).raw_sections),
             "ClassSections(ClassSections(ClassSections(ClassSections() "
             "Enumeration(AvPairs() EnumList(EnumList(EnumList(EnumList() Off) Slow) Fast))) "
             "Events(AvPairs(AvPairs(NotifyAccess protected) , ListenAccess = public) "
