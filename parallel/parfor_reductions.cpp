@@ -7,6 +7,7 @@
 #include "frontend/text/string_literals.h"
 #include "frontend/text/text_utils.h"
 #include "parallel/parfor_diagnostics.h"
+#include "parallel/parfor_topics.h"
 #include "parallel/parfor_scanner.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -168,18 +169,18 @@ bool ParforScanner_T<T>::ValidateReductions(const ctx_vector<VariableInfo::reduc
     term_node* f = rows[i].function_term;
     if (!CompareTerms(f, first.function_term)) {
       mir_parfor_error<lt::mir_error_parfor_reduction_same_function, lt::mir_parfor_basic_reduction>(
-          ctx, mps_position(f), name.c_str(), sl::TOPIC_MIR_ERROR_PARFOR_REDUCTION_SAME_FUNCTION<T>::value);
+          ctx, mps_position(f), name.c_str(), parfor_topics::MIR_ERROR_PARFOR_REDUCTION_SAME_FUNCTION<T>::value);
     }
     if (!commutative && rows[i].variable_is_right_operand != first.variable_is_right_operand) {
       mir_parfor_error<lt::mir_error_parfor_reduction_commutative_inconsistent, lt::mir_parfor_commutativity>(
           ctx, mps_position(f), name.c_str(), FunctionText(f).c_str(),
-          sl::TOPIC_MIR_ERROR_PARFOR_REDUCTION_COMMUTATIVE_INCONSISTENT<T>::value);
+          parfor_topics::MIR_ERROR_PARFOR_REDUCTION_COMMUTATIVE_INCONSISTENT<T>::value);
     }
   }
   for (const VariableInfo::reduction& row : rows) {
     if (row.variable_is_right_operand && IsMFunction(row.function_term, sl::minus<T>::value)) {
       mir_parfor_error<lt::mir_error_parfor_illegal_reduction, lt::mir_parfor_reduction_variables>(
-          ctx, mps_position(row.function_term), name.c_str(), sl::TOPIC_MIR_ERROR_PARFOR_ILLEGAL_REDUCTION<T>::value);
+          ctx, mps_position(row.function_term), name.c_str(), parfor_topics::MIR_ERROR_PARFOR_ILLEGAL_REDUCTION<T>::value);
     }
   }
   return true;

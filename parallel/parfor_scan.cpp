@@ -9,6 +9,7 @@
 #include "m2ir/source_regions.h"
 #include "m2ir/generated_names.h"
 #include "parallel/parfor_diagnostics.h"
+#include "parallel/parfor_topics.h"
 #include "parallel/parfor_scanner.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -72,14 +73,14 @@ void ParforScanner_T<T>::Classify(variable_node* v, VariableInfo& info) {
       all.insert(all.end(), info.indexed_assignments.begin(), info.indexed_assignments.end());
       mir_parfor_error<lt::mir_error_parfor_loop_variable_assignment, lt::mir_parfor_loop_variable>(
           ctx, GetMinSource(all), MessageName(v).c_str(),
-          string_literals::TOPIC_MIR_ERROR_PARFOR_LOOP_VARIABLE_ASSIGNMENT<T>::value);
+          parfor_topics::MIR_ERROR_PARFOR_LOOP_VARIABLE_ASSIGNMENT<T>::value);
     }
     return;
   }
   const auto bad_temporary = [&] {
     mir_parfor_error<lt::mir_error_parfor_bad_temporary_variable, lt::mir_parfor_recommended_usage>(
         ctx, mps_position(info.indexed_assignments.front()), MessageName(v).c_str(),
-        string_literals::TOPIC_MIR_ERROR_PARFOR_BAD_TEMPORARY_VARIABLE<T>::value);
+        parfor_topics::MIR_ERROR_PARFOR_BAD_TEMPORARY_VARIABLE<T>::value);
   };
   if (v->name == ctx->to_narrow(ctx->ans_name)) {
     info.category = VariableInfo::Temporary;
@@ -157,14 +158,14 @@ void ParforScanner_T<T>::CheckTemporary(variable_node* v, VariableInfo& info) {
       mir_parfor_error<lt::mir_error_uninitialized_temporary_variable_with_reductions,
                        lt::mir_parfor_uninitialized_temporary_with_reductions>(
           ctx, GetMinSource(info.reduction_assignments), name.c_str(),
-          string_literals::TOPIC_MIR_ERROR_UNINITIALIZED_TEMPORARY_VARIABLE_WITH_REDUCTIONS<T>::value);
+          parfor_topics::MIR_ERROR_UNINITIALIZED_TEMPORARY_VARIABLE_WITH_REDUCTIONS<T>::value);
     }
     mir_parfor_error<lt::mir_error_uninitialized_temporary_variable, lt::mir_parfor_uninitialized_temporary>(
-        ctx, GetMinSource(reads), name.c_str(), string_literals::TOPIC_MIR_ERROR_UNINITIALIZED_TEMPORARY_VARIABLE<T>::value);
+        ctx, GetMinSource(reads), name.c_str(), parfor_topics::MIR_ERROR_UNINITIALIZED_TEMPORARY_VARIABLE<T>::value);
   }
   if (referenced_first.count(v) != 0) {
     mir_parfor_warning<lt::mir_warning_maybe_uninitialized_temporary, lt::mir_parfor_temporary_variables>(
-        ctx, GetMinSource(reads), name.c_str(), name.c_str(), string_literals::TOPIC_PARFOR_TEMPORARY_VARIABLES<T>::value);
+        ctx, GetMinSource(reads), name.c_str(), name.c_str(), parfor_topics::PARFOR_TEMPORARY_VARIABLES<T>::value);
   }
 }
 
@@ -215,24 +216,24 @@ void ParforScanner_T<T>::Scan(term_node* t) {
     ScanIndexRef(a);
   } else if (HeadIs(a, mps_builtin::persistent_declaration)) {
     mir_parfor_error<lt::mir_error_parfor_persistent, lt::mir_parfor_global_and_persistent>(
-        ctx, at, string_literals::TOPIC_MIR_ERROR_PARFOR_PERSISTENT<T>::value);
+        ctx, at, parfor_topics::MIR_ERROR_PARFOR_PERSISTENT<T>::value);
   } else if (HeadIs(a, mps_builtin::global_declaration)) {
     mir_parfor_error<lt::mir_error_parfor_global, lt::mir_parfor_global_and_persistent>(
-        ctx, at, string_literals::TOPIC_MIR_ERROR_PARFOR_GLOBAL<T>::value);
+        ctx, at, parfor_topics::MIR_ERROR_PARFOR_GLOBAL<T>::value);
   } else if (mps_head_constant(a) != nullptr && mps_head_constant(a) == parallel_function_catalyst) {
     mir_parfor_error<lt::mir_error_parfor_nested_loop, lt::mir_parfor_nesting>(
-        ctx, at, string_literals::TOPIC_MIR_ERROR_PARFOR_NESTED_LOOP<T>::value);
+        ctx, at, parfor_topics::MIR_ERROR_PARFOR_NESTED_LOOP<T>::value);
   } else if (HeadIs(a, mps_builtin::variable_or_call)) {
     variable_node* named = NumOperands(a) > 1 ? GetReferencedVariable(Operand(a, 1)) : nullptr;
     const std::basic_string<T> name = named != nullptr ? MessageName(named) : std::basic_string<T>();
     mir_parfor_error<lt::mir_error_parfor_ambiguous_name, lt::mir_parfor_unambigous_names>(
-        ctx, at, name.c_str(), string_literals::TOPIC_MIR_ERROR_PARFOR_AMBIGUOUS_NAME<T>::value);
+        ctx, at, name.c_str(), parfor_topics::MIR_ERROR_PARFOR_AMBIGUOUS_NAME<T>::value);
   } else if (mps_is_variable_term(op) && op->variable == break_variable && break_variable != nullptr) {
     mir_parfor_error<lt::mir_error_parfor_break, lt::mir_parfor_break_return>(
-        ctx, at, string_literals::TOPIC_MIR_ERROR_PARFOR_BREAK<T>::value);
+        ctx, at, parfor_topics::MIR_ERROR_PARFOR_BREAK<T>::value);
   } else if (mps_is_variable_term(op) && op->variable == return_variable && return_variable != nullptr) {
     mir_parfor_error<lt::mir_error_parfor_return, lt::mir_parfor_break_return>(
-        ctx, at, string_literals::TOPIC_MIR_ERROR_PARFOR_RETURN<T>::value);
+        ctx, at, parfor_topics::MIR_ERROR_PARFOR_RETURN<T>::value);
   } else if (IsAt(a)) {
     ScanSimpleReference(a);
   } else if (HeadIs(a, mps_builtin::display_variable)) {

@@ -157,15 +157,18 @@ void ParforScanner_T<T>::ReplaceTermWithNop(term_node* t) {
 }
 
 template <class T>
-term_node* ParforScanner_T<T>::MakeFunctionTerm(const T* name, size_t position) {
-  const char* narrow = ctx->to_narrow(ctx->intern_name(name));
+_constant* parfor_function_constant(_M_to_IR_T<T>* context, const T* name, mps_builtin type) {
+  const char* narrow = context->to_narrow(context->intern_name(name));
   const mps_string_value value{narrow, std::strlen(narrow)};
-  _constant* procedure =
-      mps_new_constant(ctx->type_context, mps_builtin_type(builtins, mps_builtin::procedure_type), &value);
-  fl::util::scope_guard release_procedure([&] { mps_delete_constant(ctx->type_context, procedure); });
-  _constant* function =
-      mps_new_constant(ctx->type_context, mps_builtin_type(builtins, mps_builtin::m_function_type), &procedure);
-  release_procedure.invoke();
+  _common_context_M_builtin* b = context->builtin_context;
+  _constant* procedure = mps_new_constant(context->type_context, mps_builtin_type(b, mps_builtin::procedure_type), &value);
+  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, procedure); });
+  return mps_new_constant(context->type_context, mps_builtin_type(b, type), &procedure);
+}
+
+template <class T>
+term_node* ParforScanner_T<T>::MakeFunctionTerm(const T* name, size_t position) {
+  _constant* function = parfor_function_constant(ctx, name, mps_builtin::m_function_type);
   fl::util::scope_guard release_function([&] { mps_delete_constant(ctx->type_context, function); });
   return mps_new_constant_term(ctx->ir_context, position, function);
 }
@@ -204,3 +207,5 @@ bool ParforScanner_T<T>::IsGeneratedTemporary(const variable_node* v) const {
 
 template class ParforScanner_T<char>;
 template class ParforScanner_T<char16_t>;
+template _constant* parfor_function_constant<char>(_M_to_IR_T<char>*, const char*, mps_builtin);
+template _constant* parfor_function_constant<char16_t>(_M_to_IR_T<char16_t>*, const char16_t*, mps_builtin);

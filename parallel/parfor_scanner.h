@@ -71,6 +71,11 @@ struct VariableInfo {
   bool reduction_not_simple = false; // more than one reduction assignment, or one in an inner loop
 };
 
+// A function constant of `type` (the M-function or M-ans-function type) over
+// the procedure constant of `name`, which is interned; the caller owns it.
+template <class T>
+_constant* parfor_function_constant(_M_to_IR_T<T>* context, const T* name, mps_builtin type);
+
 template <class T>
 class ParforScanner_T : public IRAnalyzer_T<T> {
  public:

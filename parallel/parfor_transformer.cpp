@@ -162,6 +162,16 @@ void ParforTransformer_T<T>::Define(variable_node* function, term_node* definiti
   }
 }
 
+template <class T>
+void ParforTransformer_T<T>::DefineInScope(variable_node* function, term_node* definition) {
+  // The lists of the scope being translated; outside any body, the file's.
+  if (ctx->body_variables != nullptr && ctx->body_terms != nullptr) {
+    Define(function, definition, ctx->body_variables, ctx->body_terms);
+  } else {
+    Define(function, definition, ctx->generated_function_variables, ctx->generated_function_definitions);
+  }
+}
+
 // ---- The replacement ----
 
 template <class T>
@@ -170,14 +180,8 @@ term_node* ParforTransformer_T<T>::MakeSliceCheck() {
   fl::util::scope_guard release([&] { mps_delete_term_recursively(ctx->ir_context, assignment); });
   Append(assignment, mps_ans_variable_term(ctx, position));
 
-  const char* narrow = ctx->to_narrow(ctx->intern_name(sl::PARFOR_SLICED_FCNHDL_CHECK<T>::value));
-  const mps_string_value value{narrow, std::strlen(narrow)};
-  _constant* procedure =
-      mps_new_constant(ctx->type_context, mps_builtin_type(builtins, mps_builtin::procedure_type), &value);
-  fl::util::scope_guard release_procedure([&] { mps_delete_constant(ctx->type_context, procedure); });
   _constant* function =
-      mps_new_constant(ctx->type_context, mps_builtin_type(builtins, mps_builtin::m_ans_function_type), &procedure);
-  release_procedure.invoke();
+      parfor_function_constant(ctx, sl::PARFOR_SLICED_FCNHDL_CHECK<T>::value, mps_builtin::m_ans_function_type);
   fl::util::scope_guard release_function([&] { mps_delete_constant(ctx->type_context, function); });
   term_node* call = NewApplication(function, position, 2 * scanner.GetInputVars().size());
   release_function.invoke();
@@ -284,11 +288,7 @@ term_node* ParforTransformer_T<T>::MakeSliceMover(_constant* catalyst, const cha
   AddSliceSubscripts(definition, scanner.GetInputOutputVars());
   AddVarList(definition, vars, false);
   AddSliceSubscripts(definition, vars);
-  // The scope's lists; outside any body, the file's.
-  _variable_list* function_list =
-      ctx->body_variables != nullptr ? ctx->body_variables : ctx->generated_function_variables;
-  _term_list* definition_list = ctx->body_terms != nullptr ? ctx->body_terms : ctx->generated_function_definitions;
-  Define(function, definition, function_list, definition_list);
+  DefineInScope(function, definition);
   release.cancel();
   release_function.cancel();
   return MakeProcedureTerm(name);
@@ -323,10 +323,7 @@ term_node* ParforTransformer_T<T>::MakeReduce(bool commutative) {
   Append(definition, VariableTerm(function, 0));
   AddReductions(definition, commutative);
   AddIdentity(definition, commutative);
-  _variable_list* function_list =
-      ctx->body_variables != nullptr ? ctx->body_variables : ctx->generated_function_variables;
-  _term_list* definition_list = ctx->body_terms != nullptr ? ctx->body_terms : ctx->generated_function_definitions;
-  Define(function, definition, function_list, definition_list);
+  DefineInScope(function, definition);
   release.cancel();
   release_function.cancel();
   return MakeProcedureTerm(name);
@@ -359,6 +356,7 @@ term_node* mps_convert_parfor(_M_to_IR_T<T>* context, term_node* loop, Protected
   template void ParforTransformer_T<T>::FillApplicationWithClone(term_node*, term_node*);                \
   template term_node* ParforTransformer_T<T>::MakeProcedureTerm(const T*);                               \
   template void ParforTransformer_T<T>::Define(variable_node*, term_node*, _variable_list*, _term_list*); \
+  template void ParforTransformer_T<T>::DefineInScope(variable_node*, term_node*);                      \
   template term_node* ParforTransformer_T<T>::MakeSliceCheck();                                          \
   template term_node* ParforTransformer_T<T>::MakeParallelFunction();                                    \
   template term_node* ParforTransformer_T<T>::MakeF();                                                   \

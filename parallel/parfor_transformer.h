@@ -150,6 +150,8 @@ class ParforTransformer_T {
   // in `definition_list`, both or neither.
   void Define(variable_node* function, term_node* definition, _variable_list* function_list,
               _term_list* definition_list);
+  // Defines a support function in the lists of the scope being translated.
+  void DefineInScope(variable_node* function, term_node* definition);
   // The function variable and definition of consume or supply.
   term_node* MakeSliceMover(_constant* catalyst, const char* format, const variables& vars,
                             unsigned long first_position);

@@ -7,6 +7,7 @@
 #include "frontend/text/string_literals.h"
 #include "frontend/text/text_utils.h"
 #include "parallel/parfor_diagnostics.h"
+#include "parallel/parfor_topics.h"
 #include "parallel/parfor_scanner.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -130,7 +131,7 @@ void ParforScanner_T<T>::ScanIndexRef(term_node* t) {
   if (v == loop_variable) {
     mir_parfor_error<lt::mir_error_parfor_loop_variable_subscripted_ref, lt::mir_parfor_loop_variable>(
         ctx, mps_position(t), MessageName(v).c_str(),
-        string_literals::TOPIC_MIR_ERROR_PARFOR_LOOP_VARIABLE_SUBSCRIPTED_REF<T>::value);
+        parfor_topics::MIR_ERROR_PARFOR_LOOP_VARIABLE_SUBSCRIPTED_REF<T>::value);
   }
   AddIndexedReference(v, t);
   for (unsigned long i = 2; i < NumOperands(t); ++i) Scan(Operand(t, i));
@@ -194,7 +195,7 @@ const T* ParforScanner_T<T>::NestedFunctionName(term_node* t) const {
 template <class T>
 void ParforScanner_T<T>::NestedFunctionError(term_node* t) {
   mir_parfor_error<lt::mir_error_parfor_nested_function, lt::mir_parfor_nested_functions>(
-      ctx, mps_position(t), NestedFunctionName(t), string_literals::TOPIC_MIR_ERROR_PARFOR_NESTED_FUNCTION<T>::value);
+      ctx, mps_position(t), NestedFunctionName(t), parfor_topics::MIR_ERROR_PARFOR_NESTED_FUNCTION<T>::value);
 }
 
 #define MFE_PARFOR_USES(T)                                                                                   \

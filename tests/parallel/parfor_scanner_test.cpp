@@ -3,6 +3,7 @@
 #include "parallel/parfor_scanner.h"
 
 #include <array/mx_errors.h>
+#include <fl/scope_guard.h>
 #include <gtest/gtest.h>
 #include <services/services.h>
 #include <utility/ut_print.h>
@@ -141,15 +142,36 @@ class ParforScannerTest : public ::testing::Test {
     utSetPrintfIsHot(0);
   }
 
-  // Scans `body`; the classes, or "error KEY".
-  std::string scan(term_node* loop) {
+  // Reads the loop over i with `body`, scans it and hands the scanner to `check`.
+  template <class Check>
+  void scanned(const std::string& body, Check check) {
+    ir_reader<T> reader(w.context);
+    reader.bind("return%", w.return_variable());
+    term_node* loop = reader.read(parfor_loop(body));
+    fl::util::scope_guard release([&] { w.drop(loop); });
     ParforScanner_T<T> scanner(w.context, loop, w.local_functions);
+    scanner.Scan();
+    check(scanner, reader);
+  }
+  // The classes of a scan of `body`, or "error KEY".
+  std::string scan(const std::string& body) {
+    std::string out;
     try {
-      scanner.Scan();
+      scanned(body, [&](ParforScanner_T<T>& s, ir_reader<T>&) { out = classes(s); });
     } catch (const fl::except::IMsgIDException& e) {
       return "error " + raised_of(e).key;
     }
-    return classes(scanner);
+    return out;
+  }
+  // The error a scan of `body` raises.
+  paralleltest::raised error_of(const std::string& body) {
+    try {
+      scanned(body, [](ParforScanner_T<T>&, ir_reader<T>&) {});
+    } catch (const fl::except::IMsgIDException& e) {
+      return raised_of(e);
+    }
+    ADD_FAILURE() << "no error";
+    return {};
   }
 
   parfor_world<T> w;
@@ -160,11 +182,7 @@ TYPED_TEST_SUITE(ParforScannerTest, CharTypes);
 TYPED_TEST(ParforScannerTest, ClassifiesEveryVariableOrRaisesTheRuleTheBodyBreaks) {
   for (const scan_case& c : scan_cases) {
     SCOPED_TRACE(c.body);
-    ir_reader<TypeParam> reader(this->w.context);
-    reader.bind("return%", this->w.return_variable());
-    term_node* loop = reader.read(parfor_loop(c.body));
-    EXPECT_EQ(this->scan(loop), c.expected);
-    this->w.drop(loop);
+    EXPECT_EQ(this->scan(c.body), c.expected);
   }
 }
 
@@ -220,58 +238,31 @@ const diagnostic_case diagnostic_cases[] = {
 TYPED_TEST(ParforScannerTest, EveryErrorCarriesItsLocationNamesAndLink) {
   for (const diagnostic_case& c : diagnostic_cases) {
     SCOPED_TRACE(c.body);
-    ir_reader<TypeParam> reader(this->w.context);
-    reader.bind("return%", this->w.return_variable());
-    term_node* loop = reader.read(parfor_loop(c.body));
-    {
-      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-      try {
-        scanner.Scan();
-        ADD_FAILURE() << "no error";
-      } catch (const fl::except::IMsgIDException& e) {
-        const paralleltest::raised r = raised_of(e);
-        EXPECT_EQ(r.key, c.key);
-        std::vector<std::string> expected{"File: demo.m Line: " + std::to_string(c.line) + " Column: 0\n"};
-        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
-        EXPECT_EQ(r.arguments, expected);
-      }
-    }
-    this->w.drop(loop);
+    const paralleltest::raised r = this->error_of(c.body);
+    EXPECT_EQ(r.key, c.key);
+    std::vector<std::string> expected{"File: demo.m Line: " + std::to_string(c.line) + " Column: 0\n"};
+    expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(r.arguments, expected);
   }
 }
 
 TYPED_TEST(ParforScannerTest, WithHotLinksTheLinkNamesTheMapAndTopic) {
   utSetPrintfIsHot(1);
-  ir_reader<TypeParam> reader(this->w.context);
-  term_node* loop = reader.read(parfor_loop("(break%)"));
-  {
-    ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-    try {
-      scanner.Scan();
-      ADD_FAILURE() << "no error";
-    } catch (const fl::except::IMsgIDException& e) {
-      EXPECT_EQ(raised_of(e).arguments.back(),
-                "Parallel for Loops in ORVANT, \"Break and Return Statements\" "
-                "(/dalquin/dalquin_ug.map#MIR_ERROR_PARFOR_BREAK)");
-    }
-  }
-  this->w.drop(loop);
+  EXPECT_EQ(this->error_of("(break%)").arguments.back(),
+            "Parallel for Loops in ORVANT, \"Break and Return Statements\" "
+            "(/dalquin/dalquin_ug.map#MIR_ERROR_PARFOR_BREAK)");
 }
 
 TYPED_TEST(ParforScannerTest, TheMaybeUninitialisedWarningIsSilentInAWorker) {
   for (bool worker : {false, true}) {
     svSetWorkerMode(worker);
     mfehost::array::clear_recorded_warnings();
-    ir_reader<TypeParam> reader(this->w.context);
-    term_node* loop =
-        reader.read(parfor_loop("(; (if-elseif-else (@ c) (lambda () (= y (@ t):7))) (= t 1) (= z (@ t):5))"));
-    {
-      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-      scanner.Scan();
-      EXPECT_EQ(classes(scanner), "temp(ans y t z) broadcast(c)");
-      ASSERT_EQ(scanner.GetTemporaryVarsWithoutTopLevelAssignments().size(), 1u);
-      EXPECT_STREQ(scanner.GetTemporaryVarsWithoutTopLevelAssignments().front()->name, "t");
-    }
+    this->scanned("(; (if-elseif-else (@ c) (lambda () (= y (@ t):7))) (= t 1) (= z (@ t):5))",
+                  [](ParforScanner_T<TypeParam>& scanner, ir_reader<TypeParam>&) {
+                    EXPECT_EQ(classes(scanner), "temp(ans y t z) broadcast(c)");
+                    ASSERT_EQ(scanner.GetTemporaryVarsWithoutTopLevelAssignments().size(), 1u);
+                    EXPECT_STREQ(scanner.GetTemporaryVarsWithoutTopLevelAssignments().front()->name, "t");
+                  });
     const auto warnings = mfehost::array::recorded_warnings();
     if (worker) {
       EXPECT_TRUE(warnings.empty());
@@ -283,7 +274,6 @@ TYPED_TEST(ParforScannerTest, TheMaybeUninitialisedWarningIsSilentInAWorker) {
       EXPECT_EQ(arguments, (std::vector<std::string>{"File: demo.m Line: 5 Column: 0\n", "t", "t",
                                                     "Parallel for Loops in ORVANT, \"Temporary Variables\""}));
     }
-    this->w.drop(loop);
   }
 }
 
@@ -306,28 +296,20 @@ TYPED_TEST(ParforScannerTest, TheScanChangesTheBodyWhereItMust) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    ir_reader<TypeParam> reader(this->w.context);
-    term_node* loop = reader.read(parfor_loop(c.body));
-    {
-      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-      scanner.Scan();
+    this->scanned(c.body, [&](ParforScanner_T<TypeParam>& scanner, ir_reader<TypeParam>&) {
       EXPECT_EQ(this->w.print(scanner.ParforBody()), c.after);
-    }
-    this->w.drop(loop);
+    });
   }
 }
 
 TYPED_TEST(ParforScannerTest, ReductionsAreSortedWithTheirIdentities) {
   this->w.local_functions.push_back(mfetest::widen<TypeParam>("plus"));
-  ir_reader<TypeParam> reader(this->w.context);
-  term_node* loop = reader.read(parfor_loop(
+  this->scanned(
       "(; (= p ([M-function times] (@ p) (@ a))) (= q ([M-function plus] (@ q) (@ a)))"
       " (= b ([M-function and] (@ b) (@ a))) (= o ([M-function or] (@ o) (@ a))) (= m ([M-function mtimes] (@ m) (@ a)))"
       " (= c (vertcat (list (horzcat (list (@ c))) (horzcat (list (@ a)))))) (= e (cellhorzcat (list (@ e) (@ a))))"
-      " (= f ([M-function fn] (@ f) (@ a))) (= g (indexref '(?)' (rparen (@ h) (@ g) (@ a)))))"));
-  {
-    ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-    scanner.Scan();
+      " (= f ([M-function fn] (@ f) (@ a))) (= g (indexref '(?)' (rparen (@ h) (@ g) (@ a)))))",
+      [&](ParforScanner_T<TypeParam>& scanner, ir_reader<TypeParam>&) {
     EXPECT_EQ(classes(scanner), "temp(ans %RT0%) broadcast(a h) reduce(p b o q f g) concat(m c e)");
     const auto print_all = [&](const ProtectedTermVector& terms) {
       std::string out;
@@ -341,8 +323,7 @@ TYPED_TEST(ParforScannerTest, ReductionsAreSortedWithTheirIdentities) {
     EXPECT_EQ(scanner.GetReductionAssignmentsWithoutIdentity().size(), 4u);
     EXPECT_EQ(this->w.print(scanner.GetReductionAssignmentsTempVariable()), "%RT0%");
     EXPECT_FALSE(scanner.RunWorkerLoopForward());
-  }
-  this->w.drop(loop);
+      });
 }
 
 TYPED_TEST(ParforScannerTest, ANoncommutativeReductionThatIsNotSimpleRunsTheWorkerLoopForward) {
@@ -357,14 +338,9 @@ TYPED_TEST(ParforScannerTest, ANoncommutativeReductionThatIsNotSimpleRunsTheWork
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    ir_reader<TypeParam> reader(this->w.context);
-    term_node* loop = reader.read(parfor_loop(c.body));
-    {
-      ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-      scanner.Scan();
+    this->scanned(c.body, [&](ParforScanner_T<TypeParam>& scanner, ir_reader<TypeParam>&) {
       EXPECT_EQ(scanner.RunWorkerLoopForward(), c.forward);
-    }
-    this->w.drop(loop);
+    });
   }
 }
 
@@ -411,11 +387,7 @@ TYPED_TEST(ParforScannerTest, GetMinSourceSkipsUnknownPositions) {
 }
 
 TYPED_TEST(ParforScannerTest, TheDumpListsTheClassesAndEveryUse) {
-  ir_reader<TypeParam> reader(this->w.context);
-  term_node* loop = reader.read(parfor_loop("(; (= y (rparen (@ x) (@ i))) (= s ([M-function plus] (@ s) (@ y))))"));
-  {
-    ParforScanner_T<TypeParam> scanner(this->w.context, loop, this->w.local_functions);
-    scanner.Scan();
+  this->scanned("(; (= y (rparen (@ x) (@ i))) (= s ([M-function plus] (@ s) (@ y))))", [](ParforScanner_T<TypeParam>& scanner, ir_reader<TypeParam>&) {
     testing::internal::CaptureStderr();
     scanner.Dump();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -426,8 +398,7 @@ TYPED_TEST(ParforScannerTest, TheDumpListsTheClassesAndEveryUse) {
               "uses of x\nreferences:\nassignments:\nindexed_references:\n(rparen (@ x) (@ i))indexed_assignments:\n"
               "uses of y\nreferences:\n(@ y)assignments:\n(= y (rparen (@ x) (@ i)))indexed_references:\n"
               "indexed_assignments:\n");
-  }
-  this->w.drop(loop);
+  });
 }
 
 }  // namespace
