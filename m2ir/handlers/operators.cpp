@@ -86,13 +86,20 @@ term_node* convert_operator_chain(_M_to_IR_T<T>* context, Tree<T>* node) {
     }
   } owner{ir, &calls};
   for (Tree<T>* n = node;; n = mir_child(n, 0)) {
-    calls.push_back({nullptr, n, first_token_position(n)});
+    calls.push_back({nullptr, n, 0});
     calls.back().app = start_call(context, n, two_operand_name(n->node.kind), mir_two_operand_positions);
     ++context->expression_level;
     Tree<T>* left = mir_child(n, 0);
     if (!left->is_interior() || two_operand_name(left->node.kind) == nullptr) break;
   }
-  term_node* operand = convert_node(context, mir_child(calls.back().node, 0));
+  // Every call of the chain starts where its innermost left operand starts
+  // (or, for an operand without tokens, at its own first token).
+  Tree<T>* innermost = mir_child(calls.back().node, 0);
+  const unsigned long start = first_token_position(innermost);
+  for (pending_call<T>& call : calls) {
+    call.position = start != mir_no_position ? start : first_token_position(call.node);
+  }
+  term_node* operand = convert_node(context, innermost);
   while (!calls.empty()) {
     pending_call<T>& call = calls.back();
     mir_append(ir, call.app, operand);

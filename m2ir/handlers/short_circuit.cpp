@@ -2,11 +2,11 @@
 
 #include <ir/ir_term.h>
 
-#include "diagnostics/doclink.h"
 #include "diagnostics/msgid_exception.h"
 #include "m2ir/calls.h"
 #include "m2ir/dispatcher.h"
 #include "m2ir/messages.h"
+#include "m2ir/spmd_limitation_error.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/term_support.h"
 #include "m2ir/value_builders.h"
@@ -67,9 +67,7 @@ term_node* convert_break_continue(_M_to_IR_T<T>* context, Tree<T>* token, bool i
     return call;
   }
   const std::string location = mir_location_text(context, position);
-  if (context->spmd_depth != 0) {
-    mxErrMsgId(lt::mir_error_spmd_break_continue(location, doc_link_for<lt::mir_error_spmd_break_continue>()));
-  }
+  if (context->spmd_depth != 0) mir_spmd_limitation_error<lt::mir_error_spmd_break_continue>(context, position);
   if (is_break) mxErrMsgId(lt::break_outside_of_loop(location));
   mxErrMsgId(lt::mir_error_continue_without_loop(location));
 }

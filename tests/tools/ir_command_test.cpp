@@ -79,7 +79,9 @@ TEST(MfeIr, UsageAndReadErrors) {
   }
   MfeRun missing = mfetest::run_mfe("ir /nonexistent/file.m", mfetest::Streams::apart);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "mfe ir: cannot read '/nonexistent/file.m'\n");
+  EXPECT_EQ(missing.err,
+            "mfe ir: /nonexistent/file.m: cannot read: No such file or directory "
+            "[ORVANT:legacy_two_part:openMfile]\n");
 }
 
 }  // namespace

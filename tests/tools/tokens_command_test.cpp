@@ -81,7 +81,7 @@ TEST(TokensCommand, UsageAndUnreadableFiles) {
   EXPECT_NE(none.out.find("usage: mfe tokens"), std::string::npos);
   EXPECT_EQ(run("tokens --bogus x.m").status, 2);
   Outcome missing = run("tokens /nonexistent/dir/f.m");
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.out.find("/nonexistent/dir/f.m"), std::string::npos);
   // A file named like a P-file that is not one is an error, not a crash.
   std::string bad = write_temp("tok_bad.p", "not a P-file");
@@ -97,7 +97,7 @@ TEST(TokensCommand, ReadsFilesAsTheOtherCommandsDo) {
   const std::string dir = ::testing::TempDir();
   for (const char* width : {"", "--utf16 "}) {
     Outcome r = run(std::string("tokens ") + width + dir);
-    EXPECT_EQ(r.status, 1) << width;
+    EXPECT_EQ(r.status, 2) << width;
     EXPECT_NE(r.out.find("cannot read"), std::string::npos) << width << r.out;
     EXPECT_EQ(r.out.find("M_EOI"), std::string::npos) << width << r.out;
   }

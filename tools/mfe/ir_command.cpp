@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "m2ir/driver.h"
 #include "m2ir/front_end_contexts.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 
 namespace mfe_tool {
 
@@ -88,8 +90,12 @@ void parse_location(const std::string& location, unsigned long* line, unsigned l
   }
 }
 
-// Prints a message of the translation, placed by its location argument.
-void print_message(const std::string& path, const char* kind, const resource_core::BaseMsgID& id, std::string message) {
+// Prints a message of the translation, placed by its location argument, its
+// column counted in characters of `text` (null for a P-file, whose
+// locations hold lines only).
+template <class T>
+void print_message(const std::string& path, const char* kind, const resource_core::BaseMsgID& id,
+                   std::string message, const std::basic_string<T>* text) {
   std::string location;
   const auto& args = id.arguments();
   if (!args.empty()) {
@@ -98,14 +104,16 @@ void print_message(const std::string& path, const char* kind, const resource_cor
   if (!location.empty() && message.compare(0, location.size(), location) == 0) message.erase(0, location.size());
   unsigned long line, column;
   parse_location(location, &line, &column);
-  std::printf("%s:%lu:%lu: %s: %s [%s]\n", path.c_str(), line, column, kind, fold_newlines(message).c_str(),
-              id.getName().c_str());
+  const Place place = text != nullptr ? place_of_line_column(text->data(), text->size(), line, column)
+                                      : Place{line, 1};
+  std::printf("%s:%zu:%zu: %s: %s [%s]\n", path.c_str(), place.line, place.column, kind,
+              fold_message(message).c_str(), id.getName().c_str());
 }
 
 template <class T>
-void print_pragma(const M_token_T<T>& token, const T* text, bool positions_are_lines) {
-  const unsigned long line = positions_are_lines ? token.offset : ut_buf_line(text, token.offset);
-  const unsigned long column = positions_are_lines ? 1 : ut_buf_column(text, token.offset);
+void print_pragma(const M_token_T<T>& token, const std::basic_string<T>& text, bool positions_are_lines) {
+  const Place place = positions_are_lines ? Place{static_cast<std::size_t>(token.offset), 1}
+                                          : place_of(text.data(), text.size(), token.offset);
   std::basic_string<T> comment(token.text, token.length);
   std::string narrow;
   if constexpr (std::is_same_v<T, char>) {
@@ -113,11 +121,11 @@ void print_pragma(const M_token_T<T>& token, const T* text, bool positions_are_l
   } else {
     narrow = fl::i18n::to_string(comment);
   }
-  std::printf("pragma %lu:%lu %s\n", line, column, fold_newlines(narrow).c_str());
+  std::printf("pragma %zu:%zu %s\n", place.line, place.column, fold_message(narrow).c_str());
 }
 
 template <class T>
-int translate(const translate_options& options, const std::string& bytes) {
+int translate(const translate_options& options, SourceFile& source) {
   _memory_context* memory = utGetMemoryContext();
   _M_front_end_contexts_T<T>* contexts = mps_new_M_front_end_contexts<T>(memory, utGetWarningContext());
   fl::util::scope_guard release_contexts([contexts] { mps_delete_M_front_end_contexts(contexts); });
@@ -133,18 +141,19 @@ int translate(const translate_options& options, const std::string& bytes) {
   host.builtins = context->builtin_context;
 
   std::basic_string<T> text;
-  if constexpr (std::is_same_v<T, char>) {
-    text = bytes;
-  } else {
-    text = fl::i18n::to_ustring(bytes);
+  if (const std::optional<std::size_t> bad = take_text(source, text)) {
+    print_bad_text(source, *bad);
+    return kFileError;
   }
   const std::basic_string<T> file(options.path.begin(), options.path.end());
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
-  const bool pcode = is_pfile_path(options.path);
+  const bool pcode = source.pfile;
+  const std::basic_string<T>* places = pcode ? nullptr : &text;
 
-  mfehost::array::set_warning_handler(
-      [&](const resource_core::BaseMsgID& id) { print_message(options.path, "warning", id, mps_stringFromMsgID(id)); });
+  mfehost::array::set_warning_handler([&](const resource_core::BaseMsgID& id) {
+    print_message(options.path, "warning", id, mps_stringFromMsgID(id), places);
+  });
   fl::util::scope_guard restore_warnings([] { mfehost::array::set_warning_handler({}); });
 
   bool is_script = false;
@@ -169,29 +178,28 @@ int translate(const translate_options& options, const std::string& bytes) {
   } catch (const fl::except::IMsgIDException& e) {
     auto& parser = static_cast<MPARSER_T<T>&>(*context->parser);
     if (parser.in_error_mode()) {
-      print_error_line(parser, options.path, text.c_str(), e.what(), e.GetID());
+      print_parser_error(parser, options.path, text, e.what(), e.GetID());
     } else {
-      print_message(options.path, "error", e.GetBaseMsgIDObj(), e.what());
+      print_message(options.path, "error", e.GetBaseMsgIDObj(), e.what(), places);
     }
     std::fflush(stdout);
-    return 1;
+    return kFileError;
   }
   if (!options.print) return 0;
   std::printf("%s\ncalls:\n", mps_unparse_term_text(context->type_io_context, term).c_str());
   for (unsigned long i = 0; i < called_count; ++i) {
     std::printf("%s\n", mps_constant_to_name(context->type_io_context, called[i]));
   }
-  for (unsigned long i = 0; i < pragma_count; ++i) print_pragma(pragmas[i], text.c_str(), pcode);
+  for (unsigned long i = 0; i < pragma_count; ++i) print_pragma(pragmas[i], text, pcode);
   std::fflush(stdout);
   return 0;
 }
 
 }  // namespace
 
-int translate_source(const translate_options& options, const std::string& bytes) {
+int translate_source(const translate_options& options, SourceFile& source) {
   // P-files hold 8-bit text only.
-  return options.utf16 && !is_pfile_path(options.path) ? translate<char16_t>(options, bytes)
-                                                       : translate<char>(options, bytes);
+  return options.utf16 && !source.pfile ? translate<char16_t>(options, source) : translate<char>(options, source);
 }
 
 int run_ir(const std::vector<std::string>& args) {
@@ -215,7 +223,7 @@ int run_ir(const std::vector<std::string>& args) {
     } else if (a == "--path") {
       if (++i == args.size()) return usage_error("ir", "--path needs a folder");
       options.folders.push_back(args[i]);
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("ir", "unknown option '" + a + "'");
     } else if (!options.path.empty()) {
       return usage_error("ir", "takes one FILE");
@@ -224,17 +232,14 @@ int run_ir(const std::vector<std::string>& args) {
     }
   }
   if (options.path.empty()) return usage_error("ir", "missing FILE");
-  std::string bytes;
-  if (!read_source_file(options.path, &bytes)) {
-    std::fprintf(stderr, "mfe ir: cannot read '%s'\n", options.path.c_str());
-    return 2;
-  }
+  SourceFile source;
+  if (!read_or_report("ir", options.path, &source)) return kUsageError;
   try {
-    return translate_source(options, bytes);
+    return translate_source(options, source);
   } catch (const fl::except::IMsgIDException& e) {
     // The contexts themselves could not be made.
-    std::fprintf(stderr, "mfe ir: %s [%s]\n", fold_newlines(e.what()).c_str(), e.GetID().c_str());
-    return 2;
+    std::fprintf(stderr, "mfe ir: %s [%s]\n", fold_message(e.what()).c_str(), e.GetID().c_str());
+    return kUsageError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mfe ir: %s\n", e.what());
     return 1;
