@@ -105,15 +105,15 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, 
     const auto& leaf = mir_child(names, i)->leaf;
     for (int j = 0; j < i; ++j) {
       if (context->to_T(list->variables[j]->name) == leaf.text) {
-        mxErrMsgId(lt::mir_error_repeated_input(mir_location_text(context, leaf.position),
-                                                mir_narrow_argument(leaf.text)));
+        mxErrMsgId(
+            lt::mir_error_repeated_input(mir_location_text(context, leaf.position), mir_narrow_argument(leaf.text)));
       }
     }
     mps_fill_variable_list(context->ir_context, list,
                            new_variable(context, mps_builtin::array_type, context->to_narrow(leaf.text)));
   }
-  *variable_count = n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text,
-                                                  mps_builtin::varargin_name);
+  *variable_count =
+      n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
 }
 
 // The brace index of the variable-count output that receives the body's values.
@@ -127,8 +127,8 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   mir_append_owned(ir, index.get(), mir_builtin_term(context, mps_builtin::colon_object, pos));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 2));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 3));
-  mir_append_owned(ir, index.get(), mps_make_int_to_mxarray(context->builtin_context,
-                                                            mps_make_int_constant_term(common, pos, 1)));
+  mir_append_owned(ir, index.get(),
+                   mps_make_int_to_mxarray(context->builtin_context, mps_make_int_constant_term(common, pos, 1)));
   _constant* nargout = mps_new_procedure_constant(
       context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
   _constant* function = mps_new_constant(
@@ -159,8 +159,7 @@ term_node* sf_body(_M_to_IR_T<T>* context, term_node* body, variable_node* outpu
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::indexassign, pos, 3));
   mir_append_owned(ir, assignment.get(), mps_make_constant_string_term(common, pos, all_cells_text));
   mir_append_owned(ir, assignment.get(), target.release());
-  mir_append_owned(ir, assignment.get(),
-                   mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
+  mir_append_owned(ir, assignment.get(), mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
   term_node* m = mir_wrap_statement_temporaries(context, assignment.release());
   mir_term_owner owned_m(ir, m);
   mir_term_owner values(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
@@ -170,20 +169,21 @@ term_node* sf_body(_M_to_IR_T<T>* context, term_node* body, variable_node* outpu
   return mps_tag_function_body_for_tvo(context, sequence);
 }
 
-// F0 with the definitions of the anonymous functions nested in this one
-// bound around it.
-term_node* bind_nested_definitions(_ir_context* ir, term_node* f0, ProtectVariableList& variables,
-                                   ProtectTermList& terms) {
-  const std::uint32_t k = variables.list.count;
-  if (k == 0) return f0;
-  mir_term_owner around(ir, mir_abstraction_over(ir, 0, k, variables.list.variables, f0));
-  variables.owns = false;
-  variables.list.count = 0;
-  term_node* bound = mps_new_application(ir, 0, around.get(), k, terms.list.terms);
-  around.release();
-  terms.owns = false;
-  terms.list.count = 0;
-  return bound;
+// The function `abstraction` (taken) applied to an UNASSIGNED value: the
+// call that gives its variable-count output its first value.
+template <class T>
+term_node* applied_to_unassigned(_M_to_IR_T<T>* context, term_node* abstraction, unsigned long pos) {
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned(ir, abstraction);
+  term_node* unassigned = mps_make_new_UNASSIGNED_mxArray(context->builtin_context, pos);
+  try {
+    term_node* app = mps_new_application(ir, pos, abstraction, 1, &unassigned);
+    owned.release();
+    return app;
+  } catch (...) {
+    mps_delete_term_recursively(ir, unassigned);
+    throw;
+  }
 }
 
 // The state an anonymous function changes while its body is translated,
@@ -268,16 +268,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   ProtectTermList captured_values(ir, 1);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
-  ProtectVariableList own_variables(ir, n);
-  ProtectTermList own_terms(ir, n);
-  _variable_list* const enclosing_variables = context->body_variables;
-  _term_list* const enclosing_terms = context->body_terms;
-  context->body_variables = &own_variables.list;
-  context->body_terms = &own_terms.list;
-  fl::util::scope_guard restore_bindings([context, enclosing_variables, enclosing_terms] {
-    context->body_variables = enclosing_variables;
-    context->body_terms = enclosing_terms;
-  });
+  mir_body_bindings<T> nested(context, n);
   _variable_list* const enclosing_implicit = context->implicit_variables;
   _variable_list locals{};
   mps_initialize_variable_list(ir, &locals, 1);
@@ -314,17 +305,17 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
 
   // "sf": its output, its body, its annotation.
-  variable_ref output(ir, new_variable(context, mps_builtin::variable_type,
-                                       context->to_narrow(context->to_T(
-                                           mps_builtin_name(builtins, mps_builtin::varargout_name)))));
+  variable_ref output(
+      ir, new_variable(context, mps_builtin::variable_type,
+                       context->to_narrow(context->to_T(mps_builtin_name(builtins, mps_builtin::varargout_name)))));
   term_node* s = sf_body(context, owned_body.release(), output.get(), pos);
   if (locals.count != 0) s = check_undefined_variables(context, 0, 0, &locals, s, true);
   mir_term_owner owned_s(ir, s);
   mir_term_owner owned_inner(ir, abstraction_over(ir, pos, output, owned_s.release()));
   {
     variable_node* out = output.get();
-    annotation.reset(mps_new_M_function_annotation(ir, nullptr, static_cast<int>(n), inputs.list.variables, nullptr,
-                                                   1, &out, 0));
+    annotation.reset(
+        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(n), inputs.list.variables, nullptr, 1, &out, 0));
   }
   lower_inner_offset.invoke();
   lower_offset.invoke();
@@ -332,18 +323,11 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mps_set_output_attribute(annotation.get(), 1);
   mps_set_input_attribute(annotation.get(), variable_count ? 1 : 0);
 
-  term_node* unassigned = mps_make_new_UNASSIGNED_mxArray(builtins, pos);
-  term_node* f0;
-  try {
-    f0 = mps_new_application(ir, pos, owned_inner.get(), 1, &unassigned);
-  } catch (...) {
-    mps_delete_term_recursively(ir, unassigned);
-    throw;
-  }
-  owned_inner.release();
-  f0 = bind_nested_definitions(ir, f0, own_variables, own_terms);
+  // F0, with the definitions of the anonymous functions nested in this one bound around it.
+  term_node* f0 = applied_to_unassigned(context, owned_inner.release(), pos);
+  f0 = mir_bind_definitions(ir, f0, nested.variables, nested.terms);
   mir_term_owner owned_f0(ir, f0);
-  restore_bindings.invoke();
+  nested.restore();
 
   // Capture the reads of the enclosing scope's variables.
   ProtectVariableList captured(ir, 1);
@@ -376,8 +360,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     m_parser::sprintf_for<T>()(buffer, 32, "h%%%u", number);
     return std::basic_string<T>(buffer);
   }();
-  variable_ref handle(ir, new_variable(context, mps_builtin::variable_type,
-                                       context->to_narrow(context->intern_name(h_name.c_str()))));
+  variable_ref handle(
+      ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
   const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
   variable_ref sf(ir, mps_new_function_variable(context, sf_name, 0));
   if (void* old = mps_get_variable_source_annotation(ir, sf.get())) {
@@ -399,8 +383,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   {
     _constant* procedure =
         mps_new_procedure_constant(context, literal(context, string_literals::_cut_anonymous_function_cycle<T>::value));
-    _constant* function = mps_new_constant(
-        context->type_context, mps_builtin_type(builtins, mps_builtin::m_ans_function_type), &procedure);
+    _constant* function = mps_new_constant(context->type_context,
+                                           mps_builtin_type(builtins, mps_builtin::m_ans_function_type), &procedure);
     fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
     mir_term_owner head(ir, mps_new_constant_term(ir, pos, function));
     mir_term_owner read(ir, read_of(context, handle.get(), pos));
@@ -416,8 +400,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner app2(ir, mps_new_application(ir, pos, with_sf.get(), 1, &f_operand));
   with_sf.release();
   owned_f.release();
-  mir_term_owner result_value(ir, mir_wrap_common(context, mps_common::multiple_values, pos,
-                                                  read_of(context, handle.get(), pos)));
+  mir_term_owner result_value(
+      ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, handle.get(), pos)));
   mir_term_owner s3(ir, mps_make_semicolon(common, {app2.get(), result_value.get()}));
   app2.release();
   result_value.release();
@@ -428,33 +412,25 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   annotation_holder create_annotation(ir);
   {
     variable_node* out = handle.get();
-    create_annotation.reset(mps_new_M_function_annotation(ir, nullptr, static_cast<int>(k), captured.list.variables,
-                                                          nullptr, 1, &out, 0));
+    create_annotation.reset(
+        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(k), captured.list.variables, nullptr, 1, &out, 0));
   }
-  term_node* unassigned_handle = mps_make_new_UNASSIGNED_mxArray(builtins, pos);
-  term_node* app3;
-  try {
-    app3 = mps_new_application(ir, pos, a3.get(), 1, &unassigned_handle);
-  } catch (...) {
-    mps_delete_term_recursively(ir, unassigned_handle);
-    throw;
-  }
-  a3.release();
-  const T* create_name = build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text,
-                                                       &captured.list);
+  term_node* app3 = applied_to_unassigned(context, a3.release(), pos);
+  const T* create_name =
+      build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
   term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3);
   captured.owns = false;
   captured.list.count = 0;
   mir_term_owner owned_g(ir, g);
-  variable_ref creator(ir, mps_new_variable_with_annotation(
-                               ir, mps_common_type(common, mps_common::function_variable_type),
-                               context->to_narrow(create_name)));
+  variable_ref creator(ir,
+                       mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
+                                                        context->to_narrow(create_name)));
   create_annotation.attach(creator.get());
   const bool file_level = generated && context->inner_level_offset == 0;
   _variable_list* variables = file_level || context->body_variables == nullptr ? context->generated_function_variables
-                                                                                : context->body_variables;
-  _term_list* terms = file_level || context->body_terms == nullptr ? context->generated_function_definitions
-                                                                    : context->body_terms;
+                                                                               : context->body_variables;
+  _term_list* terms =
+      file_level || context->body_terms == nullptr ? context->generated_function_definitions : context->body_terms;
   mps_grow_fill_term_list(ir, terms, owned_g.get());
   owned_g.release();
   try {
@@ -479,7 +455,7 @@ term_node* convert_anonymous_function_node(_M_to_IR_T<T>* context, Tree<T>* node
   return convert_anonymous_function(context, node, false);
 }
 
-#define MFE_M2IR_ANONYMOUS(T)                                                                      \
+#define MFE_M2IR_ANONYMOUS(T)                                                                   \
   template term_node* convert_anonymous_function<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool); \
   template term_node* convert_anonymous_function_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);
 MFE_M2IR_ANONYMOUS(char)

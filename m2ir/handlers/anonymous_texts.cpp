@@ -33,7 +33,8 @@ void append_token(typename mir_anonymous_text<T>::text_type& text, const typenam
     }
     return;
   }
-  if (leaf.code < string_literals::kTokenSourceTextCount && token_texts<T>[leaf.code] != nullptr) text.append(token_texts<T>[leaf.code]);
+  if (leaf.code < string_literals::kTokenSourceTextCount && token_texts<T>[leaf.code] != nullptr)
+    text.append(token_texts<T>[leaf.code]);
 }
 
 // The separator between the children of a node of `kind`, or 0 for none.
@@ -117,9 +118,9 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, 
   return context->intern_name(name.c_str());
 }
 
-#define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                                   \
-  template struct mir_anonymous_text<T>;                                                                              \
-  template void append_name_part<T>(mir_anonymous_text<T>::text_type&, const _M_parse_tree_T<T>*);                    \
+#define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                              \
+  template struct mir_anonymous_text<T>;                                                                         \
+  template void append_name_part<T>(mir_anonymous_text<T>::text_type&, const _M_parse_tree_T<T>*);               \
   template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, const T*, unsigned, mir_anonymous_text<T>&, \
                                                      const _variable_list*);
 MFE_M2IR_ANONYMOUS_TEXTS(char)

@@ -112,8 +112,8 @@ int capture_variable_term(_M_to_IR_T<T>* context, term_node* t, _term_list* valu
 }  // namespace
 
 template <class T>
-int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_list* values,
-                               _variable_list* variables, bool rewrite) {
+int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_list* values, _variable_list* variables,
+                               bool rewrite) {
   if (term == nullptr) return 0;
   check_room(context, term);
   if (mps_is_application(term)) {

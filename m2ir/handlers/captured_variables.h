@@ -16,8 +16,8 @@
 // undecided name without rewrite), 0 when nothing above `term` changed, and
 // k > 0 when the k nearest ancestors of `term` were replaced.
 template <class T>
-int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_list* values,
-                               _variable_list* variables, bool rewrite);
+int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_list* values, _variable_list* variables,
+                               bool rewrite);
 
 // Reduces every variable-or-call term below `*place` (following
 // abstractions) to its value read: the call alternative is dropped.

@@ -47,7 +47,7 @@ term_node* translate_condition_chain(_M_to_IR_T<T>* context, Tree<T>* node, bool
   // Parentheses add nothing: the test goes inside them.
   while (node->is_list_of(ParenExpr)) node = &node->node.children[1];
   term_node* result = node->is_list_of(Or) || node->is_list_of(And) ? translate_condition_operator(context, node)
-                                                                     : convert_node(context, node);
+                                                                    : convert_node(context, node);
   if (!test) return result;
   try {
     return mps_new_constant_application_M_builtin_constant(
@@ -128,7 +128,7 @@ term_node* translate_switch(_M_to_IR_T<T>* context, unsigned long position, Tree
     term_node* value = convert_node(context, &clause->node.children[1]);
     if (j > 0) value = mir_lambda(ir, mps_position(value), value);
     mir_append_owned(ir, app, value);
-    const unsigned long body_end = j + 1 < n      ? clause_start(context, &cases->node.children[j + 1])
+    const unsigned long body_end = j + 1 < n       ? clause_start(context, &cases->node.children[j + 1])
                                    : has_otherwise ? clause_start(context, otherwise)
                                                    : end;
     mir_append_owned(ir, app, lambda_of_node(context, &clause->node.children[3], body_end));
@@ -150,12 +150,12 @@ term_node* convert_switch_stmt(_M_to_IR_T<T>* context, Tree<T>* node) {
   return translate_switch(context, c[0].leaf.position, &c[1], &c[2], &c[3], last_token_end(context, node));
 }
 
-#define MFE_M2IR_CONDITIONS(T)                                                                                   \
-  template term_node* translate_condition_chain<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool);                   \
-  template term_node* translate_condition_block<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                         \
-  template term_node* convert_if_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                                   \
-  template term_node* convert_switch_stmt_1<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                             \
-  template term_node* convert_switch_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                               \
+#define MFE_M2IR_CONDITIONS(T)                                                                                     \
+  template term_node* translate_condition_chain<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool);                     \
+  template term_node* translate_condition_block<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                           \
+  template term_node* convert_if_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                                     \
+  template term_node* convert_switch_stmt_1<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                               \
+  template term_node* convert_switch_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                                 \
   template term_node* translate_switch<T>(_M_to_IR_T<T>*, unsigned long, _M_parse_tree_T<T>*, _M_parse_tree_T<T>*, \
                                           _M_parse_tree_T<T>*, unsigned long);
 MFE_M2IR_CONDITIONS(char)

@@ -30,7 +30,7 @@ void check_declared_name(_M_to_IR_T<T>* context, const Tree<T>* leaf, bool persi
     }
     if (persistent) {
       mxErrMsgId(lt::mir_error_persistent_must_be_first(mir_location_text(context, first_token_position_nonnull(leaf)),
-                                                          mir_name_argument(name)));
+                                                        mir_name_argument(name)));
     }
   }
   if (mir_is_builtin_name(context, name, mps_builtin::varargin_name) ||
@@ -70,8 +70,8 @@ term_node* translate_global_persistent(_M_to_IR_T<T>* context, Tree<T>* node, _c
     mir_append_owned(ir, app,
                      mps_make_constant_string_term(context->common_context, first_token_position(leaf),
                                                    context->to_narrow(leaf->leaf.text)));
-    _symbol_entry_T<T>* entry = declare_variable(context, leaf, mps_M_static_level_loose(context),
-                                                 context->local_variables);
+    _symbol_entry_T<T>* entry =
+        declare_variable(context, leaf, mps_M_static_level_loose(context), context->local_variables);
     entry->variable->declaration_marker = mir_declared_variable_marker;
     ++entry->use_count;
   }

@@ -1,15 +1,15 @@
 #include "m2ir/handlers/external_functions.h"
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string>
-
 #include <fl/i18n.h>
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 #include <path/mp_path.h>
 #include <utility/ut_ghash.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "frontend/text/text_utils.h"
 #include "m2ir/calls.h"
@@ -61,9 +61,9 @@ Tree<T> name_leaf(const T* name) {
 template <class T>
 struct external_function {
   const _M_function_annotation* annotation;
-  const char* name;    // the generated name, narrow
-  const T* interned;   // the generated name, interned
-  bool multiple;       // the call binds its outputs as a list
+  const char* name;   // the generated name, narrow
+  const T* interned;  // the generated name, interned
+  bool multiple;      // the call binds its outputs as a list
 };
 
 template <class T>
@@ -106,7 +106,8 @@ term_node* output_targets(_M_to_IR_T<T>* context, const external_function<T>& f,
   const int n_out = f.annotation->output_count;
   mir_term_owner targets(ir, mir_builtin_application(context, mps_builtin::result_list, 0, n_out));
   if (varargout == 0) {
-    for (int j = 0; j < n_out; ++j) mir_append_owned(ir, targets.get(), assigned_formal(context, f.annotation->outputs[j]));
+    for (int j = 0; j < n_out; ++j)
+      mir_append_owned(ir, targets.get(), assigned_formal(context, f.annotation->outputs[j]));
     return targets.release();
   }
   mir_term_owner markers(ir, mir_builtin_application(context, mps_builtin::result_list, 0, n_out));
@@ -120,10 +121,8 @@ term_node* output_targets(_M_to_IR_T<T>* context, const external_function<T>& f,
   mir_append_owned(ir, last.get(), all_indices(context));
   mir_append_owned(ir, targets.get(), last.release());
   mir_append_owned(ir, markers.get(), string_term(context, all_cells_text));
-  term_node* indexed = mir_builtin_application(context, mps_builtin::result_list_indexed, 0, 2);
-  mps_append_operand(ir, indexed, targets.release());
-  mps_append_operand(ir, indexed, markers.release());
-  return indexed;
+  return mir_builtin_application_of(context, mps_builtin::result_list_indexed, 0,
+                                    {targets.release(), markers.release()});
 }
 
 // The read of an input, its cells spread when it is a trailing varargin.
@@ -131,7 +130,8 @@ template <class T>
 term_node* input_argument(_M_to_IR_T<T>* context, const variable_node* input, bool spread) {
   _ir_context* ir = context->ir_context;
   term_node* place = variable_term_for_name(context, formal_name(context, input), 0);
-  const bool unasked = context->expression_level < 0 && (context->lhs_node == nullptr || context->lhs_node->node.count == 0);
+  const bool unasked =
+      context->expression_level < 0 && (context->lhs_node == nullptr || context->lhs_node->node.count == 0);
   mir_term_owner value(ir, unasked ? mps_make_dereference0_term(context->common_context, place)
                                    : mps_make_dereference_term(context->common_context, place));
   term_node* read = named_variable_application(context, value.release());
@@ -177,11 +177,8 @@ term_node* external_call(_M_to_IR_T<T>* context, const external_function<T>& f) 
   }
   if (f.multiple) return call.release();
   if (n_out == 0) return display_result(context, call.release(), false);
-  mir_term_owner target(ir, assigned_formal(context, a->outputs[0]));
-  term_node* assignment = mir_builtin_application(context, mps_builtin::assign, 0, 2);
-  mps_append_operand(ir, assignment, target.release());
-  mps_append_operand(ir, assignment, call.release());
-  return assignment;
+  term_node* target = assigned_formal(context, a->outputs[0]);
+  return mir_builtin_application_of(context, mps_builtin::assign, 0, {target, call.release()});
 }
 
 // `global N`, with N declared a variable of the function.
@@ -195,8 +192,8 @@ term_node* global_declaration(_M_to_IR_T<T>* context, const external_function<T>
   ++context->expression_level;
   mir_term_owner owned(ir, declaration.release());
   const Tree<T> leaf = name_leaf(f.interned);
-  _symbol_entry_T<T>* entry = declare_variable(context, &leaf, mps_M_static_level_loose(context),
-                                               context->local_variables);
+  _symbol_entry_T<T>* entry =
+      declare_variable(context, &leaf, mps_M_static_level_loose(context), context->local_variables);
   ++entry->use_count;
   return owned.release();
 }
@@ -241,9 +238,9 @@ term_node* wrap_external_function(_M_to_IR_T<T>* context, term_node* body) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_body(ir, body);
   const variable_node* function = context->function_frame != nullptr ? context->function_frame->variable : nullptr;
-  const auto* annotation = function != nullptr ? static_cast<const _M_function_annotation*>(
-                                                     mps_get_variable_source_annotation(ir, function))
-                                               : nullptr;
+  const auto* annotation =
+      function != nullptr ? static_cast<const _M_function_annotation*>(mps_get_variable_source_annotation(ir, function))
+                          : nullptr;
   const unsigned kind = annotation != nullptr ? mps_function_kind(annotation) : 0;
   if (kind == 0) return owned_body.release();
 
@@ -258,11 +255,7 @@ term_node* wrap_external_function(_M_to_IR_T<T>* context, term_node* body) {
   mir_append_owned(ir, sequence.get(), global_declaration(context, f));
 
   // The call binds the function's outputs: they are its pending outputs.
-  Tree<T> pending{};
-  pending.tag = kPtInterior;
-  pending.node.kind = pending_outputs_kind;
-  pending.node.count = n_out;
-  pending.node.children = nullptr;
+  Tree<T> pending = mir_rule_node<T>(pending_outputs_kind, n_out, nullptr);
   Tree<T>* const saved_lhs = context->lhs_node;
   context->lhs_node = &pending;
   context->lhs_position = context->lhs_data = 0;

@@ -1,8 +1,8 @@
 #include "m2ir/handlers/function_handles.h"
 
-#include <string>
-
 #include <ir/ir_term.h>
+
+#include <string>
 
 #include "diagnostics/msgid_exception.h"
 #include "frontend/text/string_literals.h"
@@ -54,9 +54,8 @@ term_node* evaluated_handle(_M_to_IR_T<T>* context, const Tree<T>* operand, unsi
   const std::string text = std::string("@") + context->to_narrow(operand->node.children[0].leaf.text) + "." +
                            context->to_narrow(operand->node.children[2].leaf.text);
   const T* eval = context->intern_name(string_literals::eval<T>::value);
-  term_node* head = new_procedure_constant_term(context, mps_new_M_procedure_constant<T>(nullptr, context, eval, pos,
-                                                                                         false),
-                                                pos);
+  term_node* head =
+      new_procedure_constant_term(context, mps_new_M_procedure_constant<T>(nullptr, context, eval, pos, false), pos);
   mir_term_owner app(ir, nullptr);
   {
     mir_term_owner owned_head(ir, head);
@@ -79,16 +78,6 @@ Tree<T> token_like(const Tree<T>& model, std::uint16_t code) {
   return t;
 }
 
-template <class T>
-Tree<T> rule_node(std::uint32_t kind, Tree<T>* children, std::int32_t count) {
-  Tree<T> n{};
-  n.tag = kPtInterior;
-  n.node.kind = kind;
-  n.node.count = count;
-  n.node.children = children;
-  return n;
-}
-
 // @a.b where a is a variable: @(varargin) a.b(varargin{:}), built on the
 // stack and translated as a generated anonymous function.
 template <class T>
@@ -100,16 +89,17 @@ term_node* forwarding_handle(_M_to_IR_T<T>* context, Tree<T>* at, Tree<T>* opera
   varargin.leaf.length = 8;
 
   Tree<T> input_names[] = {varargin};
-  Tree<T> inputs_children[] = {token_like(dot, M_LRB), rule_node<T>(IdList, input_names, 1), token_like(dot, M_RRB)};
+  Tree<T> inputs_children[] = {token_like(dot, M_LRB), mir_rule_node<T>(IdList, 1, input_names),
+                               token_like(dot, M_RRB)};
   Tree<T> colon[] = {token_like(dot, M_COLON)};
-  Tree<T> cell_children[] = {varargin, token_like(dot, M_LCB), rule_node<T>(ExprList, colon, 1),
+  Tree<T> cell_children[] = {varargin, token_like(dot, M_LCB), mir_rule_node<T>(ExprList, 1, colon),
                              token_like(dot, M_RCB)};
-  Tree<T> cell[] = {rule_node<T>(CellIndex, cell_children, 4)};
-  Tree<T> call_children[] = {*operand, token_like(dot, M_LRB), rule_node<T>(ExprList, cell, 1),
+  Tree<T> cell[] = {mir_rule_node<T>(CellIndex, 4, cell_children)};
+  Tree<T> call_children[] = {*operand, token_like(dot, M_LRB), mir_rule_node<T>(ExprList, 1, cell),
                              token_like(dot, M_RRB)};
-  Tree<T> children[] = {*mir_child(at, 0), rule_node<T>(FcnInputs, inputs_children, 3),
-                        rule_node<T>(Subsref, call_children, 4)};
-  Tree<T> anonymous = rule_node<T>(AnonymousFunction, children, 3);
+  Tree<T> children[] = {*mir_child(at, 0), mir_rule_node<T>(FcnInputs, 3, inputs_children),
+                        mir_rule_node<T>(Subsref, 4, call_children)};
+  Tree<T> anonymous = mir_rule_node<T>(AnonymousFunction, 3, children);
   return convert_anonymous_function(context, &anonymous, true);
 }
 
@@ -166,7 +156,7 @@ term_node* convert_at(_M_to_IR_T<T>* context, Tree<T>* node) {
     if (const T* resolved = resolve_function_name_constant(&remaining, context, operand)) {
       if (remaining >= 2) {
         mxErrMsgId(lt::mir_error_function_handle_to_class_name(mir_location_text(context, operand_pos),
-                                                                mir_narrow_argument(resolved)));
+                                                               mir_narrow_argument(resolved)));
       }
       if (remaining == 1) {
         const auto& field = operand->node.children[2].leaf;

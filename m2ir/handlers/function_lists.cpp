@@ -1,12 +1,12 @@
 #include "m2ir/handlers/function_lists.h"
 
+#include <fl/scope_guard.h>
+#include <ir/ir_term.h>
+
 #include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <fl/scope_guard.h>
-#include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
 #include "frontend/text/text_utils.h"
@@ -237,15 +237,15 @@ void move_into_group(_M_to_IR_T<T>* context, _variable_list* variables, _term_li
 // The group around `body` (taken): the outer function variables bound to
 // the recursive binding of the inner ones to the definitions.
 template <class T>
-term_node* bind_group(_M_to_IR_T<T>* context, term_node* body, ProtectVariableList& outer,
-                      ProtectVariableList& inner, ProtectTermList& definitions) {
+term_node* bind_group(_M_to_IR_T<T>* context, term_node* body, ProtectVariableList& outer, ProtectVariableList& inner,
+                      ProtectTermList& definitions) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_body(ir, body);
   const std::uint32_t n = definitions.list.count;
-  mir_term_owner values(ir, mps_new_constant_application_constant(
-                                context->common_context, 0, mps_common_constant(context->common_context,
-                                                                                mps_common::multiple_values),
-                                n, definitions.list.terms));
+  mir_term_owner values(
+      ir, mps_new_constant_application_constant(
+              context->common_context, 0, mps_common_constant(context->common_context, mps_common::multiple_values), n,
+              definitions.list.terms));
   definitions.owns = false;
   definitions.list.count = 0;
   mir_term_owner group(ir, mir_abstraction_over(ir, 0, n, inner.list.variables, values.release()));
@@ -259,23 +259,6 @@ term_node* bind_group(_M_to_IR_T<T>* context, term_node* body, ProtectVariableLi
   term_node* result = mps_new_application(ir, 0, around.get(), 1, &operand);
   around.release();
   recursive.release();
-  return result;
-}
-
-// The body's own bindings (generated definitions such as those of anonymous
-// functions) around `body` (taken).
-template <class T>
-term_node* bind_body_definitions(_M_to_IR_T<T>* context, term_node* body, ProtectVariableList& variables,
-                                 ProtectTermList& terms) {
-  _ir_context* ir = context->ir_context;
-  const std::uint32_t n = variables.list.count;
-  mir_term_owner around(ir, mir_abstraction_over(ir, 0, n, variables.list.variables, body));
-  variables.owns = false;
-  variables.list.count = 0;
-  term_node* result = mps_new_application(ir, 0, around.get(), n, terms.list.terms);
-  around.release();
-  terms.owns = false;
-  terms.list.count = 0;
   return result;
 }
 
@@ -300,8 +283,6 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   ProtectVariableList inner(ir, census.definitions);
   ProtectTermList definitions(ir, census.definitions);
   ProtectTermList statements(ir, census.statements);
-  ProtectVariableList body_variables(ir, 0);
-  ProtectTermList body_terms(ir, 0);
 
   // The list's locals; on exit the enclosing scope's lists come back.
   _variable_list* const enclosing_locals = context->local_variables;
@@ -333,18 +314,11 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   memory_vector<named_definition<T>> named{mir_memory_allocator<named_definition<T>>(memory)};
   named.reserve(census.definitions);
   name_definitions(context, list, named, &outer.list, &inner.list);
-  check_nested_function_name(context, &function_entries, census.definitions, outer.list.variables,
-                             mir_symbol_function, mps_M_static_level_strict(context), list);
+  check_nested_function_name(context, &function_entries, census.definitions, outer.list.variables, mir_symbol_function,
+                             mps_M_static_level_strict(context), list);
 
   context->local_variables = context->implicit_variables = &locals;
-  _variable_list* const enclosing_body_variables = context->body_variables;
-  _term_list* const enclosing_body_terms = context->body_terms;
-  context->body_variables = &body_variables.list;
-  context->body_terms = &body_terms.list;
-  fl::util::scope_guard restore_bindings([context, enclosing_body_variables, enclosing_body_terms] {
-    context->body_variables = enclosing_body_variables;
-    context->body_terms = enclosing_body_terms;
-  });
+  mir_body_bindings<T> bindings(context, 0);
 
   // Imports first: they cover the whole list, statements before them too.
   mir_reserve_import_scopes(context, census.imported_names);
@@ -377,8 +351,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   }
   const unsigned long moved = moved_terms.list.count;
 
-  mir_close_innermost_import_scopes(context, census.imported_names,
-                                    end != 0 ? end : last_token_end(context, list));
+  mir_close_innermost_import_scopes(context, census.imported_names, end != 0 ? end : last_token_end(context, list));
 
   term_node* body;
   if (mps_M_static_level_strict(context) == file_list_level && census.definitions != 0) {
@@ -387,8 +360,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   } else {
     const unsigned long position =
         statements.list.count != 0 ? mps_position(statements.list.terms[0]) : static_cast<unsigned long>(start);
-    body = mps_make_semicolon_source(context->common_context, position, statements.list.count,
-                                     statements.list.terms);
+    body = mps_make_semicolon_source(context->common_context, position, statements.list.count, statements.list.terms);
     statements.list.count = 0;
     body = mps_tag_function_body_for_tvo(context, body);
   }
@@ -420,10 +392,8 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
     owned_body.reset(bind_group(context, owned_body.release(), outer, inner, definitions));
   }
 
-  if (body_variables.list.count != 0) {
-    owned_body.reset(bind_body_definitions(context, owned_body.release(), body_variables, body_terms));
-  }
-  restore_bindings.invoke();
+  owned_body.reset(mir_bind_definitions(ir, owned_body.release(), bindings.variables, bindings.terms));
+  bindings.restore();
   if (locals.count != 0) {
     owned_body.reset(check_undefined_variables(context, first_token_position(list), last_token_end(context, list),
                                                &locals, owned_body.release(), census.definitions != 0));
@@ -431,9 +401,9 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   return owned_body.release();
 }
 
-#define MFE_M2IR_FUNCTION_LISTS(T)                                                                                \
-  template term_node* translate_function_definition<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long,        \
-                                                       unsigned long);                                           \
+#define MFE_M2IR_FUNCTION_LISTS(T)                                                                         \
+  template term_node* translate_function_definition<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long, \
+                                                       unsigned long);                                     \
   template _M_parse_tree_T<T>* mir_function_definition_of<T>(_M_parse_tree_T<T>*);
 MFE_M2IR_FUNCTION_LISTS(char)
 MFE_M2IR_FUNCTION_LISTS(char16_t)

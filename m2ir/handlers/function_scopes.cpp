@@ -100,8 +100,8 @@ term_node* argument_copies(_M_to_IR_T<T>* context, const _variable_list* inputs,
     if (variable_node* output = output_of_input_output(context, input, outputs)) {
       mir_term_owner target(ir, mps_new_variable_term(ir, start, output));
       mir_term_owner value(ir, mps_make_dereference(context->common_context, start, input));
-      term_node* copy = mps_new_constant_application_M_builtin(builtins, start, "copy-input-arg",
-                                                               {target.get(), value.get()});
+      term_node* copy =
+          mps_new_constant_application_M_builtin(builtins, start, "copy-input-arg", {target.get(), value.get()});
       target.release();
       value.release();
       mps_fill_term_list(ir, &copies.list, copy);
@@ -120,8 +120,8 @@ term_node* argument_copies(_M_to_IR_T<T>* context, const _variable_list* inputs,
 // The body, then the check that each output received a value (all but a
 // trailing varargout), then the values of the outputs.
 template <class T>
-term_node* with_output_checks(_M_to_IR_T<T>* context, term_node* body, const _variable_list* outputs,
-                              int output_count, int varargout) {
+term_node* with_output_checks(_M_to_IR_T<T>* context, term_node* body, const _variable_list* outputs, int output_count,
+                              int varargout) {
   _ir_context* ir = context->ir_context;
   const unsigned long p = mps_position(body);
   mir_term_owner owned_body(ir, body);
@@ -148,8 +148,8 @@ void record_formals(_M_to_IR_T<T>* context, variable_node* function, const _vari
   auto* annotation =
       static_cast<_M_function_annotation*>(mps_get_variable_source_annotation(context->ir_context, function));
   if (annotation == nullptr) return;
-  mps_set_M_function_annotation_variables(context->ir_context, annotation, input_count, inputs->variables,
-                                          output_count, outputs->variables);
+  mps_set_M_function_annotation_variables(context->ir_context, annotation, input_count, inputs->variables, output_count,
+                                          outputs->variables);
   mps_set_input_attribute(annotation, static_cast<unsigned>(varargin) & 3u);
   mps_set_output_attribute(annotation, static_cast<unsigned>(varargout) & 3u);
 }
@@ -297,9 +297,9 @@ term_node* translate_function_scope(_M_to_IR_T<T>* context, Tree<T>* node, unsig
 
 template <class T>
 term_node* translate_function_prologue(_M_to_IR_T<T>* context, Tree<T>* node, _common_context_M_builtin* builtins,
-                                       unsigned long start, unsigned long end, int input_count,
-                                       const T** input_names, int varargin, int output_count, const T** output_names,
-                                       int varargout, variable_node* function) {
+                                       unsigned long start, unsigned long end, int input_count, const T** input_names,
+                                       int varargin, int output_count, const T** output_names, int varargout,
+                                       variable_node* function) {
   _ir_context* ir = context->ir_context;
   _common_context* common = context->common_context;
   if (start == mir_no_position) start = 0;
@@ -354,8 +354,8 @@ term_node* translate_function_prologue(_M_to_IR_T<T>* context, Tree<T>* node, _c
       owned_copies.release();
       owned_body.reset(sequence);
     }
-    term_node* block = mps_make_block(ir, start, p, n_in + n_out, inputs.list.variables, owned_body.get(),
-                                      first_values.list.terms);
+    term_node* block =
+        mps_make_block(ir, start, p, n_in + n_out, inputs.list.variables, owned_body.get(), first_values.list.terms);
     owned_body.reset(block);
     inputs.owns = false;
     first_values.owns = false;
@@ -371,11 +371,11 @@ term_node* translate_function_prologue(_M_to_IR_T<T>* context, Tree<T>* node, _c
   return abstraction;
 }
 
-#define MFE_M2IR_FUNCTION_SCOPES(T)                                                                                  \
-  template term_node* translate_function_prologue<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*,                             \
-                                                     _common_context_M_builtin*, unsigned long, unsigned long, int,   \
-                                                     const T**, int, int, const T**, int, variable_node*);            \
-  template term_node* translate_function_scope<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long, unsigned long, \
+#define MFE_M2IR_FUNCTION_SCOPES(T)                                                                                   \
+  template term_node* translate_function_prologue<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, _common_context_M_builtin*, \
+                                                     unsigned long, unsigned long, int, const T**, int, int,          \
+                                                     const T**, int, variable_node*);                                 \
+  template term_node* translate_function_scope<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long, unsigned long,  \
                                                   int, variable_node**, int, variable_node**);                        \
   template term_node* check_undefined_variables<T>(_M_to_IR_T<T>*, unsigned long, unsigned long, _variable_list*,     \
                                                    term_node*, bool);

@@ -1,9 +1,9 @@
 #include "m2ir/handlers/imports.h"
 
-#include <algorithm>
-
 #include <fl/scope_guard.h>
 #include <services/services.h>
+
+#include <algorithm>
 
 #include "diagnostics/msgid_exception.h"
 #include "m2ir/context_memory.h"
@@ -73,8 +73,8 @@ void translate_import(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
     if (is_package_form(name, argument.length)) continue;
     if (context->is_function == nullptr ||
         !context->is_function(context->is_function_data, context->is_function_data2, name)) {
-      mxErrMsgId(lt::mir_illegal_import_argument(mir_location_text(context, argument.position),
-                                                 mir_name_argument(name)));
+      mxErrMsgId(
+          lt::mir_illegal_import_argument(mir_location_text(context, argument.position), mir_name_argument(name)));
     }
   }
 }
@@ -100,11 +100,11 @@ bool mir_is_import_command(const _M_to_IR_T<T>* context, const _M_parse_tree_T<T
          node->node.children[0].leaf.text == context->import_name;
 }
 
-#define MFE_M2IR_IMPORTS(T)                                                                              \
-  template void mir_reserve_import_scopes<T>(_M_to_IR_T<T>*, std::uint64_t);                             \
-  template void translate_import<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                                \
-  template void mir_open_import_scope<T>(_M_to_IR_T<T>*, const T*, std::uint64_t, std::uint64_t);        \
-  template void mir_close_innermost_import_scopes<T>(_M_to_IR_T<T>*, std::uint64_t, std::uint64_t);      \
+#define MFE_M2IR_IMPORTS(T)                                                                         \
+  template void mir_reserve_import_scopes<T>(_M_to_IR_T<T>*, std::uint64_t);                        \
+  template void translate_import<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                           \
+  template void mir_open_import_scope<T>(_M_to_IR_T<T>*, const T*, std::uint64_t, std::uint64_t);   \
+  template void mir_close_innermost_import_scopes<T>(_M_to_IR_T<T>*, std::uint64_t, std::uint64_t); \
   template bool mir_is_import_command<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*);
 MFE_M2IR_IMPORTS(char)
 MFE_M2IR_IMPORTS(char16_t)

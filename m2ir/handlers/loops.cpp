@@ -132,13 +132,13 @@ term_node* convert_while_stmt(_M_to_IR_T<T>* context, Tree<T>* node) {
   return app;
 }
 
-#define MFE_M2IR_LOOPS(T)                                                                                           \
-  template void new_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**, _entry_list_T<T>*);                \
-  template void release_loop_variables<T>(_M_to_IR_T<T>*, variable_node**);                                        \
-  template term_node* translate_for_loop<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, _M_parse_tree_T<T>*,              \
-                                            _M_parse_tree_T<T>*, unsigned long, bool);                             \
-  template term_node* convert_for_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                                     \
-  template term_node* convert_for_stmt_2<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                                   \
+#define MFE_M2IR_LOOPS(T)                                                                             \
+  template void new_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**, _entry_list_T<T>*);  \
+  template void release_loop_variables<T>(_M_to_IR_T<T>*, variable_node**);                           \
+  template term_node* translate_for_loop<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, _M_parse_tree_T<T>*, \
+                                            _M_parse_tree_T<T>*, unsigned long, bool);                \
+  template term_node* convert_for_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                       \
+  template term_node* convert_for_stmt_2<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                     \
   template term_node* convert_while_stmt<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);
 MFE_M2IR_LOOPS(char)
 MFE_M2IR_LOOPS(char16_t)

@@ -5,11 +5,25 @@
 // without leaking it when the host raises, and the wrap of a statement that
 // made temporaries.
 
-#include <cstring>
-
 #include <ir/ir_term.h>
 
+#include <cstring>
+#include <initializer_list>
+
 #include "m2ir/context.h"
+#include "m2ir/protected_terms.h"
+
+// An interior parse node of `kind` over `count` children at `children`,
+// for the trees the handlers build on their own stack.
+template <class T>
+_M_parse_tree_T<T> mir_rule_node(std::uint32_t kind, std::int32_t count, _M_parse_tree_T<T>* children) {
+  _M_parse_tree_T<T> n{};
+  n.tag = kPtInterior;
+  n.node.kind = kind;
+  n.node.count = count;
+  n.node.children = children;
+  return n;
+}
 
 // A constant term at `position` of a common or builtin entry.
 template <class T>
@@ -24,11 +38,16 @@ term_node* mir_builtin_term(_M_to_IR_T<T>* context, mps_builtin entry, unsigned 
 // An application at `position` of a common or builtin entry with room for
 // `room` operands, none appended yet.
 template <class T>
-term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position,
-                                  unsigned long room);
+term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position, unsigned long room);
 template <class T>
 term_node* mir_builtin_application(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
                                    unsigned long room);
+
+// The application at `position` of a builtin entry to the operands, which
+// it takes; when it cannot be made, the operands are deleted.
+template <class T>
+term_node* mir_builtin_application_of(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
+                                      std::initializer_list<term_node*> operands);
 
 // Appends `operand` to `app`; when that raises, `operand` is deleted.
 void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand);
@@ -52,6 +71,45 @@ term_node* mir_wrap_common(_M_to_IR_T<T>* context, mps_common entry, unsigned lo
 // varargout, nargout).
 template <class T>
 bool mir_is_builtin_name(_M_to_IR_T<T>* context, const T* name, mps_builtin entry);
+
+// `body` (taken) with the generated definitions of `terms` bound to the
+// variables of `variables` around it; the lists hand their members over.
+// `body` itself when the lists are empty.
+term_node* mir_bind_definitions(_ir_context* ir, term_node* body, ProtectVariableList& variables,
+                                ProtectTermList& terms);
+
+// The lists that receive the generated definitions of one body (those of
+// the anonymous functions in it), installed as the context's body lists for
+// as long as the body is translated; the enclosing lists come back on
+// restore() or destruction. The lists themselves live as long as the object.
+template <class T>
+class mir_body_bindings {
+ public:
+  mir_body_bindings(_M_to_IR_T<T>* context, unsigned long room)
+      : variables(context->ir_context, room),
+        terms(context->ir_context, room),
+        context_(context),
+        enclosing_variables_(context->body_variables),
+        enclosing_terms_(context->body_terms) {
+    context->body_variables = &variables.list;
+    context->body_terms = &terms.list;
+  }
+  mir_body_bindings(const mir_body_bindings&) = delete;
+  mir_body_bindings& operator=(const mir_body_bindings&) = delete;
+  ~mir_body_bindings() { restore(); }
+  void restore() noexcept {
+    context_->body_variables = enclosing_variables_;
+    context_->body_terms = enclosing_terms_;
+  }
+
+  ProtectVariableList variables;
+  ProtectTermList terms;
+
+ private:
+  _M_to_IR_T<T>* context_;
+  _variable_list* enclosing_variables_;
+  _term_list* enclosing_terms_;
+};
 
 // After a statement-level conversion: when it bound statement temporaries,
 // `term` is wrapped in the wrap that clears them, at the statement's

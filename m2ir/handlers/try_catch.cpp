@@ -43,24 +43,24 @@ term_node* convert_try_catch(_M_to_IR_T<T>* context, Tree<T>* node) {
   const bool has_catch = !mir_is_rule(catch_part, NoCatch);
   const bool has_identifier = mir_is_rule(catch_part, CatchE);
   Tree<T>* identifier = has_identifier ? mir_child(catch_part, 1) : nullptr;
-  const unsigned long try_end = has_catch ? last_token_end(context, mir_child(catch_part, 0))
-                                          : last_token_end(context, body);
+  const unsigned long try_end =
+      has_catch ? last_token_end(context, mir_child(catch_part, 0)) : last_token_end(context, body);
   // The name that receives the error is a variable of the scope for both bodies.
   if (has_identifier) {
     int usage = mir_usage_variable;
     resolve_identifier(context, &usage, identifier);
   }
 
-  mir_term_owner app(ir, mir_builtin_application(context, mps_builtin::try_catch, first_token_position(node),
-                                                  has_identifier ? 3 : 2));
+  mir_term_owner app(
+      ir, mir_builtin_application(context, mps_builtin::try_catch, first_token_position(node), has_identifier ? 3 : 2));
   const Tree<T>* lone = leading_lone_identifier(body);
   if (lone != nullptr && lone->leaf.position != 0) {
     mxWarningMsgId(lt::mir_warning_changing_try_catch(mir_location_text(context, lone->leaf.position),
                                                       doc_link_for<lt::mir_warning_changing_try_catch>()));
   }
   mir_append_owned(ir, app.get(), mir_lambda(ir, try_end, convert_node(context, body)));
-  term_node* handler = has_catch ? convert_node(context, catch_part)
-                                 : mir_common_application(context, mps_common::nop, try_end, 0);
+  term_node* handler =
+      has_catch ? convert_node(context, catch_part) : mir_common_application(context, mps_common::nop, try_end, 0);
   mir_append_owned(ir, app.get(), mir_lambda(ir, last_token_end(context, node), handler));
   if (has_identifier) mir_append_owned(ir, app.get(), resolve_assigned_variable(context, identifier));
   return app.release();
@@ -76,7 +76,7 @@ term_node* convert_catch_e(_M_to_IR_T<T>* context, Tree<T>* node) {
   return convert_node(context, mir_child(node, 3));
 }
 
-#define MFE_M2IR_TRY_CATCH(T)                                                   \
+#define MFE_M2IR_TRY_CATCH(T)                                                    \
   template term_node* convert_try_catch<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*); \
   template term_node* convert_catch<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);     \
   template term_node* convert_catch_e<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);

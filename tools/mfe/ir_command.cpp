@@ -145,7 +145,11 @@ int translate(const translate_options& options, SourceFile& source) {
     print_bad_text(source, *bad);
     return kFileError;
   }
-  const std::basic_string<T> file(options.path.begin(), options.path.end());
+  // A bare file name is the file in the current folder: the translation is
+  // given it with that folder, as the parser is by the other commands.
+  std::basic_string<T> file;
+  if (options.path.find_first_of("/\\") == std::string::npos) file = {T('.'), T('/')};
+  file.append(options.path.begin(), options.path.end());
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
   const bool pcode = source.pfile;

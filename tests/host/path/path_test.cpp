@@ -1,11 +1,10 @@
 // The path stand-in: splitting a path name, finding directories and their
 // kinds, by form and as a test sets them.
 #include <gtest/gtest.h>
+#include <path/mp_path.h>
 
 #include <memory>
 #include <string>
-
-#include <path/mp_path.h>
 
 namespace {
 
@@ -17,8 +16,12 @@ struct split_case {
 
 TEST(SeparatePathName, SplitsAtTheLastSlash) {
   const split_case cases[] = {
-      {"/a/b/f.m", "/a/b", "f.m"}, {"f.m", "", "f.m"}, {"/f.m", "/", "f.m"},
-      {"a/", "a", ""},             {"", "", ""},       {"x/+pkg/@cls/private", "x/+pkg/@cls", "private"},
+      {"/a/b/f.m", "/a/b", "f.m"},
+      {"f.m", "", "f.m"},
+      {"/f.m", "/", "f.m"},
+      {"a/", "a", ""},
+      {"", "", ""},
+      {"x/+pkg/@cls/private", "x/+pkg/@cls", "private"},
   };
   for (const split_case& c : cases) {
     std::string directory(std::string(c.path).size() + 1, '#');

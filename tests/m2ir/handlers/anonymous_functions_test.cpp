@@ -17,12 +17,10 @@ using stmttest::translator;
 template <class T>
 class AnonymousFunctionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 
   // The names of the creating functions the term calls, in order.
-  std::vector<std::string> created(const std::string& source, const char* file = "f.m",
-                                   ParserGoal goal = kGoalFile) {
+  std::vector<std::string> created(const std::string& source, const char* file = "f.m", ParserGoal goal = kGoalFile) {
     std::vector<std::string> out;
     if (!t.run(source, file, goal)) return {"error " + t.error};
     for (const std::string& name : t.called_names()) {
@@ -88,7 +86,7 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
 }
 
 TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNestedOnesAreHashed) {
-  stmttest::names.variables = {"p", "q"};
+  this->t.names.variables = {"p", "q"};
   EXPECT_EQ(this->created("@(x) x + p + q", nullptr, kGoalStatements),
             std::vector<std::string>{"create_sfh%0(p,q)@(x)x+p+q"});
   EXPECT_EQ(this->created("@() 1", nullptr, kGoalStatements), std::vector<std::string>{"create_sfh%0()@()1"});
@@ -100,9 +98,8 @@ TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNest
   ASSERT_EQ(other.size(), 2u);
   EXPECT_NE(nested, other);
   // A name that may be a function is one at the prompt.
-  stmttest::names.variables = {};
-  EXPECT_EQ(this->t.body("@() p", nullptr, kGoalStatements),
-            "(=print-ans ans ([M-ans-function create_sfh%0()@()p]))");
+  this->t.names.variables = {};
+  EXPECT_EQ(this->t.body("@() p", nullptr, kGoalStatements), "(=print-ans ans ([M-ans-function create_sfh%0()@()p]))");
 }
 
 TYPED_TEST(AnonymousFunctionsTest, WhereCaptureIsImpossibleTheTextIsEvaluated) {
@@ -146,8 +143,8 @@ TYPED_TEST(AnonymousFunctionsTest, ATrailingVararginMarksTheFunctionsInputs) {
     const char* source;
     unsigned input_attribute;
   };
-  for (const attribute_case c : {attribute_case{"function f\ng = @(varargin) 1;\n", 1},
-                                 attribute_case{"function f\ng = @(x) 1;\n", 0}}) {
+  for (const attribute_case c :
+       {attribute_case{"function f\ng = @(varargin) 1;\n", 1}, attribute_case{"function f\ng = @(x) 1;\n", 0}}) {
     ASSERT_TRUE(this->t.run(c.source)) << this->t.error;
     // The "sf" function variable is bound while the handle is made.
     const term_node* maker = this->t.find(mps_builtin::function_to_mxarray);

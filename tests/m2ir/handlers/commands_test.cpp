@@ -2,7 +2,6 @@
 // warning of a bracketed load or save argument, a variable used as a
 // command, and the import scopes a command opens and its list closes.
 #include <gtest/gtest.h>
-
 #include <services/services.h>
 
 #include "tests/m2ir/handlers/statement_fixture.h"
@@ -15,10 +14,7 @@ using stmttest::translator;
 template <class T>
 class CommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    stmttest::names = {};
-    svSetJavaEnabled(false);
-  }
+  void SetUp() override { svSetJavaEnabled(false); }
   void TearDown() override { svSetJavaEnabled(false); }
   translator<T> t;
 };
@@ -50,7 +46,7 @@ TYPED_TEST(CommandsTest, AVariableIsACommandInAScriptOnly) {
 }
 
 TYPED_TEST(CommandsTest, AnImportScopeResolvesTheCommandsName) {
-  stmttest::names.classes = {{"tool", "pkg.tool"}};
+  this->t.names.classes = {{"tool", "pkg.tool"}};
   // In a function file the import yields no term and covers the whole list.
   EXPECT_EQ(this->t.body("function f\ntool on\nimport pkg.*\n"),
             "(; (=print-ans ans ([M-ans-function pkg.tool] [mxArray 'on'])))");
@@ -84,7 +80,7 @@ TYPED_TEST(CommandsTest, EachImportedNameLeavesARecordOfItsScope) {
 
 TYPED_TEST(CommandsTest, WithTheJavaLayerImportedNamesMustBeKnown) {
   svSetJavaEnabled(true);
-  stmttest::names.functions = {"known.fn"};
+  this->t.names.functions = {"known.fn"};
   EXPECT_TRUE(this->t.run("function f\nimport pkg.* known.fn\n")) << this->t.error;
   EXPECT_FALSE(this->t.run("function f\nimport pkg.* unknown.fn\n"));
   EXPECT_EQ(this->t.error, "mir_illegal_import_argument 2:14");

@@ -13,7 +13,6 @@ using stmttest::translator;
 template <class T>
 class ConditionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 };
 TYPED_TEST_SUITE(ConditionsTest, stmttest::Widths);
@@ -88,12 +87,12 @@ TYPED_TEST(ConditionsTest, BranchAbstractionsStandWhereTheNextClauseStarts) {
       {"if c, a = 1; else, a = 2; end", false, {3, 13, 29}},
       {"if c, a = 1; elseif d, a = 2; end", false, {3, 13, 0, 33}},
       {"if c, a = 1; end", false, {3, 16}},
-      {"switch c, case 1, a = 1; case 2, a = 2; otherwise, a = 3; end", true,
-       {0, 15, 25, 30, 40, 61}},
+      {"switch c, case 1, a = 1; case 2, a = 2; otherwise, a = 3; end", true, {0, 15, 25, 30, 40, 61}},
   };
   for (const position_case& c : cases) {
     ASSERT_TRUE(this->t.run(header + c.statement + "\n")) << this->t.error;
-    const term_node* app = c.is_switch ? this->t.find(mps_builtin::switch_statement) : this->t.find(mps_common::if_chain);
+    const term_node* app =
+        c.is_switch ? this->t.find(mps_builtin::switch_statement) : this->t.find(mps_common::if_chain);
     ASSERT_NE(app, nullptr) << c.statement;
     std::vector<unsigned long> expected;
     for (unsigned long p : c.expected) expected.push_back(p + header.size());
@@ -117,7 +116,8 @@ TYPED_TEST(ConditionsTest, ConditionsAndRangesThatMadeTemporariesAreWrappedButNo
   real_number_handler<T> = context->token_handlers[M_NUMBER];
   context->token_handlers[M_NUMBER] = &number_making_temporaries<T>;
   const ir_case cases[] = {
-      {"if 1, end", "(; (if-elseif-else (clear-live-temps (convert-mxarray-to-bool (int-to-mxarray 1))) (lambda () (nop))))"},
+      {"if 1, end",
+       "(; (if-elseif-else (clear-live-temps (convert-mxarray-to-bool (int-to-mxarray 1))) (lambda () (nop))))"},
       {"while 1, end",
        "(; (while (lambda () (clear-live-temps (convert-mxarray-to-bool (int-to-mxarray 1)))) "
        "(lambda (continue% break%) (nop))))"},

@@ -13,18 +13,17 @@ using stmttest::translator;
 template <class T>
 class DeclarationsTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 };
 TYPED_TEST_SUITE(DeclarationsTest, stmttest::Widths);
 
 TYPED_TEST(DeclarationsTest, DeclarationShapes) {
   const ir_case cases[] = {
-      {"global a b\na = b;",
-       "(; (global 'a' 'b') (= a (variable-value (@ b) 'b')))"},
+      {"global a b\na = b;", "(; (global 'a' 'b') (= a (variable-value (@ b) 'b')))"},
       // A global declaration may follow a use in the same function.
       {"x = 1;\nglobal x", "(; (= x (int-to-mxarray 1)) (global 'x'))"},
-      {"persistent p\np = 1", "(; (persistent 'p') (; (= p (int-to-mxarray 1)) (print-named-matrix (variable-value (@ p) 'p') 'p')))"},
+      {"persistent p\np = 1",
+       "(; (persistent 'p') (; (= p (int-to-mxarray 1)) (print-named-matrix (variable-value (@ p) 'p') 'p')))"},
   };
   for (const ir_case& c : cases) {
     EXPECT_EQ(this->t.body(std::string("function f\n") + c.source + "\n"), c.expected) << c.source;
@@ -41,7 +40,8 @@ TYPED_TEST(DeclarationsTest, ErrorsStandAtTheDeclaredName) {
       {"function f\nglobal a varargin\n", "mir_error_varargs_cannot_be_global_persistent 2:10"},
       {"function f\npersistent varargout\n", "mir_error_varargs_cannot_be_global_persistent 2:12"},
       // A variable of the function around a nested one.
-      {"function f\nx = 1;\n  function g\n    global x\n  end\nend\n", "mir_error_persistent_global_must_be_outer 4:12"},
+      {"function f\nx = 1;\n  function g\n    global x\n  end\nend\n",
+       "mir_error_persistent_global_must_be_outer 4:12"},
       {"function f\nx = 1;\n  function g\n    persistent x\n  end\nend\n",
        "mir_error_persistent_global_must_be_outer 4:16"},
   };

@@ -2,14 +2,14 @@
 // external implementation under a generated name and calls it with the
 // function's inputs and outputs; and the hash in that name, over the
 // function's name, the file's name and the special directories that hold it.
+#include "m2ir/handlers/external_functions.h"
+
 #include <gtest/gtest.h>
-
-#include <cstdio>
-
 #include <path/mp_path.h>
 #include <utility/ut_ghash.h>
 
-#include "m2ir/handlers/external_functions.h"
+#include <cstdio>
+
 #include "tests/m2ir/handlers/statement_fixture.h"
 
 namespace {
@@ -26,7 +26,6 @@ std::string hex(std::uint32_t h) {
 class ExternalFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    stmttest::names = {};
     mfehost::path::set_directories({});
     mps_set_M_to_IR_option(t.world.context, mir_option_compiler_pragmas, 1);
   }
@@ -53,26 +52,31 @@ TEST_F(ExternalFunctionsTest, TheFormCallsTheExternalImplementationWithTheFormal
   const std::string e = "'event" + name + "'";
   const form_case cases[] = {
       {"%#external\nfunction y = f(x)\ny = x;\n",
-       "(; (global " + n + ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " +
-           n + ")) (lambda () (= y ([M-function zyr_call_external_function] " + n +
+       "(; (global " + n +
+           ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " + n +
+           ")) (lambda () (= y ([M-function zyr_call_external_function] " + n +
            " (input-variable-value (@ x) 'x')))) (lambda () (tvo-function-body (; (= y (input-variable-value (@ x) "
            "'x')))))))"},
       {"%#external\nfunction [a, b] = f(x)\na = x; b = x;\n",
-       "(; (global " + n + ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " +
-           n + ")) (lambda () ([M-procedure zyr_call_external_function] (result-list a b) " + n +
+       "(; (global " + n +
+           ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " + n +
+           ")) (lambda () ([M-procedure zyr_call_external_function] (result-list a b) " + n +
            " (input-variable-value (@ x) 'x'))) (lambda () (tvo-function-body (; (= a (input-variable-value (@ x) "
            "'x')) (= b (input-variable-value (@ x) 'x')))))))"},
       // varargout receives the outputs with {:}, varargin passes its cells.
       {"%#event\nfunction varargout = f(varargin)\n",
-       "(; (global " + e + ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " +
-           e + ")) (lambda () ([M-procedure zyr_call_external_function] (result-list-indexed (result-list (lbrace "
-           "varargout (:))) (result-list '{?}')) " + e +
+       "(; (global " + e +
+           ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " + e +
+           ")) (lambda () ([M-procedure zyr_call_external_function] (result-list-indexed (result-list (lbrace "
+           "varargout (:))) (result-list '{?}')) " +
+           e +
            " (indexref '{?}' (rbrace (input-variable-value (@ varargin) 'varargin') (:))))) (lambda () "
            "(tvo-function-body (;)))))"},
       // Without outputs the call's value goes to ans, unseen.
       {"%#external\nfunction f\n",
-       "(; (global " + n + ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " +
-           n + ")) (lambda () (=ans ans ([M-ans-function zyr_call_external_function] " + n +
+       "(; (global " + n +
+           ") (if-elseif-else (convert-mxarray-to-bool ([M-function zyr_is_external_function_available] " + n +
+           ")) (lambda () (=ans ans ([M-ans-function zyr_call_external_function] " + n +
            "))) (lambda () (tvo-function-body (;)))))"},
       // No mark, no form.
       {"function f\nx = 1;\n", "(tvo-function-body (; (= x (int-to-mxarray 1))))"},

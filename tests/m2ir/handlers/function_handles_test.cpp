@@ -14,7 +14,6 @@ using stmttest::translator;
 template <class T>
 class FunctionHandlesTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 };
 TYPED_TEST_SUITE(FunctionHandlesTest, stmttest::Widths);
@@ -36,7 +35,7 @@ TYPED_TEST(FunctionHandlesTest, AHandleNamesItsFunction) {
 }
 
 TYPED_TEST(FunctionHandlesTest, ImportsResolveTheHandlesName) {
-  stmttest::names.classes = {{"tool", "pkg.tool"}, {"cls", "pkg.cls"}};
+  this->t.names.classes = {{"tool", "pkg.tool"}, {"cls", "pkg.cls"}};
   EXPECT_EQ(this->t.body("function f\nimport pkg.*\nh = @tool;\n"),
             "(; (= h (function-to-mxarray [M-procedure pkg.tool])))");
   EXPECT_EQ(this->t.body("function f\nimport pkg.*\nh = @cls.make;\n"),

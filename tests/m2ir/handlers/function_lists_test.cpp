@@ -14,7 +14,6 @@ using stmttest::translator;
 template <class T>
 class FunctionListsTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 
   // The names of the function variables the file binds around its body.
@@ -37,8 +36,7 @@ TYPED_TEST(FunctionListsTest, AFileIsItsMainFunctionInItsGroup) {
   EXPECT_FALSE(this->t.is_script);
   // A nested function's group lies in its parent's body, which shares its
   // variables with it.
-  EXPECT_EQ(this->t.body("function f\nb = 1;\n  function g\n    b = 2;\n  end\nend\n"),
-            "(; (= b (int-to-mxarray 1)))");
+  EXPECT_EQ(this->t.body("function f\nb = 1;\n  function g\n    b = 2;\n  end\nend\n"), "(; (= b (int-to-mxarray 1)))");
   EXPECT_EQ(this->t.ir("function f\nb = 1;\n  function g\n    b = 2;\n  end\nend\n"),
             "((lambda (f#1) f#1) (letrec (lambda (f#2) (multiple-values (lambda () (; (call-with-exit (lambda "
             "(return%#1) ((lambda (b) ((lambda (f/g#1) (tvo-function-body (; (= b (int-to-mxarray 1))))) (letrec "
@@ -51,10 +49,9 @@ TYPED_TEST(FunctionListsTest, RepeatedNamesAreNumberedInOrderWithAWarningEach) {
   ASSERT_TRUE(this->t.run("function f\nend\nfunction h\nend\nfunction h\nend\nfunction f\nend\nfunction h\nend\n"))
       << this->t.error;
   EXPECT_EQ(this->group_names(), (std::vector<std::string>{"f", "h", "h#1", "f#1", "h#2"}));
-  EXPECT_EQ(this->t.warnings(),
-            (std::vector<std::string>{"mir_warning_duplicate_function_name 5:10",
-                                      "mir_warning_duplicate_function_name 7:10",
-                                      "mir_warning_duplicate_function_name 9:10"}));
+  EXPECT_EQ(this->t.warnings(), (std::vector<std::string>{"mir_warning_duplicate_function_name 5:10",
+                                                          "mir_warning_duplicate_function_name 7:10",
+                                                          "mir_warning_duplicate_function_name 9:10"}));
 }
 
 TYPED_TEST(FunctionListsTest, NestedFunctionsMayNotShareANameWithEachOtherOrTheEnclosingScope) {
@@ -78,7 +75,7 @@ TYPED_TEST(FunctionListsTest, EachFunctionRecordsWhereItsStretchOfTheFileEnds) {
 
 TYPED_TEST(FunctionListsTest, ImportsCoverTheWholeBodyAndCloseAtItsEnd) {
   using T = TypeParam;
-  stmttest::names.classes = {{"tool", "pkg.tool"}};
+  this->t.names.classes = {{"tool", "pkg.tool"}};
   const std::string source = "function f\ntool on\nimport pkg.*\nend\nfunction g\ntool on\nend\n";
   EXPECT_EQ(this->t.body(source), "(; (=print-ans ans ([M-ans-function pkg.tool] [mxArray 'on'])))");
   // The scope is closed before the next function: there the name is no longer resolved.

@@ -2,9 +2,10 @@
 // output checks and values), and the close of a scope's locals, which warns
 // about names that may have no value and decides the names still undecided
 // between variable and function.
+#include "m2ir/handlers/function_scopes.h"
+
 #include <gtest/gtest.h>
 
-#include "m2ir/handlers/function_scopes.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/symbol_table.h"
 #include "tests/m2ir/handlers/statement_fixture.h"
@@ -17,7 +18,6 @@ using stmttest::translator;
 template <class T>
 class FunctionScopesTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 };
 TYPED_TEST_SUITE(FunctionScopesTest, stmttest::Widths);
@@ -81,7 +81,8 @@ class ScopeCloseTest : public ::testing::Test {
   // call of x fits as well.
   term_node* local_and_body(std::uint32_t flags, unsigned level) {
     mps_initialize_static_levels(context, level);
-    entry = mps_push_new_local(context, w.name("x"), static_cast<int>(flags), level, &locals, mir_symbol_slot(context, w.name("x")));
+    entry = mps_push_new_local(context, w.name("x"), static_cast<int>(flags), level, &locals,
+                               mir_symbol_slot(context, w.name("x")));
     _constant* procedure = mps_new_procedure_constant(context, w.name("x"));
     _constant* function = mps_new_constant(context->type_context,
                                            mps_builtin_type(w.builtins(), mps_builtin::m_function_type), &procedure);
@@ -105,7 +106,7 @@ TYPED_TEST(ScopeCloseTest, EachUndecidedNameIsKeptAsItIsTakenAsAVariableOrDroppe
   constexpr std::uint32_t ambiguous = mir_symbol_ambiguous;
   const local_case cases[] = {
       {ambiguous | mir_symbol_variable, 3, false, false, outcome::variable},
-      {ambiguous, 3, true, false, outcome::unchanged},  // a script decides nothing
+      {ambiguous, 3, true, false, outcome::unchanged},             // a script decides nothing
       {mir_symbol_variable, 3, false, false, outcome::unchanged},  // never undecided
       {ambiguous | mir_symbol_may_be_loaded, 4, false, false, outcome::variable},
       {ambiguous | mir_symbol_may_be_loaded, 3, false, true, outcome::variable},
@@ -143,8 +144,8 @@ TYPED_TEST(ScopeCloseTest, EachUndecidedNameIsKeptAsItIsTakenAsAVariableOrDroppe
 
 TYPED_TEST(ScopeCloseTest, ADroppedNameGivesBackTheEntryItHid) {
   using T = TypeParam;
-  _called_M_function_entries_T<T> functions{4, 0, static_cast<_symbol_entry_T<T>**>(
-                                                      ut_mem_alloc(this->w.memory, 4 * sizeof(_symbol_entry_T<T>*)))};
+  _called_M_function_entries_T<T> functions{
+      4, 0, static_cast<_symbol_entry_T<T>**>(ut_mem_alloc(this->w.memory, 4 * sizeof(_symbol_entry_T<T>*)))};
   this->context->function_list = &functions;
   _constant* procedure = nullptr;
   _symbol_entry_T<T>* outer = mps_new_function_entry(&procedure, this->context, this->w.name("x"));

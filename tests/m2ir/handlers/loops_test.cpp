@@ -13,7 +13,6 @@ using stmttest::translator;
 template <class T>
 class LoopsTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 };
 TYPED_TEST_SUITE(LoopsTest, stmttest::Widths);

@@ -2,55 +2,27 @@
 
 // Translation of small sources for the tests of the statement handlers: the
 // printed IR of the whole term or of the body of the first function (or
-// script), the warnings and the error with their message IDs and places,
-// with host callbacks that a test fills (the functions on the path, the
-// workspace's variables, the classes found under imports). Every test ends
+// script), the term itself to look into, the warnings and the error with
+// their message IDs and places. The host's answers about names come from
+// the tables of translate_fixture.h, which a test fills. Every test ends
 // with the leak checks of the translation world.
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
 
 #include <array/mx_errors.h>
 #include <fl/except.h>
+#include <gtest/gtest.h>
 #include <ir/ir_term.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frontend/text/text_utils.h"
 #include "m2ir/driver.h"
 #include "tests/frontend/widen.h"
+#include "tests/m2ir/handlers/translate_fixture.h"
 #include "tests/m2ir/translation_world.h"
 
 namespace stmttest {
-
-// What the host says of names, as the callbacks read it.
-struct host_names {
-  std::set<std::string> functions;
-  std::set<std::string> variables;
-  std::map<std::string, std::string> classes;  // name under the imports -> full name
-};
-inline host_names names;
-
-template <class T>
-bool is_function(void*, void*, const T* name) {
-  return names.functions.count(m_parser::to_cstring<T>(name).get()) != 0;
-}
-template <class T>
-bool is_variable(void*, const T* name) {
-  return names.variables.count(m_parser::to_cstring<T>(name).get()) != 0;
-}
-template <class T>
-const T* find_class(unsigned long, const T* const*, const T* name, int) {
-  static std::map<std::basic_string<T>, std::basic_string<T>> found;
-  auto it = names.classes.find(m_parser::to_cstring<T>(name).get());
-  if (it == names.classes.end()) return nullptr;
-  auto& full = found[mfetest::widen<T>(it->second)];
-  full = mfetest::widen<T>(it->second);
-  return full.c_str();
-}
 
 // "LINE:COL" of a location text "File: F Line: L Column: C".
 inline std::string place_of(const std::string& location) {
@@ -69,23 +41,6 @@ inline std::string message_of(const std::string& name, const std::vector<resourc
     if (const auto* s = boost::get<std::string>(&args[0])) key += " " + place_of(*s);
   }
   return key;
-}
-
-// The first application of the function-body tag in the term, pre-order.
-inline const term_node* first_body(const _common_context_M_builtin* builtins, const term_node* t) {
-  std::vector<const term_node*> pending{t};
-  while (!pending.empty()) {
-    const term_node* n = pending.back();
-    pending.pop_back();
-    if (n == nullptr) continue;
-    if (mps_is_abstraction(n)) {
-      pending.push_back(n->body);
-    } else if (mps_is_application(n)) {
-      if (mps_head_constant(n) == mps_builtin_constant(builtins, mps_builtin::tvo_function_body)) return n;
-      for (std::uint32_t i = n->count; i > 0; --i) pending.push_back(n->operands[i - 1]);
-    }
-  }
-  return nullptr;
 }
 
 // The first application (pre-order) whose head is the constant `head`, or null.
@@ -134,13 +89,18 @@ class translator {
     std::string stem = file != nullptr ? std::string(file) : std::string("f.m");
     stem = stem.substr(stem.rfind('/') + 1);
     stem = stem.substr(0, stem.find('.'));
+    // find_class has no data argument: it reads the tables of the translation running now.
+    m2irtest::current_names = &names;
+    struct forget_names {
+      ~forget_names() { m2irtest::current_names = nullptr; }
+    } forget;
     try {
-      term = convert_M_to_IR<T>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas,
-                                &called_count, &called, nullptr, world.context, world.name(stem),
-                                file != nullptr ? file_name.c_str() : nullptr,
-                                reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), goal, 0,
-                                nullptr, nullptr, &is_function<T>, nullptr, nullptr, &find_class<T>,
-                                &is_variable<T>, nullptr, 0, nullptr, false);
+      term = convert_M_to_IR<T>(
+          &is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count, &called, nullptr,
+          world.context, world.name(stem), file != nullptr ? file_name.c_str() : nullptr,
+          reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), goal, 0, nullptr, nullptr,
+          &m2irtest::table_is_function<T>, &names, nullptr, &m2irtest::table_find_class<T>,
+          &m2irtest::table_is_variable<T>, &names, 0, nullptr, false);
     } catch (const fl::except::IMsgIDException& e) {
       const auto& id = e.GetBaseMsgIDObj();
       error = message_of(id.getName(), id.arguments());
@@ -162,11 +122,12 @@ class translator {
     if (!run(source, file, goal)) return "error " + error;
     return world.print(term, options);
   }
-  // The printed body of the first function or script.
+  // The printed body of the first function or script: what the first
+  // function-body tag (pre-order) holds.
   std::string body(const std::string& source, const char* file = "f.m", ParserGoal goal = kGoalFile,
                    unsigned options = 0) {
     if (!run(source, file, goal)) return "error " + error;
-    const term_node* b = first_body(world.builtins(), term);
+    const term_node* b = find(mps_builtin::tvo_function_body);
     if (b == nullptr || b->count < 2) return "no body";
     return world.print(b->operands[1], options);
   }
@@ -196,6 +157,7 @@ class translator {
   }
 
   m2irtest::translation_world<T> world;
+  m2irtest::host_names names;  // what the host knows of names
   term_node* term = nullptr;
   bool is_script = false;
   std::string error;                         // "ID LINE:COL" of the error raised, or empty

@@ -13,7 +13,6 @@ using stmttest::translator;
 template <class T>
 class TryCatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { stmttest::names = {}; }
   translator<T> t;
 };
 TYPED_TEST_SUITE(TryCatchTest, stmttest::Widths);
