@@ -121,6 +121,31 @@ TYPED_TEST(NameTest, DottedNamesCallPackageFunctionsAndClassMembers) {
   }
 }
 
+TYPED_TEST(NameTest, ShownLookupsPrintThemselvesAsAns) {
+  translator<TypeParam> t;
+  t.names.classes = {{"pkg.Cls", "pkg.Cls"}};
+  EXPECT_EQ(t.ir("pkg.Cls.prop{1}"),
+            "(=print-ans ans ([M-ans-function _print_ans_brace] ([M-function _class_dot] (string-to-mxarray "
+            "'pkg.Cls') [mxArray 'prop']) (int-to-mxarray 1)))");
+  EXPECT_EQ(t.ir("pkg.Cls.Const.x"),
+            "(=print-ans ans ([M-ans-function _print_ans_dot] ([M-function _class_dot] (string-to-mxarray 'pkg.Cls') "
+            "[mxArray 'Const']) [mxArray 'x']))");
+  EXPECT_EQ(t.ir("pkg.Cls.Const.x;"),
+            "(=ans ans ([M-ans-function _dot] ([M-function _class_dot] (string-to-mxarray 'pkg.Cls') [mxArray "
+            "'Const']) [mxArray 'x']))");
+}
+
+TYPED_TEST(NameTest, VisibleNamesAndImportsComeFromTheCaller) {
+  translator<TypeParam> t;
+  t.names.visible = {{"w", 0}, {"pkg.*", 2}};
+  t.names.classes = {{"Cls", "pkg.Cls"}};
+  EXPECT_EQ(t.ir("y = w;"), "(= y (variable-value (@ w) 'w'))");
+  // Under an import a short name found as a class is a call of the class.
+  EXPECT_EQ(t.ir("y = Cls;"), "(= y ([M-function pkg.Cls]))");
+  EXPECT_EQ(t.world.context->import_names_count, 0u);
+  EXPECT_EQ(t.world.context->current_import_scope, -1);
+}
+
 TYPED_TEST(NameTest, UsageErrorsNameTheConflict) {
   translator<TypeParam> t;
   t.names.functions = {"f"};
