@@ -125,12 +125,10 @@ void build_output_target_lists(mir_output_lists* lists, _M_to_IR_T<T>* context, 
   for (int i = 0; i < count; ++i) {
     Tree<T>* child = mir_child(node, i);
     if (child->is_interior()) {
-      Tree<T>* first = nullptr;
-      Tree<T>* last = nullptr;
-      Tree<T>* base = nullptr;
-      int usage = mir_usage_either;
-      analyse_index_target(&first, &last, &base, &usage, context, child, false);
-      const unsigned long marker_position = first != nullptr ? first->leaf.position : first_token_position(child);
+      const mir_index_target<T> analysis = mir_analyse_target(context, child, false);
+      Tree<T>* base = analysis.base;
+      const unsigned long marker_position =
+          analysis.first != nullptr ? analysis.first->leaf.position : first_token_position(child);
       mps_fill_term_list(ir, &lists->markers,
                          mps_make_constant_string_term(context->common_context, marker_position, "(?)"));
       term_node* target = resolve_assigned_variable(context, base);

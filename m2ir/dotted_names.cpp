@@ -124,8 +124,9 @@ const T* resolve_function_name_constant(int* remaining, _M_to_IR_T<T>* context, 
     *remaining = -1;
     return nullptr;
   }
-  std::basic_string<T> text(n->leaf.text, n->leaf.length);
-  const T* head_name = context->intern_name(text.c_str());
+  // An identifier's text is its interned name already.
+  const T* head_name = n->leaf.code == M_ID ? n->leaf.text
+                                             : context->intern_name(std::basic_string<T>(n->leaf.text, n->leaf.length).c_str());
   _symbol_entry_T<T>* head_entry = mir_symbol_entry(context, head_name);
   if (head_entry != nullptr && (head_entry->flags & (mir_symbol_variable | mir_symbol_may_be_loaded)) != 0) {
     *remaining = -1;
@@ -137,6 +138,7 @@ const T* resolve_function_name_constant(int* remaining, _M_to_IR_T<T>* context, 
     *remaining = -1;
     return nullptr;
   }
+  std::basic_string<T> text(n->leaf.text, n->leaf.length);
   // The run's field names, innermost first: each Dot met on the way down
   // from the run's top puts its field in front of those below it.
   std::basic_string<T> fields;

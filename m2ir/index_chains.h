@@ -59,6 +59,23 @@ template <class T>
 int analyse_index_target(_M_parse_tree_T<T>** first, _M_parse_tree_T<T>** last, _M_parse_tree_T<T>** base,
                          int* kind, _M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool flag);
 
+// What analyse_index_target finds, in one record.
+template <class T>
+struct mir_index_target {
+  _M_parse_tree_T<T>* first = nullptr;  // the innermost level's operator token
+  _M_parse_tree_T<T>* last = nullptr;   // the outermost level's closing token
+  _M_parse_tree_T<T>* base = nullptr;   // the base identifier
+  int kind = 3;                         // the usage kind asked of the base (3: either)
+  int arguments = 0;                    // the index arguments along the chain
+};
+template <class T>
+mir_index_target<T> mir_analyse_target(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool flag) {
+  mir_index_target<T> target;
+  target.arguments =
+      analyse_index_target(&target.first, &target.last, &target.base, &target.kind, context, node, flag);
+  return target;
+}
+
 // The term of one index argument: a range becomes the index range builtin.
 template <class T>
 term_node* convert_argument_list(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* argument);

@@ -112,11 +112,9 @@ term_node* translate_assignment(_M_to_IR_T<T>* context, Tree<T>* node, Tree<T>* 
     int highest = 0;
     mir_term_owner value(ir, convert_outside_index(context, &highest, rhs));
     const bool deletion = mir_is_rule(lhs, Subsref) && is_empty_value(context, value.get());
-    Tree<T>* first = nullptr;
-    Tree<T>* last = nullptr;
-    Tree<T>* base = nullptr;
-    int kind = mir_usage_either;
-    analyse_index_target(&first, &last, &base, &kind, context, lhs, false);
+    const mir_index_target<T> analysis = mir_analyse_target(context, lhs, false);
+    Tree<T>* first = analysis.first;
+    Tree<T>* base = analysis.base;
     mps_builtin head = mps_builtin::deletion;
     if (!deletion) {
       const bool script_targets =
@@ -182,16 +180,10 @@ term_node* convert_variable_index(_M_to_IR_T<T>* context, Tree<T>* index, Tree<T
                                   _symbol_entry_T<T>* entry, Tree<T>* node) {
   _ir_context* ir = context->ir_context;
   const unsigned long position = variable->leaf.position;
+  mir_term_owner name(ir, mir_marker_term(context, index != nullptr ? index->leaf.position : position));
   term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable));
   ++context->expression_level;
   const int k = context->temporaries_count;
-  mir_term_owner name(ir, nullptr);
-  try {
-    name.reset(mir_marker_term(context, index != nullptr ? index->leaf.position : position));
-  } catch (...) {
-    mps_delete_term_recursively(ir, value);
-    throw;
-  }
   term_node* chain = convert_index_chain(context, node, value, false, nullptr, -1, false);
   --context->expression_level;
   term_node* result = named_value_application(context, position, name.release(), chain);

@@ -44,6 +44,20 @@ term_node* finish_reference(_M_to_IR_T<T>* context, term_node* result, int remem
   return bind_pending_outputs(context, position, result);
 }
 
+// The base of an indexed value resolved under the usage kind the chain asks
+// of it; a function is no value to index with braces or fields.
+template <class T>
+_symbol_entry_T<T>* resolve_indexed_base(_M_to_IR_T<T>* context, Tree<T>* node, Tree<T>* base, int* kind) {
+  _symbol_entry_T<T>* entry = resolve_identifier(context, kind, base);
+  if (*kind == mir_usage_function) mxErrMsgId(lt::mir_cannot_index_function(mir_node_location(context, node)));
+  return entry;
+}
+
+template <class T>
+unsigned long marker_position(const mir_index_target<T>& target, unsigned long otherwise) {
+  return target.first != nullptr ? target.first->leaf.position : otherwise;
+}
+
 // The read of a new variable term for `entry` at `position`, its use counted.
 template <class T>
 term_node* counted_read(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, unsigned long position) {
@@ -96,24 +110,15 @@ term_node* convert_dot(_M_to_IR_T<T>* context, Tree<T>* node) {
     record_literal_identifier_argument(context, call);
     return call;
   }
-  Tree<T>* first = nullptr;
-  Tree<T>* last = nullptr;
-  Tree<T>* base = nullptr;
-  int kind = mir_usage_either;
-  analyse_index_target(&first, &last, &base, &kind, context, node, false);
-  _symbol_entry_T<T>* entry = resolve_identifier(context, &kind, base);
-  if (kind == mir_usage_function) mxErrMsgId(lt::mir_cannot_index_function(mir_node_location(context, node)));
+  mir_index_target<T> target = mir_analyse_target(context, node, false);
+  Tree<T>* base = target.base;
+  int kind = target.kind;
+  _symbol_entry_T<T>* entry = resolve_indexed_base(context, node, base, &kind);
   const int remembered = context->temporaries_count;
   const unsigned long base_pos = base->leaf.position;
+  mir_term_owner marker(ir, mir_marker_term(context, marker_position(target, pos)));
   ++context->expression_level;
   term_node* variable = variable_term_for_name(context, base->leaf.text, base_pos);
-  mir_term_owner marker(ir, nullptr);
-  try {
-    marker.reset(mir_marker_term(context, first != nullptr ? first->leaf.position : pos));
-  } catch (...) {
-    mps_delete_term_recursively(ir, variable);
-    throw;
-  }
   --context->expression_level;
   const variable_node* base_variable = variable->variable;
   term_node* read = mir_read_variable(context, variable);
@@ -183,13 +188,10 @@ term_node* convert_cell_index(_M_to_IR_T<T>* context, Tree<T>* node) {
     }
   }
   if (remembered < 0) remembered = context->temporaries_count;
-  Tree<T>* first = nullptr;
-  Tree<T>* last = nullptr;
-  Tree<T>* base = nullptr;
-  int kind = mir_usage_either;
-  analyse_index_target(&first, &last, &base, &kind, context, node, false);
-  _symbol_entry_T<T>* entry = resolve_identifier(context, &kind, base);
-  if (kind == mir_usage_function) mxErrMsgId(lt::mir_cannot_index_function(mir_node_location(context, node)));
+  mir_index_target<T> target = mir_analyse_target(context, node, false);
+  Tree<T>* base = target.base;
+  int kind = target.kind;
+  _symbol_entry_T<T>* entry = resolve_indexed_base(context, node, base, &kind);
   if (kind == mir_usage_dotted && count == 1) {
     kind = mir_usage_variable;
     check_identifier_usage(context, &kind, base, entry);
@@ -197,15 +199,9 @@ term_node* convert_cell_index(_M_to_IR_T<T>* context, Tree<T>* node) {
   const unsigned long base_pos = base->leaf.position;
   term_node* variable = entry->variable != nullptr ? mps_new_variable_term(ir, base_pos, entry->variable)
                                                    : variable_term_for_name(context, base->leaf.text, base_pos);
+  mir_term_owner marker(ir, mir_marker_term(context, marker_position(target, pos)));
   term_node* read = mir_read_variable(context, variable);
   ++context->expression_level;
-  mir_term_owner marker(ir, nullptr);
-  try {
-    marker.reset(mir_marker_term(context, first != nullptr ? first->leaf.position : pos));
-  } catch (...) {
-    mps_delete_term_recursively(ir, read);
-    throw;
-  }
   int levels;
   if (context->is_script_file) {
     levels = -1;

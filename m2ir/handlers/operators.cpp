@@ -137,25 +137,18 @@ template <class T>
 term_node* convert_range_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
   return convert_builtin_operator(context, node, "colon", mir_range_positions);
 }
-template <class T>
-term_node* convert_uplus_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
-  return convert_builtin_operator(context, node, "uplus", mir_prefix_positions);
-}
-template <class T>
-term_node* convert_uminus_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
-  return convert_builtin_operator(context, node, "uminus", mir_prefix_positions);
-}
-template <class T>
-term_node* convert_not_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
-  return convert_builtin_operator(context, node, "not", mir_prefix_positions);
-}
-template <class T>
-term_node* convert_ctranspose_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
-  return convert_builtin_operator(context, node, "ctranspose", mir_postfix_positions);
-}
-template <class T>
-term_node* convert_transpose_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
-  return convert_builtin_operator(context, node, "transpose", mir_postfix_positions);
+template <class T, mir_unary_operator Op>
+term_node* convert_unary_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
+  struct shape {
+    const char* name;
+    const mir_operand_positions* positions;
+  };
+  static constexpr shape shapes[] = {{"uplus", &mir_prefix_positions},
+                                     {"uminus", &mir_prefix_positions},
+                                     {"not", &mir_prefix_positions},
+                                     {"ctranspose", &mir_postfix_positions},
+                                     {"transpose", &mir_postfix_positions}};
+  return convert_builtin_operator(context, node, shapes[Op].name, *shapes[Op].positions);
 }
 
 #define MFE_M2IR_OPERATORS(T)                                                                                      \
@@ -163,11 +156,11 @@ term_node* convert_transpose_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
                                                   const mir_operand_positions&);                                   \
   template term_node* convert_binary_operator<T>(_M_to_IR_T<T>*, Tree<T>*);                                        \
   template term_node* convert_range_operator<T>(_M_to_IR_T<T>*, Tree<T>*);                                         \
-  template term_node* convert_uplus_operator<T>(_M_to_IR_T<T>*, Tree<T>*);                                         \
-  template term_node* convert_uminus_operator<T>(_M_to_IR_T<T>*, Tree<T>*);                                        \
-  template term_node* convert_not_operator<T>(_M_to_IR_T<T>*, Tree<T>*);                                           \
-  template term_node* convert_ctranspose_operator<T>(_M_to_IR_T<T>*, Tree<T>*);                                    \
-  template term_node* convert_transpose_operator<T>(_M_to_IR_T<T>*, Tree<T>*);
+  template term_node* convert_unary_operator<T, mir_uplus>(_M_to_IR_T<T>*, Tree<T>*);                               \
+  template term_node* convert_unary_operator<T, mir_uminus>(_M_to_IR_T<T>*, Tree<T>*);                              \
+  template term_node* convert_unary_operator<T, mir_not>(_M_to_IR_T<T>*, Tree<T>*);                                 \
+  template term_node* convert_unary_operator<T, mir_ctranspose>(_M_to_IR_T<T>*, Tree<T>*);                          \
+  template term_node* convert_unary_operator<T, mir_transpose>(_M_to_IR_T<T>*, Tree<T>*);
 MFE_M2IR_OPERATORS(char)
 MFE_M2IR_OPERATORS(char16_t)
 #undef MFE_M2IR_OPERATORS

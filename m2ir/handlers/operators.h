@@ -31,13 +31,12 @@ template <class T>
 term_node* convert_binary_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 template <class T>
 term_node* convert_range_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
-template <class T>
-term_node* convert_uplus_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
-template <class T>
-term_node* convert_uminus_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
-template <class T>
-term_node* convert_not_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
-template <class T>
-term_node* convert_ctranspose_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
-template <class T>
-term_node* convert_transpose_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
+enum mir_unary_operator : int {
+  mir_uplus,
+  mir_uminus,
+  mir_not,
+  mir_ctranspose,
+  mir_transpose,
+};
+template <class T, mir_unary_operator Op>
+term_node* convert_unary_operator(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);

@@ -147,11 +147,11 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
     }
   }
 
-  Tree<T>* first = nullptr;
-  Tree<T>* last = nullptr;
-  Tree<T>* base = nullptr;
-  int kind = mir_usage_either;
-  const int all_arguments = analyse_index_target(&first, &last, &base, &kind, context, node, probed != nullptr);
+  const mir_index_target<T> target = mir_analyse_target(context, node, probed != nullptr);
+  Tree<T>* first = target.first;
+  Tree<T>* base = target.base;
+  int kind = target.kind;
+  const int all_arguments = target.arguments;
   _symbol_entry_T<T>* entry = resolve_identifier(context, &kind, base);
   const unsigned long base_pos = base->leaf.position;
   const T* base_name = base->leaf.text;
@@ -196,15 +196,9 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
 
   const T* name = context->is_script_file || probed == nullptr ? base_name : context->intern_name(probed);
   check_end_targets(context, arguments, name);
+  mir_term_owner marker(ir, mir_marker_term(context, first != nullptr ? first->leaf.position : base_pos));
   term_node* read = mir_read_variable(context, variable_term_for_name(context, name, base_pos));
   ++context->expression_level;
-  mir_term_owner marker(ir, nullptr);
-  try {
-    marker.reset(mir_marker_term(context, first != nullptr ? first->leaf.position : base_pos));
-  } catch (...) {
-    mps_delete_term_recursively(ir, read);
-    throw;
-  }
   const int levels = context->is_script_file ? -1 : (remaining >= 0 ? remaining + 1 : remaining);
   const int remembered = context->temporaries_count;
   std::uint8_t out = 0;

@@ -73,7 +73,7 @@ TEST(MfeClassdef, AnErrorAndTheCallsMadeUntilThen) {
 TEST(MfeClassdef, ABareFileNameIsTheFileInTheCurrentFolder) {
   mfetest::write_temp_file("Shape.m", kShape);
   const std::string command =
-      "cd '" + ::testing::TempDir() + "' && " + std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe ";
+      "cd '" + mfetest::temp_dir() + "' && " + std::string(MFE_BINARY_DIR) + "/tools/mfe/mfe ";
   for (const char* args : {"classdef Shape.m", "check Shape.m"}) {
     std::FILE* pipe = popen((command + args + " 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);

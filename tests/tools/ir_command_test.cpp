@@ -46,7 +46,7 @@ TEST(MfeIr, ErrorsAndWarningsArePlacedAsCheckPlacesThem) {
 }
 
 TEST(MfeIr, AFunctionIsAFileBesideOrOnThePathOrABuiltin) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ir_functions";
+  const std::filesystem::path dir = std::filesystem::path(mfetest::temp_dir()) / "ir_functions";
   std::filesystem::create_directories(dir / "lib");
   std::ofstream(dir / "beside.m") << "function beside\n";
   std::ofstream(dir / "lib" / "onpath.p") << "";

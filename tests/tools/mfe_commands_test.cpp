@@ -73,8 +73,8 @@ TEST(MfeCheck, ClassSystemErrorsAtTheirPlaceUnderTheirOwnIdentifier) {
 TEST(MfeCheck, PFilesAreCheckedByLineInEitherWidth) {
   const std::string kw = write_file("kwp.m", "a = 1;\nb = while\n");
   const std::string ok = write_file("okp.m", "x = 1;\n");
-  const std::string kwp = testing::TempDir() + "kwp.p";
-  const std::string okp = testing::TempDir() + "okp.p";
+  const std::string kwp = mfetest::temp_dir() + "kwp.p";
+  const std::string okp = mfetest::temp_dir() + "okp.p";
   ASSERT_EQ(mfe("pcode " + kw + " -o " + kwp).status, 0);
   ASSERT_EQ(mfe("pcode " + ok + " -o " + okp).status, 0);
   for (const char* width : {"", "--utf16 "}) {
@@ -97,11 +97,11 @@ TEST(MfeCheck, PFilesAreCheckedByLineInEitherWidth) {
 
 TEST(MfeCheck, DirectoryIsReportedAsUnreadable) {
   const std::string bad = write_file("bad4.m", "x = )\n");
-  Result r = mfe("check " + testing::TempDir() + " " + bad);
+  Result r = mfe("check " + mfetest::temp_dir() + " " + bad);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("cannot read"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(bad + ":1:5: error:"), std::string::npos) << r.out;
-  EXPECT_EQ(mfe("parse " + testing::TempDir()).status, 2);
+  EXPECT_EQ(mfe("parse " + mfetest::temp_dir()).status, 2);
 }
 
 TEST(MfeParse, PrintsTheTreeOrTheErrorAndRejectsBadUsage) {
@@ -168,7 +168,7 @@ TEST(MfeCheck, ReportsTheParsersOwnErrorOnOneLine) {
 // the file it wanted, and exits 2; the other files are still done.
 TEST(MfeCommands, UnreadableFilesSayWhyInEveryCommand) {
   const std::string ok = write_file("fine.m", "x = 1;\n");
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = mfetest::temp_dir();
   const struct {
     std::string path;
     const char* why;
@@ -227,7 +227,7 @@ TEST(MfeCommands, UsageErrorsReadAlike) {
 // it cannot read in one.
 TEST(MfeCommands, TokensReadsPfilesInEitherWidth) {
   const std::string src = write_file("tp.m", "y = x';\n");
-  const std::string pf = testing::TempDir() + "tp.p";
+  const std::string pf = mfetest::temp_dir() + "tp.p";
   ASSERT_EQ(mfe("pcode " + src + " -o " + pf).status, 0);
   const MfeRun narrow = mfe("tokens " + pf);
   const MfeRun wide = mfe("tokens --utf16 " + pf);

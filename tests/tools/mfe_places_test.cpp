@@ -83,7 +83,7 @@ TEST(MfePlaces, Utf16FilesAreTheirText) {
     EXPECT_EQ(b.out, a.out) << width;
     EXPECT_EQ(run_mfe(std::string("check ") + width + le).status, 0) << width;
   }
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = mfetest::temp_dir();
   ASSERT_EQ(run_mfe("pcode " + utf8 + " -o " + dir + "plain8.p").status, 0);
   ASSERT_EQ(run_mfe("pcode " + le + " -o " + dir + "plain16.p").status, 0);
   EXPECT_EQ(run_mfe("tokens " + dir + "plain16.p").out, run_mfe("tokens " + dir + "plain8.p").out);
@@ -107,7 +107,7 @@ TEST(MfePlaces, BadTextIsAnErrorAtItsFirstSequence) {
     EXPECT_EQ(l.status, 1) << command;
     EXPECT_EQ(l.out, lone + ":2:2" + expected_tail) << command;
   }
-  const MfeRun p = run_mfe("pcode " + lone + " -o " + ::testing::TempDir() + "lone16.p");
+  const MfeRun p = run_mfe("pcode " + lone + " -o " + mfetest::temp_dir() + "lone16.p");
   EXPECT_EQ(p.status, 1);
   EXPECT_EQ(p.out, lone + ":2:2" + expected_tail);
   EXPECT_EQ(run_mfe("check " + bad8).status, 0);

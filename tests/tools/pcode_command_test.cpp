@@ -29,7 +29,7 @@ std::string contents(const std::string& path) {
 TEST(PcodeTool, NeverWritesOverItsSource) {
   const std::string text = "x = 1;\n";
   const std::string src = write_temp_file("own.m", text);
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = mfetest::temp_dir();
   const std::string hard = dir + "own_hard.m", soft = dir + "own_soft.m";
   fs::remove(hard);
   fs::remove(soft);
@@ -64,7 +64,7 @@ TEST(PcodeTool, RefusalsTellWhere) {
   };
   for (const auto& row : rows) {
     const std::string src = write_temp_file(row.name, row.text);
-    const std::string out = ::testing::TempDir() + row.name + ".p";
+    const std::string out = mfetest::temp_dir() + row.name + ".p";
     fs::remove(out);
     const MfeRun r = run_mfe("pcode " + src + " -o " + out, mfetest::Streams::apart);
     EXPECT_EQ(r.status, 1) << row.name;
@@ -84,7 +84,7 @@ TEST(PcodeTool, SeedsVaryFromRunToRun) {
   const std::string src = write_temp_file("seed.m", "x = 1;\n");
   std::set<std::string> scramble_words;
   for (int i = 0; i < 6; ++i) {
-    const std::string out = ::testing::TempDir() + "seed" + std::to_string(i) + ".p";
+    const std::string out = mfetest::temp_dir() + "seed" + std::to_string(i) + ".p";
     ASSERT_EQ(run_mfe("pcode " + src + " -o " + out).status, 0);
     scramble_words.insert(contents(out).substr(12, 4));
   }
@@ -96,7 +96,7 @@ TEST(PcodeTool, SeedsVaryFromRunToRun) {
 TEST(PcodeTool, ReadsSourcesAsTheOtherCommandsDo) {
   const std::string marked = write_temp_file("marked.m", "\xEF\xBB\xBFx = 1;\n");
   const std::string plain = write_temp_file("unmarked.m", "x = 1;\n");
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = mfetest::temp_dir();
   ASSERT_EQ(run_mfe("pcode " + marked + " -o " + dir + "marked.p").status, 0);
   ASSERT_EQ(run_mfe("pcode " + plain + " -o " + dir + "unmarked.p").status, 0);
   EXPECT_EQ(run_mfe("tokens " + dir + "marked.p").out, run_mfe("tokens " + dir + "unmarked.p").out);

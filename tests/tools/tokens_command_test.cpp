@@ -54,8 +54,8 @@ TEST(TokensCommand, Utf16PrintsTheSame) {
 
 TEST(TokensCommand, PfilesPrintTheirLines) {
   std::string path = write_temp("tok_pf.m", "x = 1; % gone\n%#ok\ny = x';\n");
-  ASSERT_EQ(run("pcode " + path + " -o " + ::testing::TempDir() + "tok_pf.p").status, 0);
-  Outcome r = run("tokens " + ::testing::TempDir() + "tok_pf.p");
+  ASSERT_EQ(run("pcode " + path + " -o " + mfetest::temp_dir() + "tok_pf.p").status, 0);
+  Outcome r = run("tokens " + mfetest::temp_dir() + "tok_pf.p");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "1:0\tM_ID\tx\n"
@@ -94,7 +94,7 @@ TEST(TokensCommand, UsageAndUnreadableFiles) {
 // mfe tokens reads files as every other command does: a directory cannot be
 // read, and a UTF-8 byte-order mark is no character of the source.
 TEST(TokensCommand, ReadsFilesAsTheOtherCommandsDo) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = mfetest::temp_dir();
   for (const char* width : {"", "--utf16 "}) {
     Outcome r = run(std::string("tokens ") + width + dir);
     EXPECT_EQ(r.status, 2) << width;

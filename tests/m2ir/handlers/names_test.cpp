@@ -3,6 +3,7 @@
 // names, the rewriting of names left undecided, and the usage errors.
 #include <gtest/gtest.h>
 
+#include "m2ir/index_chains.h"
 #include "m2ir/symbol_table.h"
 #include "tests/m2ir/handlers/translate_fixture.h"
 
@@ -120,6 +121,31 @@ TYPED_TEST(NameTest, DottedNamesCallPackageFunctionsAndClassMembers) {
   }
 }
 
+TYPED_TEST(NameTest, ShownLookupsPrintThemselvesAsAns) {
+  translator<TypeParam> t;
+  t.names.classes = {{"pkg.Cls", "pkg.Cls"}};
+  EXPECT_EQ(t.ir("pkg.Cls.prop{1}"),
+            "(=print-ans ans ([M-ans-function _print_ans_brace] ([M-function _class_dot] (string-to-mxarray "
+            "'pkg.Cls') [mxArray 'prop']) (int-to-mxarray 1)))");
+  EXPECT_EQ(t.ir("pkg.Cls.Const.x"),
+            "(=print-ans ans ([M-ans-function _print_ans_dot] ([M-function _class_dot] (string-to-mxarray 'pkg.Cls') "
+            "[mxArray 'Const']) [mxArray 'x']))");
+  EXPECT_EQ(t.ir("pkg.Cls.Const.x;"),
+            "(=ans ans ([M-ans-function _dot] ([M-function _class_dot] (string-to-mxarray 'pkg.Cls') [mxArray "
+            "'Const']) [mxArray 'x']))");
+}
+
+TYPED_TEST(NameTest, VisibleNamesAndImportsComeFromTheCaller) {
+  translator<TypeParam> t;
+  t.names.visible = {{"w", 0}, {"pkg.*", 2}};
+  t.names.classes = {{"Cls", "pkg.Cls"}};
+  EXPECT_EQ(t.ir("y = w;"), "(= y (variable-value (@ w) 'w'))");
+  // Under an import a short name found as a class is a call of the class.
+  EXPECT_EQ(t.ir("y = Cls;"), "(= y ([M-function pkg.Cls]))");
+  EXPECT_EQ(t.world.context->import_names_count, 0u);
+  EXPECT_EQ(t.world.context->current_import_scope, -1);
+}
+
 TYPED_TEST(NameTest, UsageErrorsNameTheConflict) {
   translator<TypeParam> t;
   t.names.functions = {"f"};
@@ -141,12 +167,23 @@ TYPED_TEST(NameTest, UsageErrorsNameTheConflict) {
       // Around a known function, x must be the variable.
       {"y = f(x(end));", "", ""},
       {"y = f(1).a;", "mir_cannot_index_function", "Line: 1 Column: 5"},
+      // A target of a multiple assignment already known as a function.
+      {"y = f(1); [f, b] = g();", "mir_error_variable_used_as_function", "Line: 1 Column: 12"},
   };
   for (const ErrorCase& c : cases) {
     const auto r = t.run(c.text);
     EXPECT_EQ(r.error, c.error) << c.text;
     EXPECT_EQ(line_column(r.location), c.where) << c.text;
   }
+}
+
+TYPED_TEST(NameTest, AScriptMayNotAssignItsOwnName) {
+  translator<TypeParam> t;
+  const auto r = t.run("x = 1;\ntest = 2;", kGoalFile);
+  EXPECT_EQ(r.error, "mir_variable_with_script_name");
+  EXPECT_EQ(line_column(r.location), "Line: 2 Column: 1");
+  // Statement input of the same name may.
+  EXPECT_EQ(t.run("test = 2;").error, "");
 }
 
 TYPED_TEST(NameTest, ATemporaryIsNamedByItsCountAndTheScopesDepth) {
@@ -160,7 +197,38 @@ TYPED_TEST(NameTest, ATemporaryIsNamedByItsCountAndTheScopesDepth) {
   EXPECT_NE(ir.find("(= %T0% ([M-function _class_dot] (string-to-mxarray 'pkg.Cls') [mxArray 'b']))"),
             std::string::npos)
       << ir;
-  t.world.context->anonymous_function_count = 0;
+
+  // The depth of the scope and the count of anonymous functions join the name.
+  using T = TypeParam;
+  _M_to_IR_T<T>* context = t.world.context;
+  _variable_list implicit{nullptr, 0, 0};
+  mps_initialize_variable_list(t.world.ir(), &implicit, 1);
+  context->implicit_variables = &implicit;
+  _M_parse_tree_T<T> node{};
+  struct Naming {
+    unsigned offset;
+    int anonymous;
+    const char* read;
+  };
+  for (const Naming& n : {Naming{0, 0, "(@ %T0%)"}, Naming{0, 1, "(@ %T1%1%)"}, Naming{2, 0, "(@ %T2.1%)"},
+                          Naming{2, 1, "(@ %T3.1%1%)"}}) {
+    context->inner_level_offset = n.offset;
+    context->anonymous_function_count = n.anonymous;
+    term_node* read = bind_to_temporary(context, &node, mps_make_int_term(context->common_context, 0, 1));
+    EXPECT_EQ(t.world.print(read), n.read);
+    t.world.drop(read);
+  }
+  EXPECT_TRUE(context->temporaries_used);
+  for (std::int32_t i = 0; i < context->temporaries_count; ++i) {
+    t.world.drop(context->temporaries[i].term);
+    context->temporaries[i].term = nullptr;
+  }
+  context->temporaries_count = 0;
+  context->temporaries_used = false;
+  context->inner_level_offset = 0;
+  context->anonymous_function_count = 0;
+  release_scope_variables(context, &implicit);
+  context->implicit_variables = nullptr;
 }
 
 TYPED_TEST(NameTest, UndecidedNamesAreRewrittenAsFunctionsWhenTheScopeDecidesSo) {

@@ -16,6 +16,7 @@
 
 #include <fl/except.h>
 #include <ir/ir_term.h>
+#include <utility/ut_memory.h>
 #include <utility/ut_warning.h>
 
 #include "frontend/text/text_utils.h"
@@ -86,6 +87,7 @@ class translator {
   translation_world<T> world;
   host_names names;
   const T* file = nullptr;  // "test.m" by default; null for prompt input
+  long fail_at = 0;         // when not 0, the allocation of the translation that fails
 
   translator() : file_text_(mfetest::widen<T>("test.m")) { file = file_text_.c_str(); }
 
@@ -103,6 +105,7 @@ class translator {
     _constant** called = nullptr;
     translation out;
     term_node* term = nullptr;
+    if (fail_at != 0) ut_mem_fail_nth(world.memory, fail_at);
     try {
       term = convert_M_to_IR<T>(&script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                                 &called, &tree, world.context, code, file,
@@ -122,6 +125,7 @@ class translator {
         if (const auto* s = boost::get<std::string>(&args[0])) out.location = *s;
       }
     }
+    ut_mem_fail_nth(world.memory, 0);
     world.drop(term);
     _memory_context* memory = world.context->memory_context;
     ut_mem_free(memory, positions);
