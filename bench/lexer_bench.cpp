@@ -25,10 +25,11 @@
 #include <sstream>
 #include <string>
 
+#include <fl/i18n.h>
+#include <tokenizer/mtok.h>
+
 #include "bench/bench_corpus.h"
-#include "fl/i18n.h"
-#include "frontend/lexer.h"
-#include "tokenizer/mtok.h"
+#include "frontend/lexer/lexer.h"
 
 namespace {
 

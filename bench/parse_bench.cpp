@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_corpus.h"
-#include "frontend/parser.h"
+#include "frontend/parser/parser.h"
 
 namespace {
 

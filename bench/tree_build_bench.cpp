@@ -9,9 +9,10 @@
 #include <set>
 #include <string>
 
-#include "frontend/tokens.h"
-#include "frontend/tree_primitives.h"
-#include "utility/ut_memory.h"
+#include <utility/ut_memory.h>
+
+#include "frontend/lexer/tokens.h"
+#include "frontend/tree/tree_builder.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 // Properties, events, enumerations, attributes and method signatures
 // without a body leave no nodes; the raw head and sections stay reachable
 // through the class state for later processing. P is the parser object
-// (see frontend/actions/parser_fixups.h).
+// (see frontend/parser/actions/parser_fixups.h).
 
 #include <vector>
 
-#include "classdef/class_state.h"
-#include "frontend/parse_tree.h"
+#include "frontend/parser/class_state.h"
+#include "frontend/tree/parse_tree.h"
 
 namespace m_actions {
 

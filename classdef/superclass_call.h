@@ -1,16 +1,17 @@
 #pragma once
 
 // The superclass list of a class head and the call of a superclass method.
-// P is the parser object (see frontend/actions/parser_fixups.h).
+// P is the parser object (see frontend/parser/actions/parser_fixups.h).
 
 #include <cstdint>
 
-#include "classdef/class_state.h"
-#include "frontend/actions/dot_id.h"
-#include "frontend/parse_tree.h"
-#include "frontend/string_literals.h"
-#include "frontend/tokens.h"
-#include "kobs/catalog_class.h"
+#include <kobs/catalog_class.h>
+
+#include "frontend/lexer/tokens.h"
+#include "frontend/parser/class_state.h"
+#include "frontend/text/string_literals.h"
+#include "frontend/tree/dotted_name.h"
+#include "frontend/tree/parse_tree.h"
 
 namespace m_actions {
 

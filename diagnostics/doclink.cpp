@@ -1,7 +1,7 @@
 #include "diagnostics/doclink.h"
 
-#include "fl/i18n.h"
-#include "utility/ut_print.h"
+#include <fl/i18n.h>
+#include <utility/ut_print.h>
 
 std::string mps_stringFromMsgID(const resource_core::BaseMsgID& id) {
   return fl::i18n::to_string(fl::i18n::MessageCatalog::get_message(id, fl::i18n::QvLocale::global()));

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ORVANT/legacy_two_part.h"
-#include "resource_core/base_msg_id.h"
+#include "diagnostics/message_ids.h"
+#include <resource_core/base_msg_id.h>
 
 // The catalogue text of `id` in the global locale, as 8-bit text. Used for the
 // titles of documentation links.

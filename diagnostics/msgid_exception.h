@@ -4,10 +4,10 @@
 #include <string>
 #include <type_traits>
 
-#include "ORVANT/legacy_two_part.h"
-#include "array/mx_errors.h"
-#include "fl/except.h"
-#include "resource_core/base_msg_id.h"
+#include "diagnostics/message_ids.h"
+#include <array/mx_errors.h>
+#include <fl/except.h>
+#include <resource_core/base_msg_id.h>
 
 namespace fl::except {
 

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontend/lexer.h"
-#include "tokenizer/mtok.h"
+#include <tokenizer/mtok.h>
+
+#include "frontend/lexer/lexer.h"
 
 namespace {
 

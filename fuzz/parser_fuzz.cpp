@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/automaton.h"
-#include "frontend/parser.h"
-#include "frontend/pt_dump.h"
-#include "utility/ut_print.h"
+#include <utility/ut_print.h>
+
+#include "frontend/parser/automaton.h"
+#include "frontend/parser/parser.h"
+#include "frontend/tree/pt_dump.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "fl/except.h"
+#include <fl/except.h>
+
 #include "frontend/pfile/pfile_image.h"
 #include "frontend/pfile/pread.h"
 

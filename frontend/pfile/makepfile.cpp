@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "array/mx_array.h"
-#include "fl/scope_guard.h"
+#include <array/mx_array.h>
+#include <fl/scope_guard.h>
+#include <mfe/version.h>
+#include <path/mp_path.h>
+
 #include "frontend/pfile/pwrite.h"
-#include "mfe/version.h"
-#include "path/mp_path.h"
 
 void mps_makepfile(int nlhs, mxArray_tag**, int nrhs, mxArray_tag** prhs) {
   if (nlhs > 0) matrix::detail::error_maxlhs();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mfe/export.h"
+#include <mfe/export.h>
 
 struct mxArray_tag;
 

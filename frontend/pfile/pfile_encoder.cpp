@@ -4,10 +4,11 @@
 #include <limits>
 #include <string>
 
+#include <fl/scope_guard.h>
+#include <utility/ut_memory.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "frontend/pfile/pfile_errors.h"
-#include "fl/scope_guard.h"
-#include "utility/ut_memory.h"
+#include "frontend/pfile/pfile_raise.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include <fl/scope_guard.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/scope_guard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mfe/export.h"
+#include <mfe/export.h>
 
 namespace pfile {
 

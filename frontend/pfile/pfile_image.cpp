@@ -5,11 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "array/mx_array.h"
+#include <array/mx_array.h>
+#include <utility/ut_memory.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "frontend/pfile/pfile_errors.h"
 #include "frontend/pfile/pfile_format.h"
-#include "utility/ut_memory.h"
+#include "frontend/pfile/pfile_raise.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

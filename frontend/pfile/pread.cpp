@@ -11,14 +11,15 @@
 #include <new>
 #include <string>
 
+#include <fl/i18n.h>
+#include <fl/scope_guard.h>
+#include <services/services.h>
+#include <utility/ut_memory.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/i18n.h"
-#include "fl/scope_guard.h"
-#include "frontend/pfile/pfile_errors.h"
+#include "frontend/pfile/pfile_raise.h"
 #include "frontend/pfile/raw_spellings.h"
-#include "frontend/text_utils.h"
-#include "services/services.h"
-#include "utility/ut_memory.h"
+#include "frontend/text/text_utils.h"
 
 namespace lt = ORVANT::legacy_two_part;
 
@@ -323,4 +324,3 @@ void reset_pcode_buffer(Pread* reader, const unsigned char* buffer, unsigned lon
 
 void reset_pcode_buffer(Pread*, const unsigned short*, unsigned long) {}
 
-unsigned short mtok_convert(unsigned long raw_kind) { return kRawKindToToken[raw_kind & 127]; }

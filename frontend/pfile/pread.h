@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <mfe/export.h>
+
 #include "frontend/pfile/pfile_format.h"
 #include "frontend/pfile/str_tbl.h"
-#include "frontend/tokens.h"
-#include "mfe/export.h"
 
 class MFE_API Pread {
  public:
@@ -77,13 +77,3 @@ class MFE_API Pread {
 // nothing: P-files hold 8-bit text only.
 MFE_API void reset_pcode_buffer(Pread* reader, const unsigned char* buffer, unsigned long length);
 MFE_API void reset_pcode_buffer(Pread* reader, const unsigned short* buffer, unsigned long length);
-// The parser token code of a raw kind.
-MFE_API unsigned short mtok_convert(unsigned long raw_kind);
-
-// Narrow form: fills `token` from the reader's current token (its text, its
-// line as the offset, the text's length, the parser token code, which also
-// goes to `code`), then steps on. The UTF-16 form does nothing.
-template <class T>
-struct M_token_T;
-template <class T>
-MFE_API void get_next_token_from_pcode_buffer(Pread* reader, M_token_T<T>& token, _M_tokens& code);

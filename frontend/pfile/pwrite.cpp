@@ -9,14 +9,15 @@
 #include <cstring>
 #include <limits>
 
+#include <fl/scope_guard.h>
+#include <tokenizer/mtok.h>
+#include <utility/ut_memory.h>
+#include <utility/ut_perf.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/scope_guard.h"
 #include "frontend/pfile/pfile_encoder.h"
-#include "frontend/pfile/pfile_errors.h"
 #include "frontend/pfile/pfile_file_write.h"
-#include "tokenizer/mtok.h"
-#include "utility/ut_memory.h"
-#include "utility/ut_perf.h"
+#include "frontend/pfile/pfile_raise.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "mfe/export.h"
+#include <mfe/export.h>
 
 // A raw tokenizer as the writer drives it: initialize with the whole text,
 // then next_token until it returns 0. A packed token holds the raw kind in

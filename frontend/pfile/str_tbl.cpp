@@ -3,8 +3,9 @@
 #include <cstring>
 #include <limits>
 
-#include "frontend/pfile/pfile_errors.h"
-#include "utility/ut_memory.h"
+#include <utility/ut_memory.h>
+
+#include "frontend/pfile/pfile_raise.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "array/mx_array.h"
+#include <array/mx_array.h>
 
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "array/mx_errors.h"
-#include "fl/i18n.h"
-#include "fl/msgid_error.h"
-#include "utility/ut_memory.h"
+#include <array/mx_errors.h>
+#include <fl/i18n.h>
+#include <fl/msgid_error.h>
+#include <utility/ut_memory.h>
 
 namespace {
 

@@ -1,14 +1,21 @@
-#include "array/mx_errors.h"
+#include <array/mx_errors.h>
 
 #include <deque>
 #include <mutex>
 
-#include "fl/i18n.h"
-#include "fl/msgid_error.h"
+#include <fl/i18n.h>
+#include <fl/msgid_error.h>
 
 namespace {
 
 constexpr std::size_t kMaxRecorded = 10000;
+
+// The catalogue text of the out-of-memory error that the array library raises.
+const fl::i18n::CatalogRow kNomemRow = {ORVANT::legacy_two_part::kCatalog, "nomem", "Out of memory."};
+const bool nomem_registered = [] {
+  fl::i18n::MessageCatalog::register_rows(&kNomemRow, 1);
+  return true;
+}();
 
 struct State {
   std::mutex mutex;

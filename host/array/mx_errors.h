@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ORVANT/legacy_two_part.h"
-#include "fl/except.h"
-#include "resource_core/base_msg_id.h"
+#include <ORVANT/legacy_two_part.h>
+#include <fl/except.h>
+#include <resource_core/base_msg_id.h>
 
 namespace matrix::detail {
 // Receives every error exception before its raiser throws it. Returns, or

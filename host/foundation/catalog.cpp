@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "fl/i18n.h"
-#include "resource_core/base_msg_id.h"
+#include <fl/i18n.h>
+#include <resource_core/base_msg_id.h>
 
 namespace fl::i18n {
 

@@ -7,8 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "fl/i18n.h"
-#include "services/services.h"
+#include <fl/i18n.h>
+#include <services/services.h>
 
 namespace fl::i18n {
 

@@ -1,9 +1,9 @@
-#include "fl/except.h"
+#include <fl/except.h>
 
 #include <mutex>
 
-#include "fl/i18n.h"
-#include "resource_core/base_msg_id.h"
+#include <fl/i18n.h>
+#include <resource_core/base_msg_id.h>
 
 namespace fl::except {
 

@@ -1,4 +1,4 @@
-#include "ir/uchar_bidi_map.h"
+#include <ir/uchar_bidi_map.h>
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 // superclass call, and a superclass name. Each is a message ID without
 // arguments; the parser reports it through its class-system error path.
 
-#include "resource_core/base_msg_id.h"
+#include <resource_core/base_msg_id.h>
 
 namespace component_ORVANT::catalog_class {
 

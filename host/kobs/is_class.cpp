@@ -1,4 +1,4 @@
-#include "kobs/is_class.h"
+#include <kobs/is_class.h>
 
 #include <atomic>
 

@@ -1,67 +1,75 @@
 #pragma once
 
-// Stand-in for the host class object system, as far as the parser uses it:
-// the parser interface it obtains at construction and the reference-counted
-// name ids it holds. It is a recording fake: every call is logged in order,
-// and a test can make the n-th call of a given operation fail with a user
-// exception of the class system, as the real system reports its errors.
+// The class object system as the parser sees it: the interface it obtains
+// when it is built, through which a class definition file declares its
+// class, superclasses, members and attributes. Texts are narrow and
+// NUL-terminated; an absent text is null. Failures are thrown as KobsError,
+// a user exception with the system's message identifier.
+//
+// This library's implementation is a recording stand-in: every call is
+// logged in order with its arguments (kobs/call_log.h), a test can plan a
+// failure of any call, and the calls are judged as follows:
+// - a class id must be that of a class begun and not yet ended;
+// - a class may not have two properties, two methods, two events or two
+//   enumeration members of one name;
+// - attribute names must be among the known ones of their owner
+//   (kobs/attribute_names.h), and a member attribute must name a member of
+//   its kind that the class has;
+// - names (of superclasses, members, attributes, method arguments) may not
+//   be null, nor argument counts negative.
+// The class id is the class's full name: its package folders (+pkg) and the
+// file name before its first dot, joined by dots, as in pkg.sub.Foo.
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "fl/except.h"
+#include <kobs/call_log.h>
+#include <kobs/cos_dictionary.h>
+#include <kobs/kobs_error.h>
 
 namespace kobs {
 
-// A handle on an interned class name. Copies share one name record; the
-// record lives while a handle refers to it. An empty handle names nothing.
-class COSNameID {
- public:
-  COSNameID() = default;
-  bool empty() const { return !name_; }
-  const std::string& name() const;
-  long use_count() const { return name_.use_count(); }
-  void clear() { name_.reset(); }
-  bool operator==(const COSNameID& other) const { return name_ == other.name_; }
-
- private:
-  friend class ParserInterface;
-  explicit COSNameID(std::shared_ptr<const std::string> name) : name_(std::move(name)) {}
-  std::shared_ptr<const std::string> name_;
-};
-
-// The error the class system throws: an identifier and a UTF-16 message.
-class KobsError : public fl::except::IUserException {
- public:
-  KobsError(std::string id, std::u16string message) : id_(std::move(id)), message_(std::move(message)) {}
-  std::string GetID() const override { return id_; }
-  std::u16string GetUnicodeMessageTxt() const override { return message_; }
-  const boost::exception_detail::clone_base* clone() const override { return new KobsError(*this); }
-  void rethrow() const override { throw KobsError(*this); }
-
- private:
-  std::string id_;
-  std::u16string message_;
-};
-
 class ParserInterface {
  public:
-  // The process-wide interface; logged as "getParserInterface".
+  // The process-wide interface.
   static ParserInterface* getParserInterface();
-  // The id of `name`: equal names give handles on one record; logged as
-  // "makeNameID <name>".
-  COSNameID makeNameID(const std::string& name);
+
+  virtual ~ParserInterface() = default;
+
+  // Opens the class defined by the file at `file_path` (null when the text
+  // has no file; the class then has an empty name); returns the class id.
+  virtual COSNameID beginClass(const char* file_path, int options) = 0;
+  virtual void addSuperclass(const COSNameID& class_id, const char* superclass) = 0;
+  // The parser passes 1, 0, 0 for the last three: a property declared in the
+  // class file, not dynamic, not inherited. The stand-in records them.
+  virtual COSNameID addProperty(const COSNameID& class_id, const char* name, const char* type_text,
+                                const char* default_text, int declared, int dynamic, int inherited) = 0;
+  // Type lists may be null (no argument typed); an entry is null for an
+  // untyped argument. Name lists have nout and nin entries.
+  virtual COSNameID addMethod(const COSNameID& class_id, const char* name, const char* qualified_name,
+                              bool external, int nout, const char* const* output_types, int nin,
+                              const char* const* input_types, const char* const* output_names,
+                              const char* const* input_names, bool synthesised) = 0;
+  virtual COSNameID addEvent(const COSNameID& class_id, const char* name, const char* qualifier_text) = 0;
+  virtual COSNameID addEnumerationMember(const COSNameID& class_id, const char* name,
+                                         const char* argument_text) = 0;
+  virtual void beginEnumeration(const COSNameID& class_id) = 0;
+  virtual void setClassAttribute(const COSNameID& class_id, const char* name, const char* value) = 0;
+  virtual void setPropertyAttribute(const COSNameID& class_id, const COSNameID& property, const char* name,
+                                    const char* value) = 0;
+  virtual void setMethodAttribute(const COSNameID& class_id, const COSNameID& method, const char* name,
+                                  const char* value) = 0;
+  virtual void setEventAttribute(const COSNameID& class_id, const COSNameID& event, const char* name,
+                                 const char* value) = 0;
+  virtual void setEnumerationAttribute(const COSNameID& class_id, const COSNameID& member, const char* name,
+                                       const char* value) = 0;
+  // Ends the class; `success` is false when the class file had an error.
+  virtual void endClass(const COSNameID& class_id, bool success) = 0;
+
+ protected:
+  ParserInterface() = default;
+  ParserInterface(const ParserInterface&) = delete;
+  ParserInterface& operator=(const ParserInterface&) = delete;
 };
 
-// Test controls of the fake.
-namespace fake {
-// The calls made since the last reset, in order.
-const std::vector<std::string>& calls();
-// Forgets the log, the interned names and every planned failure.
-void reset();
-// Makes the `nth` (1 = next) call of `operation` throw KobsError with `id`.
-void fail_call(const std::string& operation, int nth, const std::string& id, const std::u16string& message);
-}  // namespace fake
+// The full class name for a class file's path, as beginClass names it.
+std::string class_name_of_path(const char* file_path);
 
 }  // namespace kobs

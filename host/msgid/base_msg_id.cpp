@@ -1,4 +1,4 @@
-#include "resource_core/base_msg_id.h"
+#include <resource_core/base_msg_id.h>
 
 namespace resource_core {
 

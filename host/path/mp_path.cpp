@@ -1,4 +1,4 @@
-#include "path/mp_path.h"
+#include <path/mp_path.h>
 
 #include <mutex>
 

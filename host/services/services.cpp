@@ -1,4 +1,4 @@
-#include "services/services.h"
+#include <services/services.h>
 
 #include <atomic>
 #include <mutex>

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstring>
 
-#include "tokenizer/mtok.h"
-#include "tokenizer/mtok_chars.h"
-#include "tokenizer/mtok_words.h"
+#include <tokenizer/mtok.h>
+#include <tokenizer/mtok_chars.h>
+#include <tokenizer/mtok_words.h>
 
 using namespace mtok;
 namespace sb = mtok::state_bits;
@@ -243,7 +243,7 @@ unsigned MTOK_T<T>::next_token_skip_white(std::size_t* skipped) {
   std::size_t n = 0;
   for (;;) {
     unsigned r = next();
-    if ((r & 0x7f) != K_WHITE) {
+    if (kind_of(r) != K_WHITE) {
       *skipped = n;
       return r;
     }
@@ -268,7 +268,7 @@ unsigned MTOK_T<T>::slow_token() {
   }
   if (static_cast<std::size_t>(offset) >= length_) return K_EOI;
   const uchar_t* p = text + offset;
-  if ((state.bits & 0x780) && line_start_) return block_line(p);
+  if ((state.bits & sb::kBlockDepthMask) && line_start_) return block_line(p);
   if (flags_ & (f_contin_rest | f_command)) {
     unsigned r;
     if (special(p, &r)) return r;
@@ -332,9 +332,9 @@ template <class T>
 unsigned MTOK_T<T>::line_end(std::size_t length) {
   line_start_ = true;
   unsigned kind = length == 2 ? K_CRLF_LINE_END : K_LINE_END;
-  if (!contin_line_ && (state.bits & 0x83f) == 0 && bracket_overflow_ == 0) {
+  if (!contin_line_ && (state.bits & sb::kInBracketsOrArray) == 0 && bracket_overflow_ == 0) {
     // The common case: outside every bracket, the statement ends.
-    state.bits &= ~0x40u;
+    state.bits &= ~sb::kContinBit;
     prev_ = Prev::other;
     stmt_start_ = !expr_;
     flags_ &= ~f_command;
@@ -376,7 +376,7 @@ unsigned MTOK_T<T>::white(const uchar_t* p) {
   // Inside [] and {}, white space between two elements separates them.
   // (Only inside brackets or in array state: bracket depth or array bit set.)
   // The bracket test goes first: it changes seldom, so it predicts well.
-  if ((state.bits & 0x83f) != 0 && prev_ == Prev::value && q < end) [[unlikely]] return white_comma(q, n);
+  if ((state.bits & sb::kInBracketsOrArray) != 0 && prev_ == Prev::value && q < end) [[unlikely]] return white_comma(q, n);
   offset += static_cast<std::int32_t>(n);
   white_before_ = true;
   return K_WHITE | static_cast<unsigned>(n << 8);
@@ -404,8 +404,8 @@ unsigned MTOK_T<T>::odd_white(const uchar_t* p, const uchar_t* q) {
   std::size_t n = static_cast<std::size_t>(q - p);
   if (q < end && prev_ == Prev::value) {
     unsigned r = white_comma(q, n);
-    if ((r & 0x7f) == K_COMMA || !odd) return r;
-    return (r & ~0x7fu) | K_ODD_WHITE;
+    if (kind_of(r) == K_COMMA || !odd) return r;
+    return (r & ~kKindMask) | K_ODD_WHITE;
   }
   unsigned r = emit(odd ? K_ODD_WHITE : K_WHITE, n);
   white_before_ = true;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "tokenizer/mtok_kinds.h"
+#include <tokenizer/mtok_kinds.h>
 
 // Scanning helpers stay inside the library: calls to them are direct and inlinable.
 #define MTOK_INTERNAL __attribute__((visibility("hidden")))

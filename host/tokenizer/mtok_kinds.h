@@ -112,7 +112,8 @@ inline constexpr int kMaxStatementDepth = 31;
 inline constexpr int kMaxBlockCommentDepth = 7;
 
 // A packed token: bits 0-6 the raw kind, bits 8-31 the length.
-inline constexpr unsigned kind_of(unsigned packed) { return packed & 0x7f; }
+inline constexpr unsigned kKindMask = 0x7f;
+inline constexpr unsigned kind_of(unsigned packed) { return packed & kKindMask; }
 inline constexpr unsigned length_of(unsigned packed) { return packed >> 8; }
 inline constexpr unsigned kMaxTokenLength = (1u << 24) - 1;
 

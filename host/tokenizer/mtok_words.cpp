@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "tokenizer/mtok.h"
-#include "tokenizer/mtok_chars.h"
-#include "tokenizer/mtok_words.h"
+#include <tokenizer/mtok.h>
+#include <tokenizer/mtok_chars.h>
+#include <tokenizer/mtok_words.h>
 
 
 template <class T>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "tokenizer/mtok.h"
+#include <tokenizer/mtok.h>
 
 namespace mtok {
 
@@ -118,31 +118,43 @@ static inline unsigned reserved_kind(const U* text, unsigned long length, bool i
 // 0 parenthesis, 1 square bracket, 2 brace, 3 parameter list of `@(`.
 namespace state_bits {
 enum : unsigned { paren = 0, square = 1, curly = 2, anon = 3 };
-inline int depth(const lex_state& s) { return s.bits & 0x3f; }
-inline bool contin(const lex_state& s) { return s.bits & 0x40; }
-inline int block_depth(const lex_state& s) { return (s.bits >> 7) & 0xf; }
-inline bool array(const lex_state& s) { return s.bits & 0x800; }
+// The fields of lex_state::bits: the bracket depth, the continuation flag,
+// the block-comment depth, the array-state flag, then one index-brace flag
+// per bracket depth from bit 12 on.
+inline constexpr unsigned kDepthMask = 0x3f;
+inline constexpr unsigned kContinBit = 0x40;
+inline constexpr int kBlockDepthShift = 7;
+inline constexpr unsigned kBlockDepthMask = 0xfu << kBlockDepthShift;  // 0x780
+inline constexpr unsigned kArrayBit = 0x800;
+inline constexpr int kIndexBraceShift = 12;
+// Inside some bracket or in array state: where white space can separate
+// elements.
+inline constexpr unsigned kInBracketsOrArray = kDepthMask | kArrayBit;
+inline int depth(const lex_state& s) { return s.bits & kDepthMask; }
+inline bool contin(const lex_state& s) { return s.bits & kContinBit; }
+inline int block_depth(const lex_state& s) { return (s.bits & kBlockDepthMask) >> kBlockDepthShift; }
+inline bool array(const lex_state& s) { return s.bits & kArrayBit; }
 inline unsigned bracket_at(const lex_state& s, int i) { return (s.brackets >> (2 * i)) & 3; }
 inline unsigned innermost(const lex_state& s) { return bracket_at(s, depth(s) - 1); }
 
-inline void set_contin(lex_state& s, bool on) { s.bits = on ? (s.bits | 0x40) : (s.bits & ~0x40u); }
+inline void set_contin(lex_state& s, bool on) { s.bits = on ? (s.bits | kContinBit) : (s.bits & ~kContinBit); }
 inline void set_block_depth(lex_state& s, int d) {
-  s.bits = (s.bits & ~(0xfu << 7)) | (static_cast<unsigned>(d) << 7);
+  s.bits = (s.bits & ~kBlockDepthMask) | (static_cast<unsigned>(d) << kBlockDepthShift);
 }
-inline void set_array(lex_state& s) { s.bits |= 0x800; }
+inline void set_array(lex_state& s) { s.bits |= kArrayBit; }
 inline constexpr int kIndexBraceDepths = 20;
-inline bool index_brace_at(const lex_state& s, int i) { return i < kIndexBraceDepths && ((s.bits >> (12 + i)) & 1); }
+inline bool index_brace_at(const lex_state& s, int i) { return i < kIndexBraceDepths && ((s.bits >> (kIndexBraceShift + i)) & 1); }
 // Opens a bracket of `type`; an index brace when `index` (and not too deep).
 inline void push(lex_state& s, unsigned type, bool index = false) {
   int d = depth(s);
   s.brackets = (s.brackets & ~(std::uint64_t{3} << (2 * d))) | (std::uint64_t{type} << (2 * d));
   if (d < kIndexBraceDepths) {
-    const unsigned bit = 1u << (12 + d);
+    const unsigned bit = 1u << (kIndexBraceShift + d);
     s.bits = index ? (s.bits | bit) : (s.bits & ~bit);
   }
-  s.bits = (s.bits & ~0x3fu) | static_cast<unsigned>(d + 1);
+  s.bits = (s.bits & ~kDepthMask) | static_cast<unsigned>(d + 1);
 }
-inline void pop(lex_state& s) { s.bits = (s.bits & ~0x3fu) | static_cast<unsigned>(depth(s) - 1); }
+inline void pop(lex_state& s) { s.bits = (s.bits & ~kDepthMask) | static_cast<unsigned>(depth(s) - 1); }
 }  // namespace state_bits
 
 }  // namespace mtok

@@ -1,4 +1,4 @@
-#include "utility/ut_buffer.h"
+#include <utility/ut_buffer.h>
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "utility/ut_memory.h"
+#include <utility/ut_memory.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "utility/ut_message.h"
+#include <utility/ut_message.h>
 
 namespace {
 

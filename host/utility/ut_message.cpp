@@ -1,4 +1,4 @@
-#include "utility/ut_message.h"
+#include <utility/ut_message.h>
 
 #include <cstdarg>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "utility/ut_memory.h"
+#include <utility/ut_memory.h>
 
 // Message tables and message contexts of the host utility library. A
 // component installs its table of numbered messages in a message context (or

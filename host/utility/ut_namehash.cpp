@@ -1,4 +1,4 @@
-#include "utility/ut_namehash.h"
+#include <utility/ut_namehash.h>
 
 #include <mutex>
 #include <string>

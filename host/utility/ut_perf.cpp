@@ -1,4 +1,4 @@
-#include "utility/ut_perf.h"
+#include <utility/ut_perf.h>
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "utility/ut_print.h"
+#include <utility/ut_print.h>
 
 #include <atomic>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "utility/ut_warning.h"
+#include <utility/ut_warning.h>
 
 _warning_context* utGetWarningContext() {
   static _warning_context ctx;

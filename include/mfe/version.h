@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mfe/export.h"
+#include <mfe/export.h>
 
 extern "C" {
 // The library's version, "MAJOR.MINOR.PATCH".

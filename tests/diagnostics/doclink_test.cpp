@@ -6,8 +6,9 @@
 #include <set>
 #include <string>
 
+#include <utility/ut_print.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "utility/ut_print.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

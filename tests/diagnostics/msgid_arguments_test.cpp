@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <fl/i18n.h>
+
 #include "diagnostics/doclink.h"
 #include "diagnostics/msgid_exception.h"
-#include "fl/i18n.h"
 
 namespace lt = ORVANT::legacy_two_part;
 

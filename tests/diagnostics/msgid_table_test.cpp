@@ -9,9 +9,10 @@
 #include <string>
 #include <utility>
 
+#include <fl/i18n.h>
+
 #include "diagnostics/doclink.h"
 #include "diagnostics/msgid_exception.h"
-#include "fl/i18n.h"
 
 namespace lt = ORVANT::legacy_two_part;
 
@@ -61,7 +62,13 @@ TEST(MsgIdTable, CountsByKind) {
 TEST(MsgIdTable, TextsUseExactlyTheirArguments) {
   const std::regex printf_like("%[-+ #0-9.]*[sdluUfgxc]");
   std::array<std::string, 9> markers;
-  for (std::size_t i = 0; i < markers.size(); ++i) markers[i] = "\x01" + std::to_string(i + 1) + "\x02";
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    // Appended piece by piece: "\x01" + std::to_string(...) draws a false
+    // -Wrestrict from g++ 12 at -O3.
+    markers[i] = '\x01';
+    markers[i] += std::to_string(i + 1);
+    markers[i] += '\x02';
+  }
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     std::string filled = fl::i18n::fill_template(r.text, markers.data(), markers.size());

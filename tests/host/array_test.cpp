@@ -1,4 +1,4 @@
-#include "array/mx_array.h"
+#include <array/mx_array.h>
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "utility/ut_buffer.h"
-#include "utility/ut_message.h"
-#include "utility/ut_perf.h"
+#include <utility/ut_buffer.h>
+#include <utility/ut_message.h>
+#include <utility/ut_perf.h>
 
 namespace {
 

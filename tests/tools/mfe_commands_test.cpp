@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tools/mfe_run.h"
+#include "tests/tools/mfe_run.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/mfe_run.h"
+#include "tests/tools/mfe_run.h"
 
 namespace {
 

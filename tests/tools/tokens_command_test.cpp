@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tools/mfe_run.h"
+#include "tests/tools/mfe_run.h"
 
 namespace {
 
@@ -89,6 +89,26 @@ TEST(TokensCommand, UsageAndUnreadableFiles) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("tok_bad.p"), std::string::npos);
   EXPECT_EQ(run("tokens --utf16 " + bad).status, 1);
+}
+
+// mfe tokens reads files as every other command does: a directory cannot be
+// read, and a UTF-8 byte-order mark is no character of the source.
+TEST(TokensCommand, ReadsFilesAsTheOtherCommandsDo) {
+  const std::string dir = ::testing::TempDir();
+  for (const char* width : {"", "--utf16 "}) {
+    Outcome r = run(std::string("tokens ") + width + dir);
+    EXPECT_EQ(r.status, 1) << width;
+    EXPECT_NE(r.out.find("cannot read"), std::string::npos) << width << r.out;
+    EXPECT_EQ(r.out.find("M_EOI"), std::string::npos) << width << r.out;
+  }
+  const std::string plain = write_temp("tok_plain.m", "x = 1;\n");
+  const std::string marked = write_temp("tok_bom.m", "\xEF\xBB\xBFx = 1;\n");
+  for (const char* width : {"", "--utf16 "}) {
+    Outcome with_mark = run(std::string("tokens ") + width + marked);
+    EXPECT_EQ(with_mark.status, 0) << width << with_mark.out;
+    EXPECT_EQ(with_mark.out.find("M_BAD_CHAR"), std::string::npos) << width << with_mark.out;
+    EXPECT_EQ(with_mark.out, run(std::string("tokens ") + width + plain).out) << width;
+  }
 }
 
 }  // namespace

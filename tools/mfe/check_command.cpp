@@ -9,12 +9,13 @@
 #include <optional>
 #include <tuple>
 
-#include "commands.h"
-#include "fl/i18n.h"
-#include "frontend/location_text.h"
-#include "frontend/parser.h"
-#include "utility/ut_buffer.h"
-#include "utility/ut_print.h"
+#include <fl/i18n.h>
+#include <utility/ut_buffer.h>
+#include <utility/ut_print.h>
+
+#include "frontend/parser/parser.h"
+#include "frontend/text/location_text.h"
+#include "tools/mfe/commands.h"
 
 namespace mfe_tool {
 

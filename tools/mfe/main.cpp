@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "tools/mfe/commands.h"
 
 namespace {
 

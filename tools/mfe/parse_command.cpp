@@ -3,32 +3,14 @@
 // printed as `mfe check` prints it. Exit status: 0 a tree, 1 a syntax error,
 // 2 a usage error or a file that could not be read.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "commands.h"
-#include "fl/i18n.h"
-#include "frontend/parser.h"
-#include "frontend/pt_dump.h"
+#include <fl/i18n.h>
+
+#include "frontend/parser/parser.h"
+#include "frontend/tree/pt_dump.h"
+#include "tools/mfe/commands.h"
 
 namespace mfe_tool {
-
-bool read_source_file(const std::string& path, std::string* bytes) {
-  // A directory opens as a stream on this system but holds no text.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  *bytes = s.str();
-  // Editors may start a UTF-8 file with a byte-order mark; it is no
-  // character of the source.
-  if (bytes->compare(0, 3, "\xEF\xBB\xBF") == 0) bytes->erase(0, 3);
-  return true;
-}
 
 template <class T>
 void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes, ParserGoal goal,
@@ -67,7 +49,7 @@ int parse_and_dump(const std::string& path, const std::string& bytes, ParserGoal
 
 int run_parse(const std::vector<std::string>& args) {
   bool utf16 = false;
-  ParserGoal goal = 0;
+  ParserGoal goal = kGoalFile;
   std::string path;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -76,10 +58,10 @@ int run_parse(const std::vector<std::string>& args) {
     } else if (a == "--goal") {
       if (++i == args.size()) return usage_error("parse", "--goal needs file, statement, expression or array");
       const std::string& g = args[i];
-      if (g == "file") goal = 0;
-      else if (g == "statement") goal = 1;
-      else if (g == "expression") goal = 2;
-      else if (g == "array") goal = 3;
+      if (g == "file") goal = kGoalFile;
+      else if (g == "statement") goal = kGoalStatements;
+      else if (g == "expression") goal = kGoalExpression;
+      else if (g == "array") goal = kGoalArray;
       else return usage_error("parse", "unknown goal '" + g + "'");
     } else if (!a.empty() && a[0] == '-') {
       return usage_error("parse", "unknown option '" + a + "'");

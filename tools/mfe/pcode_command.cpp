@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include <fl/except.h>
+
 #include "diagnostics/msgid_exception.h"
-#include "fl/except.h"
 #include "frontend/pfile/pwrite.h"
+#include "tools/mfe/commands.h"
 
 namespace mfe_tool {
 

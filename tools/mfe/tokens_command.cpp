@@ -4,29 +4,18 @@
 // narrow and the UTF-16 lexer print the same.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "fl/i18n.h"
-#include "frontend/lexer.h"
-#include "frontend/tokens.h"
-#include "utility/ut_memory.h"
+#include <fl/i18n.h>
+#include <utility/ut_memory.h>
+
+#include "frontend/lexer/lexer.h"
+#include "frontend/lexer/tokens.h"
+#include "tools/mfe/commands.h"
 
 namespace {
-
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  out = s.str();
-  return true;
-}
 
 // Whether unit c starts a character (not a UTF-8 continuation byte, not a low surrogate).
 inline bool starts_char(unsigned char c) { return (c & 0xc0) != 0x80; }
@@ -139,7 +128,7 @@ int run_tokens(const std::vector<std::string>& args) {
   int status = 0;
   for (const std::string& path : files) {
     std::string source, out;
-    if (!read_file(path, source)) {
+    if (!read_source_file(path, &source)) {
       std::fprintf(stderr, "mfe tokens: cannot read '%s'\n", path.c_str());
       status = 1;
       continue;

@@ -1,7 +1,8 @@
 #include <cstdio>
 
-#include "commands.h"
-#include "mfe/version.h"
+#include <mfe/version.h>
+
+#include "tools/mfe/commands.h"
 
 namespace mfe_tool {
 

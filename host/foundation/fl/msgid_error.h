@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fl/except.h"
-#include "resource_core/base_msg_id.h"
+#include <fl/except.h>
+#include <resource_core/base_msg_id.h>
 
 namespace fl::except {
 

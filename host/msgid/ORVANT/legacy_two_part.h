@@ -1,15 +1,17 @@
 #pragma once
 
-// The message-ID classes of the front end's catalogue, one class per row of
-// diagnostics/message_ids.def. Each is built from exactly as many arguments as
-// its row gives; an argument is a string (8-bit or UTF-16), or an integer for
+// The message-ID classes of the catalogue ORVANT:legacy_two_part: how each is
+// declared (MFE_MSGID_CLASS), and the one this library raises itself,
+// `nomem`. A library that raises IDs of the catalogue declares their classes
+// with MFE_MSGID_CLASS. Each is built from exactly as many arguments as it
+// declares; an argument is a string (8-bit or UTF-16), or an integer for
 // line, column and length arguments.
 
 #include <boost/variant.hpp>
 #include <string>
 #include <type_traits>
 
-#include "resource_core/base_msg_id.h"
+#include <resource_core/base_msg_id.h>
 
 namespace ORVANT::legacy_two_part {
 
@@ -54,20 +56,12 @@ concept MsgArgument = !std::is_base_of_v<resource_core::BaseMsgID, A>;
     explicit NAME(const A&... a)                                                    \
         : resource_core::BaseMsgID(kCatalog, #NAME, {detail::to_msg_arg(a)...}) {}
 
-#define MFE_MSGID(KIND, NAME, ARITY, TEXT) \
+// Ends a class begun by MFE_MSGID_CLASS_HEAD.
+#define MFE_MSGID_CLASS(KIND, NAME, ARITY) \
   MFE_MSGID_CLASS_HEAD(KIND, NAME, ARITY)  \
   };
-// An ID that declares its own copy constructor (defined in
-// host/msgid/own_copy_msg_ids.cpp); it copies as the base does.
-#define MFE_MSGID_OWN_COPY(KIND, NAME, ARITY, TEXT) \
-  MFE_MSGID_CLASS_HEAD(KIND, NAME, ARITY)           \
-  NAME(const NAME& other);                          \
-  NAME& operator=(const NAME& other) = default;     \
-  ~NAME() = default;                                \
-  };
-#include "diagnostics/message_ids.def"
-#undef MFE_MSGID_OWN_COPY
-#undef MFE_MSGID
-#undef MFE_MSGID_CLASS_HEAD
+
+// Out of memory: raised by the host's own allocators.
+MFE_MSGID_CLASS(nomem, nomem, 0)
 
 }  // namespace ORVANT::legacy_two_part

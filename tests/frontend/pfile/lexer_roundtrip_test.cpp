@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lexer.h"
+#include "frontend/lexer/lexer.h"
+#include "frontend/lexer/pcode_tokens.h"
 #include "frontend/pfile/pwrite.h"
-#include "pfile_test_util.h"
+#include "tests/frontend/pfile/pfile_test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <regex>
 #include <string>
 
-#include "pfile_test_util.h"
-#include "tools/mfe_run.h"
+#include "tests/frontend/pfile/pfile_test_util.h"
+#include "tests/tools/mfe_run.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/pfile/pfile_image.h"
-#include "pfile_test_util.h"
+#include "tests/frontend/pfile/pfile_test_util.h"
 
 namespace {
 

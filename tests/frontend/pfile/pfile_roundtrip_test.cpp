@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <array/mx_array.h>
+#include <path/mp_path.h>
+#include <tokenizer/mtok.h>
+
 #include "frontend/pfile/makepfile.h"
 #include "frontend/pfile/pwrite.h"
-#include "array/mx_array.h"
-#include "path/mp_path.h"
-#include "pfile_test_util.h"
-#include "tokenizer/mtok.h"
+#include "tests/frontend/pfile/pfile_test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,7 @@
 #include "frontend/pfile/pread.h"
 
+#include "frontend/lexer/pcode_tokens.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,9 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "pfile_test_util.h"
-#include "services/services.h"
-#include "utility/ut_memory.h"
+#include <services/services.h>
+#include <utility/ut_memory.h>
+
+#include "tests/frontend/pfile/pfile_test_util.h"
 
 namespace {
 

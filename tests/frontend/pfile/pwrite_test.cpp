@@ -9,9 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "fake_scanner.h"
-#include "pfile_test_util.h"
-#include "utility/ut_memory.h"
+#include <utility/ut_memory.h>
+
+#include "tests/frontend/pfile/fake_scanner.h"
+#include "tests/frontend/pfile/pfile_test_util.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "ir/uchar_bidi_map.h"
-#include "ir/uchar_symbol_table.h"
+#include <ir/uchar_bidi_map.h>
+#include <ir/uchar_symbol_table.h>
 
 namespace {
 

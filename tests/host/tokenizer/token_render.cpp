@@ -1,11 +1,10 @@
-#include "token_render.h"
+#include "tests/host/tokenizer/token_render.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "fl/i18n.h"
 
 namespace mtok_test {
 
@@ -40,6 +39,25 @@ std::string kind_word(unsigned kind) {
   return it == words.end() ? "raw" + std::to_string(kind) : it->second;
 }
 
+// The UTF-16 form of well-formed UTF-8 text (the test texts are).
+std::u16string utf16_of(const std::string& utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
+    char32_t c = extra == 0 ? lead : lead & (0x3f >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+    i += static_cast<std::size_t>(extra) + 1;
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xd800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xdc00 + ((c - 0x10000) & 0x3ff));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
 template <class T>
 std::string render(const std::string& source, bool array_state, bool expr_state) {
   using U = typename MTOK_T<T>::uchar_t;
@@ -47,7 +65,7 @@ std::string render(const std::string& source, bool array_state, bool expr_state)
   if constexpr (sizeof(T) == 1) {
     units.assign(source.begin(), source.end());
   } else {
-    std::u16string wide = fl::i18n::to_ustring(source);
+    const std::u16string wide = utf16_of(source);
     units.assign(wide.begin(), wide.end());
   }
   MTOK_T<T> tok;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tokenizer/mtok.h"
+#include <tokenizer/mtok.h>
 
 namespace mtok_test {
 

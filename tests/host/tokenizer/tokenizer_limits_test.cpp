@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "token_render.h"
-#include "tokenizer/mtok.h"
+#include <tokenizer/mtok.h>
+
+#include "tests/host/tokenizer/token_render.h"
 
 namespace {
 

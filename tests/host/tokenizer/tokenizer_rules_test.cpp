@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "token_render.h"
+#include "tests/host/tokenizer/token_render.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#pragma once
-
-// What one call of the parser reads: 0 a whole file, 1 one statement list,
-// 2 one expression, 3 one array body; any other value reads a file.
-using ParserGoal = int;
