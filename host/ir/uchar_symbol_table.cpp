@@ -4,39 +4,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <ir/ir_text.h>
+
 namespace m_ir {
 
 namespace {
-
-// UTF-8 of UTF-16 text; a lone surrogate becomes U+FFFD.
-std::string to_utf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 std::size_t length_of(const char16_t* s) {
   std::size_t n = 0;
@@ -58,7 +30,7 @@ struct uchar_symbol_table::Impl {
     auto [it, added] = names.try_emplace(std::u16string(name));
     if (added) {
       try {
-        it->second = to_utf8(name);
+        it->second = mps_detail::utf8_of(name.data(), name.size());
         by_narrow.emplace(it->second, it->first.c_str());
       } catch (...) {
         names.erase(it);

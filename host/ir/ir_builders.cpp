@@ -1,0 +1,284 @@
+#include <ir/ir_builders.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <ir/ir_annotations.h>
+#include <ir/ir_constants.h>
+#include <ir/ir_state.h>
+#include <ir/ir_terms.h>
+#include <ir/ir_variables.h>
+#include <utility/ut_memory.h>
+
+using namespace mps_detail;
+
+namespace {
+
+// The application at `position` of a constant term of `head` to the operands.
+term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
+                 term_node* const* operands) {
+  term_node* h = mps_new_constant_term(ir, position, head);
+  try {
+    return mps_new_application(ir, position, h, count, operands);
+  } catch (...) {
+    mps_delete_term(ir, h);
+    throw;
+  }
+}
+
+// A constant term that takes the caller's reference to `c`.
+term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c) {
+  term_node* t = new_term(ir, mps_constant_term, position);
+  t->constant = c;
+  return t;
+}
+
+}  // namespace
+
+// ---- Constant terms ----
+
+term_node* mps_make_constant_string_term(_common_context* common, unsigned long position, const char* text) {
+  return mps_make_constant_string_term(common, position, text, text != nullptr ? std::strlen(text) : 0);
+}
+
+term_node* mps_make_constant_string_term(_common_context* common, unsigned long position, const char* text,
+                                         std::size_t length) {
+  _constant* c = mps_make_constant_string(common->types, common->string_type, text, length);
+  try {
+    return adopt_constant(common->ir, position, c);
+  } catch (...) {
+    mps_delete_constant(common->types, c);
+    throw;
+  }
+}
+
+term_node* mps_make_constant_reference_term(_common_context* common, unsigned long position, _constant* c) {
+  return adopt_constant(common->ir, position, c);
+}
+
+term_node* mps_make_annotated_constant_reference_term(_common_context* common, _annotation_table* table,
+                                                      unsigned long position, _constant* c,
+                                                      _constant_string_annotation* text) {
+  term_node* t = adopt_constant(common->ir, position, c);
+  mps_set_constant_string_annotation(common->ir, table, t, text);
+  return t;
+}
+
+namespace {
+// A constant term of a new constant made by `make`, which returns one reference.
+template <class Make>
+term_node* new_constant_term(_common_context* common, unsigned long position, Make make) {
+  _constant* c = make();
+  try {
+    return adopt_constant(common->ir, position, c);
+  } catch (...) {
+    mps_delete_constant(common->types, c);
+    throw;
+  }
+}
+}  // namespace
+
+term_node* mps_make_int_term(_common_context* common, unsigned long position, std::int32_t value) {
+  return new_constant_term(common, position, [&] { return mps_new_int_constant(common, value); });
+}
+
+term_node* mps_make_int_constant_term(_common_context* common, unsigned long position, std::int32_t value) {
+  return mps_make_int_term(common, position, value);
+}
+
+term_node* mps_make_double_constant_term(_common_context* common, unsigned long position, double value) {
+  return new_constant_term(common, position, [&] { return mps_new_double_constant(common, value); });
+}
+
+term_node* mps_make_bool_constant_term(_common_context* common, unsigned long position, bool value) {
+  return mps_new_constant_term(common->ir, position, value ? common->true_constant : common->false_constant);
+}
+
+term_node* mps_make_complex_constant_term(_common_context* common, unsigned long position, double re, double im) {
+  const double parts[2] = {re, im};
+  return new_constant_term(common, position, [&] {
+    return mps_new_constant(common->types, mps_common_type(common, mps_common::complex_type), parts);
+  });
+}
+
+namespace {
+term_node* vector_term(_common_context* common, _annotation_table* table, unsigned long position, _constant* c,
+                       _constant_string_annotation* text) {
+  try {
+    return mps_make_annotated_constant_reference_term(common, table, position, c, text);
+  } catch (...) {
+    mps_delete_constant(common->types, c);
+    throw;
+  }
+}
+}  // namespace
+
+term_node* mps_make_annotated_double_vector_constant(_common_context* common, _annotation_table* table,
+                                                     unsigned long position, std::uint32_t count,
+                                                     const double* values, _constant_string_annotation* text) {
+  return vector_term(common, table, position, mps_make_double_vector_constant(common, count, values), text);
+}
+
+term_node* mps_make_annotated_complex_vector_constant(_common_context* common, _annotation_table* table,
+                                                      unsigned long position, std::uint32_t count,
+                                                      const double* values, _constant_string_annotation* text) {
+  return vector_term(common, table, position, mps_make_complex_vector_constant(common, count, values), text);
+}
+
+// ---- Applications of constants ----
+
+term_node* mps_new_constant_application_constant(_common_context* common, unsigned long position, _constant* head,
+                                                 unsigned long count, term_node* const* operands) {
+  return apply(common->ir, position, head, count, operands);
+}
+
+term_node* mps_new_constant_application_constant(_common_context* common, unsigned long position, _constant* head,
+                                                 std::initializer_list<term_node*> operands) {
+  return apply(common->ir, position, head, operands.size(), operands.begin());
+}
+
+term_node* mps_new_constant_application_M_builtin_constant(_common_context_M_builtin* builtins,
+                                                           unsigned long position, _constant* head,
+                                                           unsigned long count, term_node* const* operands) {
+  return apply(builtins->common->ir, position, head, count, operands);
+}
+
+term_node* mps_new_constant_application_M_builtin_constant(_common_context_M_builtin* builtins,
+                                                           unsigned long position, _constant* head,
+                                                           std::initializer_list<term_node*> operands) {
+  return apply(builtins->common->ir, position, head, operands.size(), operands.begin());
+}
+
+term_node* mps_new_constant_application_M_builtin(_common_context_M_builtin* builtins, unsigned long position,
+                                                  const char* name, unsigned long count, term_node* const* operands) {
+  _constant* head = mps_name_to_constant(builtins->common->type_io, name);
+  if (head == nullptr || head->type->code != mps_code_builtin) {
+    throw std::invalid_argument(std::string("no builtin is named ") + (name != nullptr ? name : "(null)"));
+  }
+  return apply(builtins->common->ir, position, head, count, operands);
+}
+
+term_node* mps_new_constant_application_M_builtin(_common_context_M_builtin* builtins, unsigned long position,
+                                                  const char* name, std::initializer_list<term_node*> operands) {
+  return mps_new_constant_application_M_builtin(builtins, position, name, operands.size(), operands.begin());
+}
+
+term_node* mps_new_constant_application(_common_context* common, unsigned long position, const char* name,
+                                        unsigned long count, term_node* const* operands) {
+  _constant* head = mps_name_to_constant(common->type_io, name);
+  if (head == nullptr) {
+    _constant* symbol = mps_make_constant_string(common->types, mps_type_of_code(common->types, mps_code_name), name,
+                                                 std::strlen(name));
+    try {
+      head = mps_new_named_constant(common->type_io, name, symbol);
+    } catch (...) {
+      mps_delete_constant(common->types, symbol);
+      throw;
+    }
+    mps_delete_constant(common->types, symbol);
+  }
+  return apply(common->ir, position, head, count, operands);
+}
+
+term_node* mps_new_constant_application(_common_context* common, unsigned long position, const char* name,
+                                        std::initializer_list<term_node*> operands) {
+  return mps_new_constant_application(common, position, name, operands.size(), operands.begin());
+}
+
+term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_node* t) {
+  return apply(builtins->common->ir, mps_position(t), mps_builtin_constant(builtins, mps_builtin::int_to_mxarray), 1,
+               &t);
+}
+
+// ---- Reads of variables ----
+
+term_node* mps_make_dereference(_common_context* common, unsigned long position, variable_node* v) {
+  if (v == nullptr) return nullptr;
+  term_node* read = mps_new_variable_term(common->ir, position, v);
+  try {
+    return apply(common->ir, position, mps_common_constant(common, mps_common::at), 1, &read);
+  } catch (...) {
+    mps_delete_term(common->ir, read);
+    throw;
+  }
+}
+
+term_node* mps_make_dereference_term(_common_context* common, term_node* t) {
+  return apply(common->ir, mps_position(t), mps_common_constant(common, mps_common::at), 1, &t);
+}
+
+term_node* mps_make_dereference0_term(_common_context* common, term_node* t) {
+  return apply(common->ir, mps_position(t), mps_common_constant(common, mps_common::at0), 1, &t);
+}
+
+int mps_is_application_of_at(const _common_context_M_builtin* builtins, const term_node* t) {
+  const _constant* head = mps_head_constant(t);
+  if (head == nullptr || t->count != 2 || !mps_is_variable_term(t->operands[1])) return 0;
+  const _common_context* common = builtins->common;
+  return head == mps_common_constant(common, mps_common::at) || head == mps_common_constant(common, mps_common::at0);
+}
+
+int mps_is_application_of_warp_input(const _common_context_M_builtin* builtins, const term_node* t) {
+  const _constant* head = mps_head_constant(t);
+  return head != nullptr && t->count == 2 && head == mps_builtin_constant(builtins, mps_builtin::warp_input);
+}
+
+term_node* mps_strip_warp_input(const _common_context_M_builtin* builtins, term_node* t) {
+  return mps_is_application_of_warp_input(builtins, t) ? t->operands[1] : t;
+}
+
+// ---- Statements and blocks ----
+
+term_node* mps_make_semicolon(_common_context* common, unsigned long count, term_node* const* terms) {
+  const unsigned long position = count != 0 && terms[0] != nullptr ? mps_position(terms[0]) : 0;
+  return mps_make_semicolon_source(common, position, count, terms);
+}
+
+term_node* mps_make_semicolon(_common_context* common, std::initializer_list<term_node*> terms) {
+  return mps_make_semicolon(common, terms.size(), terms.begin());
+}
+
+term_node* mps_make_semicolon(_common_context* common, _term_list* terms) {
+  term_node* t = mps_make_semicolon(common, terms->count, terms->terms);
+  terms->count = 0;
+  return t;
+}
+
+term_node* mps_make_semicolon_source(_common_context* common, unsigned long position, unsigned long count,
+                                     term_node* const* terms) {
+  return apply(common->ir, position, mps_common_constant(common, mps_common::sequence), count, terms);
+}
+
+term_node* mps_make_block(_ir_context* ir, unsigned long position, unsigned long abstraction_position,
+                          unsigned long count, variable_node* const* variables, term_node* body,
+                          term_node* const* initial_values) {
+  // The application first: if it cannot be made, nothing has been taken.
+  term_node* block = mps_new_protected_application(ir, position, count, nullptr);
+  term_node* lambda;
+  try {
+    lambda = mps_new_abstraction(ir, abstraction_position, count, variables, body);
+  } catch (...) {
+    mps_delete_term(ir, block);
+    throw;
+  }
+  mps_put_operand(block, 0, lambda);
+  for (unsigned long i = 0; i < count; ++i) mps_put_operand(block, i + 1, initial_values[i]);
+  block->count = static_cast<std::uint32_t>(count + 1);
+  return block;
+}
+
+term_node* mps_make_new(_common_context* common, term_node* t) {
+  return apply(common->ir, mps_position(t), mps_common_constant(common, mps_common::new_value), 1, &t);
+}
+
+term_node* mps_make_new_UNASSIGNED_mxArray(_common_context_M_builtin* builtins, unsigned long position) {
+  _ir_context* ir = builtins->common->ir;
+  term_node* unassigned = mps_new_constant_term(ir, position, mps_builtin_constant(builtins, mps_builtin::unassigned));
+  try {
+    return mps_make_new(builtins->common, unassigned);
+  } catch (...) {
+    mps_delete_term(ir, unassigned);
+    throw;
+  }
+}

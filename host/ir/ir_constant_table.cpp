@@ -1,0 +1,176 @@
+#include <ir/ir_constant_table.h>
+
+#include <cstring>
+
+#include <array/mx_array.h>
+#include <utility/ut_memory.h>
+
+namespace mps_detail {
+
+namespace {
+
+constexpr std::uint32_t kFirstSlots = 64;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t x) {
+  h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+std::uint64_t bytes_hash(std::uint64_t h, const void* p, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  std::uint64_t f = 1469598103934665603ULL;
+  for (std::size_t i = 0; i < n; ++i) f = (f ^ b[i]) * 1099511628211ULL;
+  return mix(h, f ^ n);
+}
+
+template <class T>
+std::uint64_t bits_of(T value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof value);
+  return bits;
+}
+
+std::size_t vector_doubles(const _type* t) {
+  return t->code == mps_code_complex_vector ? 2 * std::size_t{t->element_count} : t->element_count;
+}
+
+bool same_array(const mxArray_tag* a, const mxArray_tag* b) {
+  return a->kind == b->kind && a->chars == b->chars && bits_of(a->value) == bits_of(b->value);
+}
+
+}  // namespace
+
+std::uint32_t constant_hash(const _constant* c) {
+  std::uint64_t h = mix(0, reinterpret_cast<std::uintptr_t>(c->type));
+  const auto& v = c->value;
+  switch (c->type->code) {
+    case mps_code_int: h = mix(h, static_cast<std::uint32_t>(v.int_value)); break;
+    case mps_code_double: h = mix(h, bits_of(v.double_value)); break;
+    case mps_code_complex: h = mix(mix(h, bits_of(v.complex_value.re)), bits_of(v.complex_value.im)); break;
+    case mps_code_boolean: h = mix(h, v.bool_value ? 1 : 2); break;
+    case mps_code_string:
+    case mps_code_name:
+    case mps_code_procedure: h = bytes_hash(h, v.string.chars, v.string.length); break;
+    case mps_code_ustring: h = bytes_hash(h, v.ustring.chars, 2 * std::size_t{v.ustring.length}); break;
+    case mps_code_m_function:
+    case mps_code_m_ans_function:
+      h = mix(mix(h, c->flags & mps_constant_holds_variable), reinterpret_cast<std::uintptr_t>(v.constant));
+      break;
+    case mps_code_mxarray:
+      h = mix(h, static_cast<std::uint64_t>(v.array->kind));
+      h = bytes_hash(h, v.array->chars.data(), 2 * v.array->chars.size());
+      h = mix(h, bits_of(v.array->value));
+      break;
+    case mps_code_double_vector:
+    case mps_code_complex_vector: h = bytes_hash(h, v.elements, sizeof(double) * vector_doubles(c->type)); break;
+    case mps_code_type: h = mix(h, reinterpret_cast<std::uintptr_t>(v.type_value)); break;
+    case mps_code_builtin: h = mix(h, v.builtin); break;
+    default: break;
+  }
+  const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+  return folded != 0 ? folded : 1;
+}
+
+bool same_constant(const _constant* a, const _constant* b) {
+  if (a->type != b->type) return false;
+  const auto& x = a->value;
+  const auto& y = b->value;
+  switch (a->type->code) {
+    case mps_code_int: return x.int_value == y.int_value;
+    case mps_code_double: return bits_of(x.double_value) == bits_of(y.double_value);
+    case mps_code_complex:
+      return bits_of(x.complex_value.re) == bits_of(y.complex_value.re) &&
+             bits_of(x.complex_value.im) == bits_of(y.complex_value.im);
+    case mps_code_boolean: return x.bool_value == y.bool_value;
+    case mps_code_string:
+    case mps_code_name:
+    case mps_code_procedure:
+      return x.string.length == y.string.length && std::memcmp(x.string.chars, y.string.chars, x.string.length) == 0;
+    case mps_code_ustring:
+      return x.ustring.length == y.ustring.length &&
+             std::memcmp(x.ustring.chars, y.ustring.chars, 2 * std::size_t{x.ustring.length}) == 0;
+    case mps_code_m_function:
+    case mps_code_m_ans_function:
+      return (a->flags & mps_constant_holds_variable) == (b->flags & mps_constant_holds_variable) &&
+             x.constant == y.constant;
+    case mps_code_mxarray: return same_array(x.array, y.array);
+    case mps_code_double_vector:
+    case mps_code_complex_vector:
+      return std::memcmp(x.elements, y.elements, sizeof(double) * vector_doubles(a->type)) == 0;
+    case mps_code_type: return x.type_value == y.type_value;
+    case mps_code_builtin: return x.builtin == y.builtin;
+    default: return false;
+  }
+}
+
+_constant* find_constant(const mps_type_state& s, const _constant* probe) {
+  if (s.slot_count == 0) return nullptr;
+  const std::uint32_t mask = s.slot_count - 1;
+  for (std::uint32_t i = probe->hash & mask;; i = (i + 1) & mask) {
+    _constant* c = s.slots[i];
+    if (c == nullptr) return nullptr;
+    if (c->hash == probe->hash && same_constant(c, probe)) return c;
+  }
+}
+
+namespace {
+void place(mps_type_state& s, _constant* c) {
+  const std::uint32_t mask = s.slot_count - 1;
+  std::uint32_t i = c->hash & mask;
+  while (s.slots[i] != nullptr) i = (i + 1) & mask;
+  s.slots[i] = c;
+}
+}  // namespace
+
+void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
+  // At most half the slots are used, so probes stay short.
+  if (2 * (s.constant_count + 1) > s.slot_count) {
+    const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
+    if (grown == 0 || grown > SIZE_MAX / sizeof(_constant*)) raise_nomem();
+    auto** slots = static_cast<_constant**>(allocate(memory, sizeof(_constant*) * std::size_t{grown}));
+    std::memset(slots, 0, sizeof(_constant*) * std::size_t{grown});
+    _constant** old = s.slots;
+    const std::uint32_t old_count = s.slot_count;
+    s.slots = slots;
+    s.slot_count = grown;
+    for (std::uint32_t i = 0; i < old_count; ++i) {
+      if (old[i] != nullptr) place(s, old[i]);
+    }
+    ut_mem_free(memory, old);
+  }
+  place(s, c);
+  ++s.constant_count;
+}
+
+void remove_constant(mps_type_state& s, const _constant* c) {
+  const std::uint32_t mask = s.slot_count - 1;
+  std::uint32_t i = c->hash & mask;
+  while (s.slots[i] != c) i = (i + 1) & mask;
+  // Backward shift: later members of the probe run move up, so lookups need
+  // no markers for removed slots.
+  for (std::uint32_t j = (i + 1) & mask; s.slots[j] != nullptr; j = (j + 1) & mask) {
+    const std::uint32_t home = s.slots[j]->hash & mask;
+    const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+    if (movable) {
+      s.slots[i] = s.slots[j];
+      i = j;
+    }
+  }
+  s.slots[i] = nullptr;
+  --s.constant_count;
+}
+
+void free_constant_storage(_memory_context* memory, _constant* c) {
+  switch (c->type->code) {
+    case mps_code_string:
+    case mps_code_name:
+    case mps_code_procedure: ut_mem_free(memory, const_cast<char*>(c->value.string.chars)); break;
+    case mps_code_ustring: ut_mem_free(memory, const_cast<char16_t*>(c->value.ustring.chars)); break;
+    case mps_code_double_vector:
+    case mps_code_complex_vector: ut_mem_free(memory, const_cast<double*>(c->value.elements)); break;
+    case mps_code_mxarray: mxDestroyArray(c->value.array); break;
+    default: break;
+  }
+}
+
+}  // namespace mps_detail

@@ -1,0 +1,29 @@
+#pragma once
+
+// The table through which a type context keeps its constants unique per
+// value: hashing and comparing values, finding, adding and removing
+// constants, and freeing a constant's own storage. Internal to the library.
+
+#include <cstdint>
+
+#include <ir/ir_state.h>
+
+namespace mps_detail {
+
+// The hash of a constant's type and value (never 0).
+std::uint32_t constant_hash(const _constant* c);
+// Whether two constants have the same type and value.
+bool same_constant(const _constant* a, const _constant* b);
+
+// The constant equal to `probe`, or null.
+_constant* find_constant(const mps_type_state& s, const _constant* probe);
+// Adds a constant that is not in the table; grows the table first, so that
+// a failure leaves the table as it was.
+void add_constant(_memory_context* memory, mps_type_state& s, _constant* c);
+void remove_constant(mps_type_state& s, const _constant* c);
+
+// Gives back what a constant owns besides its record (texts, elements, its
+// array); references it holds are not released.
+void free_constant_storage(_memory_context* memory, _constant* c);
+
+}  // namespace mps_detail

@@ -1,0 +1,323 @@
+#include <ir/ir_constants.h>
+
+#include <cstring>
+#include <new>
+
+#include <ir/ir_constant_table.h>
+#include <ir/ir_state.h>
+#include <utility/ut_memory.h>
+
+using namespace mps_detail;
+
+namespace {
+
+struct standard_row {
+  const char* name;
+  mps_type_code code;
+};
+constexpr standard_row kStandardTypes[] = {
+#define MPS_TYPE(ctx, n, id, name, code) {name, code},
+#define MPS_BUILTIN(ctx, n, id, name, outs)
+#define MPS_VALUE(ctx, n, id, name)
+#define MPS_NAME(ctx, n, id, text)
+#define MPS_TABLE(ctx, n, id, name)
+#include <ir/ir_registry.def>
+#undef MPS_TYPE
+#undef MPS_BUILTIN
+#undef MPS_VALUE
+#undef MPS_NAME
+#undef MPS_TABLE
+};
+static_assert(std::size(kStandardTypes) == static_cast<unsigned>(mps_standard_type::count));
+
+// Copies the value at `value` into the probe, without taking storage yet.
+void read_value(_constant& probe, const void* value) {
+  auto& v = probe.value;
+  switch (probe.type->code) {
+    case mps_code_int: std::memcpy(&v.int_value, value, sizeof v.int_value); break;
+    case mps_code_double: std::memcpy(&v.double_value, value, sizeof v.double_value); break;
+    case mps_code_complex: std::memcpy(&v.complex_value, value, 2 * sizeof(double)); break;
+    case mps_code_boolean: std::memcpy(&v.bool_value, value, sizeof(bool)); break;
+    case mps_code_string:
+    case mps_code_name:
+    case mps_code_procedure: {
+      const auto* s = static_cast<const mps_string_value*>(value);
+      const std::size_t n = s->length != 0 || s->chars == nullptr ? s->length : std::strlen(s->chars);
+      if (n > 0xFFFFFFFFu) raise_nomem();
+      v.string = {static_cast<std::uint32_t>(n), s->chars};
+      break;
+    }
+    case mps_code_ustring: {
+      const auto* s = static_cast<const mps_ustring_value*>(value);
+      if (s->length > 0xFFFFFFFFu) raise_nomem();
+      v.ustring = {static_cast<std::uint32_t>(s->length), s->chars};
+      break;
+    }
+    case mps_code_m_function:
+    case mps_code_m_ans_function: std::memcpy(&v.constant, value, sizeof(_constant*)); break;
+    case mps_code_double_vector:
+    case mps_code_complex_vector: std::memcpy(&v.elements, value, sizeof(const double*)); break;
+    case mps_code_type: std::memcpy(&v.type_value, value, sizeof(const _type*)); break;
+    case mps_code_builtin: std::memcpy(&v.builtin, value, sizeof v.builtin); break;
+    default: throw std::invalid_argument("mps_new_constant: this type's constants are made otherwise");
+  }
+}
+
+// Gives the new constant storage of its own for the probe's borrowed value.
+void own_value(_memory_context* memory, _constant& c) {
+  auto& v = c.value;
+  switch (c.type->code) {
+    case mps_code_string:
+    case mps_code_name:
+    case mps_code_procedure: {
+      auto* chars = static_cast<char*>(allocate(memory, std::size_t{v.string.length} + 1));
+      if (v.string.length != 0) std::memcpy(chars, v.string.chars, v.string.length);
+      chars[v.string.length] = 0;
+      v.string.chars = chars;
+      break;
+    }
+    case mps_code_ustring: {
+      auto* chars = static_cast<char16_t*>(allocate(memory, 2 * (std::size_t{v.ustring.length} + 1)));
+      if (v.ustring.length != 0) std::memcpy(chars, v.ustring.chars, 2 * std::size_t{v.ustring.length});
+      chars[v.ustring.length] = 0;
+      v.ustring.chars = chars;
+      break;
+    }
+    case mps_code_double_vector:
+    case mps_code_complex_vector: {
+      const std::size_t n = (c.type->code == mps_code_complex_vector ? 2 : 1) * std::size_t{c.type->element_count};
+      auto* elements = static_cast<double*>(allocate(memory, sizeof(double) * n));
+      if (n != 0) std::memcpy(elements, v.elements, sizeof(double) * n);
+      v.elements = elements;
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+// The constant equal to `probe`, with one more reference (not counted as
+// outstanding), made when new: with storage of its own copied from the
+// probe's when `copy_storage` is set, else taking the probe's (an array).
+_constant* mps_detail::intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added) {
+  mps_type_state& s = state(types);
+  probe.hash = constant_hash(&probe);
+  if (added != nullptr) *added = false;
+  if (_constant* c = find_constant(s, &probe)) {
+    ++c->references;
+    return c;
+  }
+  auto* c = static_cast<_constant*>(s.constants.take());
+  *c = probe;
+  c->references = 1;
+  c->pinned = 0;
+  try {
+    if (copy_storage) own_value(types->memory, *c);
+    add_constant(types->memory, s, c);
+  } catch (...) {
+    if (copy_storage) free_constant_storage(types->memory, c);
+    s.constants.give(c);
+    throw;
+  }
+  // A function constant holds the constant or variable it names.
+  if (c->type->code == mps_code_m_function || c->type->code == mps_code_m_ans_function) {
+    if (c->flags & mps_constant_holds_variable) {
+      mps_copy_variable(c->value.variable->ir, c->value.variable);
+    } else if (c->value.constant != nullptr) {
+      hold_constant(c->value.constant);
+    }
+  }
+  if (added != nullptr) *added = true;
+  return c;
+}
+
+namespace {
+
+void release(_type_context* types, _constant* c) {
+  if (--c->references != 0) return;
+  mps_type_state& s = state(types);
+  remove_constant(s, c);
+  free_constant_storage(types->memory, c);
+  const bool function = c->type->code == mps_code_m_function || c->type->code == mps_code_m_ans_function;
+  const bool holds_variable = (c->flags & mps_constant_holds_variable) != 0;
+  _constant* inner = function && !holds_variable ? c->value.constant : nullptr;
+  variable_node* variable = function && holds_variable ? c->value.variable : nullptr;
+  s.constants.give(c);
+  if (inner != nullptr) release(types, inner);
+  if (variable != nullptr) mps_delete_variable(variable->ir, variable);
+}
+
+_constant probe_of(const _type* type) {
+  _constant p{};
+  p.type = type;
+  return p;
+}
+
+}  // namespace
+
+namespace mps_detail {
+
+void hold_constant(_constant* c) { ++c->references; }
+
+void pin_constant(_type_context* types, _constant* c) {
+  ++c->pinned;
+  --state(types).outstanding;
+}
+
+void unpin_constant(_type_context* types, _constant* c) {
+  --c->pinned;
+  release(types, c);
+}
+
+void release_internal(_type_context* types, _constant* c) { release(types, c); }
+
+// The inner part of a constant made through an internal path: one
+// reference, not counted as outstanding.
+_constant* new_internal_constant(_type_context* types, const _type* type, const void* value) {
+  _constant* c = mps_new_constant(types, type, value);
+  --state(types).outstanding;
+  return c;
+}
+
+}  // namespace mps_detail
+
+void mps_initialize_type_context(_type_context* types, _memory_context* memory) {
+  *types = _type_context{memory, nullptr};
+  auto* s = static_cast<mps_type_state*>(allocate(memory, sizeof(mps_type_state)));
+  new (s) mps_type_state{};
+  for (unsigned i = 0; i < std::size(kStandardTypes); ++i) {
+    s->standard[i] = _type{kStandardTypes[i].code, 0, 0, kStandardTypes[i].name};
+  }
+  s->constants.init(memory, sizeof(_constant));
+  s->types.init(memory, sizeof(_type));
+  types->state = s;
+}
+
+void mps_clear_type_context(_type_context* types) {
+  mps_type_state* s = types->state;
+  if (s == nullptr) return;
+  // Whatever is still alive goes with the context; references that
+  // constants hold are not followed (their owners are being cleared too).
+  for (std::uint32_t i = 0; i < s->slot_count; ++i) {
+    if (s->slots[i] != nullptr) free_constant_storage(types->memory, s->slots[i]);
+  }
+  ut_mem_free(types->memory, s->slots);
+  ut_mem_free(types->memory, s->vector_types);
+  s->constants.release();
+  s->types.release();
+  s->~mps_type_state();
+  ut_mem_free(types->memory, s);
+  types->state = nullptr;
+}
+
+_constant* mps_new_constant(_type_context* types, const _type* type, const void* value) {
+  _constant probe = probe_of(type);
+  read_value(probe, value);
+  _constant* c = intern_constant(types, probe, true, nullptr);
+  ++state(types).outstanding;
+  return c;
+}
+
+_constant* mps_new_function_constant_of_variable(_type_context* types, const _type* type, variable_node* v) {
+  _constant probe = probe_of(type);
+  probe.flags = mps_constant_holds_variable;
+  probe.value.variable = v;
+  _constant* c = intern_constant(types, probe, false, nullptr);
+  ++state(types).outstanding;
+  return c;
+}
+
+_constant* mps_copy_constant(_type_context* types, _constant* c) {
+  if (c == nullptr) return nullptr;
+  ++c->references;
+  ++state(types).outstanding;
+  return c;
+}
+
+void mps_delete_constant(_type_context* types, _constant* c) {
+  if (c == nullptr) return;
+  --state(types).outstanding;
+  release(types, c);
+}
+
+_constant* mps_new_int_constant(_common_context* common, std::int32_t value) {
+  return mps_new_constant(common->types, mps_common_type(common, mps_common::int32_type), &value);
+}
+
+_constant* mps_new_double_constant(_common_context* common, double value) {
+  return mps_new_constant(common->types, common->double_type, &value);
+}
+
+_constant* mps_new_bool_constant(_common_context* common, bool value) {
+  return mps_new_constant(common->types, mps_common_type(common, mps_common::boolean_type), &value);
+}
+
+namespace {
+double real_of(const _constant* c) {
+  switch (c->type->code) {
+    case mps_code_double: return c->value.double_value;
+    case mps_code_int: return c->value.int_value;
+    case mps_code_boolean: return c->value.bool_value ? 1.0 : 0.0;
+    default: throw std::invalid_argument("mps_new_complex_constant_from_doubles: the parts are not numbers");
+  }
+}
+}  // namespace
+
+_constant* mps_new_complex_constant_from_doubles(_common_context* common, std::uint16_t code, const _constant* re,
+                                                 const _constant* im) {
+  const _type* type = mps_type_of_code(common->types, code);
+  if (type == nullptr || type->code != mps_code_complex) type = mps_common_type(common, mps_common::complex_type);
+  const double parts[2] = {real_of(re), real_of(im)};
+  return mps_new_constant(common->types, type, parts);
+}
+
+_constant* mps_make_constant_string(_type_context* types, const _type* type, const char* text, std::size_t length) {
+  if (type == nullptr) type = mps_type_of_code(types, mps_code_string);
+  const mps_string_value v{text != nullptr ? text : "", length};
+  _constant probe = probe_of(type);
+  if (length > 0xFFFFFFFFu) raise_nomem();
+  probe.value.string = {static_cast<std::uint32_t>(length), v.chars};
+  _constant* c = intern_constant(types, probe, true, nullptr);
+  ++state(types).outstanding;
+  return c;
+}
+
+_constant* mps_make_double_vector_constant(_common_context* common, std::uint32_t count, const double* values) {
+  const _type* type = mps_vector_type(common->types, mps_code_double_vector, count);
+  return mps_new_constant(common->types, type, &values);
+}
+
+_constant* mps_make_complex_vector_constant(_common_context* common, std::uint32_t count, const double* values) {
+  const _type* type = mps_vector_type(common->types, mps_code_complex_vector, count);
+  return mps_new_constant(common->types, type, &values);
+}
+
+const _type* mps_vector_type(_type_context* types, std::uint16_t code, std::uint32_t count) {
+  mps_type_state& s = state(types);
+  for (std::uint32_t i = 0; i < s.vector_type_count; ++i) {
+    const _type* t = s.vector_types[i];
+    if (t->code == code && t->element_count == count) return t;
+  }
+  if (s.vector_type_count == s.vector_type_capacity) {
+    const std::uint32_t grown = s.vector_type_capacity == 0 ? 8 : 2 * s.vector_type_capacity;
+    auto** array = static_cast<_type**>(allocate(types->memory, sizeof(_type*) * std::size_t{grown}));
+    if (s.vector_type_count != 0) std::memcpy(array, s.vector_types, sizeof(_type*) * s.vector_type_count);
+    ut_mem_free(types->memory, s.vector_types);
+    s.vector_types = array;
+    s.vector_type_capacity = grown;
+  }
+  auto* t = static_cast<_type*>(s.types.take());
+  *t = _type{code, 0, count, code == mps_code_complex_vector ? "complex-vector" : "double-vector"};
+  s.vector_types[s.vector_type_count++] = t;
+  return t;
+}
+
+const _type* mps_type_of_code(const _type_context* types, std::uint16_t code) {
+  if (code == mps_code_double_vector || code == mps_code_complex_vector) return nullptr;
+  // The first standard type of the code: for mps_code_mxarray the array type.
+  for (const _type& t : state(types).standard) {
+    if (t.code == code) return &t;
+  }
+  return nullptr;
+}

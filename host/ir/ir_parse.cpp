@@ -1,0 +1,128 @@
+#include <ir/ir_parse.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include <array/mx_array.h>
+#include <ir/ir_annotations.h>
+#include <ir/ir_arrays.h>
+#include <ir/ir_constants.h>
+#include <ir/ir_state.h>
+
+using namespace mps_detail;
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The C locale, so that the decimal point is a point whatever the process's locale.
+locale_t c_locale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// The length of the M number at `p` (0 when there is none).
+std::size_t number_length(const char* p) {
+  std::size_t n = 0;
+  std::size_t digits = 0;
+  while (is_digit(p[n])) ++n, ++digits;
+  if (p[n] == '.') {
+    ++n;
+    while (is_digit(p[n])) ++n, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (p[n] == 'e' || p[n] == 'E' || p[n] == 'd' || p[n] == 'D') {
+    std::size_t e = n + 1;
+    if (p[e] == '+' || p[e] == '-') ++e;
+    if (is_digit(p[e])) {
+      while (is_digit(p[e])) ++e;
+      n = e;
+    }
+  }
+  return n;
+}
+
+double number_value(const char* p, std::size_t n) {
+  // strtod reads the exponent letter e only: d and D become e in the copy.
+  char local[64];
+  std::string long_copy;
+  char* copy = local;
+  if (n + 1 > sizeof local) {
+    try {
+      long_copy.assign(n + 1, '\0');
+    } catch (const std::bad_alloc&) {
+      raise_nomem();
+    }
+    copy = long_copy.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) copy[i] = p[i] == 'd' || p[i] == 'D' ? 'e' : p[i];
+  copy[n] = 0;
+  return strtod_l(copy, nullptr, c_locale());
+}
+
+}  // namespace
+
+_constant* mps_parse_orvant_real(_type_io_context* type_io, const char** text, std::uint16_t type_code,
+                                 _constant_string_annotation** annotation) {
+  const _type* type = mps_type_of_code(type_io->types, type_code);
+  if (type == nullptr || type->code != mps_code_double) {
+    throw std::invalid_argument("mps_parse_orvant_real: the type code is not that of real numbers");
+  }
+  const char* start = *text;
+  const std::size_t n = start != nullptr ? number_length(start) : 0;
+  const double value = n != 0 ? number_value(start, n) : 0.0;
+  _constant* c = mps_new_constant(type_io->types, type, &value);
+  if (annotation != nullptr) {
+    try {
+      *annotation = mps_new_constant_annotation_from_string(type_io->memory, n != 0 ? start : "", n);
+    } catch (...) {
+      mps_delete_constant(type_io->types, c);
+      throw;
+    }
+  }
+  if (start != nullptr) *text = start + n;
+  return c;
+}
+
+template <class T>
+_constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins, const T* text, std::size_t length) {
+  std::basic_string<T> chars;
+  try {
+    chars.reserve(length);
+    bool quoted = false;
+    for (std::size_t i = 0; i < length; ++i) {
+      const T c = text[i];
+      if (c != T('\'')) {
+        chars += c;
+      } else if (quoted && i + 1 < length && text[i + 1] == T('\'')) {
+        chars += c;  // two quotes inside a quoted part: one quote
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    raise_nomem();
+  }
+  namespace mx = matrix::detail::noninlined::mx_array_api;
+  mxArray_tag* array;
+  if constexpr (sizeof(T) == 1) {
+    array = mx::mxCreateStringFromNChars_UTF8(chars.data(), chars.size());
+  } else {
+    array = mx::mxCreateStringFromNChars_UTF16(chars.data(), chars.size());
+  }
+  try {
+    return mps_create_mxarray_constant(builtins, array);
+  } catch (...) {
+    mxDestroyArray(array);
+    throw;
+  }
+}
+
+template _constant* mps_parse_orvant_string_to_array<char>(_common_context_M_builtin*, const char*, std::size_t);
+template _constant* mps_parse_orvant_string_to_array<char16_t>(_common_context_M_builtin*, const char16_t*,
+                                                               std::size_t);

@@ -1,0 +1,66 @@
+#pragma once
+
+// Storage of the IR library: objects of one size and arrays of pointers,
+// taken from slabs of a memory context and given back to free lists, so
+// that making and deleting terms costs no allocation of its own once the
+// slabs are warm. Internal to the library.
+
+#include <cstddef>
+#include <cstdint>
+
+struct _memory_context;
+
+namespace mps_detail {
+
+// Raises the host's out-of-memory error.
+[[noreturn]] void raise_nomem();
+// A block from the memory context; raises instead of returning null.
+void* allocate(_memory_context* memory, std::size_t size);
+
+class fixed_pool {
+ public:
+  void init(_memory_context* memory, std::size_t object_size);
+  void* take() {
+    if (free_ == nullptr) refill();
+    void* p = free_;
+    free_ = *static_cast<void**>(p);
+    return p;
+  }
+  void give(void* p) {
+    *static_cast<void**>(p) = free_;
+    free_ = p;
+  }
+  // Frees every slab; the pool is empty afterwards.
+  void release();
+
+ private:
+  void refill();
+
+  _memory_context* memory_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t next_count_ = 0;   // objects in the next slab
+  void* free_ = nullptr;
+  void* slabs_ = nullptr;
+};
+
+// Arrays of pointers with power-of-two capacities: up to 64 entries from
+// one pool per capacity, larger ones straight from the memory context.
+class pointer_arrays {
+ public:
+  static constexpr std::uint32_t kPooledClasses = 7;   // capacities 1, 2, 4, ..., 64
+
+  void init(_memory_context* memory);
+  // An array of at least `wanted` entries (at least 1); its capacity in `*capacity`.
+  void** take(std::uint32_t wanted, std::uint32_t* capacity);
+  // Gives back an array of exactly `capacity` entries (as `take` gave it).
+  void give(void** array, std::uint32_t capacity);
+  void release();
+  // The capacity `take` gives for `wanted` entries.
+  static std::uint32_t capacity_for(std::uint32_t wanted);
+
+ private:
+  _memory_context* memory_ = nullptr;
+  fixed_pool classes_[kPooledClasses];
+};
+
+}  // namespace mps_detail

@@ -1,0 +1,114 @@
+#pragma once
+
+// What the IR library's contexts keep behind their records, and the
+// operations its files share. Internal to the library.
+
+#include <cstdint>
+
+#include <boost/function.hpp>
+
+#include <ir/ir_contexts.h>
+#include <ir/ir_pool.h>
+#include <ir/ir_variables.h>
+#include <utility/ut_ghash.h>
+
+struct _namehash_context;
+
+// The types that every type context has: one per type row of the registry.
+enum class mps_standard_type : unsigned {
+#define MPS_TYPE(ctx, n, id, name, code) ctx##_##id,
+#define MPS_BUILTIN(ctx, n, id, name, outs)
+#define MPS_VALUE(ctx, n, id, name)
+#define MPS_NAME(ctx, n, id, text)
+#define MPS_TABLE(ctx, n, id, name)
+#include <ir/ir_registry.def>
+#undef MPS_TYPE
+#undef MPS_BUILTIN
+#undef MPS_VALUE
+#undef MPS_NAME
+#undef MPS_TABLE
+  count
+};
+
+struct mps_type_state {
+  _type standard[static_cast<unsigned>(mps_standard_type::count)];
+  mps_detail::fixed_pool constants;   // _constant records
+  mps_detail::fixed_pool types;       // vector types
+  // The constants by value: open addressing over `slots` (a power of two).
+  _constant** slots;
+  std::uint32_t slot_count;
+  std::uint32_t constant_count;
+  // The vector types made so far, searched in order (few distinct lengths).
+  _type** vector_types;
+  std::uint32_t vector_type_count;
+  std::uint32_t vector_type_capacity;
+  long outstanding;                   // references held outside the contexts
+};
+
+struct mps_type_io_state {
+  ut_ghash_table named;               // owned name copy -> constant (a pinned reference)
+};
+
+struct mps_ir_state {
+  mps_detail::fixed_pool terms;
+  mps_detail::fixed_pool variables;
+  mps_detail::pointer_arrays arrays;
+  long live_terms;
+  long live_variables;
+  mps_source_annotation_destructor destructor;
+};
+
+struct mps_common_state {
+  _namehash_context* names;           // 8-bit names that the name function interns
+  boost::function<const char*(const char*)> name_function;
+};
+
+namespace mps_detail {
+
+inline mps_type_state& state(const _type_context* t) { return *t->state; }
+inline mps_ir_state& state(const _ir_context* ir) { return *ir->state; }
+inline const _type* standard_type(const _type_context* t, mps_standard_type which) {
+  return &t->state->standard[static_cast<unsigned>(which)];
+}
+
+// References that the contexts themselves hold (registry entries, named
+// constants, constants inside constants) are not counted as outstanding.
+void pin_constant(_type_context* types, _constant* c);     // turns the caller's reference into a context's
+void unpin_constant(_type_context* types, _constant* c);   // releases a context's reference
+void hold_constant(_constant* c);                          // a context's new reference
+void release_internal(_type_context* types, _constant* c);  // releases a reference taken by hold_constant
+// A new constant whose one reference is a context's, not outstanding.
+_constant* new_internal_constant(_type_context* types, const _type* type, const void* value);
+// The constant equal to `probe` (its hash is computed here) with one more
+// reference, not counted as outstanding; made when new, with storage copied
+// from the probe (`copy_storage`) or taken from it. `*added` tells which.
+_constant* intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added);
+// Outstanding references: one more or one less.
+inline void count_reference(_type_context* types, long delta) { types->state->outstanding += delta; }
+
+// A term record from the IR context's pool, with kind and position set.
+term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position);
+void free_term(_ir_context* ir, term_node* t);
+
+// The IR context's arrays of pointers.
+template <class T>
+T** take_array(_ir_context* ir, std::uint32_t wanted, std::uint32_t* capacity) {
+  return reinterpret_cast<T**>(ir->state->arrays.take(wanted, capacity));
+}
+template <class T>
+void give_array(_ir_context* ir, T** array, std::uint32_t capacity) {
+  ir->state->arrays.give(reinterpret_cast<void**>(array), capacity);
+}
+// The capacity that an array of `count` bound variables was taken with.
+inline std::uint32_t variables_capacity(std::uint32_t count) { return pointer_arrays::capacity_for(count); }
+
+// Registers `c` under the static text `name` in the type-I/O context (a
+// pinned reference); unregister removes the name when it holds `c`.
+void register_named_constant(_type_io_context* type_io, const char* name, _constant* c);
+void unregister_named_constant(_type_io_context* type_io, const char* name, const _constant* c);
+
+// The signature table of every builtin of the registry, by builtin number.
+const mps_builtin_signature* builtin_signature_table();
+std::uint32_t builtin_signature_count();
+
+}  // namespace mps_detail

@@ -1,0 +1,295 @@
+#include <ir/ir_terms.h>
+
+#include <cstring>
+
+#include <ir/ir_annotations.h>
+#include <ir/ir_constants.h>
+#include <ir/ir_state.h>
+#include <ir/ir_variables.h>
+#include <utility/ut_memory.h>
+
+using namespace mps_detail;
+
+namespace mps_detail {
+
+term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
+  mps_ir_state& s = state(ir);
+  auto* t = static_cast<term_node*>(s.terms.take());
+  std::memset(static_cast<void*>(t), 0, sizeof(term_node));
+  t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
+  ++s.live_terms;
+  return t;
+}
+
+void free_term(_ir_context* ir, term_node* t) {
+  mps_ir_state& s = state(ir);
+  s.terms.give(t);
+  --s.live_terms;
+}
+
+}  // namespace mps_detail
+
+namespace {
+
+// Room for the head and `room` operands, without overflowing the count.
+std::uint32_t entries_for(unsigned long room) { return room >= 0xFFFFFFFEul ? 0xFFFFFFFFu : room + 1; }
+
+}  // namespace
+
+term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
+  term_node* t = new_term(ir, mps_constant_term, position);
+  t->constant = mps_copy_constant(ir->types, c);
+  return t;
+}
+
+term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
+  term_node* t = new_term(ir, mps_variable_term, position);
+  t->variable = mps_copy_variable(ir, v);
+  return t;
+}
+
+term_node* mps_new_protected_application(_ir_context* ir, unsigned long position, unsigned long room,
+                                         term_node* head) {
+  std::uint32_t capacity = 0;
+  term_node** operands = take_array<term_node>(ir, entries_for(room), &capacity);
+  term_node* t;
+  try {
+    t = new_term(ir, mps_application_term, position);
+  } catch (...) {
+    give_array(ir, operands, capacity);
+    throw;
+  }
+  t->operands = operands;
+  t->capacity = capacity;
+  t->count = 1;
+  mps_put_operand(t, 0, head);
+  return t;
+}
+
+term_node* mps_new_application(_ir_context* ir, unsigned long position, term_node* head, unsigned long count,
+                               term_node* const* operands) {
+  term_node* t = mps_new_protected_application(ir, position, count, head);
+  for (unsigned long i = 0; i < count; ++i) mps_put_operand(t, i + 1, operands[i]);
+  t->count = static_cast<std::uint32_t>(count + 1);
+  return t;
+}
+
+term_node* mps_new_application(_ir_context* ir, unsigned long position, term_node* head,
+                               std::initializer_list<term_node*> operands) {
+  return mps_new_application(ir, position, head, operands.size(), operands.begin());
+}
+
+term_node* mps_new_application_unary(_ir_context* ir, unsigned long position, term_node* head, term_node* operand) {
+  return mps_new_application(ir, position, head, 1, &operand);
+}
+
+void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand) {
+  if (app->count == app->capacity) {
+    if (app->capacity == 0xFFFFFFFFu) raise_nomem();
+    std::uint32_t capacity = 0;
+    term_node** grown = take_array<term_node>(ir, app->capacity + 1, &capacity);
+    std::memcpy(grown, app->operands, sizeof(term_node*) * app->count);
+    give_array(ir, app->operands, app->capacity);
+    app->operands = grown;
+    app->capacity = capacity;
+  }
+  mps_put_operand(app, app->count, operand);
+  ++app->count;
+}
+
+term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned long count,
+                               variable_node* const* variables, term_node* body) {
+  if (count > 0xFFFFFFFFul) raise_nomem();
+  variable_node** bound = nullptr;
+  std::uint32_t capacity = 0;
+  if (count != 0) bound = take_array<variable_node>(ir, static_cast<std::uint32_t>(count), &capacity);
+  term_node* t;
+  try {
+    t = new_term(ir, mps_abstraction_term, position);
+  } catch (...) {
+    give_array(ir, bound, capacity);
+    throw;
+  }
+  if (count != 0) std::memcpy(bound, variables, sizeof(variable_node*) * count);
+  t->variables = bound;
+  t->count = static_cast<std::uint32_t>(count);
+  t->body = body;
+  if (body != nullptr) body->parent = t;
+  return t;
+}
+
+term_node* mps_clone_term(_ir_context* ir, const term_node* t) {
+  if (t == nullptr) return nullptr;
+  const unsigned long position = mps_position(t);
+  switch (mps_kind(t)) {
+    case mps_constant_term: {
+      term_node* copy = mps_new_constant_term(ir, position, t->constant);
+      if (t->text != nullptr) {
+        try {
+          copy->text = mps_really_copy_constant_string_annotation(ir->memory, t->text);
+        } catch (...) {
+          mps_delete_term(ir, copy);
+          throw;
+        }
+      }
+      return copy;
+    }
+    case mps_variable_term: return mps_new_variable_term(ir, position, t->variable);
+    case mps_abstraction_term: {
+      term_node* body = mps_clone_term(ir, t->body);
+      term_node* copy;
+      try {
+        copy = mps_new_abstraction(ir, position, t->count, t->variables, body);
+      } catch (...) {
+        mps_delete_term_recursively(ir, body);
+        throw;
+      }
+      for (std::uint32_t i = 0; i < t->count; ++i) mps_copy_variable(ir, t->variables[i]);
+      return copy;
+    }
+    case mps_application_term: {
+      term_node* copy = mps_new_protected_application(ir, position, t->count - 1, nullptr);
+      try {
+        mps_put_operand(copy, 0, mps_clone_term(ir, t->operands[0]));
+        for (std::uint32_t i = 1; i < t->count; ++i) {
+          term_node* operand = mps_clone_term(ir, t->operands[i]);
+          mps_put_operand(copy, i, operand);
+          copy->count = i + 1;
+        }
+      } catch (...) {
+        mps_delete_term_recursively(ir, copy);
+        throw;
+      }
+      return copy;
+    }
+  }
+  return nullptr;
+}
+
+void mps_replace_term(_ir_context*, term_node* old, term_node* replacement) {
+  term_node* parent = old->parent;
+  if (mps_is_application(parent)) {
+    for (std::uint32_t i = 0; i < parent->count; ++i) {
+      if (parent->operands[i] == old) {
+        parent->operands[i] = replacement;
+        break;
+      }
+    }
+  } else if (mps_is_abstraction(parent) && parent->body == old) {
+    parent->body = replacement;
+  }
+  if (replacement != nullptr) replacement->parent = parent;
+  old->parent = nullptr;
+}
+
+void mps_replace_constant_in_constant_term(_ir_context* ir, term_node* t, _constant* c) {
+  _constant* old = t->constant;
+  t->constant = mps_copy_constant(ir->types, c);
+  mps_delete_constant(ir->types, old);
+}
+
+void mps_replace_variable_in_variable_term(_ir_context* ir, term_node* t, variable_node* v) {
+  variable_node* old = t->variable;
+  t->variable = mps_copy_variable(ir, v);
+  mps_delete_variable(ir, old);
+}
+
+int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
+  if (a == b) return 0;
+  if (a == nullptr || b == nullptr || mps_kind(a) != mps_kind(b)) return 1;
+  switch (mps_kind(a)) {
+    case mps_constant_term: return a->constant == b->constant ? 0 : 1;
+    case mps_variable_term: return a->variable == b->variable ? 0 : 1;
+    case mps_abstraction_term:
+      if (a->count != b->count) return 1;
+      for (std::uint32_t i = 0; i < a->count; ++i) {
+        if (a->variables[i] != b->variables[i]) return 1;
+      }
+      return mps_compare_terms_ignore_annot(a->body, b->body);
+    case mps_application_term:
+      if (a->count != b->count) return 1;
+      for (std::uint32_t i = 0; i < a->count; ++i) {
+        if (mps_compare_terms_ignore_annot(a->operands[i], b->operands[i]) != 0) return 1;
+      }
+      return 0;
+  }
+  return 1;
+}
+
+void mps_delete_term(_ir_context* ir, term_node* t) {
+  if (t == nullptr) return;
+  switch (mps_kind(t)) {
+    case mps_constant_term:
+      ut_mem_free(ir->memory, t->text);
+      mps_delete_constant(ir->types, t->constant);
+      break;
+    case mps_variable_term: mps_delete_variable(ir, t->variable); break;
+    case mps_abstraction_term:
+      for (std::uint32_t i = t->count; i-- > 0;) mps_delete_variable(ir, t->variables[i]);
+      give_array(ir, t->variables, variables_capacity(t->count));
+      break;
+    case mps_application_term: give_array(ir, t->operands, t->capacity); break;
+  }
+  free_term(ir, t);
+}
+
+void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
+  // Without recursion, so that no depth of term can exhaust the stack: the
+  // terms still to delete form a list threaded through their parent links,
+  // which nothing reads once their parent is going.
+  if (t == nullptr) return;
+  t->parent = nullptr;
+  term_node* pending = t;
+  while (pending != nullptr) {
+    term_node* n = pending;
+    pending = n->parent;
+    auto push = [&pending](term_node* child) {
+      if (child == nullptr) return;
+      child->parent = pending;
+      pending = child;
+    };
+    if (mps_is_application(n)) {
+      for (std::uint32_t i = n->count; i-- > 0;) push(n->operands[i]);
+    } else if (mps_is_abstraction(n)) {
+      push(n->body);
+    }
+    mps_delete_term(ir, n);
+  }
+}
+
+int mps_int_from_term(const term_node* t) {
+  if (!mps_is_constant_term(t)) return 0;
+  const _constant* c = t->constant;
+  switch (c->type->code) {
+    case mps_code_int: return c->value.int_value;
+    case mps_code_boolean: return c->value.bool_value ? 1 : 0;
+    case mps_code_double: {
+      const double d = c->value.double_value;
+      if (!(d > -2147483649.0 && d < 2147483648.0)) return d > 0 ? 2147483647 : (d < 0 ? -2147483647 - 1 : 0);
+      return static_cast<int>(d);
+    }
+    default: return 0;
+  }
+}
+
+void mps_column_major_sort_list(void** items, unsigned int m, unsigned int n) {
+  // In place: the item at row-major index k = i*n + j belongs at j*m + i.
+  // Each cycle of that permutation is walked once, from its smallest index.
+  const std::size_t total = std::size_t{m} * n;
+  if (m <= 1 || n <= 1) return;
+  auto target = [m, n](std::size_t k) { return (k % n) * m + k / n; };
+  for (std::size_t start = 1; start + 1 < total; ++start) {
+    std::size_t k = target(start);
+    while (k > start) k = target(k);
+    if (k < start) continue;  // this cycle was moved from a smaller index
+    void* carried = items[start];
+    k = start;
+    do {
+      const std::size_t next = target(k);
+      void* displaced = items[next];
+      items[next] = carried;
+      carried = displaced;
+      k = next;
+    } while (k != start);
+  }
+}

@@ -1,0 +1,241 @@
+// Terms: references, parent links, growth, clones, comparison, replacement,
+// deletion and lists.
+#include <functional>
+#include <vector>
+
+#include "ir_fixture.h"
+
+namespace {
+
+class Terms : public IrTest {};
+
+TEST_F(Terms, TermsHoldReferencesOfTheirOwn) {
+  _constant* c = mps_new_int_constant(&w.common, 5);
+  variable_node* x = w.variable("x");
+  term_node* ct = mps_new_constant_term(&w.ir, 3, c);
+  term_node* vt = w.v(x, 4);
+  w.drop(c);
+  w.drop(x);
+  EXPECT_EQ(ct->constant->value.int_value, 5);
+  EXPECT_STREQ(vt->variable->name, "x");
+  EXPECT_EQ(mps_kind(ct), mps_constant_term);
+  EXPECT_EQ(mps_kind(vt), mps_variable_term);
+  EXPECT_EQ(mps_position(vt), 4u);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 1);
+  w.drop(ct);
+  w.drop(vt);
+}
+
+TEST_F(Terms, PositionsKeepThirtyBitsAndClampLargerOnes) {
+  const unsigned long cases[][2] = {{0, 0}, {12, 12}, {0x3FFFFFFF, 0x3FFFFFFF}, {0x40000000, 0x3FFFFFFF},
+                                    {0xFFFFFFFFFFul, 0x3FFFFFFF}};
+  for (const auto& k : cases) {
+    term_node* t = w.app(mps_common::nop, {}, k[0]);
+    EXPECT_EQ(mps_position(t), k[1]) << k[0];
+    EXPECT_EQ(mps_kind(t), mps_application_term);
+    mps_set_position(t, k[0] + 1);
+    EXPECT_EQ(mps_kind(t), mps_application_term) << "the kind survives a new position";
+    w.drop(t);
+  }
+}
+
+TEST_F(Terms, AppendingSetsParentsAndGrowsWithoutReordering) {
+  term_node* app = mps_new_protected_application(&w.ir, 0, 1, w.s("f"));
+  EXPECT_EQ(mps_head(app)->parent, app);
+  std::vector<term_node*> appended;
+  for (int k = 0; k < 100; ++k) {
+    appended.push_back(w.i(k));
+    mps_append_operand(&w.ir, app, appended.back());
+  }
+  ASSERT_EQ(mps_operand_count(app), 101u);
+  EXPECT_GE(app->capacity, 101u);
+  for (int k = 0; k < 100; ++k) {
+    EXPECT_EQ(mps_operand(app, k + 1), appended[k]);
+    EXPECT_EQ(appended[k]->parent, app);
+  }
+  // Operands given at once are linked the same way; empty slots stay empty.
+  term_node* two = mps_new_application(&w.ir, 9, w.s("g"), {w.i(1), nullptr});
+  EXPECT_EQ(w.print(two), "('g' 1 _)");
+  EXPECT_EQ(mps_operand(two, 1)->parent, two);
+  term_node* body = w.i(2);
+  variable_node* x = w.variable("x");
+  term_node* lambda = mps_new_abstraction(&w.ir, 0, 1, &x, body);
+  EXPECT_EQ(body->parent, lambda);
+  w.drop(app);
+  w.drop(two);
+  w.drop(lambda);
+}
+
+TEST_F(Terms, ACloneComparesEqualAndSharesVariablesAndConstants) {
+  variable_node* x = w.variable("x");
+  variable_node* y = w.variable("y");
+  variable_node* bound[] = {mps_copy_variable(&w.ir, x), mps_copy_variable(&w.ir, y)};
+  term_node* t = mps_new_abstraction(
+      &w.ir, 1, 2, bound, w.app(mps_builtin::assign, {w.v(y, 5), w.app(mps_common::at, {w.v(x, 6)}, 6)}, 5));
+  term_node* copy = mps_clone_term(&w.ir, t);
+  EXPECT_NE(copy, t);
+  EXPECT_EQ(copy->parent, nullptr);
+  EXPECT_EQ(mps_compare_terms_ignore_annot(t, copy), 0);
+  EXPECT_EQ(w.print(copy, mps_unparse_positions), w.print(t, mps_unparse_positions));
+  EXPECT_EQ(copy->variables[0], x);
+  EXPECT_EQ(copy->body->operands[0]->constant, t->body->operands[0]->constant);
+  EXPECT_EQ(copy->body->parent, copy);
+  w.drop(t);  // the clone stands alone
+  EXPECT_EQ(w.print(copy), "(lambda (x y) (= y (@ x)))");
+  w.drop(copy);
+  w.drop(x);
+  w.drop(y);
+}
+
+TEST_F(Terms, ComparisonSeesShapesConstantsAndVariablesButNotPositions) {
+  variable_node* x = w.variable("x");
+  variable_node* other_x = w.variable("x");
+  auto base = [&] { return w.app(mps_builtin::assign, {w.v(x), w.i(1)}, 0); };
+  struct Case {
+    const char* what;
+    std::function<term_node*()> make;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"positions differ", [&] { return w.app(mps_builtin::assign, {w.v(x, 8), w.i(1, 9)}, 7); }, true},
+      {"another constant", [&] { return w.app(mps_builtin::assign, {w.v(x), w.i(2)}, 0); }, false},
+      {"int and double", [&] { return w.app(mps_builtin::assign, {w.v(x), w.d(1)}, 0); }, false},
+      {"another variable of the same name", [&] { return w.app(mps_builtin::assign, {w.v(other_x), w.i(1)}, 0); },
+       false},
+      {"another head", [&] { return w.app(mps_builtin::assign_ans, {w.v(x), w.i(1)}, 0); }, false},
+      {"one operand more", [&] { return w.app(mps_builtin::assign, {w.v(x), w.i(1), w.i(1)}, 0); }, false},
+  };
+  term_node* b = base();
+  for (const Case& k : cases) {
+    term_node* t = k.make();
+    EXPECT_EQ(mps_compare_terms_ignore_annot(b, t) == 0, k.equal) << k.what;
+    w.drop(t);
+  }
+  // Source texts are annotations and are ignored too.
+  _annotation_table* table = mps_new_source_strings_annotation_table(&w.ir);
+  term_node* written = w.app(mps_builtin::assign, {w.v(x), w.i(1)}, 0);
+  mps_set_constant_string_annotation(&w.ir, table, written->operands[2],
+                                     mps_new_constant_annotation_from_string(w.memory, "1.0"));
+  EXPECT_EQ(mps_compare_terms_ignore_annot(b, written), 0);
+  mps_delete_annotation_table(&w.ir, table);
+  w.drop(written);
+  w.drop(b);
+  w.drop(x);
+  w.drop(other_x);
+}
+
+TEST_F(Terms, ReplacementDetachesTheOldTermAndLeavesItAlive) {
+  term_node* old = w.i(1);
+  term_node* app = w.app(mps_builtin::horzcat, {w.i(0), old});
+  term_node* repl = w.i(2);
+  mps_replace_term(&w.ir, old, repl);
+  EXPECT_EQ(w.print(app), "(horzcat 0 2)");
+  EXPECT_EQ(repl->parent, app);
+  EXPECT_EQ(old->parent, nullptr);
+  EXPECT_EQ(w.print(old), "1");
+  w.drop(old);
+  // In an abstraction's body.
+  term_node* body = w.i(3);
+  term_node* lambda = mps_new_abstraction(&w.ir, 0, 0, nullptr, body);
+  term_node* new_body = w.i(4);
+  mps_replace_term(&w.ir, body, new_body);
+  EXPECT_EQ(w.print(lambda), "(lambda () 4)");
+  EXPECT_EQ(new_body->parent, lambda);
+  EXPECT_EQ(body->parent, nullptr);
+  w.drop(body);
+  // A constant or a variable replaced in its term: the term holds the new one.
+  _constant* nine = mps_new_int_constant(&w.common, 9);
+  mps_replace_constant_in_constant_term(&w.ir, repl, nine);
+  w.drop(nine);
+  EXPECT_EQ(w.print(app), "(horzcat 0 9)");
+  variable_node* a = w.variable("a");
+  variable_node* b = w.variable("b");
+  term_node* vt = w.v(a);
+  mps_replace_variable_in_variable_term(&w.ir, vt, b);
+  w.drop(a);
+  w.drop(b);
+  EXPECT_EQ(w.print(vt), "b");
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 1);
+  for (term_node* t : {app, lambda, vt}) w.drop(t);
+}
+
+TEST_F(Terms, DeletingTheNodeAloneLeavesItsOperands) {
+  term_node* head = w.s("f");
+  term_node* a = w.i(1);
+  term_node* b = w.i(2);
+  term_node* app = mps_new_application(&w.ir, 0, head, {a, b});
+  mps_delete_term(&w.ir, app);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 3);
+  for (term_node* t : {head, a, b}) w.drop(t);
+  variable_node* x = w.variable("x");
+  term_node* body = w.v(x);
+  term_node* lambda = mps_new_abstraction(&w.ir, 0, 1, &x, body);
+  mps_delete_term(&w.ir, lambda);  // releases the bound reference, not the body
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 1);
+  w.drop(body);
+}
+
+TEST_F(Terms, DeletionOfAVeryDeepTermNeedsNoRecursion) {
+  term_node* t = w.i(0);
+  for (int k = 0; k < 200000; ++k) t = w.app(mps_common::at, {t});
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 400001);
+  w.drop(t);
+}
+
+TEST_F(Terms, ListsGrowInOrderAndReleaseWhatTheyCount) {
+  _term_list terms;
+  _variable_list variables;
+  mps_initialize_term_list(&w.ir, &terms, 1);
+  mps_initialize_variable_list(&w.ir, &variables, 0);
+  const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  for (int k = 0; k < 10; ++k) {
+    mps_grow_fill_term_list(&w.ir, &terms, w.i(k));
+    mps_fill_variable_list(&w.ir, &variables, w.variable(names[k]));
+  }
+  EXPECT_EQ(mps_unparse_term_list_text(&w.type_io, &terms), "[0 1 2 3 4 5 6 7 8 9]");
+  EXPECT_EQ(mps_unparse_variable_list_text(&variables), "[a b c d e f g h i j]");
+  // A member handed on before deletion: the count says what the list still owns.
+  term_node* kept = terms.terms[9];
+  terms.count = 9;
+  mps_delete_term_list(&w.ir, &terms);
+  mps_delete_variable_list(&w.ir, &variables);
+  EXPECT_EQ(terms.count, 0u);
+  EXPECT_EQ(terms.terms, nullptr);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 1);
+  w.drop(kept);
+  _term_list* own = mps_new_term_list(&w.ir, 2);
+  mps_fill_term_list(&w.ir, own, w.i(1));
+  mps_mem_delete_term_list_CPP(&w.ir, own);
+}
+
+TEST_F(Terms, IntsAreReadFromConstantTerms) {
+  struct Case {
+    term_node* t;
+    int value;
+  };
+  const Case cases[] = {{w.i(-7), -7}, {w.d(3.9), 3}, {w.d(-1e20), -2147483647 - 1},
+                        {mps_make_bool_constant_term(&w.common, 0, true), 1}, {w.s("x"), 0}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(mps_int_from_term(k.t), k.value) << w.print(k.t);
+    w.drop(k.t);
+  }
+}
+
+TEST_F(Terms, RowsBecomeColumnsInPlace) {
+  for (unsigned m = 1; m <= 5; ++m) {
+    for (unsigned n = 1; n <= 5; ++n) {
+      std::vector<int> values(m * n);
+      std::vector<void*> items(m * n);
+      for (unsigned k = 0; k < m * n; ++k) {
+        values[k] = static_cast<int>(k);
+        items[k] = &values[k];
+      }
+      mps_column_major_sort_list(items.data(), m, n);
+      for (unsigned i = 0; i < m; ++i) {
+        for (unsigned j = 0; j < n; ++j) EXPECT_EQ(items[j * m + i], &values[i * n + j]) << m << "x" << n;
+      }
+    }
+  }
+}
+
+}  // namespace
