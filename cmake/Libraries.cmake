@@ -84,7 +84,11 @@ function(mfe_host_library name)
   add_library(host_${name} SHARED ${sources})
   set_target_properties(host_${name} PROPERTIES OUTPUT_NAME mfehost_${name})
   # Each links every host library it calls: a missing one fails its link.
-  target_link_options(host_${name} PRIVATE -Wl,--no-undefined)
+  # Under clang's sanitizers a shared library leaves the sanitizer runtime's
+  # symbols to the program that loads it, so the check is off there.
+  if(NOT (MFE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(host_${name} PRIVATE -Wl,--no-undefined)
+  endif()
   target_link_libraries(host_${name} PUBLIC mfe_include_roots ${ARG_EXTERNAL})
   foreach(dep IN LISTS ARG_USES)
     target_link_libraries(host_${name} PUBLIC host_${dep})

@@ -32,17 +32,11 @@ mxArray_tag* copy_array(const mxArray_tag* a) {
   return nullptr;
 }
 
-// The array constant of a new host array; the array is destroyed on failure.
-_constant* constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array) {
-  try {
-    return mps_create_mxarray_constant(builtins, array);
-  } catch (...) {
-    mxDestroyArray(array);
-    throw;
-  }
-}
-
 }  // namespace
+
+_constant* mps_detail::constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array) {
+  return or_undo([&] { return mps_create_mxarray_constant(builtins, array); }, [&] { mxDestroyArray(array); });
+}
 
 _constant* mps_create_mxarray_constant(_common_context_M_builtin* builtins, mxArray_tag* array) {
   _type_context* types = builtins->common->types;
@@ -117,30 +111,15 @@ _constant* mps_call_constant_mxarray_function_constant(term_node** result, _comm
   _ir_context* ir = common->ir;
   *result = nullptr;
   // The call as it stands: the host here evaluates no function.
-  term_node* head = mps_new_constant_term(ir, position, function);
-  term_node* call;
-  try {
-    call = mps_new_protected_application(ir, position, count, head);
-  } catch (...) {
-    mps_delete_term(ir, head);
-    throw;
-  }
-  try {
-    for (unsigned int i = 0; i < count; ++i) {
-      _constant* c = constant_of_new_array(builtins, copy_array(values[i]));
-      term_node* operand;
-      try {
-        operand = mps_make_constant_reference_term(common, position, c);
-      } catch (...) {
-        mps_delete_constant(common->types, c);
-        throw;
-      }
-      mps_append_operand(ir, call, operand);
-    }
-  } catch (...) {
-    mps_delete_term_recursively(ir, call);
-    throw;
-  }
+  term_node* call = new_constant_shell(ir, position, function, count);
+  or_undo(
+      [&] {
+        for (unsigned int i = 0; i < count; ++i) {  // within the room
+          _constant* c = constant_of_new_array(builtins, copy_array(values[i]));
+          mps_append_operand(ir, call, term_of_new_constant(common, position, c));
+        }
+      },
+      [&] { mps_delete_term_recursively(ir, call); });
   *result = call;
   return nullptr;
 }
@@ -150,19 +129,15 @@ term_node* mps_generate_error_term_from_code(_common_context_M_builtin* builtins
                                              std::uint32_t legacy_code, int) {
   _common_context* common = builtins->common;
   term_node* id = mps_make_constant_string_term(common, position, message_id);
-  term_node* code;
-  try {
-    code = mps_make_int_term(common, position, static_cast<std::int32_t>(legacy_code));
-  } catch (...) {
-    mps_delete_term(common->ir, id);
-    throw;
-  }
-  try {
-    return mps_new_constant_application_constant(common, position, mps_common_constant(common, mps_common::error),
-                                                 {id, code});
-  } catch (...) {
-    mps_delete_term(common->ir, id);
-    mps_delete_term(common->ir, code);
-    throw;
-  }
+  term_node* code = or_undo([&] { return mps_make_int_term(common, position, static_cast<std::int32_t>(legacy_code)); },
+                            [&] { mps_delete_term(common->ir, id); });
+  return or_undo(
+      [&] {
+        return mps_new_constant_application_constant(common, position, mps_common_constant(common, mps_common::error),
+                                                     {id, code});
+      },
+      [&] {
+        mps_delete_term(common->ir, id);
+        mps_delete_term(common->ir, code);
+      });
 }

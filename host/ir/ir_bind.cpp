@@ -33,14 +33,8 @@ struct pending {
 
 // An application of a builtin with room for `room` operands.
 term_node* shell(_common_context_M_builtin* builtins, unsigned long position, mps_builtin entry, int room) {
-  _ir_context* ir = builtins->common->ir;
-  term_node* head = mps_new_constant_term(ir, position, mps_builtin_constant(builtins, entry));
-  try {
-    return mps_new_protected_application(ir, position, room < 0 ? 0 : room, head);
-  } catch (...) {
-    mps_delete_term(ir, head);
-    throw;
-  }
+  return new_constant_shell(builtins->common->ir, position, mps_builtin_constant(builtins, entry),
+                            room < 0 ? 0 : room);
 }
 
 term_node* result_list(_common_context_M_builtin* builtins, unsigned long position, int count, term_node** terms) {
@@ -57,13 +51,12 @@ term_node* output_operand(_common_context_M_builtin* builtins, unsigned long pos
   if (targets == nullptr) {
     if (output_count <= 1) return nullptr;
     term_node* n = mps_make_int_term(common, position, output_count);
-    try {
-      return mps_new_constant_application_M_builtin_constant(
-          builtins, position, mps_builtin_constant(builtins, mps_builtin::result_count), 1, &n);
-    } catch (...) {
-      mps_delete_term(ir, n);
-      throw;
-    }
+    return or_undo(
+        [&] {
+          return mps_new_constant_application_M_builtin_constant(
+              builtins, position, mps_builtin_constant(builtins, mps_builtin::result_count), 1, &n);
+        },
+        [&] { mps_delete_term(ir, n); });
   }
   const unsigned long first = output_count > 0 && targets[0] != nullptr ? mps_position(targets[0]) : position;
   if (markers == nullptr) return result_list(builtins, first, output_count, targets);
@@ -93,14 +86,9 @@ term_node* mps_bind_application_M(_common_context_M_builtin* builtins, std::uint
   const bool with_outputs = targets != nullptr || output_count > 1;
   term_node* bound = mps_new_protected_application(ir, position, count + (with_outputs ? 1 : 0), nullptr);
   if (with_outputs) {
-    term_node* outputs;
-    try {
-      outputs = output_operand(builtins, position, output_count, targets, markers);
-    } catch (...) {
-      mps_delete_term(ir, bound);
-      throw;
-    }
-    mps_put_operand(bound, 1, outputs);
+    mps_put_operand(bound, 1,
+                    or_undo([&] { return output_operand(builtins, position, output_count, targets, markers); },
+                            [&] { mps_delete_term(ir, bound); }));
     bound->count = 2;
   }
   // Nothing can fail from here on: the room is reserved.

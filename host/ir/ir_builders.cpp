@@ -15,18 +15,6 @@ using namespace mps_detail;
 
 namespace {
 
-// The application at `position` of a constant term of `head` to the operands.
-term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
-                 term_node* const* operands) {
-  term_node* h = mps_new_constant_term(ir, position, head);
-  try {
-    return mps_new_application(ir, position, h, count, operands);
-  } catch (...) {
-    mps_delete_term(ir, h);
-    throw;
-  }
-}
-
 // A constant term that takes the caller's reference to `c`.
 term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c) {
   term_node* t = new_term(ir, mps_constant_term, position);
@@ -34,7 +22,36 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
   return t;
 }
 
+// The application at `position` of a constant term of `head` to the operands.
+term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
+                 term_node* const* operands) {
+  term_node* h = mps_new_constant_term(ir, position, head);
+  return or_undo([&] { return mps_new_application(ir, position, h, count, operands); },
+                 [&] { mps_delete_term(ir, h); });
+}
+
+// A constant term of a new constant made by `make`, which returns one reference.
+template <class Make>
+term_node* new_constant_term(_common_context* common, unsigned long position, Make make) {
+  return term_of_new_constant(common, position, make());
+}
+
 }  // namespace
+
+namespace mps_detail {
+
+term_node* new_constant_shell(_ir_context* ir, unsigned long position, _constant* head, unsigned long room) {
+  term_node* h = mps_new_constant_term(ir, position, head);
+  return or_undo([&] { return mps_new_protected_application(ir, position, room, h); },
+                 [&] { mps_delete_term(ir, h); });
+}
+
+term_node* term_of_new_constant(_common_context* common, unsigned long position, _constant* c) {
+  return or_undo([&] { return adopt_constant(common->ir, position, c); },
+                 [&] { mps_delete_constant(common->types, c); });
+}
+
+}  // namespace mps_detail
 
 // ---- Constant terms ----
 
@@ -44,13 +61,8 @@ term_node* mps_make_constant_string_term(_common_context* common, unsigned long 
 
 term_node* mps_make_constant_string_term(_common_context* common, unsigned long position, const char* text,
                                          std::size_t length) {
-  _constant* c = mps_make_constant_string(common->types, common->string_type, text, length);
-  try {
-    return adopt_constant(common->ir, position, c);
-  } catch (...) {
-    mps_delete_constant(common->types, c);
-    throw;
-  }
+  return new_constant_term(common, position,
+                           [&] { return mps_make_constant_string(common->types, common->string_type, text, length); });
 }
 
 term_node* mps_make_constant_reference_term(_common_context* common, unsigned long position, _constant* c) {
@@ -64,20 +76,6 @@ term_node* mps_make_annotated_constant_reference_term(_common_context* common, _
   mps_set_constant_string_annotation(common->ir, table, t, text);
   return t;
 }
-
-namespace {
-// A constant term of a new constant made by `make`, which returns one reference.
-template <class Make>
-term_node* new_constant_term(_common_context* common, unsigned long position, Make make) {
-  _constant* c = make();
-  try {
-    return adopt_constant(common->ir, position, c);
-  } catch (...) {
-    mps_delete_constant(common->types, c);
-    throw;
-  }
-}
-}  // namespace
 
 term_node* mps_make_int_term(_common_context* common, unsigned long position, std::int32_t value) {
   return new_constant_term(common, position, [&] { return mps_new_int_constant(common, value); });
@@ -105,12 +103,9 @@ term_node* mps_make_complex_constant_term(_common_context* common, unsigned long
 namespace {
 term_node* vector_term(_common_context* common, _annotation_table* table, unsigned long position, _constant* c,
                        _constant_string_annotation* text) {
-  try {
-    return mps_make_annotated_constant_reference_term(common, table, position, c, text);
-  } catch (...) {
-    mps_delete_constant(common->types, c);
-    throw;
-  }
+  term_node* t = term_of_new_constant(common, position, c);
+  mps_set_constant_string_annotation(common->ir, table, t, text);
+  return t;
 }
 }  // namespace
 
@@ -170,12 +165,8 @@ term_node* mps_new_constant_application(_common_context* common, unsigned long p
   if (head == nullptr) {
     _constant* symbol = mps_make_constant_string(common->types, mps_type_of_code(common->types, mps_code_name), name,
                                                  std::strlen(name));
-    try {
-      head = mps_new_named_constant(common->type_io, name, symbol);
-    } catch (...) {
-      mps_delete_constant(common->types, symbol);
-      throw;
-    }
+    head = or_undo([&] { return mps_new_named_constant(common->type_io, name, symbol); },
+                   [&] { mps_delete_constant(common->types, symbol); });
     mps_delete_constant(common->types, symbol);
   }
   return apply(common->ir, position, head, count, operands);
@@ -196,12 +187,7 @@ term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_nod
 term_node* mps_make_dereference(_common_context* common, unsigned long position, variable_node* v) {
   if (v == nullptr) return nullptr;
   term_node* read = mps_new_variable_term(common->ir, position, v);
-  try {
-    return apply(common->ir, position, mps_common_constant(common, mps_common::at), 1, &read);
-  } catch (...) {
-    mps_delete_term(common->ir, read);
-    throw;
-  }
+  return or_undo([&] { return mps_make_dereference_term(common, read); }, [&] { mps_delete_term(common->ir, read); });
 }
 
 term_node* mps_make_dereference_term(_common_context* common, term_node* t) {
@@ -255,14 +241,9 @@ term_node* mps_make_block(_ir_context* ir, unsigned long position, unsigned long
                           term_node* const* initial_values) {
   // The application first: if it cannot be made, nothing has been taken.
   term_node* block = mps_new_protected_application(ir, position, count, nullptr);
-  term_node* lambda;
-  try {
-    lambda = mps_new_abstraction(ir, abstraction_position, count, variables, body);
-  } catch (...) {
-    mps_delete_term(ir, block);
-    throw;
-  }
-  mps_put_operand(block, 0, lambda);
+  mps_put_operand(block, 0,
+                  or_undo([&] { return mps_new_abstraction(ir, abstraction_position, count, variables, body); },
+                          [&] { mps_delete_term(ir, block); }));
   for (unsigned long i = 0; i < count; ++i) mps_put_operand(block, i + 1, initial_values[i]);
   block->count = static_cast<std::uint32_t>(count + 1);
   return block;
@@ -275,10 +256,5 @@ term_node* mps_make_new(_common_context* common, term_node* t) {
 term_node* mps_make_new_UNASSIGNED_mxArray(_common_context_M_builtin* builtins, unsigned long position) {
   _ir_context* ir = builtins->common->ir;
   term_node* unassigned = mps_new_constant_term(ir, position, mps_builtin_constant(builtins, mps_builtin::unassigned));
-  try {
-    return mps_make_new(builtins->common, unassigned);
-  } catch (...) {
-    mps_delete_term(ir, unassigned);
-    throw;
-  }
+  return or_undo([&] { return mps_make_new(builtins->common, unassigned); }, [&] { mps_delete_term(ir, unassigned); });
 }

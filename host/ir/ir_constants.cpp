@@ -11,24 +11,6 @@ using namespace mps_detail;
 
 namespace {
 
-struct standard_row {
-  const char* name;
-  mps_type_code code;
-};
-constexpr standard_row kStandardTypes[] = {
-#define MPS_TYPE(ctx, n, id, name, code) {name, code},
-#define MPS_BUILTIN(ctx, n, id, name, outs)
-#define MPS_VALUE(ctx, n, id, name)
-#define MPS_NAME(ctx, n, id, text)
-#define MPS_TABLE(ctx, n, id, name)
-#include <ir/ir_registry.def>
-#undef MPS_TYPE
-#undef MPS_BUILTIN
-#undef MPS_VALUE
-#undef MPS_NAME
-#undef MPS_TABLE
-};
-static_assert(std::size(kStandardTypes) == static_cast<unsigned>(mps_standard_type::count));
 
 // Copies the value at `value` into the probe, without taking storage yet.
 void read_value(_constant& probe, const void* value) {
@@ -112,11 +94,15 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
   *c = probe;
   c->references = 1;
   c->pinned = 0;
+  bool owns_storage = false;  // until then the value's storage is the caller's
   try {
-    if (copy_storage) own_value(types->memory, *c);
+    if (copy_storage) {
+      own_value(types->memory, *c);
+      owns_storage = true;
+    }
     add_constant(types->memory, s, c);
   } catch (...) {
-    if (copy_storage) free_constant_storage(types->memory, c);
+    if (owns_storage) free_constant_storage(types->memory, c);
     s.constants.give(c);
     throw;
   }
@@ -186,9 +172,7 @@ void mps_initialize_type_context(_type_context* types, _memory_context* memory) 
   *types = _type_context{memory, nullptr};
   auto* s = static_cast<mps_type_state*>(allocate(memory, sizeof(mps_type_state)));
   new (s) mps_type_state{};
-  for (unsigned i = 0; i < std::size(kStandardTypes); ++i) {
-    s->standard[i] = _type{kStandardTypes[i].code, 0, 0, kStandardTypes[i].name};
-  }
+  fill_standard_types(s->standard);
   s->constants.init(memory, sizeof(_constant));
   s->types.init(memory, sizeof(_type));
   types->state = s;

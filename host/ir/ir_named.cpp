@@ -50,12 +50,10 @@ _constant* insert_named(_type_io_context* type_io, const char* name, _constant* 
     key = copy;
   }
   const named_entry entry{c, copy_name};
-  try {
-    ut_ghash_insert(&table(type_io), &key, &entry);
-  } catch (...) {
-    if (copy_name) ut_mem_free(type_io->memory, const_cast<char*>(key));
-    throw;
-  }
+  or_undo([&] { ut_ghash_insert(&table(type_io), &key, &entry); },
+          [&] {
+            if (copy_name) ut_mem_free(type_io->memory, const_cast<char*>(key));
+          });
   hold_constant(c);
   return c;
 }

@@ -77,12 +77,8 @@ _constant* mps_parse_orvant_real(_type_io_context* type_io, const char** text, s
   const double value = n != 0 ? number_value(start, n) : 0.0;
   _constant* c = mps_new_constant(type_io->types, type, &value);
   if (annotation != nullptr) {
-    try {
-      *annotation = mps_new_constant_annotation_from_string(type_io->memory, n != 0 ? start : "", n);
-    } catch (...) {
-      mps_delete_constant(type_io->types, c);
-      throw;
-    }
+    *annotation = or_undo([&] { return mps_new_constant_annotation_from_string(type_io->memory, start, n); },
+                          [&] { mps_delete_constant(type_io->types, c); });
   }
   if (start != nullptr) *text = start + n;
   return c;
@@ -115,12 +111,7 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   } else {
     array = mx::mxCreateStringFromNChars_UTF16(chars.data(), chars.size());
   }
-  try {
-    return mps_create_mxarray_constant(builtins, array);
-  } catch (...) {
-    mxDestroyArray(array);
-    throw;
-  }
+  return constant_of_new_array(builtins, array);
 }
 
 template _constant* mps_parse_orvant_string_to_array<char>(_common_context_M_builtin*, const char*, std::size_t);

@@ -17,6 +17,18 @@ namespace mps_detail {
 // A block from the memory context; raises instead of returning null.
 void* allocate(_memory_context* memory, std::size_t size);
 
+// Runs `make` and returns what it gives; when it throws, runs `undo` first
+// (giving back what was made for it) and lets the exception go on.
+template <class Make, class Undo>
+auto or_undo(Make&& make, Undo&& undo) -> decltype(make()) {
+  try {
+    return make();
+  } catch (...) {
+    undo();
+    throw;
+  }
+}
+
 class fixed_pool {
  public:
   void init(_memory_context* memory, std::size_t object_size);

@@ -23,15 +23,21 @@ struct registry_row {
   row_kind kind;
   const char* name;
   int outputs;                      // builtins
-  mps_standard_type type;           // types
+  mps_standard_type type;           // types: which standard type
+  mps_type_code code;               // types: its code
 };
 
 constexpr registry_row kRows[] = {
-#define MPS_TYPE(ctx, n, id, name, code) {row_context::ctx, n, row_kind::type, name, 0, mps_standard_type::ctx##_##id},
-#define MPS_BUILTIN(ctx, n, id, name, outs) {row_context::ctx, n, row_kind::builtin, name, outs, mps_standard_type::count},
-#define MPS_VALUE(ctx, n, id, name) {row_context::ctx, n, row_kind::value, name, 0, mps_standard_type::count},
-#define MPS_NAME(ctx, n, id, text) {row_context::ctx, n, row_kind::name, text, 0, mps_standard_type::count},
-#define MPS_TABLE(ctx, n, id, name) {row_context::ctx, n, row_kind::table, name, 0, mps_standard_type::count},
+#define MPS_TYPE(ctx, n, id, name, code) \
+  {row_context::ctx, n, row_kind::type, name, 0, mps_standard_type::ctx##_##id, code},
+#define MPS_BUILTIN(ctx, n, id, name, outs) \
+  {row_context::ctx, n, row_kind::builtin, name, outs, mps_standard_type::count, mps_code_none},
+#define MPS_VALUE(ctx, n, id, name) \
+  {row_context::ctx, n, row_kind::value, name, 0, mps_standard_type::count, mps_code_none},
+#define MPS_NAME(ctx, n, id, text) \
+  {row_context::ctx, n, row_kind::name, text, 0, mps_standard_type::count, mps_code_none},
+#define MPS_TABLE(ctx, n, id, name) \
+  {row_context::ctx, n, row_kind::table, name, 0, mps_standard_type::count, mps_code_none},
 #include <ir/ir_registry.def>
 #undef MPS_TYPE
 #undef MPS_BUILTIN
@@ -169,6 +175,12 @@ void initialize_common(_common_context* common, _type_io_context* type_io, _type
 }  // namespace
 
 namespace mps_detail {
+void fill_standard_types(_type* standard) {
+  for (const registry_row& row : kRows) {
+    if (row.kind == row_kind::type) standard[static_cast<unsigned>(row.type)] = _type{row.code, 0, 0, row.name};
+  }
+}
+
 const mps_builtin_signature* builtin_signature_table() { return kSignatures.rows; }
 std::uint32_t builtin_signature_count() { return kBuiltinCount; }
 }  // namespace mps_detail

@@ -90,6 +90,17 @@ inline void count_reference(_type_context* types, long delta) { types->state->ou
 term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position);
 void free_term(_ir_context* ir, term_node* t);
 
+// An application of a constant term of `head` (its own reference) with
+// room for `room` operands and none yet.
+term_node* new_constant_shell(_ir_context* ir, unsigned long position, _constant* head, unsigned long room);
+// A constant term that takes the caller's reference to a constant made for
+// it; when the term cannot be made, that reference is released.
+term_node* term_of_new_constant(_common_context* common, unsigned long position, _constant* c);
+
+// The array constant of a new host array; the array is destroyed when the
+// constant cannot be made.
+_constant* constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array);
+
 // The IR context's arrays of pointers.
 template <class T>
 T** take_array(_ir_context* ir, std::uint32_t wanted, std::uint32_t* capacity) {
@@ -106,6 +117,9 @@ inline std::uint32_t variables_capacity(std::uint32_t count) { return pointer_ar
 // pinned reference); unregister removes the name when it holds `c`.
 void register_named_constant(_type_io_context* type_io, const char* name, _constant* c);
 void unregister_named_constant(_type_io_context* type_io, const char* name, const _constant* c);
+
+// Gives each standard type its code and name, from the registry's rows.
+void fill_standard_types(_type* standard);
 
 // The signature table of every builtin of the registry, by builtin number.
 const mps_builtin_signature* builtin_signature_table();

@@ -52,13 +52,8 @@ term_node* mps_new_protected_application(_ir_context* ir, unsigned long position
                                          term_node* head) {
   std::uint32_t capacity = 0;
   term_node** operands = take_array<term_node>(ir, entries_for(room), &capacity);
-  term_node* t;
-  try {
-    t = new_term(ir, mps_application_term, position);
-  } catch (...) {
-    give_array(ir, operands, capacity);
-    throw;
-  }
+  term_node* t = or_undo([&] { return new_term(ir, mps_application_term, position); },
+                         [&] { give_array(ir, operands, capacity); });
   t->operands = operands;
   t->capacity = capacity;
   t->count = 1;
@@ -103,13 +98,8 @@ term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned
   variable_node** bound = nullptr;
   std::uint32_t capacity = 0;
   if (count != 0) bound = take_array<variable_node>(ir, static_cast<std::uint32_t>(count), &capacity);
-  term_node* t;
-  try {
-    t = new_term(ir, mps_abstraction_term, position);
-  } catch (...) {
-    give_array(ir, bound, capacity);
-    throw;
-  }
+  term_node* t = or_undo([&] { return new_term(ir, mps_abstraction_term, position); },
+                         [&] { give_array(ir, bound, capacity); });
   if (count != 0) std::memcpy(bound, variables, sizeof(variable_node*) * count);
   t->variables = bound;
   t->count = static_cast<std::uint32_t>(count);
@@ -124,42 +114,29 @@ term_node* mps_clone_term(_ir_context* ir, const term_node* t) {
   switch (mps_kind(t)) {
     case mps_constant_term: {
       term_node* copy = mps_new_constant_term(ir, position, t->constant);
-      if (t->text != nullptr) {
-        try {
-          copy->text = mps_really_copy_constant_string_annotation(ir->memory, t->text);
-        } catch (...) {
-          mps_delete_term(ir, copy);
-          throw;
-        }
-      }
+      copy->text = or_undo([&] { return mps_really_copy_constant_string_annotation(ir->memory, t->text); },
+                           [&] { mps_delete_term(ir, copy); });
       return copy;
     }
     case mps_variable_term: return mps_new_variable_term(ir, position, t->variable);
     case mps_abstraction_term: {
       term_node* body = mps_clone_term(ir, t->body);
-      term_node* copy;
-      try {
-        copy = mps_new_abstraction(ir, position, t->count, t->variables, body);
-      } catch (...) {
-        mps_delete_term_recursively(ir, body);
-        throw;
-      }
+      term_node* copy = or_undo([&] { return mps_new_abstraction(ir, position, t->count, t->variables, body); },
+                                [&] { mps_delete_term_recursively(ir, body); });
       for (std::uint32_t i = 0; i < t->count; ++i) mps_copy_variable(ir, t->variables[i]);
       return copy;
     }
     case mps_application_term: {
       term_node* copy = mps_new_protected_application(ir, position, t->count - 1, nullptr);
-      try {
-        mps_put_operand(copy, 0, mps_clone_term(ir, t->operands[0]));
-        for (std::uint32_t i = 1; i < t->count; ++i) {
-          term_node* operand = mps_clone_term(ir, t->operands[i]);
-          mps_put_operand(copy, i, operand);
-          copy->count = i + 1;
-        }
-      } catch (...) {
-        mps_delete_term_recursively(ir, copy);
-        throw;
-      }
+      or_undo(
+          [&] {
+            mps_put_operand(copy, 0, mps_clone_term(ir, t->operands[0]));
+            for (std::uint32_t i = 1; i < t->count; ++i) {
+              mps_put_operand(copy, i, mps_clone_term(ir, t->operands[i]));
+              copy->count = i + 1;
+            }
+          },
+          [&] { mps_delete_term_recursively(ir, copy); });
       return copy;
     }
   }

@@ -185,7 +185,6 @@ class printer {
 
   std::string& text() { return out_; }
 
- private:
   void meet(const variable_node* v) {
     if (numbers_.count(v) != 0) return;
     const std::string_view name(v->name != nullptr ? v->name : "");
@@ -196,6 +195,8 @@ class printer {
       for (std::size_t i = 0; i < same.size(); ++i) numbers_[same[i]] = static_cast<int>(i + 1);
     }
   }
+
+ private:
 
   const _type_io_context* type_io_;
   unsigned options_;
@@ -221,30 +222,35 @@ std::string mps_unparse_constant_text(const _type_io_context* type_io, const _co
   return out;
 }
 
-std::string mps_unparse_term_list_text(const _type_io_context* type_io, const _term_list* list, unsigned options) {
-  printer p(type_io, options & ~mps_unparse_newline);
-  for (std::uint32_t i = 0; i < list->count; ++i) p.collect(list->terms[i]);
+namespace {
+// "[a b ...]": the `count` items that `item(p, i)` prints, one numbering for all.
+template <class Collect, class Item>
+std::string bracketed(printer& p, std::uint32_t count, Collect collect, Item item, unsigned options) {
+  for (std::uint32_t i = 0; i < count; ++i) collect(p, i);
   std::string& out = p.text();
   out += '[';
-  for (std::uint32_t i = 0; i < list->count; ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     if (i != 0) out += ' ';
-    p.print(list->terms[i]);
+    item(p, i);
   }
   out += ']';
   if (options & mps_unparse_newline) out += '\n';
   return std::move(out);
 }
+}  // namespace
+
+std::string mps_unparse_term_list_text(const _type_io_context* type_io, const _term_list* list, unsigned options) {
+  printer p(type_io, options & ~mps_unparse_newline);
+  return bracketed(
+      p, list->count, [&](printer& q, std::uint32_t i) { q.collect(list->terms[i]); },
+      [&](printer& q, std::uint32_t i) { q.print(list->terms[i]); }, options);
+}
 
 std::string mps_unparse_variable_list_text(const _variable_list* list) {
   printer p(nullptr, 0);
-  std::string& out = p.text();
-  out += '[';
-  for (std::uint32_t i = 0; i < list->count; ++i) {
-    if (i != 0) out += ' ';
-    p.variable(list->variables[i]);
-  }
-  out += ']';
-  return std::move(out);
+  return bracketed(
+      p, list->count, [&](printer& q, std::uint32_t i) { q.meet(list->variables[i]); },
+      [&](printer& q, std::uint32_t i) { q.variable(list->variables[i]); }, 0);
 }
 
 void mps_unparse_term(const _ir_context*, const _type_io_context* type_io, mps_unparse_writer writer,

@@ -109,12 +109,8 @@ _M_function_annotation* mps_new_M_function_annotation(_ir_context* ir, const _ty
                                                       M_FUNCTION_TYPE function_type) {
   auto* a = static_cast<_M_function_annotation*>(allocate(ir->memory, sizeof(_M_function_annotation)));
   *a = _M_function_annotation{function_type, 0, 0, 0, nullptr, nullptr, 0};
-  try {
-    mps_set_M_function_annotation_variables(ir, a, input_count, inputs, output_count, outputs);
-  } catch (...) {
-    ut_mem_free(ir->memory, a);
-    throw;
-  }
+  or_undo([&] { mps_set_M_function_annotation_variables(ir, a, input_count, inputs, output_count, outputs); },
+          [&] { ut_mem_free(ir->memory, a); });
   return a;
 }
 
@@ -122,13 +118,8 @@ void mps_set_M_function_annotation_variables(_ir_context* ir, _M_function_annota
                                              variable_node* const* inputs, int output_count,
                                              variable_node* const* outputs) {
   variable_node** new_inputs = copy_variables(ir, input_count, inputs);
-  variable_node** new_outputs;
-  try {
-    new_outputs = copy_variables(ir, output_count, outputs);
-  } catch (...) {
-    release_variables(ir, input_count, new_inputs);
-    throw;
-  }
+  variable_node** new_outputs = or_undo([&] { return copy_variables(ir, output_count, outputs); },
+                                        [&] { release_variables(ir, input_count, new_inputs); });
   release_variables(ir, a->input_count, a->inputs);
   release_variables(ir, a->output_count, a->outputs);
   a->input_count = new_inputs != nullptr ? input_count : 0;
@@ -218,12 +209,7 @@ void mps_delete_variable_list(_ir_context* ir, _variable_list* list) {
 
 _term_list* mps_new_term_list(_ir_context* ir, unsigned long room) {
   auto* list = static_cast<_term_list*>(allocate(ir->memory, sizeof(_term_list)));
-  try {
-    mps_initialize_term_list(ir, list, room);
-  } catch (...) {
-    ut_mem_free(ir->memory, list);
-    throw;
-  }
+  or_undo([&] { mps_initialize_term_list(ir, list, room); }, [&] { ut_mem_free(ir->memory, list); });
   return list;
 }
 

@@ -25,9 +25,23 @@ TEST_F(ExportedLibrary, ExportsItsInterface) {
   ASSERT_NE(legal, nullptr);
   EXPECT_EQ(legal("a + b(1)"), 1);
   EXPECT_EQ(legal("a +"), 0);
-  for (const char* name : {"mps_makepfile", "QueryVKFcnTable_m_parser", "mfe_version", "always"}) {
+  for (const char* name : {"mps_makepfile", "QueryVKFcnTable_m_parser", "mfe_version", "always", "mpsInitOrvantParser",
+                           "mpsTermOrvantParser", "mpsGetMemContextFromHParser", "mpsTremlockGenerateParseTree",
+                           "mpsTremlockDeleteParseTree", "mpsTremlockFindTopLevelExprInString",
+                           "mpsTremlockParseDouble", "mps_initialize_tremlock_messages"}) {
     EXPECT_NE(dlsym(handle, name), nullptr) << name;
   }
+}
+
+TEST_F(ExportedLibrary, ExportsTheTranslationTemplatesOfBothWidths) {
+  for (const char* name : {"_Z28mps_new_M_front_end_contextsIcEP23_M_front_end_contexts_TIT_EP15_memory_contextP16_"
+                           "warning_context",
+                           "_Z28mps_new_M_front_end_contextsIDsEP23_M_front_end_contexts_TIT_EP15_memory_contextP16_"
+                           "warning_context"}) {
+    EXPECT_NE(dlsym(handle, name), nullptr) << name;
+  }
+  // The dispatcher is the translation's own.
+  EXPECT_EQ(dlsym(handle, "_Z12convert_nodeIcEP9term_nodeP10_M_to_IR_TIT_EP15_M_parse_tree_TIS3_E"), nullptr);
 }
 
 TEST_F(ExportedLibrary, HidesItsInternals) {

@@ -33,11 +33,6 @@ std::string fold_newlines(std::string text) {
 
 bool is_pfile_path(const std::string& path) { return mps_is_pfile_name<char>(path.c_str()); }
 
-namespace {
-
-// Prints one error line at the parser's error position. A message that
-// starts with the location prefix of that position loses it: the line gives
-// the place as FILE:LINE:COL instead.
 template <class T>
 void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
                       const std::string& id) {
@@ -58,6 +53,13 @@ void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* te
   std::printf("%s:%lu:%lu: error: %s [%s]\n", path.c_str(), line, column, fold_newlines(message).c_str(),
               id.c_str());
 }
+
+template void print_error_line<char>(MPARSER_T<char>&, const std::string&, const char*, std::string,
+                                     const std::string&);
+template void print_error_line<char16_t>(MPARSER_T<char16_t>&, const std::string&, const char16_t*, std::string,
+                                         const std::string&);
+
+namespace {
 
 // The pending error of a failed parse, as the system words it.
 template <class T>

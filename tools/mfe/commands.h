@@ -34,6 +34,14 @@ void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::
                       std::basic_string<T>& text, std::basic_string<T>& name);
 // Whether the file is read as a P-file (its name ends in .p or .P).
 bool is_pfile_path(const std::string& path);
+// Prints FILE:LINE:COL: error: MESSAGE [ID] for the parser's pending error
+// at its error position; a message that starts with the location prefix of
+// that position loses it.
+template <class T>
+void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
+                      const std::string& id);
+// mfe ir: prints the IR term of one file, its called functions and pragmas.
+int run_ir(const std::vector<std::string>& args);
 // Parses a file's bytes with `goal` (see give_parser_file); the tree, or null
 // after printing the error as FILE:LINE:COL: error: MESSAGE [ID] on stdout.
 template <class T>

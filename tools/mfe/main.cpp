@@ -23,6 +23,7 @@ const Command commands[] = {
     {"tokens", "print the tokens of M files ([--utf16] FILE...)", mfe_tool::run_tokens},
     {"parse", "print the parse tree: parse [--utf16] [--goal G] FILE", mfe_tool::run_parse},
     {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
+    {"ir", "print the IR of a file: ir [--utf16] [--goal G] [--path DIR]... FILE", mfe_tool::run_ir},
 };
 
 int run_help(const std::vector<std::string>& args) {

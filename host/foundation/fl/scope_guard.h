@@ -5,9 +5,10 @@
 
 namespace fl::util {
 
-// Holds one cleanup callback and runs it once when the guard is destroyed,
-// unless the guard was dismissed first. A cleanup that throws while the stack
-// is unwinding would end the program, so cleanups are expected not to throw.
+// Holds one cleanup callback and runs it exactly once when the guard is
+// destroyed, unless the guard was cancelled first. The usual pattern: make
+// an object, guard its release, do the work that may throw, then cancel
+// (the object now belongs elsewhere) or invoke (it was temporary).
 class scope_guard {
  public:
   scope_guard() = default;
@@ -18,11 +19,20 @@ class scope_guard {
   scope_guard(scope_guard&& other) noexcept : cleanup_(std::move(other.cleanup_)) {
     other.cleanup_ = nullptr;
   }
-  ~scope_guard() { invoke(); }
+  // Runs the cleanup if it is still held. An exception of the cleanup is
+  // dropped: one thrown while the stack unwinds would end the program.
+  ~scope_guard() {
+    try {
+      invoke();
+    } catch (...) {
+    }
+  }
 
-  // Cancels the cleanup: it will not run.
-  void dismiss() noexcept { cleanup_ = nullptr; }
-  // Runs the cleanup now (at most once).
+  // Drops the cleanup without running it.
+  void cancel() noexcept { cleanup_ = nullptr; }
+  void dismiss() noexcept { cancel(); }
+  // Runs the cleanup now, at most once: the guard is empty before the call,
+  // so a cleanup that throws (its exception leaves here) never runs again.
   void invoke() {
     if (cleanup_) {
       auto f = std::move(cleanup_);

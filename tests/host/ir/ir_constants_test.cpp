@@ -62,9 +62,7 @@ TEST_F(Constants, EqualValuesGiveOnePointerAndOthersAnother) {
     EXPECT_EQ(a, b) << k.what;
     EXPECT_NE(a, x) << k.what;
     EXPECT_EQ(a->references, 2u) << k.what;
-    w.drop(a);
-    w.drop(b);
-    w.drop(x);
+    w.drop(a, b, x);
   }
 }
 
@@ -98,8 +96,7 @@ TEST_F(Constants, AFunctionConstantHoldsWhatItNames) {
   EXPECT_EQ(mps_ir_live_counts(&w.ir).constants, 2);
   EXPECT_EQ(mps_unparse_constant_text(&w.type_io, f), "[M-function sin]");
   EXPECT_EQ(mps_unparse_constant_text(&w.type_io, g), "[M-ans-function sin]");
-  w.drop(f);
-  w.drop(g);
+  w.drop(f, g);
 
   variable_node* h = w.variable("h");
   _constant* hv = mps_new_function_constant_of_variable(&w.types, mps_builtin_type(&w.builtins, mps_builtin::m_function_type), h);
@@ -195,9 +192,7 @@ TEST_F(Constants, ArraysHaveSimpleFormsAndBack) {
     EXPECT_EQ(mps_unparse_constant_text(&w.type_io, p), k.simple);
     _constant* again = mps_convert_partition_type_to_mxarray_constant(&w.builtins, p, &w.ir);
     EXPECT_EQ(again, a);
-    w.drop(again);
-    w.drop(p);
-    w.drop(a);
+    w.drop(again, p, a);
   }
   // An int has no host array here; a non-array has no simple form.
   _constant* n = mps_new_int_constant(&w.common, 1);

@@ -14,16 +14,14 @@ TEST_F(Terms, TermsHoldReferencesOfTheirOwn) {
   variable_node* x = w.variable("x");
   term_node* ct = mps_new_constant_term(&w.ir, 3, c);
   term_node* vt = w.v(x, 4);
-  w.drop(c);
-  w.drop(x);
+  w.drop(c, x);
   EXPECT_EQ(ct->constant->value.int_value, 5);
   EXPECT_STREQ(vt->variable->name, "x");
   EXPECT_EQ(mps_kind(ct), mps_constant_term);
   EXPECT_EQ(mps_kind(vt), mps_variable_term);
   EXPECT_EQ(mps_position(vt), 4u);
   EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 1);
-  w.drop(ct);
-  w.drop(vt);
+  w.drop(ct, vt);
 }
 
 TEST_F(Terms, PositionsKeepThirtyBitsAndClampLargerOnes) {
@@ -61,9 +59,7 @@ TEST_F(Terms, AppendingSetsParentsAndGrowsWithoutReordering) {
   variable_node* x = w.variable("x");
   term_node* lambda = mps_new_abstraction(&w.ir, 0, 1, &x, body);
   EXPECT_EQ(body->parent, lambda);
-  w.drop(app);
-  w.drop(two);
-  w.drop(lambda);
+  w.drop(app, two, lambda);
 }
 
 TEST_F(Terms, ACloneComparesEqualAndSharesVariablesAndConstants) {
@@ -82,9 +78,7 @@ TEST_F(Terms, ACloneComparesEqualAndSharesVariablesAndConstants) {
   EXPECT_EQ(copy->body->parent, copy);
   w.drop(t);  // the clone stands alone
   EXPECT_EQ(w.print(copy), "(lambda (x y) (= y (@ x)))");
-  w.drop(copy);
-  w.drop(x);
-  w.drop(y);
+  w.drop(copy, x, y);
 }
 
 TEST_F(Terms, ComparisonSeesShapesConstantsAndVariablesButNotPositions) {
@@ -118,10 +112,7 @@ TEST_F(Terms, ComparisonSeesShapesConstantsAndVariablesButNotPositions) {
                                      mps_new_constant_annotation_from_string(w.memory, "1.0"));
   EXPECT_EQ(mps_compare_terms_ignore_annot(b, written), 0);
   mps_delete_annotation_table(&w.ir, table);
-  w.drop(written);
-  w.drop(b);
-  w.drop(x);
-  w.drop(other_x);
+  w.drop(written, b, x, other_x);
 }
 
 TEST_F(Terms, ReplacementDetachesTheOldTermAndLeavesItAlive) {
@@ -152,8 +143,7 @@ TEST_F(Terms, ReplacementDetachesTheOldTermAndLeavesItAlive) {
   variable_node* b = w.variable("b");
   term_node* vt = w.v(a);
   mps_replace_variable_in_variable_term(&w.ir, vt, b);
-  w.drop(a);
-  w.drop(b);
+  w.drop(a, b);
   EXPECT_EQ(w.print(vt), "b");
   EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 1);
   for (term_node* t : {app, lambda, vt}) w.drop(t);

@@ -28,6 +28,52 @@ TEST(UcharSymbolTable, EqualNamesShareOnePointerAcrossThreads) {
   EXPECT_NE(table->insert_symbol(u"alphb"), first);
 }
 
+// Lookups find only what was inserted; every name has one narrow form, and
+// the narrow form leads back to the name. Threads that intern the same
+// names at once all see the same pointers.
+TEST(UcharSymbolTable, LooksUpNamesAndTheirNarrowFormsFromManyThreads) {
+  auto* table = m_ir::get_uchar_global_symbol_table();
+  EXPECT_EQ(table->find_symbol(u"never-inserted-name"), nullptr);
+  EXPECT_EQ(table->find_narrow(u"never-inserted-name"), nullptr);
+  EXPECT_EQ(table->find_utf16("never-inserted-name"), nullptr);
+  const char16_t* grusse = table->insert_symbol(u"gr\u00fc\u00dfe");
+  EXPECT_EQ(table->find_symbol(u"gr\u00fc\u00dfe"), grusse);
+  EXPECT_EQ(table->find_symbol(u"gr\u00fc\u00dfex", 5), grusse);
+  const char* narrow = table->find_narrow(grusse);
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_STREQ(narrow, "gr\xc3\xbc\xc3\x9f" "e");
+  EXPECT_EQ(table->insert_narrow(u"gr\u00fc\u00dfe", 5), narrow);
+  EXPECT_EQ(table->find_utf16("gr\xc3\xbc\xc3\x9f" "e"), grusse);
+
+  constexpr int kThreads = 8;
+  constexpr int kNames = 300;
+  std::vector<std::vector<const char*>> narrow_seen(kThreads);
+  std::vector<std::vector<const char16_t*>> wide_seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kNames; ++k) {
+        const int i = (k * 7 + t) % kNames;  // every thread in its own order
+        std::u16string name = u"threaded_";
+        for (char c : std::to_string(i)) name += static_cast<char16_t>(c);
+        wide_seen[t].resize(kNames);
+        narrow_seen[t].resize(kNames);
+        wide_seen[t][i] = table->insert_symbol(name);
+        narrow_seen[t][i] = table->insert_narrow(name.data(), name.size());
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int i = 0; i < kNames; ++i) {
+    for (int t = 1; t < kThreads; ++t) {
+      EXPECT_EQ(wide_seen[t][i], wide_seen[0][i]);
+      EXPECT_EQ(narrow_seen[t][i], narrow_seen[0][i]);
+    }
+    EXPECT_EQ(table->find_utf16(narrow_seen[0][i]), wide_seen[0][i]);
+    EXPECT_EQ(std::string(narrow_seen[0][i]), "threaded_" + std::to_string(i));
+  }
+}
+
 TEST(UcharBidiMap, LooksUpBothWaysInAndOutOfOrder) {
   char16_t wide[8] = {};
   char narrow[8] = {};

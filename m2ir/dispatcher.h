@@ -1,0 +1,40 @@
+#pragma once
+
+// The one road from a parse-tree node to its IR term, and the source
+// positions of subtrees that every handler gives its terms and messages.
+//
+// A position is an offset into the source text (a line number for P-file
+// input); mir_no_position (all bits set) means none.
+
+#include "m2ir/context.h"
+
+inline constexpr unsigned long mir_no_position = ~0ul;
+
+// The term of `node`: a read of its temporary when the statement being
+// converted evaluated the node into one, else what its rule or token
+// handler gives. A node without a handler raises mir_unrecognized_conversion.
+template <class T>
+term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
+
+// convert_node at statement level: records the statement's first position
+// and, with `display`, gives the term the expression-statement treatment
+// (`show`: the statement is not ended by a semicolon, its value is shown).
+template <class T>
+term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show);
+
+// The position of the first token of the subtree, or mir_no_position for a
+// null node or a subtree without tokens.
+template <class T>
+unsigned long first_token_position(const _M_parse_tree_T<T>* node);
+template <class T>
+unsigned long first_token_position_nonnull(const _M_parse_tree_T<T>* node);
+
+// The end of the last token of the subtree (a trailing line end skipped), or
+// mir_no_position. For P-file input a token's end is its line.
+template <class T>
+unsigned long last_token_end(const _M_to_IR_T<T>* context, const _M_parse_tree_T<T>* node);
+
+// Raises mir_unrecognized_conversion for `node`: "non-terminal" and the
+// rule's name, or "token" and the token's name.
+template <class T>
+[[noreturn]] void report_unrecognized_conversion(_M_to_IR_T<T>* context, const _M_parse_tree_T<T>* node);

@@ -1,0 +1,25 @@
+#include "m2ir/messages.h"
+
+#include <utility/ut_print.h>
+
+#include "frontend/text/location_text.h"
+#include "frontend/text/text_utils.h"
+
+template <class T>
+std::string mir_location_text(_M_to_IR_T<T>* context, unsigned long position) {
+  return lex_file_line_column_specifier_fcn<T>(context->memory_context, &context->parser->lexer.message_context,
+                                               utPrintfIsHot() != 0, context->file_name,
+                                               context->is_pcode_file ? nullptr : context->source_text, position);
+}
+
+std::string mir_narrow_argument(const char16_t* name) {
+  if (name == nullptr) return std::string();
+  return m_parser::to_cstring<char16_t>(name).get();
+}
+
+ORVANT::legacy_two_part::Arg mir_name_argument(const char16_t* name) {
+  return name != nullptr ? std::u16string(name) : std::u16string();
+}
+
+template std::string mir_location_text<char>(_M_to_IR_T<char>*, unsigned long);
+template std::string mir_location_text<char16_t>(_M_to_IR_T<char16_t>*, unsigned long);

@@ -1,0 +1,196 @@
+#include "m2ir/procedure_constants.h"
+
+#include <cstring>
+#include <string>
+
+#include <fl/scope_guard.h>
+#include <ir/ir_constants.h>
+#include <ir/ir_terms.h>
+#include <ir/ir_variables.h>
+
+#include "diagnostics/msgid_exception.h"
+#include "m2ir/context_memory.h"
+#include "m2ir/messages.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+// The set's copy and delete operations on its key cells: one counted
+// reference per member.
+void copy_member(void* types, void* destination, const void* source) {
+  _constant* c = *static_cast<_constant* const*>(source);
+  *static_cast<_constant**>(destination) = mps_copy_constant(static_cast<_type_context*>(types), c);
+}
+void release_member(void* types, void* cell) {
+  mps_delete_constant(static_cast<_type_context*>(types), *static_cast<_constant**>(cell));
+}
+
+template <class T>
+const _type* builtin_type(_M_to_IR_T<T>* context, mps_builtin entry) {
+  return mps_builtin_type(context->builtin_context, entry);
+}
+
+template <class T>
+void record_called_procedure(_M_to_IR_T<T>* context, _constant* procedure) {
+  ut_ghash_insert(&context->called_procedures, &procedure, nullptr);
+}
+
+}  // namespace
+
+template <class T>
+void mir_initialize_called_procedures(_M_to_IR_T<T>* context) {
+  ut_initialize_ghash_table(&context->called_procedures, context->memory_context, nullptr, nullptr, copy_member,
+                            release_member, 0.25f, 1.0f, 0, 0, sizeof(_constant*), 0, 0, 8, context->type_context, 13);
+}
+
+template <class T>
+_constant* mir_procedure_name_constant(_M_to_IR_T<T>* context, const char* name) {
+  const mps_string_value value{name, std::strlen(name)};
+  return mps_new_constant(context->type_context, builtin_type(context, mps_builtin::procedure_type), &value);
+}
+
+template <class T>
+_constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char* name) {
+  _constant* procedure = mir_procedure_name_constant(context, name);
+  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, procedure); });
+  record_called_procedure(context, procedure);
+  // The set now holds a reference of its own; the guard drops the maker's.
+  return procedure;
+}
+
+template <class T>
+_constant* mps_new_procedure_constant(_M_to_IR_T<T>* context, const T* name) {
+  return mir_new_procedure_constant_narrow(context, context->to_narrow(name));
+}
+
+template <class T>
+_constant* mps_function_constant(_M_to_IR_T<T>* context, term_node* term, _constant* procedure) {
+  const _constant* head = mps_head_constant(term);
+  const bool assigns_ans =
+      head != nullptr && (head == mps_builtin_constant(context->builtin_context, mps_builtin::assign_ans) ||
+                          head == mps_builtin_constant(context->builtin_context, mps_builtin::assign_print_ans));
+  const _type* type =
+      builtin_type(context, assigns_ans ? mps_builtin::m_ans_function_type : mps_builtin::m_function_type);
+  return mps_new_constant(context->type_context, type, &procedure);
+}
+
+template <class T>
+_symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name) {
+  auto* entry = mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
+  entry->name = name;
+  bool linked = false;
+  fl::util::scope_guard release([&] {
+    // Leave no entry in the table that points at the freed block.
+    if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
+    ut_mem_free(context->memory_context, entry);
+  });
+  ut_ghash_insert(&context->symbol_table, &name, &entry);
+  linked = true;
+  _constant* c = mps_new_procedure_constant(context, name);
+  mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
+                 context->static_level, nullptr);
+  fl::util::scope_guard release_constant([&] { mps_delete_constant(context->type_context, entry->constant); });
+
+  _called_M_function_entries_T<T>* list = context->function_list;
+  if (list->count == list->capacity) {
+    const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
+    list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
+    list->capacity = capacity;
+  }
+  list->entries[list->count++] = entry;
+  *procedure = c;
+  release_constant.cancel();
+  release.cancel();
+  return entry;
+}
+
+template <class T>
+_constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>**> entry_out, _M_to_IR_T<T>* context,
+                                        const T* name, unsigned long position, bool) {
+  _constant* procedure = nullptr;
+  if (entry_out != nullptr) {
+    *entry_out = mps_new_function_entry(&procedure, context, name);
+    return procedure;
+  }
+  _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+  if (entry == nullptr) {
+    mps_new_function_entry(&procedure, context, name);
+    return procedure;
+  }
+  constexpr std::uint32_t undecided = mir_symbol_not_workspace | mir_symbol_may_be_loaded | mir_symbol_ambiguous |
+                                      mir_symbol_dotted_head | mir_symbol_prefix;
+  if (entry->variable != nullptr && entry->type != nullptr && (entry->flags & undecided) == 0 &&
+      !context->is_script_file && context->file_name != nullptr) {
+    mxErrMsgId(lt::mir_error_function_handle_with_variable_name(mir_location_text(context, position),
+                                                                mir_narrow_argument(name)));
+  }
+  if (entry->constant != nullptr) return entry->constant;
+  if ((entry->flags & mir_symbol_prefix) != 0) {
+    // A prefix names a package or class, not a function the code calls.
+    entry->constant = mir_procedure_name_constant(context, context->to_narrow(name));
+  } else {
+    entry->constant = mps_copy_constant(context->type_context, mps_new_procedure_constant(context, name));
+  }
+  return entry->constant;
+}
+
+template <class T>
+const T* mps_make_fname(_M_to_IR_T<T>* context, const T* name) {
+  const _function_frame_T* frame = context->function_frame;
+  if (frame == nullptr || frame->variable == nullptr) return name;
+  std::basic_string<T> text(context->to_T(frame->variable->name));
+  text += T('/');
+  text += name;
+  return context->intern_name(text.c_str());
+}
+
+term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node* function, M_FUNCTION_TYPE kind,
+                                         int input_count, variable_node** inputs, unsigned input_attribute,
+                                         int output_count, variable_node** outputs, unsigned output_attribute,
+                                         term_node* body, unsigned long position) {
+  _M_function_annotation* annotation =
+      mps_new_M_function_annotation(ir, nullptr, input_count, inputs, nullptr, output_count, outputs, kind);
+  auto* old = static_cast<_M_function_annotation*>(mps_get_variable_source_annotation(ir, function));
+  if (old != nullptr) {
+    // What the function variable learnt before its definition was built:
+    // its kind (external, event) and the output-count marker.
+    mps_set_function_kind(annotation, mps_function_kind(old));
+    annotation->flags = (annotation->flags & ~3u) | (old->flags & 3u);
+    mps_delete_M_function_annotation(ir, old);
+  }
+  mps_set_input_attribute(annotation, input_attribute);
+  mps_set_output_attribute(annotation, output_attribute);
+  mps_set_variable_source_annotation(ir, function, annotation);
+  return mps_new_abstraction(ir, position, static_cast<unsigned long>(input_count), inputs, body);
+}
+
+template <class T>
+term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
+  record_called_procedure(context, procedure);
+  _constant* head;
+  if (context->expression_level >= 0) {
+    head = mps_new_constant(context->type_context, builtin_type(context, mps_builtin::m_function_type), &procedure);
+  } else if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) {
+    head = mps_copy_constant(context->type_context, procedure);
+  } else {
+    head = mps_new_constant(context->type_context, builtin_type(context, mps_builtin::m_ans_function_type), &procedure);
+  }
+  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, head); });
+  return mps_new_constant_term(context->ir_context, position, head);
+}
+
+#define MFE_M2IR_PROCEDURES(T)                                                                                \
+  template void mir_initialize_called_procedures<T>(_M_to_IR_T<T>*);                                          \
+  template _constant* mir_procedure_name_constant<T>(_M_to_IR_T<T>*, const char*);                            \
+  template _constant* mir_new_procedure_constant_narrow<T>(_M_to_IR_T<T>*, const char*);                      \
+  template MFE_API _constant* mps_new_procedure_constant<T>(_M_to_IR_T<T>*, const T*);                        \
+  template MFE_API _constant* mps_function_constant<T>(_M_to_IR_T<T>*, term_node*, _constant*);               \
+  template MFE_API _symbol_entry_T<T>* mps_new_function_entry<T>(_constant**, _M_to_IR_T<T>*, const T*);      \
+  template MFE_API _constant* mps_new_M_procedure_constant<T>(_symbol_entry_T<T>**, _M_to_IR_T<T>*, const T*, \
+                                                              unsigned long, bool);                           \
+  template MFE_API const T* mps_make_fname<T>(_M_to_IR_T<T>*, const T*);                                      \
+  template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);
+MFE_M2IR_PROCEDURES(char)
+MFE_M2IR_PROCEDURES(char16_t)
+#undef MFE_M2IR_PROCEDURES

@@ -1,0 +1,181 @@
+#include "m2ir/symbol_table.h"
+
+#include <fl/scope_guard.h>
+#include <ir/ir_constants.h>
+#include <ir/ir_variables.h>
+
+#include "m2ir/context_memory.h"
+
+namespace {
+
+// Makes `entry` the innermost entry of `name`: it hides the slot's entry,
+// or the name enters the table.
+template <class T>
+void link_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, _symbol_entry_T<T>** slot) {
+  if (slot != nullptr) {
+    entry->shadowed = *slot;
+    *slot = entry;
+  } else {
+    ut_ghash_insert(&context->symbol_table, &name, &entry);
+    entry->shadowed = nullptr;
+  }
+}
+
+template <class T>
+void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, variable_node* variable,
+                _constant* constant, int flags, unsigned level) {
+  entry->name = name;
+  entry->flags = static_cast<std::uint32_t>(flags);
+  entry->type = type;
+  entry->variable = variable;
+  entry->constant = constant;
+  entry->first_use_position = 0;
+  entry->use_count = 0;
+  entry->assignment_count = 0;
+  entry->static_level = level;
+}
+
+}  // namespace
+
+template <class T>
+void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level) {
+  context->static_level = level;
+  context->inner_level_offset = 0;
+}
+
+template <class T>
+void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta) {
+  context->static_level += static_cast<unsigned>(delta);
+}
+
+template <class T>
+unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context) {
+  return context->static_level;
+}
+
+template <class T>
+unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context) {
+  return context->static_level;
+}
+
+template <class T>
+unsigned mps_inner_static_level(_M_to_IR_T<T>* context) {
+  return context->static_level + context->inner_level_offset;
+}
+
+template <class T>
+void mps_push_entry(_M_to_IR_T<T>*, _symbol_entry_T<T>* entry, const T* name, const _type* type,
+                    variable_node* variable, _constant* constant, int flags, unsigned level,
+                    std::type_identity_t<_symbol_entry_T<T>*> shadowed) {
+  fill_entry(entry, name, type, variable, constant, flags, level);
+  entry->shadowed = shadowed;
+}
+
+template <class T>
+void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
+                       variable_node* variable, int flags, unsigned level,
+                       std::type_identity_t<_symbol_entry_T<T>**> slot) {
+  link_entry(context, entry, name, slot);
+  fill_entry(entry, name, type, mps_copy_variable(context->ir_context, variable), nullptr, flags, level);
+}
+
+template <class T>
+_symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, int flags, unsigned level,
+                                       _variable_list* list, std::type_identity_t<_symbol_entry_T<T>**> slot) {
+  const char* narrow = context->to_narrow(name);
+  const _type* type = mps_builtin_type(context->builtin_context, mps_builtin::variable_type);
+  variable_node* variable = mps_new_variable_with_annotation(context->ir_context, type, narrow);
+  fl::util::scope_guard release_variable([&] { mps_delete_variable(context->ir_context, variable); });
+  auto* entry = mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
+  fl::util::scope_guard release_entry([&] { ut_mem_free(context->memory_context, entry); });
+  link_entry(context, entry, name, slot);
+  fill_entry(entry, name, type, mps_copy_variable(context->ir_context, variable), nullptr, flags, level);
+  // Until the list holds the variable, a failure unlinks the entry again.
+  fl::util::scope_guard unlink([&] {
+    mir_unlink_entry(context, entry);
+    mps_delete_variable(context->ir_context, entry->variable);
+  });
+  mps_grow_fill_variable_list(context->ir_context, list, variable);
+  unlink.cancel();
+  release_entry.cancel();
+  release_variable.cancel();
+  return entry;
+}
+
+template <class T>
+_symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot) {
+  _symbol_entry_T<T>* entry = *slot;
+  if (entry->shadowed != nullptr) {
+    *slot = entry->shadowed;
+  } else {
+    ut_ghash_remove_element(&context->symbol_table, &entry->name);
+  }
+  return entry;
+}
+
+template <class T>
+void mir_unlink_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
+  _symbol_entry_T<T>** slot = mir_symbol_slot(context, entry->name);
+  if (slot == nullptr) return;
+  if (*slot == entry) {
+    mps_pop_entry(context, slot);
+    return;
+  }
+  for (_symbol_entry_T<T>* e = *slot; e != nullptr; e = e->shadowed) {
+    if (e->shadowed == entry) {
+      e->shadowed = entry->shadowed;
+      return;
+    }
+  }
+}
+
+template <class T>
+void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
+  for (std::uint32_t i = list->count; i > 0; --i) {
+    const T* name = context->to_T(list->variables[i - 1]->name);
+    _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+    if (entry == nullptr) continue;
+    mps_delete_constant(context->type_context, entry->constant);
+    entry->constant = nullptr;
+    mir_unlink_entry(context, entry);
+    mps_delete_variable(context->ir_context, entry->variable);
+    ut_mem_free(context->memory_context, entry);
+  }
+  mps_delete_variable_list(context->ir_context, list);
+}
+
+template <class T>
+void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries_T<T>* list) {
+  for (std::uint32_t i = list->count; i > 0; --i) {
+    _symbol_entry_T<T>* entry = list->entries[i - 1];
+    if (entry->variable != nullptr) continue;
+    mps_delete_constant(context->type_context, entry->constant);
+    entry->constant = nullptr;
+    mir_unlink_entry(context, entry);
+    ut_mem_free(context->memory_context, entry);
+  }
+  list->count = 0;
+  ut_mem_free(context->memory_context, list->entries);
+  list->entries = nullptr;
+  list->capacity = 0;
+}
+
+#define MFE_M2IR_SYMBOLS(T)                                                                                            \
+  template void mps_initialize_static_levels<T>(_M_to_IR_T<T>*, unsigned);                                             \
+  template void mps_bump_M_static_level<T>(_M_to_IR_T<T>*, int);                                                       \
+  template unsigned mps_M_static_level_strict<T>(_M_to_IR_T<T>*);                                                      \
+  template unsigned mps_M_static_level_loose<T>(_M_to_IR_T<T>*);                                                       \
+  template unsigned mps_inner_static_level<T>(_M_to_IR_T<T>*);                                                         \
+  template void mps_push_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*,         \
+                                  _constant*, int, unsigned, _symbol_entry_T<T>*);                                     \
+  template void mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*, int, \
+                                     unsigned, _symbol_entry_T<T>**);                                                  \
+  template _symbol_entry_T<T>* mps_push_new_local<T>(_M_to_IR_T<T>*, const T*, int, unsigned, _variable_list*,         \
+                                                     _symbol_entry_T<T>**);                                            \
+  template _symbol_entry_T<T>* mps_pop_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>**);                                 \
+  template void mir_unlink_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*);                                              \
+  template void release_scope_variables<T>(_M_to_IR_T<T>*, _variable_list*);                                           \
+  template void release_function_entries<T>(_M_to_IR_T<T>*, _called_M_function_entries_T<T>*);
+MFE_M2IR_SYMBOLS(char)
+MFE_M2IR_SYMBOLS(char16_t)
+#undef MFE_M2IR_SYMBOLS

@@ -1,0 +1,121 @@
+#pragma once
+
+// The symbol table of a translation, its scopes and its static levels.
+//
+// Every name the code uses has a symbol entry. The entries of one name form
+// a stack: an inner scope pushes an entry that hides the outer one
+// (`shadowed`) and pops it when the scope ends, in the reverse order of
+// pushing. The context's `symbol_table` maps an interned name to its
+// innermost entry; a lookup gives the address of that cell (a slot), or null.
+//
+// Each entry records the static level it was pushed at. `static_level` rises
+// by one around a function's scope and by one more around its body;
+// `inner_level_offset` rises by two around each anonymous function. The
+// strict and loose levels are `static_level`; the inner level adds the offset.
+//
+// An entry holds one counted reference to its variable and one to its
+// constant; whoever pops it deletes them.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "m2ir/context.h"
+
+template <class T>
+struct _symbol_entry_T {
+  const T* name;  // the interned name; first, so the entry's address is the key's address
+  std::uint32_t flags;
+  const _type* type;        // the variable's IR type; null for an entry that only names a function
+  variable_node* variable;  // counted; null for an entry that only names a function
+  _constant* constant;      // counted procedure constant of a function entry, or null
+  std::uint64_t first_use_position;
+  std::uint16_t use_count;
+  std::uint16_t assignment_count;
+  std::uint32_t static_level;
+  _symbol_entry_T* shadowed;  // the entry of the same name this one hides, or null
+};
+
+// Flag bits of `_symbol_entry_T::flags`.
+enum : std::uint32_t {
+  mir_symbol_input = 0x01,          // formal input of the current function or anonymous function
+  mir_symbol_output = 0x02,         // formal output of the current function
+  mir_symbol_not_workspace = 0x04,  // in a function file: not a variable of the caller's workspace
+  mir_symbol_may_be_loaded = 0x08,  // with 0x04 after a bare `load`: may be created at run time
+  mir_symbol_ambiguous = 0x10,      // a variable read or a call; decided at run time
+  mir_symbol_variable = 0x20,
+  mir_symbol_function = 0x40,
+  mir_symbol_dotted_head = 0x80,  // heads a dotted reference and is not a variable
+  mir_symbol_prefix = 0x100,      // the head of a package or class function name
+  mir_symbol_formal_input = mir_symbol_input | mir_symbol_variable,
+  mir_symbol_formal_output = mir_symbol_output | mir_symbol_variable,
+};
+
+// The slot of `name` (an interned name), or null when it has no entry.
+template <class T>
+inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* name) {
+  return static_cast<_symbol_entry_T<T>**>(ut_ghash_query_data(&context->symbol_table, &name));
+}
+// The innermost entry of `name`, or null.
+template <class T>
+inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* name) {
+  _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
+  return slot != nullptr ? *slot : nullptr;
+}
+
+// ---- Static levels ----
+template <class T>
+void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level);
+template <class T>
+void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta);
+// The level that stamps the entries of the function being translated.
+template <class T>
+unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context);
+// The level of new locals made by name resolution (the same value).
+template <class T>
+unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context);
+// The level of `ans` and of anonymous-function inputs: strict plus the offset.
+template <class T>
+unsigned mps_inner_static_level(_M_to_IR_T<T>* context);
+
+// ---- Pushing and popping ----
+// Fills the caller's `entry` with exactly these values (counts and first
+// use cleared). Neither touches the table nor copies a reference: the caller
+// links the entry and hands the references over.
+template <class T>
+void mps_push_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
+                    variable_node* variable, _constant* constant, int flags, unsigned level,
+                    std::type_identity_t<_symbol_entry_T<T>*> shadowed);
+// Links the caller's `entry` storage as the innermost entry of `name` and
+// fills it with a counted copy of `variable` and no constant. `slot` is the
+// name's slot when a lookup found one, null when the name has no entry.
+template <class T>
+void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
+                       variable_node* variable, int flags, unsigned level,
+                       std::type_identity_t<_symbol_entry_T<T>**> slot);
+// Makes a new local variable (the builtin variable type) and a new entry for
+// it from the memory context, links the entry (as above) and appends the
+// variable to `list`, which takes the creating reference. Returns the entry.
+template <class T>
+_symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, int flags, unsigned level,
+                                       _variable_list* list, std::type_identity_t<_symbol_entry_T<T>**> slot);
+// Unlinks the innermost entry of the slot's name and returns it: the hidden
+// entry takes the slot, or the name leaves the table. The caller releases
+// the entry's references (and its storage when it owns it).
+template <class T>
+_symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot);
+
+// Unlinks `entry` wherever it stands in its name's stack (normally on top,
+// which is mps_pop_entry); nothing when the name has no such entry.
+template <class T>
+void mir_unlink_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry);
+
+// ---- Scope exits ----
+// Pops the entries of the locals a scope made into `list`, last first
+// (their constants and variables released, their storage freed), then
+// deletes the list's members and storage.
+template <class T>
+void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list);
+// Pops and frees the function entries of `list` that have no variable,
+// last first (their constants released), then frees the entry array.
+template <class T>
+void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries_T<T>* list);

@@ -1,0 +1,112 @@
+// Constants from the text of number and string literals.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <array/mx_array.h>
+
+#include "ir_fixture.h"
+
+namespace {
+
+class Literals : public IrTest {};
+
+TEST_F(Literals, NumbersAreReadUpToTheirStop) {
+  struct Case {
+    const char* text;
+    double value;
+    const char* rest;  // where the read stopped
+  };
+  const Case cases[] = {
+      {"42", 42, ""},          {"3i", 3, "i"},          {"2.5j", 2.5, "j"},      {"1.5e3", 1500, ""},
+      {"1.5E-3", 0.0015, ""},  {"1d3", 1000, ""},       {"2D+2", 200, ""},       {"1.", 1, ""},
+      {".5", 0.5, ""},         {"1.e2", 100, ""},       {"1e", 1, "e"},          {"1e+", 1, "e+"},
+      {"4e2i", 400, "i"},      {"1..2", 1, ".2"},       {"1.*x", 1, "*x"},       {"0x1", 0, "x1"},
+      {"abc", 0, "abc"},       {".", 0, "."},           {"", 0, ""},
+  };
+  for (const Case& k : cases) {
+    const char* p = k.text;
+    _constant* c = mps_parse_orvant_real(&w.type_io, &p, w.common.real_type_code, nullptr);
+    EXPECT_EQ(c->type, w.common.double_type);
+    EXPECT_EQ(c->value.double_value, k.value) << k.text;
+    EXPECT_STREQ(p, k.rest) << k.text;
+    w.drop(c);
+  }
+  // Values past the doubles: infinity and the subnormals.
+  struct Extreme {
+    const char* text;
+    double value;
+  };
+  const Extreme extremes[] = {{"1e999", std::numeric_limits<double>::infinity()},
+                              {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+                              {"1e-999", 0.0}};
+  for (const Extreme& k : extremes) {
+    const char* p = k.text;
+    _constant* c = mps_parse_orvant_real(&w.type_io, &p, w.common.real_type_code, nullptr);
+    EXPECT_EQ(c->value.double_value, k.value) << k.text;
+    w.drop(c);
+  }
+}
+
+TEST_F(Literals, ANumberGivesTheTextItWasReadFrom) {
+  const char* p = "1.50e1i";
+  _constant_string_annotation* text = nullptr;
+  _constant* c = mps_parse_orvant_real(&w.type_io, &p, w.common.real_type_code, &text);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->count, 1u);
+  EXPECT_STREQ(mps_annotation_texts(text)[0], "1.50e1");
+  EXPECT_EQ(c->value.double_value, 15.0);
+  ut_mem_free(w.memory, text);
+  w.drop(c);
+  // Only the real type is read.
+  p = "1";
+  EXPECT_THROW(mps_parse_orvant_real(&w.type_io, &p, mps_code_int, nullptr), std::invalid_argument);
+}
+
+template <class T>
+std::basic_string<T> widen(const char* s) {
+  std::basic_string<T> out;
+  for (; *s != 0; ++s) out += static_cast<T>(static_cast<unsigned char>(*s));
+  return out;
+}
+
+template <class T>
+class StringLiterals : public IrTest {};
+using CharTypes = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(StringLiterals, CharTypes);
+
+TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
+  using T = TypeParam;
+  struct Case {
+    const char* text;
+    const char16_t* chars;
+  };
+  const Case cases[] = {
+      {"'it''s'", u"it's"}, {"''", u""},     {"''''", u"'"},        {"abc", u"abc"},
+      {"a'b c'd", u"ab cd"}, {"'a,b;c'", u"a,b;c"}, {"-x", u"-x"}, {"'open", u"open"},
+  };
+  for (const Case& k : cases) {
+    const std::basic_string<T> text = widen<T>(k.text);
+    _constant* c = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
+    ASSERT_EQ(c->type, mps_builtin_type(&this->w.builtins, mps_builtin::array_type));
+    EXPECT_TRUE(mxIsChar(c->value.array));
+    EXPECT_EQ(std::u16string(mxGetChars(c->value.array), mxGetNumberOfElements(c->value.array)), k.chars) << k.text;
+    // The same text makes the same constant.
+    _constant* again = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
+    EXPECT_EQ(again, c);
+    this->w.drop(again, c);
+  }
+}
+
+TEST_F(Literals, EightBitStringsAreUtf8) {
+  const char text[] = "'gr\xc3\xbc\xc3\x9f" "e'";
+  _constant* c = mps_parse_orvant_string_to_array<char>(&w.builtins, text, std::strlen(text));
+  EXPECT_EQ(std::u16string(mxGetChars(c->value.array), mxGetNumberOfElements(c->value.array)), u"gr\u00fc\u00dfe");
+  const char16_t wide[] = u"'gr\u00fc\u00dfe'";
+  _constant* w16 = mps_parse_orvant_string_to_array<char16_t>(&w.builtins, wide, 7);
+  EXPECT_EQ(w16, c);
+  w.drop(w16, c);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The utility library's generic hash tables and hashes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include <fl/except.h>
+#include <utility/ut_ghash.h>
+#include <utility/ut_memory.h>
+
+namespace {
+
+struct Tables : ::testing::Test {
+  _memory_context* memory = ut_new_memory_context();
+  ~Tables() override {
+    EXPECT_EQ(ut_mem_live_blocks(memory), 0);
+    ut_delete_memory_context(memory);
+  }
+};
+
+// A map of 8-byte keys to 8-byte values, as the symbol table is made.
+void make_map(ut_ghash_table* t, _memory_context* memory) {
+  ut_initialize_ghash_table(t, memory, nullptr, nullptr, nullptr, nullptr, 0.2f, 1.0f, 0, 0, 8, 8, 8, 16, nullptr, 23);
+}
+
+TEST_F(Tables, KeysArePresentOnceAndValueCellsStayPut) {
+  ut_ghash_table t;
+  make_map(&t, memory);
+  EXPECT_EQ(ut_ghash_count(&t), 0u);
+  EXPECT_EQ(ut_ghash_query_data(&t, &t), nullptr);
+  long keys[1000];
+  long* first_cell = nullptr;
+  for (long k = 0; k < 1000; ++k) {
+    keys[k] = k;
+    const long* key = &keys[k];
+    const long value = 10 * k;
+    EXPECT_EQ(ut_ghash_insert(&t, &key, &value), 1);
+    if (k == 0) first_cell = static_cast<long*>(ut_ghash_query_data(&t, &key));
+  }
+  // A second insertion of a key adds nothing and keeps the value.
+  const long* key0 = &keys[0];
+  const long other = -1;
+  EXPECT_EQ(ut_ghash_insert(&t, &key0, &other), 0);
+  EXPECT_EQ(ut_ghash_count(&t), 1000u);
+  // The table grew many times; the first value cell did not move.
+  EXPECT_EQ(ut_ghash_query_data(&t, &key0), first_cell);
+  EXPECT_EQ(*first_cell, 0);
+  for (long k = 0; k < 1000; k += 2) {
+    const long* key = &keys[k];
+    ut_ghash_remove_element(&t, &key);
+  }
+  ut_ghash_remove_element(&t, &key0);  // already gone: nothing
+  EXPECT_EQ(ut_ghash_count(&t), 500u);
+  for (long k = 0; k < 1000; ++k) {
+    const long* key = &keys[k];
+    auto* cell = static_cast<long*>(ut_ghash_query_data(&t, &key));
+    if (k % 2 == 0) {
+      EXPECT_EQ(cell, nullptr);
+    } else {
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(*cell, 10 * k);
+    }
+  }
+  // Every entry once from a cursor.
+  std::set<const long*> seen;
+  ut_ghash_cursor cursor;
+  ut_ghash_cursor_init(&t, &cursor);
+  void* key = nullptr;
+  void* value = nullptr;
+  while (ut_ghash_iterate(&t, &cursor, &key, &value) != 0) {
+    const long* k = *static_cast<const long* const*>(key);
+    EXPECT_TRUE(seen.insert(k).second);
+    EXPECT_EQ(*static_cast<long*>(value), 10 * *k);
+  }
+  EXPECT_EQ(seen.size(), 500u);
+  ut_ghash_empty(&t, 0);
+  EXPECT_EQ(ut_ghash_count(&t), 0u);
+  EXPECT_EQ(ut_ghash_insert(&t, &key0, &other), 1);  // still usable
+  ut_clear_ghash_table(&t);
+  EXPECT_EQ(ut_ghash_count(&t), 0u);
+  ut_clear_ghash_table(&t);  // twice is harmless
+}
+
+// A set whose key-copy and key-delete callbacks count references, as the
+// called-procedure set holds constants.
+struct counted {
+  int references = 0;
+};
+void copy_key(void* user, void* destination, const void* source) {
+  ++*static_cast<int*>(user);
+  ++(*static_cast<counted* const*>(source))->references;
+  std::memcpy(destination, source, sizeof(counted*));
+}
+void delete_key(void* user, void* cell) {
+  --*static_cast<int*>(user);
+  --(*static_cast<counted**>(cell))->references;
+}
+
+TEST_F(Tables, ASetTakesAndReleasesItsKeysThroughItsCallbacks) {
+  int held = 0;
+  ut_ghash_table t;
+  ut_initialize_ghash_table(&t, memory, nullptr, nullptr, copy_key, delete_key, 0.25f, 1.0f, 0, 0, 8, 0, 0, 8, &held,
+                            13);
+  counted a, b;
+  counted* pa = &a;
+  counted* pb = &b;
+  EXPECT_EQ(ut_ghash_insert(&t, &pa, nullptr), 1);
+  EXPECT_EQ(ut_ghash_insert(&t, &pa, nullptr), 0);
+  EXPECT_EQ(ut_ghash_insert(&t, &pb, nullptr), 1);
+  EXPECT_EQ(a.references, 1);
+  EXPECT_EQ(held, 2);
+  EXPECT_EQ(*static_cast<counted**>(ut_ghash_query_data(&t, &pa)), &a);
+  ut_ghash_remove_element(&t, &pa);
+  EXPECT_EQ(a.references, 0);
+  ut_clear_ghash_table(&t);
+  EXPECT_EQ(b.references, 0);
+  EXPECT_EQ(held, 0);
+}
+
+std::uint64_t hash_text(void*, const void* key) {
+  return std::hash<std::string>()(*static_cast<const char* const*>(key));
+}
+int compare_text(void*, const void* a, const void* b) {
+  return std::strcmp(*static_cast<const char* const*>(a), *static_cast<const char* const*>(b));
+}
+
+TEST_F(Tables, KeysCompareThroughTheCallbacksGiven) {
+  ut_ghash_table t;
+  ut_initialize_ghash_table(&t, memory, hash_text, compare_text, nullptr, nullptr, 0.75f, 0.5f, 0, 0, 8, 4, 4, 0,
+                            nullptr, 0);
+  const char* one = "one";
+  std::string copy = "one";
+  const char* same = copy.c_str();
+  const int value = 7;
+  EXPECT_EQ(ut_ghash_insert(&t, &one, &value), 1);
+  EXPECT_EQ(ut_ghash_insert(&t, &same, &value), 0) << "equal texts are one key";
+  ASSERT_NE(ut_ghash_query_data(&t, &same), nullptr);
+  EXPECT_EQ(*static_cast<int*>(ut_ghash_query_data(&t, &same)), 7);
+  ut_clear_ghash_table(&t);
+}
+
+TEST_F(Tables, AFailedInsertionRaisesAndLeavesTheTableAsItWas) {
+  ut_ghash_table t;
+  make_map(&t, memory);
+  long keys[64];
+  int failures = 0;
+  for (long k = 0; k < 64; ++k) {
+    keys[k] = k;
+    const long* key = &keys[k];
+    const std::uint32_t before = ut_ghash_count(&t);
+    ut_mem_fail_nth(memory, 1);
+    try {
+      ut_ghash_insert(&t, &key, &k);
+    } catch (const fl::except::IMsgIDException&) {
+      ++failures;
+      EXPECT_EQ(ut_ghash_query_data(&t, &key), nullptr);
+      EXPECT_EQ(ut_ghash_count(&t), before);
+    }
+    ut_mem_fail_nth(memory, 0);
+    if (ut_ghash_query_data(&t, &key) == nullptr) ut_ghash_insert(&t, &key, &k);
+    EXPECT_EQ(ut_ghash_count(&t), static_cast<std::uint32_t>(k + 1));
+  }
+  EXPECT_GT(failures, 0);
+  ut_clear_ghash_table(&t);
+}
+
+TEST(Hashes, AreTheSameEverywhereAndHonourTheSeed) {
+  EXPECT_EQ(ut_hash_n_bytes(0, 0, ""), 2166136261u);
+  EXPECT_EQ(ut_hash_n_bytes(0, 1, "a"), 0xe40c292cu);
+  EXPECT_EQ(ut_hash_string("a", 0), 0xe40c292cu);
+  EXPECT_NE(ut_hash_string("a", 1), ut_hash_string("a", 0));
+  EXPECT_EQ(ut_hash_string("foo", ut_hash_string("bar", 0)), ut_hash_string("foo", ut_hash_string("bar", 0)));
+  EXPECT_EQ(ut_hash_string(nullptr, 5), ut_hash_n_bytes(5, 0, ""));
+}
+
+}  // namespace

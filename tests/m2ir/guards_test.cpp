@@ -1,0 +1,107 @@
+// Scope guards and the owners of partly built terms: each releases what it
+// holds exactly once, also when an exception passes.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <fl/scope_guard.h>
+#include <ir/ir_term.h>
+
+#include "m2ir/protected_terms.h"
+#include "tests/m2ir/translation_world.h"
+
+namespace {
+
+using m2irtest::translation_world;
+
+TEST(ScopeGuard, RunsItsCleanupOnceOrNever) {
+  int runs = 0;
+  {
+    fl::util::scope_guard g([&] { ++runs; });
+    g.invoke();
+    EXPECT_EQ(runs, 1);
+    g.invoke();
+  }
+  EXPECT_EQ(runs, 1) << "an invoked guard does not run again";
+  {
+    fl::util::scope_guard g([&] { ++runs; });
+    g.cancel();
+  }
+  EXPECT_EQ(runs, 1) << "a cancelled guard never runs";
+  try {
+    fl::util::scope_guard g([&] { ++runs; });
+    throw std::runtime_error("passing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(runs, 2) << "an exception passing runs the cleanup";
+}
+
+TEST(ScopeGuard, ACleanupThatThrowsLeavesInvokeButNotTheDestructor) {
+  int runs = 0;
+  auto throwing = [&] {
+    ++runs;
+    throw std::runtime_error("cleanup");
+  };
+  {
+    fl::util::scope_guard g(throwing);
+    EXPECT_THROW(g.invoke(), std::runtime_error);
+  }
+  EXPECT_EQ(runs, 1) << "it does not run again at destruction";
+  EXPECT_NO_THROW({ fl::util::scope_guard g(throwing); });
+  EXPECT_EQ(runs, 2);
+}
+
+TEST(ProtectedTerms, EachOwnerDeletesWhatItStillOwns) {
+  translation_world<char> w;
+  {
+    ProtectedTermVector terms(w.ir());
+    terms.push_back(mps_make_int_term(w.common(), 0, 1));
+    terms.push_back(mps_make_int_term(w.common(), 0, 2));
+  }
+  EXPECT_EQ(mps_ir_live_counts(w.ir()).terms, 0);
+  term_node* kept = nullptr;
+  {
+    ProtectedTermVector terms(w.ir());
+    terms.push_back(mps_make_int_term(w.common(), 0, 3));
+    kept = terms.back();
+    terms.clear();
+  }
+  EXPECT_EQ(w.print(kept), "3");
+  {
+    ProtectTerm owned(w.ir(), mps_make_int_term(w.common(), 0, 4));
+    ProtectTerm taken(w.ir(), kept);
+    EXPECT_EQ(taken.take(), kept);
+  }
+  {
+    ProtectTermList owning(w.ir(), 2);
+    mps_fill_term_list(w.ir(), &owning.list, mps_make_int_term(w.common(), 0, 5));
+    ProtectTermList lending(w.ir(), 1);
+    mps_fill_term_list(w.ir(), &lending.list, kept);
+    lending.owns = false;
+  }
+  EXPECT_EQ(mps_ir_live_counts(w.ir()).terms, 1) << "only the lent term";
+  w.drop(kept);
+  variable_node* v = mps_new_variable(w.ir(), "v");
+  {
+    ProtectVariableList owning(w.ir(), 1);
+    mps_fill_variable_list(w.ir(), &owning.list, mps_copy_variable(w.ir(), v));
+    ProtectVariableList lending(w.ir(), 1);
+    mps_fill_variable_list(w.ir(), &lending.list, v);
+    lending.owns = false;
+  }
+  EXPECT_EQ(v->references, 1u);
+  w.drop(v);
+}
+
+TEST(ProtectedTerms, AVectorGrowsFromTheMemoryContext) {
+  translation_world<char> w;
+  const long before = ut_mem_live_blocks(w.memory);
+  ProtectedTermVector terms(w.ir());
+  terms.reserve(8);
+  EXPECT_EQ(ut_mem_live_blocks(w.memory), before + 1);
+  ut_mem_fail_nth(w.memory, 1);
+  EXPECT_ANY_THROW(terms.reserve(100));
+  EXPECT_EQ(terms.capacity(), 8u);
+}
+
+}  // namespace

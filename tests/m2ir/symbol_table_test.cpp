@@ -1,0 +1,161 @@
+// The symbol table: entries pushed and popped as scopes open and close, the
+// static levels, and the scope exits that release what scopes made.
+#include <gtest/gtest.h>
+
+#include <ir/ir_term.h>
+
+#include "m2ir/context_memory.h"
+#include "m2ir/symbol_table.h"
+#include "tests/m2ir/translation_world.h"
+
+namespace {
+
+using m2irtest::translation_world;
+
+template <class T>
+class SymbolTableTest : public ::testing::Test {
+ protected:
+  translation_world<T> w;
+  _variable_list locals{};
+
+  void SetUp() override { mps_initialize_variable_list(w.ir(), &locals, 1); }
+  void TearDown() override { release_scope_variables(w.context, &locals); }
+
+  _symbol_entry_T<T>* entry(const char* name) { return mir_symbol_entry(w.context, w.name(name)); }
+  _symbol_entry_T<T>* push_local(const char* name, int flags, unsigned level) {
+    const T* n = w.name(name);
+    return mps_push_new_local(w.context, n, flags, level, &locals, mir_symbol_slot(w.context, n));
+  }
+};
+using Widths = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(SymbolTableTest, Widths);
+
+TYPED_TEST(SymbolTableTest, ANameWithoutEntryGetsOneAndLosesItOnPop) {
+  auto* x = this->push_local("x", mir_symbol_variable, 1);
+  EXPECT_EQ(this->entry("x"), x);
+  EXPECT_EQ(x->shadowed, nullptr);
+  EXPECT_EQ(x->name, this->w.name("x"));
+  EXPECT_STREQ(x->variable->name, "x");
+  EXPECT_EQ(x->type, mps_builtin_type(this->w.builtins(), mps_builtin::variable_type));
+  // The list holds the creating reference, the entry its own copy.
+  ASSERT_EQ(this->locals.count, 1u);
+  EXPECT_EQ(this->locals.variables[0], x->variable);
+  EXPECT_EQ(x->variable->references, 2u);
+  EXPECT_EQ(x->constant, nullptr);
+  EXPECT_EQ(x->use_count + x->assignment_count + x->first_use_position, 0u);
+
+  _symbol_entry_T<TypeParam>* popped = mps_pop_entry(this->w.context, mir_symbol_slot(this->w.context, x->name));
+  EXPECT_EQ(popped, x);
+  EXPECT_EQ(this->entry("x"), nullptr);
+  // Put back, so that the scope exit of the fixture releases it.
+  const TypeParam* name = x->name;
+  mps_push_entry(this->w.context, x, name, x->type, x->variable, nullptr, mir_symbol_variable, 1, nullptr);
+  ut_ghash_insert(&this->w.context->symbol_table, &name, &x);
+}
+
+TYPED_TEST(SymbolTableTest, AnInnerEntryHidesTheOuterOneUntilPopped) {
+  auto* outer = this->push_local("x", mir_symbol_variable, 1);
+  outer->use_count = 3;
+  outer->first_use_position = 17;
+  variable_node* inner_variable = mps_new_variable(this->w.ir(), "x");
+  _symbol_entry_T<TypeParam> inner{};
+  const TypeParam* x = this->w.name("x");
+  mps_push_variable(this->w.context, &inner, x, nullptr, inner_variable, mir_symbol_formal_input, 4,
+                    mir_symbol_slot(this->w.context, x));
+  EXPECT_EQ(this->entry("x"), &inner);
+  EXPECT_EQ(inner.shadowed, outer);
+  EXPECT_EQ(inner.flags, static_cast<std::uint32_t>(mir_symbol_formal_input));
+  EXPECT_EQ(inner.static_level, 4u);
+  EXPECT_EQ(inner_variable->references, 2u);
+
+  mps_pop_entry(this->w.context, mir_symbol_slot(this->w.context, x));
+  this->w.drop(inner.variable);
+  this->w.drop(inner_variable);
+  EXPECT_EQ(this->entry("x"), outer);
+  EXPECT_EQ(outer->flags, static_cast<std::uint32_t>(mir_symbol_variable));
+  EXPECT_EQ(outer->use_count, 3u);
+  EXPECT_EQ(outer->first_use_position, 17u);
+  EXPECT_EQ(outer->static_level, 1u);
+}
+
+TYPED_TEST(SymbolTableTest, PushEntryFillsOnlyTheCallersRecord) {
+  variable_node* v = mps_new_variable(this->w.ir(), "f");
+  _symbol_entry_T<TypeParam> e{};
+  e.use_count = 9;
+  mps_push_entry(this->w.context, &e, this->w.name("f"), nullptr, v, nullptr, mir_symbol_function, 2, nullptr);
+  EXPECT_EQ(this->entry("f"), nullptr);
+  EXPECT_EQ(v->references, 1u);
+  EXPECT_EQ(e.variable, v);
+  EXPECT_EQ(e.use_count, 0u);
+  EXPECT_EQ(e.static_level, 2u);
+  this->w.drop(v);
+}
+
+TYPED_TEST(SymbolTableTest, StaticLevels) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  struct Step {
+    const char* what;
+    void (*apply)(_M_to_IR_T<TypeParam>*);
+    unsigned strict;
+    unsigned inner;
+  };
+  const Step steps[] = {
+      {"set up at 5", [](auto* c) { mps_initialize_static_levels(c, 5); }, 5, 5},
+      {"an anonymous function's inputs", [](auto* c) { c->inner_level_offset += 1; }, 5, 6},
+      {"its body", [](auto* c) { c->inner_level_offset += 1; }, 5, 7},
+      {"a function scope inside", [](auto* c) { mps_bump_M_static_level(c, 1); }, 6, 8},
+      {"and out", [](auto* c) { mps_bump_M_static_level(c, -1); }, 5, 7},
+      {"set up again", [](auto* c) { mps_initialize_static_levels(c, 0); }, 0, 0},
+  };
+  for (const Step& s : steps) {
+    s.apply(c);
+    EXPECT_EQ(mps_M_static_level_strict(c), s.strict) << s.what;
+    EXPECT_EQ(mps_M_static_level_loose(c), s.strict) << s.what;
+    EXPECT_EQ(mps_inner_static_level(c), s.inner) << s.what;
+  }
+}
+
+TYPED_TEST(SymbolTableTest, TheScopeExitRestoresWhatTheLocalsHid) {
+  auto* outer = this->push_local("x", mir_symbol_variable, 0);
+  _variable_list inner{};
+  mps_initialize_variable_list(this->w.ir(), &inner, 1);
+  const TypeParam* x = this->w.name("x");
+  const TypeParam* y = this->w.name("y");
+  mps_push_new_local(this->w.context, x, mir_symbol_variable, 1, &inner, mir_symbol_slot(this->w.context, x));
+  _symbol_entry_T<TypeParam>* ye =
+      mps_push_new_local(this->w.context, y, mir_symbol_variable, 1, &inner, mir_symbol_slot(this->w.context, y));
+  ye->constant = mps_copy_constant(this->w.types(), this->w.context->load_constant);
+  EXPECT_EQ(inner.count, 2u);
+  release_scope_variables(this->w.context, &inner);
+  EXPECT_EQ(this->entry("x"), outer);
+  EXPECT_EQ(this->entry("y"), nullptr);
+}
+
+TYPED_TEST(SymbolTableTest, FunctionEntriesWithoutVariableLeaveWithTheirList) {
+  _called_M_function_entries_T<TypeParam> list{4, 0, nullptr};
+  list.entries = mir_allocate_array<_symbol_entry_T<TypeParam>*>(this->w.memory, 4);
+  auto* x = this->push_local("x", mir_symbol_variable, 0);
+  auto* f = mir_allocate_array<_symbol_entry_T<TypeParam>>(this->w.memory, 1);
+  const TypeParam* name = this->w.name("x");
+  // A function entry hiding the variable, pushed by hand.
+  mps_push_entry(this->w.context, f, name, nullptr, nullptr,
+                 mps_copy_constant(this->w.types(), this->w.context->save_constant), mir_symbol_function, 0, x);
+  *mir_symbol_slot(this->w.context, name) = f;
+  list.entries[list.count++] = f;
+  release_function_entries(this->w.context, &list);
+  EXPECT_EQ(list.entries, nullptr);
+  EXPECT_EQ(this->entry("x"), x);
+}
+
+TYPED_TEST(SymbolTableTest, AnEntryLeavesItsStackWhereverItStands) {
+  auto* bottom = this->push_local("x", mir_symbol_variable, 0);
+  auto* middle = this->push_local("x", mir_symbol_variable, 1);
+  auto* top = this->push_local("x", mir_symbol_variable, 2);
+  mir_unlink_entry(this->w.context, middle);
+  EXPECT_EQ(this->entry("x"), top);
+  EXPECT_EQ(top->shadowed, bottom);
+  // Linked again for the fixture's scope exit, which pops the three in turn.
+  top->shadowed = middle;
+}
+
+}  // namespace

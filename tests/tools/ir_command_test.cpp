@@ -1,0 +1,83 @@
+// `mfe ir` as a user runs it: its errors and warnings, what it takes for a
+// function, its usage errors and exit status. Until the handlers of
+// statements and expressions are built, every translation stops at the goal
+// node of its tree.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/tools/mfe_run.h"
+
+namespace {
+
+using mfetest::MfeRun;
+
+MfeRun mfe(const std::string& args) { return mfetest::run_mfe(args); }
+std::string write_file(const std::string& name, const std::string& text) {
+  return mfetest::write_temp_file(name, text);
+}
+
+TEST(MfeIr, ErrorsAndWarningsArePlacedAsCheckPlacesThem) {
+  const std::string bad = write_file("ir_bad.m", "x = 1;\ny = (2 +\n");
+  MfeRun syntax = mfe("ir " + bad);
+  EXPECT_EQ(syntax.status, 1);
+  EXPECT_NE(syntax.out.find(bad + ":2:"), std::string::npos) << syntax.out;
+
+  const std::string script = write_file("ir_script.m", "x = 1;\n%#inbounds k\ny = x;\n");
+  for (const char* width : {"", "--utf16 "}) {
+    MfeRun r = mfe(std::string("ir ") + width + script);
+    EXPECT_EQ(r.status, 1) << width;
+    EXPECT_NE(r.out.find(script + ":1:1: error: non-terminal FileGoal cannot be converted to IR"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[ORVANT:legacy_two_part:mir_unrecognized_conversion]\n"), std::string::npos) << r.out;
+  }
+  MfeRun narrow = mfe("ir " + script);
+  EXPECT_NE(narrow.out.find(script + ":2:1: warning: Unrecognized Compiler pragma \" k\". "
+                                     "[ORVANT:legacy_two_part:mir_warning_unrecognized_pragma]\n"),
+            std::string::npos)
+      << narrow.out;
+  MfeRun expression = mfe("ir --goal expression " + write_file("ir_expr.m", "a + 1"));
+  EXPECT_NE(expression.out.find("non-terminal ExprGoal"), std::string::npos) << expression.out;
+}
+
+TEST(MfeIr, AFunctionIsAFileBesideOrOnThePathOrABuiltin) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ir_functions";
+  std::filesystem::create_directories(dir / "lib");
+  std::ofstream(dir / "beside.m") << "function beside\n";
+  std::ofstream(dir / "lib" / "onpath.p") << "";
+  const std::string file = (dir / "caller.m").string();
+  std::ofstream(file) << "%#function beside onpath horzcat nowhere ../caller\nx = 1;\n";
+  MfeRun r = mfe("ir --path " + (dir / "lib").string() + " " + file);
+  const std::string warning = file + ":1:1: warning: Only functions can return multiple values";
+  // One warning each for nowhere and ../caller, none for the others.
+  std::size_t count = 0;
+  for (std::size_t at = r.out.find(warning); at != std::string::npos; at = r.out.find(warning, at + 1)) ++count;
+  EXPECT_EQ(count, 2u) << r.out;
+  MfeRun without_path = mfe("ir " + file);
+  count = 0;
+  for (std::size_t at = without_path.out.find(warning); at != std::string::npos;
+       at = without_path.out.find(warning, at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 3u) << without_path.out;
+}
+
+TEST(MfeIr, UsageAndReadErrors) {
+  const std::string file = write_file("ir_usage.m", "x\n");
+  const std::string cases[] = {"ir", "ir --goal", "ir --goal array " + file, "ir --frobnicate " + file,
+                               "ir --path", "ir " + file + " " + file};
+  for (const std::string& args : cases) {
+    MfeRun r = mfetest::run_mfe(args, mfetest::Streams::apart);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.err.rfind("mfe ir: ", 0), 0u) << args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  MfeRun missing = mfetest::run_mfe("ir /nonexistent/file.m", mfetest::Streams::apart);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "mfe ir: cannot read '/nonexistent/file.m'\n");
+}
+
+}  // namespace
