@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Compiles a rule file into the tables of one rule program.
 
-  compile_rules.py RULES REGISTRY OUT_CPP [--docs DOCS_IN DOCS_OUT]
+  compile_rules.py RULES REGISTRY OUT_CPP [--docs DOCS_IN DOCS_OUT] [--callbacks HEADER]
 
 RULES is a rule file (docs/folding.md describes the language), REGISTRY the
 host IR library's table of numbered entries (host/ir/ir_registry.def), whose
 builtin and value names the rules may use as constants. OUT_CPP receives the
 tables in the engine's layout (host/rewrite/xf_program.h). With --docs, the
 list of rule names that have no rule, with their reasons, replaces the
-program's marked section of DOCS_IN, written to DOCS_OUT.
+program's marked section of DOCS_IN, written to DOCS_OUT. HEADER declares
+the callbacks the rules call (folding/callbacks/fold_callbacks.h by default).
 """
 
+import argparse
 import math
 import os
 import re
@@ -65,7 +67,7 @@ def number_value(text):
 
 
 def int32_valued(x):
-    return not math.isnan(x) and x == math.trunc(x) and -2147483648.0 <= x <= 2147483647.0
+    return math.isfinite(x) and x == math.trunc(x) and -2147483648.0 <= x <= 2147483647.0
 
 
 def double_cell(x):
@@ -529,7 +531,7 @@ class ProgramCompiler:
                 order[states[key] - 1][1].append((entry[5], final))
         return states, order
 
-    def write_cpp(self, out_path, rules_name):
+    def write_cpp(self, out_path, rules_name, callbacks_header):
         p = self.program
         ids = self.ids
         states, order = self.tables()
@@ -543,7 +545,7 @@ class ProgramCompiler:
         w("#include <rewrite/xf_program.h>")
         if p.callbacks:
             w("")
-            w('#include "folding/callbacks/fold_callbacks.h"')
+            w('#include "%s"' % callbacks_header)
         w("")
         w("namespace {")
         w("")
@@ -733,20 +735,23 @@ def replace_section(text, program, body):
 
 
 def main(argv):
-    if len(argv) not in (4, 7) or (len(argv) == 7 and argv[4] != "--docs"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    rules_path, registry_path, out_path = argv[1:4]
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("rules")
+    parser.add_argument("registry")
+    parser.add_argument("out")
+    parser.add_argument("--docs", nargs=2, metavar=("IN", "OUT"))
+    parser.add_argument("--callbacks", default="folding/callbacks/fold_callbacks.h")
+    args = parser.parse_args(argv[1:])
     try:
-        with open(rules_path, encoding="utf-8") as f:
-            program = read_program(f.read(), os.path.basename(rules_path))
-        compiler = ProgramCompiler(program, read_registry(registry_path), os.path.basename(rules_path))
-        compiler.write_cpp(out_path, os.path.basename(rules_path))
-        if len(argv) == 7:
-            with open(argv[5], encoding="utf-8") as f:
+        with open(args.rules, encoding="utf-8") as f:
+            program = read_program(f.read(), os.path.basename(args.rules))
+        compiler = ProgramCompiler(program, read_registry(args.registry), os.path.basename(args.rules))
+        compiler.write_cpp(args.out, os.path.basename(args.rules), args.callbacks)
+        if args.docs:
+            with open(args.docs[0], encoding="utf-8") as f:
                 docs = f.read()
             docs = replace_section(docs, program.name, compiler.unruled_section())
-            with open(argv[6], "w", encoding="utf-8") as f:
+            with open(args.docs[1], "w", encoding="utf-8") as f:
                 f.write(docs)
     except RuleError as e:
         print("compile_rules.py: %s" % e, file=sys.stderr)

@@ -157,7 +157,15 @@ struct builder {
       case xf_build_keep: bad_program("keep stands only as a whole right side");
       default: bad_program("a right side holds a left-side node");
     }
-    if (reduce_top) reduce(e, out);
+    if (reduce_top) {
+      try {
+        reduce(e, out);
+      } catch (...) {
+        mps_delete_term_recursively(ir, *out);
+        *out = nullptr;
+        throw;
+      }
+    }
     return true;
   }
 

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "folding/callbacks/fold_callbacks.h"
 #include "folding/folder/m_folder.h"
@@ -18,15 +20,41 @@
 struct fold_world : ir_world {
   _annotation_table* annotations = mps_new_source_strings_annotation_table(&ir);
   M_folder_struct folder{};
+  std::vector<variable_node*> variables;
 
   explicit fold_world(int level = 0) { mps_xf_initialize_M_folder(&folder, &builtins, annotations, 42, level); }
   ~fold_world() { release(); }
   void release() {
+    for (variable_node* x : variables) drop(x);
+    variables.clear();
     mps_xf_clear_M_folder(&folder);
     if (annotations != nullptr) mps_delete_annotation_table(&ir, annotations);
     annotations = nullptr;
   }
   _fold_constant_function* context() { return folder.state->callback_context; }
+  // A variable of the array type, released with the world.
+  variable_node* var(const char* name) {
+    variables.push_back(variable(mps_common_intern_name(&common, name)));
+    return variables.back();
+  }
+  // The continue% and break% variables of a loop.
+  struct loop_variables {
+    variable_node* continue_variable;
+    variable_node* break_variable;
+  };
+  loop_variables loop() {
+    const _type* type = mps_common_type(&common, mps_common::function_variable_type);
+    variables.push_back(mps_new_variable_with_annotation(&ir, type, mps_common_intern_name(&common, "continue%")));
+    variables.push_back(mps_new_variable_with_annotation(&ir, type, mps_common_intern_name(&common, "break%")));
+    return {variables[variables.size() - 2], variables.back()};
+  }
+  // (M-for x RANGE (lambda (continue% break%) BODY)).
+  term_node* for_loop(variable_node* x, term_node* range, loop_variables l, term_node* body) {
+    variable_node* formals[2] = {mps_copy_variable(&ir, l.continue_variable), mps_copy_variable(&ir, l.break_variable)};
+    return app(mps_builtin::for_loop, {v(x), range, mps_new_abstraction(&ir, 0, 2, formals, body)});
+  }
+  // A call of a variable with no operands, as break and continue translate.
+  term_node* call_of(variable_node* f) { return mps_new_application(&ir, 0, v(f), {}); }
   _xf_engine_folder* engine() { return &folder.state->engine->engine; }
 
   // The classes named on, as a selection array.
@@ -87,7 +115,7 @@ struct fold_world : ir_world {
   term_node* truth(bool v) { return mps_make_bool_constant_term(&common, 0, v); }
   term_node* nop() { return app(mps_common::nop, {}); }
   term_node* read(variable_node* x) { return mps_make_dereference(&common, 0, x); }
-  term_node* assign(variable_node* x, term_node* value) { return app(mps_builtin::assign, {v(mps_copy_variable(&ir, x)), value}); }
+  term_node* assign(variable_node* x, term_node* value) { return app(mps_builtin::assign, {v(x), value}); }
 };
 
 class FoldTest : public ::testing::Test {
