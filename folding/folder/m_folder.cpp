@@ -8,6 +8,7 @@
 #include <new>
 
 #include <fl/scope_guard.h>
+#include <ir/ir_terms.h>
 #include <ir/ir_unparse.h>
 #include <utility/ut_memory.h>
 #include <utility/ut_nomem.h>
@@ -44,7 +45,13 @@ term_node* fold(M_folder_struct* folder, term_node* term, const char* source, co
   s->callback_context->source = source;
   s->callback_context->source_map = source_map;
   term_node* t = term;
-  mps_xfe_transform(engine_of(folder), &t);
+  try {
+    mps_xfe_transform(engine_of(folder), &t);
+  } catch (...) {
+    // The root may have been replaced already: the term is the folder's now.
+    mps_delete_term_recursively(s->callback_context->common->ir, t);
+    throw;
+  }
   if (folder->verbose != 0) {
     const _common_context* common = s->callback_context->common;
     mps_unparse_term(common->ir, common->type_io, std::fputs, stderr, t, kVerbosePrintOptions);

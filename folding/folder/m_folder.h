@@ -53,16 +53,19 @@ MFE_API void mps_xf_initialize_M_folder(M_folder_struct* folder, _common_context
                                         _annotation_table* annotations, std::uint64_t host_value, int level);
 MFE_API void mps_xf_clear_M_folder(M_folder_struct* folder);
 // Folds `term` in place with the mask of all array constants (true) or of
-// scalar array constants (false); returns the folded term.
+// scalar array constants (false); returns the folded term. A fold that
+// fails deletes the term before the exception passes on.
 MFE_API term_node* mps_xf_fold_mf_term(M_folder_struct* folder, term_node* term, const char* source,
                                        const unsigned char* source_map, bool all_array_constants);
 MFE_API unsigned int mps_folder_get_num_classes();
 MFE_API int mps_folder_get_class_index(const char* name);
 }
 
-// Folds with the classes whose flags are set in `classes` (one per class).
+// Folds with the classes whose flags are set in `classes` (one per class);
+// a failure deletes the term as above.
 MFE_API term_node* mps_xf_fold_mf_term(M_folder_struct* folder, term_node* term, const char* source,
                                        const unsigned char* source_map, unsigned int* classes);
+// Rewrites `term` for the newer engine; a failure deletes the term.
 MFE_API term_node* mps_tvo_transform(M_folder_struct* folder, term_node* term, unsigned int* classes);
 MFE_API void mps_xf_clear_term_type_annotations(M_folder_struct* folder);
 MFE_API void mps_xf_set_verbose(M_folder_struct* folder, int level);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <utility/ut_memory.h>
+#include <ir/ir_terms.h>
 #include <utility/ut_nomem.h>
 
 #include "folding/folder/rule_installation.h"
@@ -30,7 +31,12 @@ void mps_delete_tvo_xfst(_memory_context* memory, _xf_standard_transformer_tvo* 
 
 term_node* mps_tvo_transform(_xf_standard_transformer_tvo* transformer, term_node* term) {
   term_node* t = term;
-  mps_xfe_transform(&transformer->engine, &t);
+  try {
+    mps_xfe_transform(&transformer->engine, &t);
+  } catch (...) {
+    mps_delete_term_recursively(transformer->term_types.ir, t);
+    throw;
+  }
   mps_xfpid_reset(&transformer->pattern_ids);
   return t;
 }

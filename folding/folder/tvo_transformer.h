@@ -12,7 +12,8 @@
 // gives everything back and passes on.
 MFE_API _xf_standard_transformer_tvo* mps_new_tvo_xfst(_common_context* common);
 MFE_API void mps_delete_tvo_xfst(_memory_context* memory, _xf_standard_transformer_tvo* transformer);
-// Rewrites `term` in place and returns the (possibly new) term.
+// Rewrites `term` in place and returns the (possibly new) term; a failure
+// deletes the term before the exception passes on.
 MFE_API term_node* mps_tvo_transform(_xf_standard_transformer_tvo* transformer, term_node* term);
 MFE_API unsigned int mps_tvo_set_optim_classes(_xf_standard_transformer_tvo* transformer, unsigned int* classes);
 // The TVO program has no classes: -1 for every name.

@@ -29,10 +29,14 @@ double mxColonop_size(int array_class, double start, double step, double limit) 
   return std::floor(q + tolerance) + 1;
 }
 
-void mxColonop_fill_with_doubles(double* out, double count, double start, double step, double) {
+void mxColonop_fill_with_doubles(double* out, double count, double start, double step, double limit) {
   if (!(count >= 1)) return;
   const auto n = static_cast<std::size_t>(count);
-  const double last = start + static_cast<double>(n - 1) * step;
+  // The last element is the limit itself when the range reaches it within
+  // the tolerance that counted it.
+  double last = start + static_cast<double>(n - 1) * step;
+  const double tolerance = 2 * DBL_EPSILON * std::fmax(std::fabs(start), std::fabs(limit));
+  if (std::fabs(last - limit) <= tolerance) last = limit;
   const std::size_t half = n / 2;
   for (std::size_t k = 0; k < half; ++k) out[k] = start + static_cast<double>(k) * step;
   for (std::size_t k = half; k < n; ++k) out[k] = last - static_cast<double>(n - 1 - k) * step;

@@ -24,6 +24,6 @@ double mxColonop_size(int array_class, double start, double step, double limit);
 
 // Fills `out` with the `count` elements of start:step:limit (count as
 // mxColonop_size gave it): the first half counted up from the start, the
-// second half counted down from the last element, so that both ends are
-// exact.
+// second half counted down from the last element (the limit, where the
+// range reaches it), so that both ends are exact.
 void mxColonop_fill_with_doubles(double* out, double count, double start, double step, double limit);
