@@ -113,7 +113,9 @@ def tokens(text, callbacks, where):
             while j < n and text[j] not in WORD_STOP:
                 j += 1
             word = text[i:j]
-            if j < n and text[j] == "(" and word in callbacks:
+            if j < n and text[j] == "(" and word:
+                if word not in callbacks:
+                    raise RuleError(where, "%s is no declared callback" % word)
                 out.append(("call", word))
                 i = j + 1
             else:

@@ -19,6 +19,8 @@ int run_tokens(const std::vector<std::string>& args);
 int run_parse(const std::vector<std::string>& args);
 // mfe check: one line per syntax error of each file.
 int run_check(const std::vector<std::string>& args);
+// mfe fold: translates one file and folds its IR.
+int run_fold(const std::vector<std::string>& args);
 // Reads a whole file; false when it cannot be read. A leading UTF-8
 // byte-order mark is dropped: it is no character of the source.
 bool read_source_file(const std::string& path, std::string* bytes);

@@ -24,6 +24,7 @@ const Command commands[] = {
     {"parse", "print the parse tree: parse [--utf16] [--goal G] FILE", mfe_tool::run_parse},
     {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
     {"ir", "print the IR of a file: ir [--utf16] [--goal G] [--path DIR]... FILE", mfe_tool::run_ir},
+    {"fold", "fold the IR of a file: fold [--utf16] [--goal G] [--path DIR]... [--tvo] FILE", mfe_tool::run_fold},
 };
 
 int run_help(const std::vector<std::string>& args) {
