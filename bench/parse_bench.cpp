@@ -67,25 +67,6 @@ _memory_context* counting_context() {
   return ctx;
 }
 
-// The bench corpus (bench_corpus.h), cut into files at each top-level
-// `function` or `classdef` line, as a code base comes.
-std::vector<std::string> load_corpus() {
-  const std::string& all = mfe_bench::corpus();
-  std::vector<std::string> files;
-  std::size_t begin = 0;
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t next = all.find('\n', at);
-    const std::size_t line = next == std::string::npos ? all.size() : next + 1;
-    if (at > begin && (all.compare(at, 9, "function ") == 0 || all.compare(at, 9, "classdef ") == 0)) {
-      files.push_back(all.substr(begin, at - begin));
-      begin = at;
-    }
-    at = line;
-  }
-  if (begin < all.size()) files.push_back(all.substr(begin));
-  return files;
-}
-
 // Only the files that parse are timed: a file with a syntax error stops
 // early and would flatter the rate.
 std::vector<std::string> parsable(const std::vector<std::string>& files, std::size_t* rejected) {
@@ -104,7 +85,7 @@ std::vector<std::string> parsable(const std::vector<std::string>& files, std::si
 
 void BM_Parse(benchmark::State& state) {
   static std::size_t rejected = 0;
-  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  static const std::vector<std::string> corpus = parsable(mfe_bench::corpus_files(), &rejected);
   static _memory_context* memory = counting_context();
   std::size_t bytes = 0, tree_bytes = 0, failed = 0;
   const std::size_t before = counting.live;
@@ -138,7 +119,7 @@ BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 // time of the automaton, the grammar actions and the tree.
 void BM_LexSameFiles(benchmark::State& state) {
   static std::size_t rejected = 0;
-  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  static const std::vector<std::string> corpus = parsable(mfe_bench::corpus_files(), &rejected);
   MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
   std::size_t bytes = 0, tokens = 0;
   M_token_T<char> token{};

@@ -99,7 +99,8 @@ class constant_guard {
 };
 
 // The value of a constant term as a double: a double, an int or a boolean
-// as its number; 0 for any other term.
+// as its number, a scalar array its value (mxGetScalar); 0 for any other
+// term. The typed folds thus read scalar array constants as doubles.
 double double_of(const term_node* t);
 // The value as a complex pair: a complex as it is, a real number with a
 // zero imaginary part.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <array/mx_array.h>
 #include <array/mx_numeric.h>
 #include <ir/ir_term.h>
 
@@ -46,19 +47,50 @@ _constant* int_constant_to_double_constant(_common_context* common, _constant* c
   return mps_new_double_constant(common, value);
 }
 
+namespace {
+
+// Whether the host's array library holds an array of the simple kind
+// `code`: character rows, and double and logical scalars (and arrays as they
+// are). Asking first spares the exception with which the IR library
+// refuses the other kinds.
+bool host_holds(std::uint16_t code) {
+  switch (code) {
+    case mps_code_string:
+    case mps_code_ustring:
+    case mps_code_double:
+    case mps_code_int:
+    case mps_code_boolean:
+    case mps_code_mxarray: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 term_node* mps_fold_xx_to_mxarray(_xf_engine_folder* engine, _common_context_M_builtin* builtins,
                                   unsigned long position, _constant* constant) {
   _common_context* common = builtins->common;
-  // An int literal stands for the double array of its value; the host's
-  // array library holds no integer arrays.
-  constant_guard simple(common->types, constant->type->code == mps_code_int
-                                           ? int_constant_to_double_constant(common, mps_copy_constant(common->types, constant))
-                                           : mps_copy_constant(common->types, constant));
+  if (!host_holds(constant->type->code)) return nullptr;
   _constant* array;
-  try {
-    array = mps_convert_partition_type_to_mxarray_constant(builtins, simple.get(), common->ir);
-  } catch (const std::invalid_argument&) {
-    return nullptr;
+  const std::uint16_t code = constant->type->code;
+  if (code == mps_code_int || code == mps_code_double) {
+    // The double scalar of the value; an int literal stands for the double
+    // array of its value, since the host's array library holds no integer
+    // arrays.
+    const double value = code == mps_code_int ? constant->value.int_value : constant->value.double_value;
+    mxArray_tag* scalar = mxCreateDoubleScalar(value);
+    try {
+      array = mps_create_mxarray_constant(builtins, scalar);
+    } catch (...) {
+      mxDestroyArray(scalar);
+      throw;
+    }
+  } else {
+    try {
+      array = mps_convert_partition_type_to_mxarray_constant(builtins, constant, common->ir);
+    } catch (const std::invalid_argument&) {
+      return nullptr;
+    }
   }
   constant_guard hold(common->types, array);
   return mps_new_canonicalized_constant_term(engine, common->ir, position, array);

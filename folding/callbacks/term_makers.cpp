@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include <array/mx_numeric.h>
+
 #include "folding/callbacks/callback_support.h"
 
 namespace mps_fold {
@@ -35,6 +37,7 @@ double double_of(const term_node* t) {
     case mps_code_int: return c->value.int_value;
     case mps_code_boolean: return c->value.bool_value ? 1.0 : 0.0;
     case mps_code_complex: return c->value.complex_value.re;
+    case mps_code_mxarray: return mxGetScalar(c->value.array);
     default: return 0;
   }
 }

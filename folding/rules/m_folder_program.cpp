@@ -16,9 +16,9 @@ constexpr const char* types[] = {
     "string",
     "ustring",
     "mxArray",
-    "M-function",
     "double-vector",
     "complex-vector",
+    "M-function",
     nullptr,
 };
 constexpr const char* symbols[] = {
@@ -127,15 +127,6 @@ constexpr const char* constants[] = {
     "B+int",
     "B-int",
     "==int",
-    "[M-function true]",
-    "[M-function false]",
-    "[M-function rdivide]",
-    "[M-function mrdivide]",
-    "[M-function ldivide]",
-    "[M-function mldivide]",
-    "horzcat",
-    "vertcat",
-    "cellhorzcat",
     "[M-function plus]",
     "[M-ans-function plus]",
     "[M-function minus]",
@@ -144,9 +135,13 @@ constexpr const char* constants[] = {
     "[M-ans-function times]",
     "[M-function mtimes]",
     "[M-ans-function mtimes]",
+    "[M-function rdivide]",
     "[M-ans-function rdivide]",
+    "[M-function mrdivide]",
     "[M-ans-function mrdivide]",
+    "[M-function ldivide]",
     "[M-ans-function ldivide]",
+    "[M-function mldivide]",
     "[M-ans-function mldivide]",
     "[M-function power]",
     "[M-ans-function power]",
@@ -178,6 +173,8 @@ constexpr const char* constants[] = {
     "[M-ans-function transpose]",
     "[M-function not]",
     "[M-ans-function not]",
+    "horzcat",
+    "vertcat",
     "double-vector-to-matrix-mxarray",
     "complex-vector-to-matrix-mxarray",
     "make-double-vector",
@@ -190,6 +187,9 @@ constexpr const char* constants[] = {
     "[M-function colon]",
     "[M-ans-function colon]",
     "T-double-vector-colon",
+    "[M-function true]",
+    "[M-function false]",
+    "cellhorzcat",
     "if-elseif-else",
     "while",
     "&&",
@@ -202,8 +202,6 @@ constexpr const char* constants[] = {
     "[mxArray double 0.0]",
     "[mxArray double -0.0]",
     "nop",
-    "[M-function horzcat]",
-    "[M-function vertcat]",
     "<int",
     ">int",
     "<=int",
@@ -211,6 +209,8 @@ constexpr const char* constants[] = {
     "~=int",
     "0.0",
     "1.0",
+    "[M-function horzcat]",
+    "[M-function vertcat]",
     "repeat",
     "\"%cnt\"",
 };
@@ -264,69 +264,69 @@ constexpr xf_constant_pattern constant_patterns[] = {
     {47, "B+int"},
     {48, "B-int"},
     {49, "==int"},
-    {50, "[M-function true]"},
-    {51, "[M-function false]"},
-    {52, "[M-function rdivide]"},
-    {53, "[M-function mrdivide]"},
-    {54, "[M-function ldivide]"},
-    {55, "[M-function mldivide]"},
-    {56, "horzcat"},
-    {57, "vertcat"},
-    {58, "cellhorzcat"},
-    {59, "[M-function plus]"},
-    {60, "[M-ans-function plus]"},
-    {61, "[M-function minus]"},
-    {62, "[M-ans-function minus]"},
-    {63, "[M-function times]"},
-    {64, "[M-ans-function times]"},
-    {65, "[M-function mtimes]"},
-    {66, "[M-ans-function mtimes]"},
-    {67, "[M-ans-function rdivide]"},
-    {68, "[M-ans-function mrdivide]"},
-    {69, "[M-ans-function ldivide]"},
-    {70, "[M-ans-function mldivide]"},
-    {71, "[M-function power]"},
-    {72, "[M-ans-function power]"},
-    {73, "[M-function mpower]"},
-    {74, "[M-ans-function mpower]"},
-    {75, "[M-function lt]"},
-    {76, "[M-ans-function lt]"},
-    {77, "[M-function gt]"},
-    {78, "[M-ans-function gt]"},
-    {79, "[M-function le]"},
-    {80, "[M-ans-function le]"},
-    {81, "[M-function ge]"},
-    {82, "[M-ans-function ge]"},
-    {83, "[M-function eq]"},
-    {84, "[M-ans-function eq]"},
-    {85, "[M-function ne]"},
-    {86, "[M-ans-function ne]"},
-    {87, "[M-function and]"},
-    {88, "[M-ans-function and]"},
-    {89, "[M-function or]"},
-    {90, "[M-ans-function or]"},
-    {91, "[M-function uminus]"},
-    {92, "[M-ans-function uminus]"},
-    {93, "[M-function uplus]"},
-    {94, "[M-ans-function uplus]"},
-    {95, "[M-function ctranspose]"},
-    {96, "[M-ans-function ctranspose]"},
-    {97, "[M-function transpose]"},
-    {98, "[M-ans-function transpose]"},
-    {99, "[M-function not]"},
-    {100, "[M-ans-function not]"},
-    {101, "double-vector-to-matrix-mxarray"},
-    {102, "complex-vector-to-matrix-mxarray"},
-    {103, "make-double-vector"},
-    {104, "make-complex-vector"},
-    {105, "make-transposed-double-vector"},
-    {106, "make-transposed-complex-vector"},
-    {107, "double-vector-to-complex-vector"},
-    {108, "double-vector-to-mxarray"},
-    {109, "complex-vector-to-mxarray"},
-    {110, "[M-function colon]"},
-    {111, "[M-ans-function colon]"},
-    {112, "T-double-vector-colon"},
+    {50, "[M-function plus]"},
+    {51, "[M-ans-function plus]"},
+    {52, "[M-function minus]"},
+    {53, "[M-ans-function minus]"},
+    {54, "[M-function times]"},
+    {55, "[M-ans-function times]"},
+    {56, "[M-function mtimes]"},
+    {57, "[M-ans-function mtimes]"},
+    {58, "[M-function rdivide]"},
+    {59, "[M-ans-function rdivide]"},
+    {60, "[M-function mrdivide]"},
+    {61, "[M-ans-function mrdivide]"},
+    {62, "[M-function ldivide]"},
+    {63, "[M-ans-function ldivide]"},
+    {64, "[M-function mldivide]"},
+    {65, "[M-ans-function mldivide]"},
+    {66, "[M-function power]"},
+    {67, "[M-ans-function power]"},
+    {68, "[M-function mpower]"},
+    {69, "[M-ans-function mpower]"},
+    {70, "[M-function lt]"},
+    {71, "[M-ans-function lt]"},
+    {72, "[M-function gt]"},
+    {73, "[M-ans-function gt]"},
+    {74, "[M-function le]"},
+    {75, "[M-ans-function le]"},
+    {76, "[M-function ge]"},
+    {77, "[M-ans-function ge]"},
+    {78, "[M-function eq]"},
+    {79, "[M-ans-function eq]"},
+    {80, "[M-function ne]"},
+    {81, "[M-ans-function ne]"},
+    {82, "[M-function and]"},
+    {83, "[M-ans-function and]"},
+    {84, "[M-function or]"},
+    {85, "[M-ans-function or]"},
+    {86, "[M-function uminus]"},
+    {87, "[M-ans-function uminus]"},
+    {88, "[M-function uplus]"},
+    {89, "[M-ans-function uplus]"},
+    {90, "[M-function ctranspose]"},
+    {91, "[M-ans-function ctranspose]"},
+    {92, "[M-function transpose]"},
+    {93, "[M-ans-function transpose]"},
+    {94, "[M-function not]"},
+    {95, "[M-ans-function not]"},
+    {96, "horzcat"},
+    {97, "vertcat"},
+    {98, "double-vector-to-matrix-mxarray"},
+    {99, "complex-vector-to-matrix-mxarray"},
+    {100, "make-double-vector"},
+    {101, "make-complex-vector"},
+    {102, "make-transposed-double-vector"},
+    {103, "make-transposed-complex-vector"},
+    {104, "double-vector-to-complex-vector"},
+    {105, "double-vector-to-mxarray"},
+    {106, "complex-vector-to-mxarray"},
+    {107, "[M-function colon]"},
+    {108, "[M-ans-function colon]"},
+    {109, "T-double-vector-colon"},
+    {110, "[M-function true]"},
+    {111, "[M-function false]"},
+    {112, "cellhorzcat"},
     {113, "if-elseif-else"},
     {114, "while"},
     {115, "&&"},
@@ -357,9 +357,9 @@ constexpr xf_type_row type_rows[] = {
     {"string", 1, row_4},
     {"ustring", 1, row_5},
     {"mxArray", 6, row_6},
-    {"M-function", 1, row_7},
-    {"double-vector", 1, row_8},
-    {"complex-vector", 1, row_9},
+    {"double-vector", 1, row_7},
+    {"complex-vector", 1, row_8},
+    {"M-function", 1, row_9},
 };
 constexpr const char* pattern_strings[] = {
     "Bottom",
@@ -412,15 +412,6 @@ constexpr const char* pattern_strings[] = {
     "C[=B+int]",
     "C[=B-int]",
     "C[===int]",
-    "C[=[M-function true]]",
-    "C[=[M-function false]]",
-    "C[=[M-function rdivide]]",
-    "C[=[M-function mrdivide]]",
-    "C[=[M-function ldivide]]",
-    "C[=[M-function mldivide]]",
-    "C[=horzcat]",
-    "C[=vertcat]",
-    "C[=cellhorzcat]",
     "C[=[M-function plus]]",
     "C[=[M-ans-function plus]]",
     "C[=[M-function minus]]",
@@ -429,9 +420,13 @@ constexpr const char* pattern_strings[] = {
     "C[=[M-ans-function times]]",
     "C[=[M-function mtimes]]",
     "C[=[M-ans-function mtimes]]",
+    "C[=[M-function rdivide]]",
     "C[=[M-ans-function rdivide]]",
+    "C[=[M-function mrdivide]]",
     "C[=[M-ans-function mrdivide]]",
+    "C[=[M-function ldivide]]",
     "C[=[M-ans-function ldivide]]",
+    "C[=[M-function mldivide]]",
     "C[=[M-ans-function mldivide]]",
     "C[=[M-function power]]",
     "C[=[M-ans-function power]]",
@@ -463,6 +458,8 @@ constexpr const char* pattern_strings[] = {
     "C[=[M-ans-function transpose]]",
     "C[=[M-function not]]",
     "C[=[M-ans-function not]]",
+    "C[=horzcat]",
+    "C[=vertcat]",
     "C[=double-vector-to-matrix-mxarray]",
     "C[=complex-vector-to-matrix-mxarray]",
     "C[=make-double-vector]",
@@ -475,6 +472,9 @@ constexpr const char* pattern_strings[] = {
     "C[=[M-function colon]]",
     "C[=[M-ans-function colon]]",
     "C[=T-double-vector-colon]",
+    "C[=[M-function true]]",
+    "C[=[M-function false]]",
+    "C[=cellhorzcat]",
     "C[=if-elseif-else]",
     "C[=while]",
     "C[=&&]",
@@ -501,9 +501,9 @@ constexpr const char* pattern_strings[] = {
     "C[mxArray boolean]",
     "C[mxArray string]",
     "C[mxArray other]",
-    "C[M-function]",
     "C[double-vector]",
     "C[complex-vector]",
+    "C[M-function]",
     "V",
     "F",
     "A",
@@ -517,8 +517,6 @@ constexpr const char* pattern_strings[] = {
     "C[mxArray double int32]",
     "((C[mxArray double] & !C[mxArray double nan]) | C[mxArray boolean])",
     "(C[double] | C[boolean])",
-    "C[mxArray]",
-    "C[M-function]",
     "(C[mxArray double] | C[mxArray boolean])",
     "(C[mxArray double int32] | C[mxArray boolean])",
     "C[mxArray double]",
@@ -527,6 +525,8 @@ constexpr const char* pattern_strings[] = {
     "C[mxArray boolean]",
     "C[double-vector]",
     "C[complex-vector]",
+    "C[mxArray]",
+    "C[M-function]",
     "((C[mxArray double int32] & !C[=[mxArray double 0.0]]) & !C[=[mxArray double -0.0]])",
     "T",
     "Max",
@@ -540,16 +540,16 @@ constexpr std::uint32_t descendants_151[] = {131, 132, 0};
 constexpr std::uint32_t descendants_152[] = {122, 123, 133, 0};
 constexpr std::uint32_t descendants_153[] = {122, 123, 133, 135, 136, 0};
 constexpr std::uint32_t descendants_154[] = {120, 121, 125, 126, 127, 128, 0};
-constexpr std::uint32_t descendants_155[] = {122, 123, 133, 134, 135, 136, 137, 138, 0};
-constexpr std::uint32_t descendants_156[] = {2, 13, 14, 50, 51, 52, 53, 54, 55, 59, 61, 63, 65, 71, 73, 75, 77, 79, 81, 83, 85, 87, 89, 91, 93, 95, 97, 99, 110, 139, 0};
-constexpr std::uint32_t descendants_157[] = {122, 123, 133, 134, 135, 136, 0};
-constexpr std::uint32_t descendants_158[] = {122, 123, 133, 136, 0};
-constexpr std::uint32_t descendants_159[] = {122, 123, 133, 134, 135, 0};
-constexpr std::uint32_t descendants_160[] = {134, 0};
-constexpr std::uint32_t descendants_161[] = {122, 123, 133, 135, 0};
-constexpr std::uint32_t descendants_162[] = {136, 0};
-constexpr std::uint32_t descendants_163[] = {140, 0};
-constexpr std::uint32_t descendants_164[] = {141, 0};
+constexpr std::uint32_t descendants_155[] = {122, 123, 133, 134, 135, 136, 0};
+constexpr std::uint32_t descendants_156[] = {122, 123, 133, 136, 0};
+constexpr std::uint32_t descendants_157[] = {122, 123, 133, 134, 135, 0};
+constexpr std::uint32_t descendants_158[] = {134, 0};
+constexpr std::uint32_t descendants_159[] = {122, 123, 133, 135, 0};
+constexpr std::uint32_t descendants_160[] = {136, 0};
+constexpr std::uint32_t descendants_161[] = {139, 0};
+constexpr std::uint32_t descendants_162[] = {140, 0};
+constexpr std::uint32_t descendants_163[] = {122, 123, 133, 134, 135, 136, 137, 138, 0};
+constexpr std::uint32_t descendants_164[] = {2, 13, 14, 50, 52, 54, 56, 58, 60, 62, 64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 84, 86, 88, 90, 92, 94, 107, 110, 111, 141, 0};
 constexpr std::uint32_t descendants_165[] = {133, 0};
 constexpr std::uint32_t descendants_166[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 0};
 constexpr std::uint32_t no_descendants[] = {0};
@@ -723,7 +723,7 @@ constexpr const std::uint32_t* descendants[] = {
     descendants_166,
     nullptr,
 };
-constexpr std::uint16_t step_table[] = {0, 1, 3, 4, 9, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 81, 61, 82, 62, 83, 63, 84, 85, 86, 87, 88, 64, 89, 65, 90, 66, 91, 67, 92, 68, 93, 69, 94, 70, 95, 71, 96, 72, 97, 73, 98, 74, 99, 75, 100, 76, 101, 77, 102, 78, 103, 109, 110, 104, 105, 106, 107, 108, 111, 112, 79, 113, 114, 115, 116, 117, 118, 119, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 80, 0, 0, 0, 2, 0, 0};
+constexpr std::uint16_t step_table[] = {0, 1, 3, 4, 9, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 104, 105, 99, 100, 101, 102, 103, 106, 107, 108, 109, 110, 111, 112, 113, 115, 116, 117, 118, 119, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 114, 0, 2, 0, 0};
 constexpr xf_leaf_pair leaf_pairs[] = {
     {1, 0},
     {2, 0},
@@ -1057,240 +1057,205 @@ constexpr xf_template_node nodes[] = {
     {5, 0, 226, xf_end},
     {21, 32, 96, 0},
     {2, 50, xf_end, xf_end},
-    {5, 0, 230, xf_end},
-    {18, 49, xf_end, 0},
-    {21, 50, 232, 0},
-    {2, 51, xf_end, xf_end},
-    {5, 0, 234, xf_end},
-    {18, 50, xf_end, 0},
-    {21, 50, 236, 0},
-    {2, 52, xf_end, xf_end},
     {2, 155, xf_end, 0},
     {2, 155, xf_end, 1},
-    {5, 0, 238, xf_end},
-    {18, 51, xf_end, 0},
-    {21, 50, 242, 0},
+    {5, 0, 230, xf_end},
+    {21, 35, 234, 0},
+    {2, 51, xf_end, xf_end},
+    {5, 0, 236, xf_end},
+    {2, 52, xf_end, xf_end},
+    {5, 0, 240, xf_end},
+    {21, 35, 244, 0},
     {2, 53, xf_end, xf_end},
     {5, 0, 246, xf_end},
-    {18, 52, xf_end, 0},
-    {21, 50, 250, 0},
     {2, 54, xf_end, xf_end},
-    {5, 0, 254, xf_end},
-    {18, 53, xf_end, 0},
-    {21, 50, 258, 0},
+    {5, 0, 250, xf_end},
+    {21, 35, 254, 0},
     {2, 55, xf_end, xf_end},
-    {5, 0, 262, xf_end},
-    {18, 54, xf_end, 0},
-    {21, 50, 266, 0},
+    {5, 0, 256, xf_end},
     {2, 56, xf_end, xf_end},
-    {2, 155, xf_end, xf_end},
-    {6, 257, 270, 0},
-    {5, 0, 272, xf_end},
-    {18, 124, xf_end, 0},
-    {17, 0, xf_end, 0},
-    {21, 50, 275, 0},
+    {5, 0, 260, xf_end},
     {2, 57, xf_end, xf_end},
-    {5, 0, 278, xf_end},
-    {18, 125, xf_end, 0},
-    {21, 50, 281, 0},
+    {5, 0, 264, xf_end},
     {2, 58, xf_end, xf_end},
-    {6, 1, 270, 0},
-    {5, 0, 284, xf_end},
-    {18, 57, xf_end, 0},
-    {21, 50, 287, 0},
-    {2, 156, xf_end, 0},
-    {5, 0, 290, xf_end},
-    {21, 50, 45, 0},
-    {6, 257, 270, 1},
-    {5, 0, 292, xf_end},
-    {17, 1, xf_end, 0},
-    {21, 50, 295, 0},
+    {5, 0, 268, xf_end},
+    {21, 35, 272, 0},
     {2, 59, xf_end, xf_end},
-    {2, 157, xf_end, 0},
-    {2, 157, xf_end, 1},
-    {5, 0, 298, xf_end},
-    {18, 14, xf_end, 0},
-    {21, 39, 45, 0},
-    {21, 39, 302, 0},
-    {19, 0, 304, 0},
-    {19, 0, 308, 0},
+    {5, 0, 274, xf_end},
     {2, 60, xf_end, xf_end},
-    {5, 0, 311, xf_end},
+    {5, 0, 278, xf_end},
     {2, 61, xf_end, xf_end},
-    {5, 0, 315, xf_end},
-    {18, 15, xf_end, 0},
-    {19, 0, 319, 0},
-    {19, 0, 323, 0},
+    {5, 0, 282, xf_end},
     {2, 62, xf_end, xf_end},
-    {5, 0, 326, xf_end},
+    {5, 0, 286, xf_end},
+    {21, 35, 290, 0},
     {2, 63, xf_end, xf_end},
-    {5, 0, 330, xf_end},
-    {18, 16, xf_end, 0},
-    {19, 0, 334, 0},
-    {19, 0, 338, 0},
+    {5, 0, 292, xf_end},
     {2, 64, xf_end, xf_end},
-    {5, 0, 341, xf_end},
+    {5, 0, 296, xf_end},
     {2, 65, xf_end, xf_end},
-    {5, 0, 345, xf_end},
+    {5, 0, 300, xf_end},
     {2, 66, xf_end, xf_end},
-    {5, 0, 349, xf_end},
-    {5, 0, 353, xf_end},
-    {18, 17, xf_end, 0},
-    {19, 0, 357, 0},
-    {19, 0, 361, 0},
+    {2, 156, xf_end, 1},
+    {5, 0, 304, xf_end},
+    {21, 35, 308, 0},
     {2, 67, xf_end, xf_end},
-    {5, 0, 364, xf_end},
-    {5, 0, 368, xf_end},
+    {5, 0, 310, xf_end},
     {2, 68, xf_end, xf_end},
-    {5, 0, 372, xf_end},
-    {5, 0, 376, xf_end},
-    {18, 18, xf_end, 0},
-    {19, 0, 380, 0},
-    {19, 0, 384, 0},
+    {5, 0, 314, xf_end},
     {2, 69, xf_end, xf_end},
-    {5, 0, 387, xf_end},
-    {5, 0, 391, xf_end},
+    {5, 0, 318, xf_end},
     {2, 70, xf_end, xf_end},
-    {5, 0, 395, xf_end},
+    {5, 0, 322, xf_end},
+    {21, 35, 326, 0},
     {2, 71, xf_end, xf_end},
-    {2, 158, xf_end, 1},
-    {5, 0, 399, xf_end},
-    {18, 19, xf_end, 0},
-    {19, 0, 403, 0},
-    {19, 0, 407, 0},
+    {5, 0, 328, xf_end},
     {2, 72, xf_end, xf_end},
-    {5, 0, 410, xf_end},
+    {5, 0, 332, xf_end},
+    {21, 35, 336, 0},
     {2, 73, xf_end, xf_end},
-    {5, 0, 414, xf_end},
+    {5, 0, 338, xf_end},
     {2, 74, xf_end, xf_end},
-    {5, 0, 418, xf_end},
+    {5, 0, 342, xf_end},
+    {21, 35, 346, 0},
     {2, 75, xf_end, xf_end},
-    {5, 0, 422, xf_end},
-    {18, 3, xf_end, 0},
-    {18, 20, xf_end, 0},
-    {19, 0, 426, 0},
-    {19, 0, 430, 0},
+    {5, 0, 348, xf_end},
     {2, 76, xf_end, xf_end},
-    {5, 0, 433, xf_end},
+    {5, 0, 352, xf_end},
+    {21, 35, 356, 0},
     {2, 77, xf_end, xf_end},
-    {5, 0, 437, xf_end},
-    {18, 21, xf_end, 0},
-    {19, 0, 441, 0},
-    {19, 0, 445, 0},
+    {5, 0, 358, xf_end},
     {2, 78, xf_end, xf_end},
-    {5, 0, 448, xf_end},
+    {5, 0, 362, xf_end},
+    {21, 35, 366, 0},
     {2, 79, xf_end, xf_end},
-    {5, 0, 452, xf_end},
-    {18, 22, xf_end, 0},
-    {19, 0, 456, 0},
-    {19, 0, 460, 0},
+    {5, 0, 368, xf_end},
     {2, 80, xf_end, xf_end},
-    {5, 0, 463, xf_end},
+    {5, 0, 372, xf_end},
+    {21, 35, 376, 0},
     {2, 81, xf_end, xf_end},
-    {5, 0, 467, xf_end},
-    {18, 23, xf_end, 0},
-    {19, 0, 471, 0},
-    {19, 0, 475, 0},
+    {5, 0, 378, xf_end},
     {2, 82, xf_end, xf_end},
-    {5, 0, 478, xf_end},
-    {2, 83, xf_end, xf_end},
-    {5, 0, 482, xf_end},
-    {18, 24, xf_end, 0},
-    {19, 0, 486, 0},
-    {19, 0, 490, 0},
-    {2, 84, xf_end, xf_end},
-    {5, 0, 493, xf_end},
-    {2, 85, xf_end, xf_end},
-    {5, 0, 497, xf_end},
-    {18, 25, xf_end, 0},
-    {19, 0, 501, 0},
-    {19, 0, 505, 0},
-    {2, 86, xf_end, xf_end},
-    {5, 0, 508, xf_end},
-    {2, 87, xf_end, xf_end},
     {2, 153, xf_end, 1},
-    {5, 0, 512, xf_end},
-    {18, 26, xf_end, 0},
-    {19, 0, 516, 0},
-    {19, 0, 520, 0},
-    {2, 88, xf_end, xf_end},
-    {5, 0, 523, xf_end},
-    {2, 89, xf_end, xf_end},
-    {5, 0, 527, xf_end},
-    {18, 27, xf_end, 0},
-    {19, 0, 531, 0},
-    {19, 0, 535, 0},
-    {2, 90, xf_end, xf_end},
-    {5, 0, 538, xf_end},
+    {5, 0, 382, xf_end},
+    {21, 35, 386, 0},
+    {2, 83, xf_end, xf_end},
+    {5, 0, 388, xf_end},
+    {2, 84, xf_end, xf_end},
+    {5, 0, 392, xf_end},
+    {21, 35, 396, 0},
+    {2, 85, xf_end, xf_end},
+    {5, 0, 398, xf_end},
     {1, 0, xf_end, 1},
-    {5, 0, 542, xf_end},
-    {5, 0, 545, xf_end},
-    {18, 126, xf_end, 0},
+    {5, 0, 402, xf_end},
+    {5, 0, 405, xf_end},
+    {18, 3, xf_end, 0},
+    {18, 124, xf_end, 0},
     {16, 1, xf_end, 1},
-    {19, 0, 549, 0},
-    {19, 0, 553, 0},
-    {5, 0, 556, xf_end},
-    {5, 0, 560, xf_end},
+    {19, 0, 409, 0},
+    {19, 0, 413, 0},
+    {5, 0, 416, xf_end},
+    {5, 0, 420, xf_end},
+    {18, 125, xf_end, 0},
+    {19, 0, 424, 0},
+    {19, 0, 428, 0},
+    {5, 0, 431, xf_end},
+    {5, 0, 435, xf_end},
+    {18, 126, xf_end, 0},
+    {19, 0, 439, 0},
+    {19, 0, 443, 0},
+    {5, 0, 446, xf_end},
+    {5, 0, 450, xf_end},
     {18, 127, xf_end, 0},
-    {19, 0, 564, 0},
-    {19, 0, 568, 0},
-    {5, 0, 571, xf_end},
-    {5, 0, 575, xf_end},
-    {18, 128, xf_end, 0},
-    {19, 0, 579, 0},
-    {19, 0, 583, 0},
-    {5, 0, 586, xf_end},
-    {5, 0, 590, xf_end},
-    {18, 129, xf_end, 0},
-    {19, 0, 594, 0},
-    {19, 0, 598, 0},
-    {5, 0, 601, xf_end},
-    {5, 0, 605, xf_end},
+    {19, 0, 454, 0},
+    {19, 0, 458, 0},
+    {5, 0, 461, xf_end},
+    {5, 0, 465, xf_end},
     {18, 48, xf_end, 0},
-    {19, 0, 609, 0},
-    {19, 0, 613, 0},
-    {5, 0, 616, xf_end},
-    {5, 0, 620, xf_end},
-    {18, 130, xf_end, 0},
-    {19, 0, 624, 0},
-    {19, 0, 628, 0},
-    {5, 0, 631, xf_end},
-    {5, 0, 635, xf_end},
-    {5, 0, 638, xf_end},
+    {19, 0, 469, 0},
+    {19, 0, 473, 0},
+    {5, 0, 476, xf_end},
+    {5, 0, 480, xf_end},
+    {18, 128, xf_end, 0},
+    {19, 0, 484, 0},
+    {19, 0, 488, 0},
+    {5, 0, 491, xf_end},
+    {5, 0, 495, xf_end},
+    {5, 0, 498, xf_end},
     {18, 9, xf_end, 0},
     {18, 30, xf_end, 0},
-    {19, 0, 642, 0},
-    {19, 0, 646, 0},
-    {5, 0, 649, xf_end},
-    {2, 159, xf_end, 0},
-    {5, 0, 653, xf_end},
+    {19, 0, 502, 0},
+    {19, 0, 506, 0},
+    {5, 0, 509, xf_end},
+    {2, 157, xf_end, 0},
+    {5, 0, 513, xf_end},
     {18, 44, xf_end, 0},
-    {18, 131, xf_end, 0},
-    {19, 0, 657, 0},
-    {19, 0, 661, 0},
-    {19, 0, 665, 0},
-    {5, 0, 668, xf_end},
-    {2, 159, xf_end, 1},
-    {5, 0, 672, xf_end},
-    {19, 0, 676, 0},
-    {19, 0, 680, 0},
-    {19, 0, 684, 0},
-    {5, 0, 687, xf_end},
-    {5, 0, 691, xf_end},
+    {18, 129, xf_end, 0},
+    {21, 39, 45, 0},
+    {19, 0, 517, 0},
+    {19, 0, 521, 0},
+    {19, 0, 525, 0},
+    {5, 0, 528, xf_end},
+    {2, 157, xf_end, 1},
+    {5, 0, 532, xf_end},
+    {21, 39, 536, 0},
+    {19, 0, 538, 0},
+    {19, 0, 542, 0},
+    {19, 0, 546, 0},
+    {5, 0, 549, xf_end},
+    {5, 0, 553, xf_end},
     {18, 31, xf_end, 0},
-    {19, 0, 695, 0},
-    {19, 0, 699, 0},
-    {5, 0, 702, xf_end},
-    {5, 0, 706, xf_end},
-    {19, 0, 710, 0},
-    {19, 0, 714, 0},
-    {5, 0, 717, xf_end},
-    {5, 0, 721, xf_end},
-    {19, 0, 725, 0},
-    {19, 0, 729, 0},
+    {19, 0, 557, 0},
+    {19, 0, 561, 0},
+    {5, 0, 564, xf_end},
+    {5, 0, 568, xf_end},
+    {19, 0, 572, 0},
+    {19, 0, 576, 0},
+    {5, 0, 579, xf_end},
+    {5, 0, 583, xf_end},
+    {19, 0, 587, 0},
+    {19, 0, 591, 0},
+    {5, 0, 594, xf_end},
+    {5, 0, 598, xf_end},
+    {18, 32, xf_end, 0},
+    {19, 0, 602, 0},
+    {19, 0, 606, 0},
+    {5, 0, 609, xf_end},
+    {5, 0, 613, xf_end},
+    {19, 0, 617, 0},
+    {19, 0, 621, 0},
+    {5, 0, 624, xf_end},
+    {5, 0, 628, xf_end},
+    {19, 0, 632, 0},
+    {19, 0, 636, 0},
+    {5, 0, 639, xf_end},
+    {5, 0, 643, xf_end},
+    {5, 0, 647, xf_end},
+    {5, 0, 651, xf_end},
+    {5, 0, 655, xf_end},
+    {5, 0, 659, xf_end},
+    {5, 0, 663, xf_end},
+    {5, 0, 667, xf_end},
+    {18, 33, xf_end, 0},
+    {19, 0, 671, 0},
+    {19, 0, 675, 0},
+    {5, 0, 678, xf_end},
+    {5, 0, 682, xf_end},
+    {19, 0, 686, 0},
+    {19, 0, 690, 0},
+    {5, 0, 693, xf_end},
+    {5, 0, 697, xf_end},
+    {19, 0, 701, 0},
+    {19, 0, 705, 0},
+    {5, 0, 708, xf_end},
+    {5, 0, 712, xf_end},
+    {5, 0, 716, xf_end},
+    {5, 0, 720, xf_end},
+    {5, 0, 724, xf_end},
+    {5, 0, 728, xf_end},
     {5, 0, 732, xf_end},
     {5, 0, 736, xf_end},
-    {18, 32, xf_end, 0},
+    {18, 34, xf_end, 0},
     {19, 0, 740, 0},
     {19, 0, 744, 0},
     {5, 0, 747, xf_end},
@@ -1309,7 +1274,7 @@ constexpr xf_template_node nodes[] = {
     {5, 0, 797, xf_end},
     {5, 0, 801, xf_end},
     {5, 0, 805, xf_end},
-    {18, 33, xf_end, 0},
+    {18, 35, xf_end, 0},
     {19, 0, 809, 0},
     {19, 0, 813, 0},
     {5, 0, 816, xf_end},
@@ -1328,391 +1293,399 @@ constexpr xf_template_node nodes[] = {
     {5, 0, 866, xf_end},
     {5, 0, 870, xf_end},
     {5, 0, 874, xf_end},
-    {18, 34, xf_end, 0},
     {19, 0, 878, 0},
     {19, 0, 882, 0},
     {5, 0, 885, xf_end},
     {5, 0, 889, xf_end},
-    {19, 0, 893, 0},
-    {19, 0, 897, 0},
-    {5, 0, 900, xf_end},
-    {5, 0, 904, xf_end},
-    {19, 0, 908, 0},
-    {19, 0, 912, 0},
-    {5, 0, 915, xf_end},
-    {5, 0, 919, xf_end},
+    {5, 0, 893, xf_end},
+    {5, 0, 897, xf_end},
+    {18, 36, xf_end, 0},
+    {19, 0, 901, 0},
+    {19, 0, 905, 0},
+    {5, 0, 908, xf_end},
+    {5, 0, 912, xf_end},
+    {19, 0, 916, 0},
+    {19, 0, 920, 0},
     {5, 0, 923, xf_end},
     {5, 0, 927, xf_end},
-    {5, 0, 931, xf_end},
-    {5, 0, 935, xf_end},
-    {5, 0, 939, xf_end},
-    {5, 0, 943, xf_end},
-    {18, 35, xf_end, 0},
-    {19, 0, 947, 0},
-    {19, 0, 951, 0},
-    {5, 0, 954, xf_end},
-    {5, 0, 958, xf_end},
-    {19, 0, 962, 0},
-    {19, 0, 966, 0},
-    {5, 0, 969, xf_end},
-    {5, 0, 973, xf_end},
-    {19, 0, 977, 0},
-    {19, 0, 981, 0},
-    {5, 0, 984, xf_end},
-    {5, 0, 988, xf_end},
-    {5, 0, 992, xf_end},
-    {5, 0, 996, xf_end},
-    {5, 0, 1000, xf_end},
-    {5, 0, 1004, xf_end},
-    {5, 0, 1008, xf_end},
-    {5, 0, 1012, xf_end},
-    {19, 0, 1016, 0},
-    {19, 0, 1020, 0},
-    {5, 0, 1023, xf_end},
-    {5, 0, 1027, xf_end},
-    {5, 0, 1031, xf_end},
-    {5, 0, 1035, xf_end},
-    {18, 36, xf_end, 0},
-    {19, 0, 1039, 0},
-    {19, 0, 1043, 0},
-    {5, 0, 1046, xf_end},
-    {5, 0, 1050, xf_end},
-    {19, 0, 1054, 0},
-    {19, 0, 1058, 0},
-    {5, 0, 1061, xf_end},
-    {5, 0, 1065, xf_end},
-    {19, 0, 1069, 0},
-    {19, 0, 1073, 0},
-    {5, 0, 1076, xf_end},
-    {5, 0, 1080, xf_end},
+    {19, 0, 931, 0},
+    {19, 0, 935, 0},
+    {5, 0, 938, xf_end},
+    {5, 0, 942, xf_end},
     {18, 37, xf_end, 0},
-    {19, 0, 1084, 0},
-    {19, 0, 1088, 0},
-    {5, 0, 1091, xf_end},
-    {5, 0, 1095, xf_end},
-    {19, 0, 1099, 0},
-    {19, 0, 1103, 0},
-    {5, 0, 1106, xf_end},
-    {5, 0, 1110, xf_end},
-    {19, 0, 1114, 0},
-    {19, 0, 1118, 0},
-    {5, 0, 1121, xf_end},
-    {5, 0, 1125, xf_end},
+    {19, 0, 946, 0},
+    {19, 0, 950, 0},
+    {5, 0, 953, xf_end},
+    {5, 0, 957, xf_end},
+    {19, 0, 961, 0},
+    {19, 0, 965, 0},
+    {5, 0, 968, xf_end},
+    {5, 0, 972, xf_end},
+    {19, 0, 976, 0},
+    {19, 0, 980, 0},
+    {5, 0, 983, xf_end},
+    {5, 0, 987, xf_end},
     {18, 38, xf_end, 0},
-    {19, 0, 1129, 0},
-    {19, 0, 1133, 0},
-    {5, 0, 1136, xf_end},
-    {5, 0, 1140, xf_end},
-    {19, 0, 1144, 0},
-    {19, 0, 1148, 0},
-    {5, 0, 1151, xf_end},
-    {5, 0, 1155, xf_end},
-    {19, 0, 1159, 0},
-    {19, 0, 1163, 0},
-    {5, 0, 1166, xf_end},
-    {5, 0, 1170, xf_end},
+    {19, 0, 991, 0},
+    {19, 0, 995, 0},
+    {5, 0, 998, xf_end},
+    {5, 0, 1002, xf_end},
+    {19, 0, 1006, 0},
+    {19, 0, 1010, 0},
+    {5, 0, 1013, xf_end},
+    {5, 0, 1017, xf_end},
+    {19, 0, 1021, 0},
+    {19, 0, 1025, 0},
+    {5, 0, 1028, xf_end},
+    {5, 0, 1032, xf_end},
     {18, 39, xf_end, 0},
-    {19, 0, 1174, 0},
-    {19, 0, 1178, 0},
-    {5, 0, 1181, xf_end},
-    {5, 0, 1185, xf_end},
-    {19, 0, 1189, 0},
-    {19, 0, 1193, 0},
-    {5, 0, 1196, xf_end},
-    {5, 0, 1200, xf_end},
-    {19, 0, 1204, 0},
-    {19, 0, 1208, 0},
-    {5, 0, 1211, xf_end},
-    {5, 0, 1215, xf_end},
+    {19, 0, 1036, 0},
+    {19, 0, 1040, 0},
+    {5, 0, 1043, xf_end},
+    {5, 0, 1047, xf_end},
+    {19, 0, 1051, 0},
+    {19, 0, 1055, 0},
+    {5, 0, 1058, xf_end},
+    {5, 0, 1062, xf_end},
+    {19, 0, 1066, 0},
+    {19, 0, 1070, 0},
+    {5, 0, 1073, xf_end},
+    {5, 0, 1077, xf_end},
     {18, 40, xf_end, 0},
-    {19, 0, 1219, 0},
+    {19, 0, 1081, 0},
+    {19, 0, 1085, 0},
+    {5, 0, 1088, xf_end},
+    {5, 0, 1092, xf_end},
+    {19, 0, 1096, 0},
+    {19, 0, 1100, 0},
+    {5, 0, 1103, xf_end},
+    {5, 0, 1107, xf_end},
+    {19, 0, 1111, 0},
+    {19, 0, 1115, 0},
+    {5, 0, 1118, xf_end},
+    {5, 0, 1122, xf_end},
+    {18, 41, xf_end, 0},
+    {19, 0, 1126, 0},
+    {19, 0, 1130, 0},
+    {5, 0, 1133, xf_end},
+    {5, 0, 1137, xf_end},
+    {19, 0, 1141, 0},
+    {19, 0, 1145, 0},
+    {5, 0, 1148, xf_end},
+    {5, 0, 1152, xf_end},
+    {19, 0, 1156, 0},
+    {19, 0, 1160, 0},
+    {5, 0, 1163, xf_end},
+    {2, 86, xf_end, xf_end},
+    {2, 158, xf_end, xf_end},
+    {5, 0, 1167, xf_end},
+    {24, 0, xf_end, 0},
+    {2, 87, xf_end, xf_end},
+    {5, 0, 1170, xf_end},
+    {5, 0, 1173, xf_end},
+    {21, 35, 1176, 0},
+    {5, 0, 1178, xf_end},
+    {5, 0, 1181, xf_end},
+    {18, 42, xf_end, 0},
+    {19, 0, 1184, 0},
+    {19, 0, 1187, 0},
+    {5, 0, 1190, xf_end},
+    {2, 88, xf_end, xf_end},
+    {5, 0, 1193, xf_end},
+    {2, 89, xf_end, xf_end},
+    {5, 0, 1196, xf_end},
+    {5, 0, 495, 0},
+    {5, 0, 1199, xf_end},
+    {5, 0, 1202, xf_end},
+    {2, 90, xf_end, xf_end},
+    {5, 0, 1205, xf_end},
+    {2, 91, xf_end, xf_end},
+    {5, 0, 1208, xf_end},
+    {2, 92, xf_end, xf_end},
+    {5, 0, 1211, xf_end},
+    {2, 93, xf_end, xf_end},
+    {5, 0, 1214, xf_end},
+    {5, 0, 1217, xf_end},
+    {18, 43, xf_end, 0},
+    {19, 0, 1220, 0},
     {19, 0, 1223, 0},
     {5, 0, 1226, xf_end},
-    {5, 0, 1230, xf_end},
-    {19, 0, 1234, 0},
-    {19, 0, 1238, 0},
-    {5, 0, 1241, xf_end},
-    {5, 0, 1245, xf_end},
-    {19, 0, 1249, 0},
-    {19, 0, 1253, 0},
-    {5, 0, 1256, xf_end},
-    {5, 0, 1260, xf_end},
-    {18, 41, xf_end, 0},
-    {19, 0, 1264, 0},
-    {19, 0, 1268, 0},
-    {5, 0, 1271, xf_end},
-    {5, 0, 1275, xf_end},
-    {19, 0, 1279, 0},
-    {19, 0, 1283, 0},
-    {5, 0, 1286, xf_end},
-    {5, 0, 1290, xf_end},
-    {19, 0, 1294, 0},
-    {19, 0, 1298, 0},
-    {5, 0, 1301, xf_end},
-    {2, 91, xf_end, xf_end},
-    {2, 160, xf_end, xf_end},
-    {5, 0, 1305, xf_end},
-    {24, 0, xf_end, 0},
-    {2, 92, xf_end, xf_end},
-    {5, 0, 1308, xf_end},
-    {5, 0, 1311, xf_end},
-    {18, 29, xf_end, 0},
-    {19, 0, 1314, 0},
-    {19, 0, 1317, 0},
-    {5, 0, 1320, xf_end},
-    {5, 0, 1323, xf_end},
-    {18, 42, xf_end, 0},
-    {19, 0, 1326, 0},
-    {19, 0, 1329, 0},
-    {5, 0, 1332, xf_end},
-    {2, 93, xf_end, xf_end},
-    {5, 0, 1335, xf_end},
+    {5, 0, 1229, xf_end},
+    {5, 0, 1232, xf_end},
     {2, 94, xf_end, xf_end},
-    {5, 0, 1338, xf_end},
-    {5, 0, 635, 0},
-    {5, 0, 1341, xf_end},
-    {5, 0, 1344, xf_end},
+    {2, 159, xf_end, 0},
+    {5, 0, 1235, xf_end},
+    {21, 11, 1238, 0},
+    {21, 35, 1241, 0},
     {2, 95, xf_end, xf_end},
-    {5, 0, 1347, xf_end},
+    {5, 0, 1243, xf_end},
+    {2, 160, xf_end, 0},
+    {5, 0, 1246, xf_end},
+    {5, 0, 1249, xf_end},
     {2, 96, xf_end, xf_end},
-    {5, 0, 1350, xf_end},
-    {2, 97, xf_end, xf_end},
-    {5, 0, 1353, xf_end},
-    {2, 98, xf_end, xf_end},
-    {5, 0, 1356, xf_end},
-    {5, 0, 1359, xf_end},
-    {18, 43, xf_end, 0},
-    {19, 0, 1362, 0},
-    {19, 0, 1365, 0},
-    {5, 0, 1368, xf_end},
-    {5, 0, 1371, xf_end},
-    {5, 0, 1374, xf_end},
-    {2, 99, xf_end, xf_end},
-    {2, 161, xf_end, 0},
-    {5, 0, 1377, xf_end},
-    {18, 28, xf_end, 0},
-    {19, 0, 1380, 0},
-    {19, 0, 1383, 0},
-    {19, 0, 1387, 0},
-    {2, 100, xf_end, xf_end},
-    {5, 0, 1390, xf_end},
-    {2, 162, xf_end, 0},
-    {5, 0, 1393, xf_end},
-    {5, 0, 1396, xf_end},
-    {2, 159, xf_end, xf_end},
-    {6, 257, 1399, 0},
-    {5, 0, 1401, xf_end},
-    {18, 100, xf_end, 0},
+    {2, 157, xf_end, xf_end},
+    {6, 257, 1252, 0},
+    {5, 0, 1254, xf_end},
+    {18, 97, xf_end, 0},
     {18, 118, xf_end, 0},
-    {23, 65536, 1404, 627},
-    {16, 2, xf_end, 0},
-    {16, 3, xf_end, 0},
-    {19, 0, 1406, 0},
-    {22, 58, 1411, 131074},
-    {6, 257, 1414, 0},
-    {5, 0, 1416, xf_end},
-    {18, 101, xf_end, 0},
-    {23, 4294901760, 302, 636},
+    {23, 65536, 1257, 551},
     {16, 2, xf_end, 1},
     {16, 3, xf_end, 1},
-    {19, 0, 1419, 0},
-    {22, 59, 1424, 131074},
-    {5, 0, 1427, xf_end},
-    {16, 4, xf_end, 0},
-    {19, 0, 1430, 0},
-    {22, 60, 1435, 196610},
-    {5, 0, 1438, xf_end},
+    {19, 0, 1259, 0},
+    {22, 58, 1264, 131074},
+    {6, 257, 1267, 0},
+    {5, 0, 1269, xf_end},
+    {18, 98, xf_end, 0},
+    {23, 4294901760, 536, 560},
+    {19, 0, 1272, 0},
+    {22, 59, 1277, 131074},
+    {2, 97, xf_end, xf_end},
+    {5, 0, 1280, xf_end},
     {16, 4, xf_end, 1},
-    {19, 0, 1441, 0},
-    {22, 61, 1446, 196610},
-    {2, 101, xf_end, xf_end},
+    {19, 0, 1283, 0},
+    {22, 60, 1288, 196610},
+    {5, 0, 1291, xf_end},
+    {19, 0, 1294, 0},
+    {22, 61, 1299, 196610},
+    {2, 98, xf_end, xf_end},
     {2, 119, xf_end, xf_end},
-    {2, 163, xf_end, 1},
-    {5, 0, 1449, xf_end},
+    {2, 161, xf_end, 1},
+    {5, 0, 1302, xf_end},
     {2, 146, xf_end, xf_end},
-    {2, 163, xf_end, 3},
-    {5, 0, 1454, xf_end},
-    {6, 257, 1459, 2},
-    {5, 0, 1461, xf_end},
-    {23, 4294901762, 1465, 659},
+    {2, 161, xf_end, 3},
+    {5, 0, 1307, xf_end},
+    {6, 257, 1312, 2},
+    {5, 0, 1314, xf_end},
+    {16, 3, xf_end, 0},
+    {23, 4294901762, 1318, 581},
     {16, 5, xf_end, 1},
     {16, 6, xf_end, 1},
-    {19, 0, 1467, 0},
-    {22, 62, 1472, 196612},
-    {2, 102, xf_end, xf_end},
-    {2, 164, xf_end, 1},
-    {5, 0, 1477, xf_end},
-    {2, 164, xf_end, 3},
-    {5, 0, 1482, xf_end},
-    {6, 257, 1487, 2},
-    {5, 0, 1489, xf_end},
-    {23, 4294901762, 1465, 671},
-    {19, 0, 1493, 0},
-    {22, 63, 1498, 196612},
-    {2, 103, xf_end, xf_end},
+    {19, 0, 1320, 0},
+    {22, 62, 1325, 196612},
+    {2, 99, xf_end, xf_end},
+    {2, 162, xf_end, 1},
+    {5, 0, 1330, xf_end},
+    {2, 162, xf_end, 3},
+    {5, 0, 1335, xf_end},
+    {6, 257, 1340, 2},
+    {5, 0, 1342, xf_end},
+    {23, 4294901762, 1318, 594},
+    {19, 0, 1346, 0},
+    {22, 63, 1351, 196612},
+    {2, 100, xf_end, xf_end},
     {2, 148, xf_end, xf_end},
-    {6, 1, 1503, 0},
-    {5, 0, 1505, xf_end},
-    {21, 51, 1508, 0},
-    {2, 104, xf_end, xf_end},
+    {6, 1, 1356, 0},
+    {5, 0, 1358, xf_end},
+    {17, 0, xf_end, 0},
+    {21, 51, 1361, 0},
+    {2, 101, xf_end, xf_end},
     {2, 150, xf_end, xf_end},
-    {6, 1, 1510, 0},
-    {5, 0, 1512, xf_end},
-    {21, 52, 1508, 0},
-    {2, 105, xf_end, xf_end},
-    {2, 163, xf_end, xf_end},
-    {6, 1, 1515, 2},
-    {5, 0, 1517, xf_end},
+    {6, 1, 1363, 0},
+    {5, 0, 1365, xf_end},
+    {21, 52, 1361, 0},
+    {2, 102, xf_end, xf_end},
+    {2, 161, xf_end, xf_end},
+    {6, 1, 1368, 2},
+    {5, 0, 1370, xf_end},
     {17, 2, xf_end, 0},
-    {21, 53, 1522, 0},
+    {21, 53, 1375, 0},
+    {2, 103, xf_end, xf_end},
+    {2, 162, xf_end, xf_end},
+    {6, 1, 1379, 2},
+    {5, 0, 1381, xf_end},
+    {21, 54, 1375, 0},
+    {2, 104, xf_end, xf_end},
+    {2, 161, xf_end, 0},
+    {5, 0, 1386, xf_end},
+    {21, 49, 45, 0},
+    {5, 0, 1389, xf_end},
+    {21, 43, 45, 0},
+    {19, 0, 1394, 0},
+    {2, 162, xf_end, 0},
+    {5, 0, 1397, xf_end},
+    {21, 44, 45, 0},
+    {19, 0, 1402, 0},
+    {2, 161, xf_end, 2},
+    {5, 0, 1405, xf_end},
+    {16, 2, xf_end, 0},
+    {21, 38, 1410, 0},
+    {2, 162, xf_end, 2},
+    {5, 0, 1414, xf_end},
+    {2, 105, xf_end, xf_end},
+    {5, 0, 1419, xf_end},
+    {21, 37, 45, 0},
     {2, 106, xf_end, xf_end},
-    {2, 164, xf_end, xf_end},
-    {6, 1, 1526, 2},
-    {5, 0, 1528, xf_end},
-    {21, 54, 1522, 0},
+    {5, 0, 1422, xf_end},
     {2, 107, xf_end, xf_end},
     {2, 163, xf_end, 0},
-    {5, 0, 1533, xf_end},
-    {21, 49, 45, 0},
-    {5, 0, 1536, xf_end},
-    {21, 43, 45, 0},
-    {19, 0, 1541, 0},
-    {2, 164, xf_end, 0},
-    {5, 0, 1544, xf_end},
-    {21, 44, 45, 0},
-    {19, 0, 1549, 0},
-    {2, 163, xf_end, 2},
-    {5, 0, 1552, xf_end},
-    {21, 38, 1557, 0},
-    {2, 164, xf_end, 2},
-    {5, 0, 1561, xf_end},
-    {2, 108, xf_end, xf_end},
-    {5, 0, 1566, xf_end},
-    {21, 37, 45, 0},
-    {2, 109, xf_end, xf_end},
-    {5, 0, 1569, xf_end},
-    {2, 110, xf_end, xf_end},
-    {5, 0, 1572, xf_end},
+    {2, 163, xf_end, 1},
+    {5, 0, 1425, xf_end},
     {21, 56, 96, 0},
-    {2, 155, xf_end, 2},
-    {5, 0, 1576, xf_end},
-    {21, 56, 1557, 0},
-    {2, 111, xf_end, xf_end},
-    {5, 0, 1581, xf_end},
-    {5, 0, 1585, xf_end},
-    {5, 0, 1590, xf_end},
-    {18, 132, xf_end, 0},
-    {22, 57, 1594, 131074},
-    {5, 0, 1599, xf_end},
-    {2, 162, xf_end, 1},
-    {5, 0, 1603, xf_end},
-    {5, 0, 1607, xf_end},
-    {2, 159, xf_end, 2},
-    {5, 0, 1611, xf_end},
-    {21, 39, 1616, 0},
-    {19, 0, 1618, 0},
-    {22, 57, 1623, 131075},
-    {5, 0, 1628, xf_end},
-    {2, 162, xf_end, 2},
-    {5, 0, 1633, xf_end},
-    {5, 0, 1638, xf_end},
-    {2, 112, xf_end, xf_end},
+    {2, 163, xf_end, 2},
+    {5, 0, 1429, xf_end},
+    {21, 56, 1410, 0},
+    {2, 108, xf_end, xf_end},
+    {5, 0, 1434, xf_end},
+    {5, 0, 1438, xf_end},
+    {5, 0, 1443, xf_end},
+    {18, 130, xf_end, 0},
+    {22, 57, 1447, 131074},
+    {5, 0, 1452, xf_end},
+    {2, 160, xf_end, 1},
+    {5, 0, 1456, xf_end},
+    {5, 0, 1460, xf_end},
+    {2, 157, xf_end, 2},
+    {5, 0, 1464, xf_end},
+    {21, 39, 1469, 0},
+    {19, 0, 1471, 0},
+    {22, 57, 1476, 131075},
+    {5, 0, 1481, xf_end},
+    {2, 160, xf_end, 2},
+    {5, 0, 1486, xf_end},
+    {5, 0, 1491, xf_end},
+    {2, 109, xf_end, xf_end},
     {2, 148, xf_end, 2},
-    {5, 0, 1643, xf_end},
-    {21, 55, 1557, 0},
-    {5, 0, 1648, xf_end},
-    {5, 0, 1651, xf_end},
-    {5, 0, 1654, xf_end},
+    {5, 0, 1496, xf_end},
+    {21, 55, 1410, 0},
+    {2, 110, xf_end, xf_end},
+    {5, 0, 1501, xf_end},
+    {18, 109, xf_end, 0},
+    {21, 50, 1503, 0},
+    {2, 111, xf_end, xf_end},
+    {5, 0, 1505, xf_end},
+    {18, 110, xf_end, 0},
+    {21, 50, 1507, 0},
+    {5, 0, 1509, xf_end},
+    {18, 57, xf_end, 0},
+    {21, 50, 1513, 0},
+    {5, 0, 1517, xf_end},
+    {18, 59, xf_end, 0},
+    {21, 50, 1521, 0},
+    {5, 0, 1525, xf_end},
+    {18, 61, xf_end, 0},
+    {21, 50, 1529, 0},
+    {5, 0, 1533, xf_end},
+    {18, 63, xf_end, 0},
+    {21, 50, 1537, 0},
+    {2, 163, xf_end, xf_end},
+    {6, 257, 1541, 0},
+    {5, 0, 1543, xf_end},
+    {18, 131, xf_end, 0},
+    {21, 50, 1546, 0},
+    {5, 0, 1549, xf_end},
+    {18, 132, xf_end, 0},
+    {21, 50, 1552, 0},
+    {2, 112, xf_end, xf_end},
+    {6, 1, 1541, 0},
+    {5, 0, 1555, xf_end},
+    {18, 111, xf_end, 0},
+    {21, 50, 1558, 0},
+    {2, 164, xf_end, 0},
+    {5, 0, 1561, xf_end},
+    {21, 50, 45, 0},
+    {6, 257, 1541, 1},
+    {5, 0, 1563, xf_end},
+    {17, 1, xf_end, 0},
+    {21, 50, 1566, 0},
+    {5, 0, 1569, xf_end},
+    {5, 0, 1572, xf_end},
+    {5, 0, 1575, xf_end},
     {18, 2, xf_end, 0},
-    {19, 0, 1657, 0},
+    {19, 0, 1578, 0},
     {2, 113, xf_end, xf_end},
     {2, 120, xf_end, xf_end},
-    {5, 0, 1660, xf_end},
+    {5, 0, 1581, xf_end},
     {2, 121, xf_end, xf_end},
     {1, 0, xf_end, xf_end},
-    {4, 0, 1665, xf_end},
-    {5, 0, 1667, xf_end},
-    {5, 0, 1671, xf_end},
-    {4, 0, 1676, xf_end},
-    {5, 0, 1678, xf_end},
+    {4, 0, 1586, xf_end},
+    {5, 0, 1588, xf_end},
+    {5, 0, 1592, xf_end},
+    {4, 0, 1597, xf_end},
+    {5, 0, 1599, xf_end},
     {18, 112, xf_end, 0},
-    {20, 0, 1685, 0},
-    {19, 0, 1687, 0},
+    {20, 0, 1606, 0},
+    {19, 0, 1608, 0},
     {6, 2, xf_end, 2},
-    {4, 0, 1692, xf_end},
+    {4, 0, 1613, xf_end},
     {1, 0, xf_end, 3},
-    {4, 0, 1694, xf_end},
+    {4, 0, 1615, xf_end},
     {6, 1, xf_end, 4},
-    {5, 0, 1696, xf_end},
-    {20, 0, 1704, 0},
-    {19, 0, 1706, 0},
-    {4, 0, 1712, xf_end},
+    {5, 0, 1617, xf_end},
+    {20, 0, 1625, 0},
+    {19, 0, 1627, 0},
+    {4, 0, 1633, xf_end},
     {6, 1, xf_end, 3},
-    {5, 0, 1714, xf_end},
+    {5, 0, 1635, xf_end},
     {17, 3, xf_end, 1},
-    {19, 0, 1722, 0},
+    {19, 0, 1643, 0},
     {2, 114, xf_end, xf_end},
-    {5, 0, 1728, xf_end},
-    {5, 0, 1732, xf_end},
+    {5, 0, 1649, xf_end},
+    {5, 0, 1653, xf_end},
     {18, 133, xf_end, 0},
-    {19, 0, 1736, 0},
+    {19, 0, 1657, 0},
     {2, 115, xf_end, xf_end},
-    {5, 0, 1739, xf_end},
+    {5, 0, 1660, xf_end},
     {18, 120, xf_end, 0},
-    {5, 0, 1743, xf_end},
-    {5, 0, 1747, xf_end},
+    {5, 0, 1664, xf_end},
+    {5, 0, 1668, xf_end},
     {2, 116, xf_end, xf_end},
-    {5, 0, 1751, xf_end},
-    {5, 0, 1755, xf_end},
+    {5, 0, 1672, xf_end},
+    {5, 0, 1676, xf_end},
     {18, 119, xf_end, 0},
-    {5, 0, 1759, xf_end},
+    {5, 0, 1680, xf_end},
     {2, 117, xf_end, xf_end},
     {3, 0, xf_end, 0},
     {2, 118, xf_end, xf_end},
     {2, 152, xf_end, 1},
     {2, 152, xf_end, 2},
-    {5, 0, 1763, xf_end},
-    {4, 2, 1665, 3},
-    {5, 0, 1767, xf_end},
+    {5, 0, 1684, xf_end},
+    {4, 2, 1586, 3},
+    {5, 0, 1688, xf_end},
     {18, 134, xf_end, 0},
-    {21, 46, 1772, 0},
-    {19, 0, 1774, 0},
-    {16, 6, xf_end, 0},
-    {19, 0, 1778, 0},
-    {21, 67, 1780, 0},
-    {21, 46, 1404, 0},
-    {19, 0, 1783, 0},
-    {20, 0, 1786, 0},
-    {16, 5, xf_end, 0},
-    {19, 0, 1788, 0},
-    {20, 0, 1790, 0},
-    {19, 0, 1792, 0},
-    {22, 64, 1797, 131077},
-    {22, 66, 1803, 65540},
+    {18, 22, xf_end, 0},
+    {16, 4, xf_end, 0},
+    {21, 46, 1693, 0},
+    {19, 0, 1695, 0},
+    {19, 0, 1699, 0},
+    {21, 67, 1701, 0},
+    {21, 46, 1257, 0},
+    {19, 0, 1704, 0},
+    {20, 0, 1707, 0},
+    {19, 0, 1709, 0},
+    {20, 0, 1711, 0},
+    {19, 0, 1713, 0},
+    {22, 64, 1718, 131077},
+    {22, 66, 1724, 65540},
     {2, 165, xf_end, 2},
     {2, 152, xf_end, 3},
-    {5, 0, 1808, xf_end},
-    {4, 2, 1665, 4},
-    {5, 0, 1813, xf_end},
+    {5, 0, 1729, xf_end},
+    {4, 2, 1586, 4},
+    {5, 0, 1734, xf_end},
+    {18, 14, xf_end, 0},
+    {18, 16, xf_end, 0},
     {18, 45, xf_end, 0},
-    {21, 39, 1465, 0},
-    {19, 0, 1818, 0},
-    {19, 0, 1822, 0},
-    {21, 46, 1826, 0},
-    {19, 0, 1828, 0},
-    {19, 0, 1831, 0},
-    {19, 0, 1835, 0},
-    {21, 46, 1839, 0},
-    {19, 0, 1841, 0},
-    {16, 7, xf_end, 0},
-    {19, 0, 1845, 0},
-    {21, 67, 1847, 0},
-    {19, 0, 1850, 0},
-    {20, 0, 1853, 0},
-    {20, 0, 1855, 0},
-    {19, 0, 1857, 0},
-    {22, 65, 1862, 131078},
-    {22, 66, 1869, 65541},
+    {18, 17, xf_end, 0},
+    {18, 15, xf_end, 0},
+    {18, 23, xf_end, 0},
+    {16, 5, xf_end, 0},
+    {21, 39, 1318, 0},
+    {19, 0, 1739, 0},
+    {19, 0, 1743, 0},
+    {21, 46, 1747, 0},
+    {19, 0, 1749, 0},
+    {19, 0, 1752, 0},
+    {19, 0, 1756, 0},
+    {21, 46, 1760, 0},
+    {19, 0, 1762, 0},
+    {16, 7, xf_end, 1},
+    {19, 0, 1766, 0},
+    {21, 67, 1768, 0},
+    {19, 0, 1771, 0},
+    {20, 0, 1774, 0},
+    {20, 0, 1776, 0},
+    {19, 0, 1778, 0},
+    {22, 65, 1783, 131078},
+    {22, 66, 1790, 65541},
 };
 constexpr std::uint32_t child_lists[] = {
     0, 1, xf_end, 0, 5, xf_end, 0, 4, 6, 7, xf_end, 9,
@@ -1734,144 +1707,137 @@ constexpr std::uint32_t child_lists[] = {
     xf_end, 151, 47, 124, xf_end, 154, 47, 124, xf_end, 157, 47, 124,
     xf_end, 160, 47, xf_end, 163, 47, xf_end, 166, 39, 167, xf_end, 170,
     32, xf_end, 173, 32, 174, xf_end, 177, 32, 174, xf_end, 180, 32,
-    174, xf_end, 183, xf_end, 185, xf_end, 187, xf_end, 189, xf_end, 191, 192,
-    193, xf_end, 195, 34, 76, xf_end, 197, 192, 193, xf_end, 199, 34,
-    76, xf_end, 201, 192, 193, xf_end, 203, 34, 76, xf_end, 205, 192,
-    193, xf_end, 207, 34, 76, xf_end, 210, xf_end, 209, 211, xf_end, 213,
-    214, xf_end, 216, 211, xf_end, 218, 214, xf_end, 220, 221, xf_end, 223,
-    214, xf_end, 225, xf_end, 225, 228, xf_end, 34, 230, xf_end, 232, 233,
-    234, xf_end, 76, xf_end, 236, 237, 238, xf_end, 44, 239, xf_end, 241,
-    233, 234, xf_end, 243, 233, 234, xf_end, 245, 237, 238, xf_end, 44,
-    246, xf_end, 248, 233, 234, xf_end, 250, 233, 234, xf_end, 252, 237,
-    238, xf_end, 44, 253, xf_end, 255, 233, 234, xf_end, 257, 233, 234,
-    xf_end, 259, 233, 234, xf_end, 191, 233, 234, xf_end, 262, 237, 238,
-    xf_end, 44, 263, xf_end, 265, 233, 234, xf_end, 197, 233, 234, xf_end,
-    268, 233, 234, xf_end, 201, 233, 234, xf_end, 271, 237, 238, xf_end,
-    44, 272, xf_end, 274, 233, 234, xf_end, 205, 233, 234, xf_end, 277,
-    233, 234, xf_end, 279, 233, 280, xf_end, 282, 237, 238, xf_end, 44,
-    283, xf_end, 285, 233, 280, xf_end, 287, 233, 280, xf_end, 289, 233,
-    280, xf_end, 291, 233, 234, xf_end, 294, 237, 238, xf_end, 293, 295,
-    xf_end, 297, 233, 234, xf_end, 299, 233, 234, xf_end, 301, 237, 238,
-    xf_end, 293, 302, xf_end, 304, 233, 234, xf_end, 306, 233, 234, xf_end,
-    308, 237, 238, xf_end, 293, 309, xf_end, 311, 233, 234, xf_end, 313,
-    233, 234, xf_end, 315, 237, 238, xf_end, 293, 316, xf_end, 318, 233,
-    234, xf_end, 320, 233, 234, xf_end, 322, 237, 238, xf_end, 293, 323,
-    xf_end, 325, 233, 234, xf_end, 327, 233, 234, xf_end, 329, 237, 238,
-    xf_end, 293, 330, xf_end, 332, 233, 234, xf_end, 334, 60, 335, xf_end,
-    337, 237, 238, xf_end, 293, 338, xf_end, 340, 60, 335, xf_end, 342,
-    60, 335, xf_end, 344, 237, 238, xf_end, 293, 345, xf_end, 347, 60,
-    335, xf_end, 31, 349, xf_end, 291, 58, 350, xf_end, 352, 3, 353,
-    xf_end, 293, 354, xf_end, 297, 58, 350, xf_end, 299, 58, 350, xf_end,
-    358, 3, 353, xf_end, 293, 359, xf_end, 304, 58, 350, xf_end, 306,
-    58, 350, xf_end, 363, 3, 353, xf_end, 293, 364, xf_end, 311, 58,
-    350, xf_end, 313, 58, 350, xf_end, 368, 3, 353, xf_end, 293, 369,
-    xf_end, 318, 58, 350, xf_end, 320, 58, 350, xf_end, 373, 3, 353,
-    xf_end, 293, 374, xf_end, 325, 58, 350, xf_end, 327, 58, 350, xf_end,
-    378, 3, 353, xf_end, 293, 379, xf_end, 332, 58, 350, xf_end, 41,
-    124, xf_end, 232, 48, 382, xf_end, 385, 3, 353, xf_end, 384, 386,
-    xf_end, 241, 48, 382, xf_end, 232, 389, 382, xf_end, 391, 237, 392,
-    xf_end, 385, 393, 76, xf_end, 384, 394, xf_end, 241, 389, 382, xf_end,
-    232, 48, 397, xf_end, 391, 238, 392, xf_end, 385, 34, 399, xf_end,
-    384, 400, xf_end, 241, 48, 397, xf_end, 243, 48, 382, xf_end, 404,
-    3, 353, xf_end, 384, 405, xf_end, 248, 48, 382, xf_end, 243, 389,
-    382, xf_end, 404, 393, 76, xf_end, 384, 409, xf_end, 248, 389, 382,
-    xf_end, 243, 48, 397, xf_end, 404, 34, 399, xf_end, 384, 413, xf_end,
-    248, 48, 397, xf_end, 250, 48, 382, xf_end, 417, 3, 353, xf_end,
-    384, 418, xf_end, 255, 48, 382, xf_end, 250, 389, 382, xf_end, 417,
-    393, 76, xf_end, 384, 422, xf_end, 255, 389, 382, xf_end, 250, 48,
-    397, xf_end, 417, 34, 399, xf_end, 384, 426, xf_end, 255, 48, 397,
-    xf_end, 257, 48, 382, xf_end, 259, 48, 382, xf_end, 257, 389, 382,
-    xf_end, 259, 389, 382, xf_end, 257, 48, 397, xf_end, 259, 48, 397,
-    xf_end, 191, 48, 382, xf_end, 436, 3, 353, xf_end, 384, 437, xf_end,
-    265, 48, 382, xf_end, 191, 389, 382, xf_end, 436, 393, 76, xf_end,
-    384, 441, xf_end, 265, 389, 382, xf_end, 191, 48, 397, xf_end, 436,
-    34, 399, xf_end, 384, 445, xf_end, 265, 48, 397, xf_end, 197, 48,
-    382, xf_end, 268, 48, 382, xf_end, 197, 389, 382, xf_end, 268, 389,
-    382, xf_end, 197, 48, 397, xf_end, 268, 48, 397, xf_end, 201, 48,
-    382, xf_end, 455, 3, 353, xf_end, 384, 456, xf_end, 274, 48, 382,
-    xf_end, 201, 389, 382, xf_end, 455, 393, 76, xf_end, 384, 460, xf_end,
-    274, 389, 382, xf_end, 201, 48, 397, xf_end, 455, 34, 399, xf_end,
-    384, 464, xf_end, 274, 48, 397, xf_end, 205, 48, 382, xf_end, 277,
-    48, 382, xf_end, 205, 389, 382, xf_end, 277, 389, 382, xf_end, 205,
-    48, 397, xf_end, 277, 48, 397, xf_end, 279, 48, 382, xf_end, 474,
-    3, 353, xf_end, 384, 475, xf_end, 285, 48, 382, xf_end, 279, 389,
-    382, xf_end, 474, 393, 76, xf_end, 384, 479, xf_end, 285, 389, 382,
-    xf_end, 279, 48, 397, xf_end, 474, 34, 399, xf_end, 384, 483, xf_end,
-    285, 48, 397, xf_end, 287, 48, 382, xf_end, 289, 48, 382, xf_end,
-    287, 389, 382, xf_end, 289, 389, 382, xf_end, 287, 48, 397, xf_end,
-    289, 48, 397, xf_end, 279, 389, 397, xf_end, 474, 393, 399, xf_end,
-    384, 493, xf_end, 285, 389, 397, xf_end, 287, 389, 397, xf_end, 289,
-    389, 397, xf_end, 291, 48, 382, xf_end, 499, 3, 353, xf_end, 293,
-    500, xf_end, 297, 48, 382, xf_end, 291, 389, 382, xf_end, 499, 393,
-    76, xf_end, 293, 504, xf_end, 297, 389, 382, xf_end, 291, 48, 397,
-    xf_end, 499, 34, 399, xf_end, 293, 508, xf_end, 297, 48, 397, xf_end,
-    299, 48, 382, xf_end, 512, 3, 353, xf_end, 293, 513, xf_end, 304,
-    48, 382, xf_end, 299, 389, 382, xf_end, 512, 393, 76, xf_end, 293,
-    517, xf_end, 304, 389, 382, xf_end, 299, 48, 397, xf_end, 512, 34,
-    399, xf_end, 293, 521, xf_end, 304, 48, 397, xf_end, 306, 48, 382,
-    xf_end, 525, 3, 353, xf_end, 293, 526, xf_end, 311, 48, 382, xf_end,
-    306, 389, 382, xf_end, 525, 393, 76, xf_end, 293, 530, xf_end, 311,
-    389, 382, xf_end, 306, 48, 397, xf_end, 525, 34, 399, xf_end, 293,
-    534, xf_end, 311, 48, 397, xf_end, 313, 48, 382, xf_end, 538, 3,
-    353, xf_end, 293, 539, xf_end, 318, 48, 382, xf_end, 313, 389, 382,
-    xf_end, 538, 393, 76, xf_end, 293, 543, xf_end, 318, 389, 382, xf_end,
-    313, 48, 397, xf_end, 538, 34, 399, xf_end, 293, 547, xf_end, 318,
-    48, 397, xf_end, 320, 48, 382, xf_end, 551, 3, 353, xf_end, 293,
-    552, xf_end, 325, 48, 382, xf_end, 320, 389, 382, xf_end, 551, 393,
-    76, xf_end, 293, 556, xf_end, 325, 389, 382, xf_end, 320, 48, 397,
-    xf_end, 551, 34, 399, xf_end, 293, 560, xf_end, 325, 48, 397, xf_end,
-    327, 48, 382, xf_end, 564, 3, 353, xf_end, 293, 565, xf_end, 332,
-    48, 382, xf_end, 327, 389, 382, xf_end, 564, 393, 76, xf_end, 293,
-    569, xf_end, 332, 389, 382, xf_end, 327, 48, 397, xf_end, 564, 34,
-    399, xf_end, 293, 573, xf_end, 332, 48, 397, xf_end, 576, 577, xf_end,
-    580, 577, xf_end, 576, 233, xf_end, 583, 237, xf_end, 44, 584, xf_end,
-    580, 233, xf_end, 576, 48, xf_end, 588, 3, xf_end, 384, 589, xf_end,
-    580, 48, xf_end, 592, 389, xf_end, 594, 389, xf_end, 592, 596, xf_end,
-    594, 596, xf_end, 599, 233, xf_end, 601, 233, xf_end, 603, 233, xf_end,
-    605, 233, xf_end, 599, 48, xf_end, 608, 3, xf_end, 384, 609, xf_end,
-    601, 48, xf_end, 603, 596, xf_end, 605, 596, xf_end, 614, 615, xf_end,
-    617, 237, xf_end, 329, 618, 392, xf_end, 293, 619, xf_end, 621, 615,
-    xf_end, 614, 623, xf_end, 621, 623, xf_end, 626, xf_end, 209, 627, xf_end,
-    238, xf_end, 629, 630, 632, 633, xf_end, 631, 634, xf_end, 382, xf_end,
-    209, 636, xf_end, 638, 630, 640, 641, xf_end, 639, 642, xf_end, 216,
-    627, xf_end, 629, 632, 633, 645, xf_end, 631, 646, xf_end, 216, 636,
-    xf_end, 638, 640, 641, 649, xf_end, 639, 650, xf_end, 652, 653, 32,
-    654, xf_end, 652, 653, 656, 657, xf_end, 658, xf_end, 216, 655, 659,
-    xf_end, 633, xf_end, 629, 649, 662, 663, xf_end, 34, 76, 661, 664,
-    xf_end, 666, 653, 32, 667, xf_end, 666, 653, 656, 669, xf_end, 670,
-    xf_end, 216, 668, 671, xf_end, 638, 649, 662, 663, xf_end, 34, 76,
-    673, 674, xf_end, 677, xf_end, 676, 678, xf_end, 214, xf_end, 682, xf_end,
-    681, 683, xf_end, 687, xf_end, 686, 32, 174, 688, xf_end, 34, 76,
-    690, xf_end, 693, xf_end, 692, 32, 174, 694, xf_end, 697, 698, xf_end,
-    652, 653, 653, 698, xf_end, 44, 702, xf_end, 666, 653, 653, 704,
-    xf_end, 384, 706, xf_end, 652, 32, 174, 708, xf_end, 34, 76, 632,
-    xf_end, 666, 32, 174, 711, xf_end, 713, 698, xf_end, 716, 704, xf_end,
-    718, 192, 193, xf_end, 718, 192, 193, 721, xf_end, 724, 192, 193,
-    xf_end, 724, 192, 193, 721, xf_end, 718, 389, 397, xf_end, 237, 728,
-    238, 634, xf_end, 724, 389, 397, xf_end, 718, 623, 731, xf_end, 724,
-    623, 731, xf_end, 718, 389, 397, 734, xf_end, 632, xf_end, 629, 630,
-    633, 645, xf_end, 237, 238, 736, 737, xf_end, 724, 389, 397, 734,
-    xf_end, 718, 623, 731, 740, xf_end, 724, 623, 731, 740, xf_end, 743,
-    39, 167, 744, xf_end, 614, 1, xf_end, 614, 747, xf_end, 21, 748,
-    xf_end, 750, 3, xf_end, 752, 753, 17, 5, xf_end, 756, xf_end, 752,
-    755, 757, xf_end, 752, 755, 757, 17, xf_end, 349, xf_end, 752, 755,
-    757, 17, 760, 7, xf_end, 353, xf_end, 762, 3, 763, 12, xf_end,
-    753, xf_end, 767, xf_end, 752, 1, 349, 765, 766, 768, 769, xf_end,
-    641, xf_end, 762, 3, 353, 12, 771, xf_end, 755, xf_end, 752, 1,
-    349, 765, 773, 757, 774, xf_end, 762, 3, 353, 12, 776, xf_end,
-    778, 773, 756, xf_end, 778, 766, 1, xf_end, 781, 3, xf_end, 783,
-    755, 756, xf_end, 783, 753, 17, xf_end, 783, 1, 766, xf_end, 788,
-    755, 17, xf_end, 788, 753, 756, xf_end, 788, 1, 773, xf_end, 795,
-    796, 797, xf_end, 793, 794, 798, 799, xf_end, 736, xf_end, 308, 238,
-    736, xf_end, 804, xf_end, 805, 645, xf_end, 806, 807, xf_end, 808, xf_end,
-    810, xf_end, 811, xf_end, 762, 803, 809, 812, xf_end, 34, 645, 802,
-    633, 813, xf_end, 34, 34, 801, 814, xf_end, 795, 796, 816, 817,
-    xf_end, 793, 794, 818, 819, xf_end, 245, 822, 238, xf_end, 262, 823,
-    736, xf_end, 824, xf_end, 821, 825, xf_end, 252, 826, 736, xf_end, 236,
-    238, 827, xf_end, 828, xf_end, 315, 824, 392, xf_end, 831, xf_end, 832,
-    810, xf_end, 833, 807, xf_end, 834, xf_end, 805, xf_end, 762, 830, 835,
-    836, xf_end, 34, 810, 802, 829, 645, 837, xf_end, 34, 34, 801,
-    838, xf_end,
+    174, xf_end, 183, 184, 185, xf_end, 77, xf_end, 188, 184, 185, xf_end,
+    190, 184, 185, xf_end, 80, xf_end, 193, 184, 185, xf_end, 195, 184,
+    185, xf_end, 83, xf_end, 198, 184, 185, xf_end, 200, 184, 185, xf_end,
+    202, 184, 185, xf_end, 204, 184, 185, xf_end, 86, xf_end, 207, 184,
+    185, xf_end, 209, 184, 185, xf_end, 211, 184, 185, xf_end, 213, 184,
+    185, xf_end, 89, xf_end, 216, 184, 185, xf_end, 218, 184, 185, xf_end,
+    220, 184, 185, xf_end, 222, 184, 223, xf_end, 92, xf_end, 226, 184,
+    223, xf_end, 228, 184, 223, xf_end, 230, 184, 223, xf_end, 232, 184,
+    185, xf_end, 95, xf_end, 235, 184, 185, xf_end, 237, 184, 185, xf_end,
+    98, xf_end, 240, 184, 185, xf_end, 242, 184, 185, xf_end, 101, xf_end,
+    245, 184, 185, xf_end, 247, 184, 185, xf_end, 104, xf_end, 250, 184,
+    185, xf_end, 252, 184, 185, xf_end, 107, xf_end, 255, 184, 185, xf_end,
+    257, 184, 185, xf_end, 110, xf_end, 260, 184, 185, xf_end, 262, 60,
+    263, xf_end, 113, xf_end, 266, 60, 263, xf_end, 268, 60, 263, xf_end,
+    116, xf_end, 271, 60, 263, xf_end, 31, 273, xf_end, 232, 58, 274,
+    xf_end, 277, 3, 278, xf_end, 276, 279, xf_end, 235, 58, 274, xf_end,
+    237, 58, 274, xf_end, 283, 3, 278, xf_end, 276, 284, xf_end, 240,
+    58, 274, xf_end, 242, 58, 274, xf_end, 288, 3, 278, xf_end, 276,
+    289, xf_end, 245, 58, 274, xf_end, 247, 58, 274, xf_end, 293, 3,
+    278, xf_end, 276, 294, xf_end, 250, 58, 274, xf_end, 252, 58, 274,
+    xf_end, 298, 3, 278, xf_end, 276, 299, xf_end, 255, 58, 274, xf_end,
+    257, 58, 274, xf_end, 303, 3, 278, xf_end, 276, 304, xf_end, 260,
+    58, 274, xf_end, 41, 124, xf_end, 183, 48, 307, xf_end, 310, 3,
+    278, xf_end, 309, 311, xf_end, 188, 48, 307, xf_end, 183, 314, 307,
+    xf_end, 316, 318, 317, xf_end, 310, 319, 278, xf_end, 309, 320, xf_end,
+    188, 314, 307, xf_end, 183, 48, 323, xf_end, 76, xf_end, 316, 325,
+    317, xf_end, 310, 3, 326, xf_end, 309, 327, xf_end, 188, 48, 323,
+    xf_end, 190, 48, 307, xf_end, 331, 3, 278, xf_end, 309, 332, xf_end,
+    193, 48, 307, xf_end, 190, 314, 307, xf_end, 331, 319, 278, xf_end,
+    309, 336, xf_end, 193, 314, 307, xf_end, 190, 48, 323, xf_end, 331,
+    3, 326, xf_end, 309, 340, xf_end, 193, 48, 323, xf_end, 195, 48,
+    307, xf_end, 344, 3, 278, xf_end, 309, 345, xf_end, 198, 48, 307,
+    xf_end, 195, 314, 307, xf_end, 344, 319, 278, xf_end, 309, 349, xf_end,
+    198, 314, 307, xf_end, 195, 48, 323, xf_end, 344, 3, 326, xf_end,
+    309, 353, xf_end, 198, 48, 323, xf_end, 200, 48, 307, xf_end, 202,
+    48, 307, xf_end, 200, 314, 307, xf_end, 202, 314, 307, xf_end, 200,
+    48, 323, xf_end, 202, 48, 323, xf_end, 204, 48, 307, xf_end, 363,
+    3, 278, xf_end, 309, 364, xf_end, 207, 48, 307, xf_end, 204, 314,
+    307, xf_end, 363, 319, 278, xf_end, 309, 368, xf_end, 207, 314, 307,
+    xf_end, 204, 48, 323, xf_end, 363, 3, 326, xf_end, 309, 372, xf_end,
+    207, 48, 323, xf_end, 209, 48, 307, xf_end, 211, 48, 307, xf_end,
+    209, 314, 307, xf_end, 211, 314, 307, xf_end, 209, 48, 323, xf_end,
+    211, 48, 323, xf_end, 213, 48, 307, xf_end, 382, 3, 278, xf_end,
+    309, 383, xf_end, 216, 48, 307, xf_end, 213, 314, 307, xf_end, 382,
+    319, 278, xf_end, 309, 387, xf_end, 216, 314, 307, xf_end, 213, 48,
+    323, xf_end, 382, 3, 326, xf_end, 309, 391, xf_end, 216, 48, 323,
+    xf_end, 218, 48, 307, xf_end, 220, 48, 307, xf_end, 218, 314, 307,
+    xf_end, 220, 314, 307, xf_end, 218, 48, 323, xf_end, 220, 48, 323,
+    xf_end, 222, 48, 307, xf_end, 401, 3, 278, xf_end, 309, 402, xf_end,
+    226, 48, 307, xf_end, 222, 314, 307, xf_end, 401, 319, 278, xf_end,
+    309, 406, xf_end, 226, 314, 307, xf_end, 222, 48, 323, xf_end, 401,
+    3, 326, xf_end, 309, 410, xf_end, 226, 48, 323, xf_end, 228, 48,
+    307, xf_end, 230, 48, 307, xf_end, 228, 314, 307, xf_end, 230, 314,
+    307, xf_end, 228, 48, 323, xf_end, 230, 48, 323, xf_end, 222, 314,
+    323, xf_end, 401, 319, 326, xf_end, 309, 420, xf_end, 226, 314, 323,
+    xf_end, 228, 314, 323, xf_end, 230, 314, 323, xf_end, 232, 48, 307,
+    xf_end, 426, 3, 278, xf_end, 276, 427, xf_end, 235, 48, 307, xf_end,
+    232, 314, 307, xf_end, 426, 319, 278, xf_end, 276, 431, xf_end, 235,
+    314, 307, xf_end, 232, 48, 323, xf_end, 426, 3, 326, xf_end, 276,
+    435, xf_end, 235, 48, 323, xf_end, 237, 48, 307, xf_end, 439, 3,
+    278, xf_end, 276, 440, xf_end, 240, 48, 307, xf_end, 237, 314, 307,
+    xf_end, 439, 319, 278, xf_end, 276, 444, xf_end, 240, 314, 307, xf_end,
+    237, 48, 323, xf_end, 439, 3, 326, xf_end, 276, 448, xf_end, 240,
+    48, 323, xf_end, 242, 48, 307, xf_end, 452, 3, 278, xf_end, 276,
+    453, xf_end, 245, 48, 307, xf_end, 242, 314, 307, xf_end, 452, 319,
+    278, xf_end, 276, 457, xf_end, 245, 314, 307, xf_end, 242, 48, 323,
+    xf_end, 452, 3, 326, xf_end, 276, 461, xf_end, 245, 48, 323, xf_end,
+    247, 48, 307, xf_end, 465, 3, 278, xf_end, 276, 466, xf_end, 250,
+    48, 307, xf_end, 247, 314, 307, xf_end, 465, 319, 278, xf_end, 276,
+    470, xf_end, 250, 314, 307, xf_end, 247, 48, 323, xf_end, 465, 3,
+    326, xf_end, 276, 474, xf_end, 250, 48, 323, xf_end, 252, 48, 307,
+    xf_end, 478, 3, 278, xf_end, 276, 479, xf_end, 255, 48, 307, xf_end,
+    252, 314, 307, xf_end, 478, 319, 278, xf_end, 276, 483, xf_end, 255,
+    314, 307, xf_end, 252, 48, 323, xf_end, 478, 3, 326, xf_end, 276,
+    487, xf_end, 255, 48, 323, xf_end, 257, 48, 307, xf_end, 491, 3,
+    278, xf_end, 276, 492, xf_end, 260, 48, 307, xf_end, 257, 314, 307,
+    xf_end, 491, 319, 278, xf_end, 276, 496, xf_end, 260, 314, 307, xf_end,
+    257, 48, 323, xf_end, 491, 3, 326, xf_end, 276, 500, xf_end, 260,
+    48, 323, xf_end, 503, 504, xf_end, 507, 504, xf_end, 503, 184, xf_end,
+    122, xf_end, 507, 184, xf_end, 503, 48, xf_end, 513, 3, xf_end, 309,
+    514, xf_end, 507, 48, xf_end, 517, 314, xf_end, 519, 314, xf_end, 517,
+    521, xf_end, 519, 521, xf_end, 524, 184, xf_end, 526, 184, xf_end, 528,
+    184, xf_end, 530, 184, xf_end, 524, 48, xf_end, 533, 3, xf_end, 309,
+    534, xf_end, 526, 48, xf_end, 528, 521, xf_end, 530, 521, xf_end, 539,
+    540, xf_end, 119, 317, xf_end, 542, xf_end, 544, 540, xf_end, 539, 546,
+    xf_end, 544, 546, xf_end, 550, xf_end, 549, 551, xf_end, 325, xf_end, 553,
+    554, 556, 557, xf_end, 555, 558, xf_end, 307, xf_end, 549, 560, xf_end,
+    562, 554, 556, 557, xf_end, 563, 564, xf_end, 566, 551, xf_end, 553,
+    556, 557, 568, xf_end, 555, 569, xf_end, 566, 560, xf_end, 562, 556,
+    557, 568, xf_end, 563, 572, xf_end, 574, 575, 32, 576, xf_end, 574,
+    575, 578, 579, xf_end, 580, xf_end, 566, 577, 581, xf_end, 583, xf_end,
+    553, 568, 585, 586, xf_end, 34, 76, 584, 587, xf_end, 589, 575,
+    32, 590, xf_end, 589, 575, 578, 592, xf_end, 593, xf_end, 566, 591,
+    594, xf_end, 562, 568, 585, 586, xf_end, 34, 76, 596, 597, xf_end,
+    600, xf_end, 599, 601, xf_end, 603, xf_end, 606, xf_end, 605, 607, xf_end,
+    611, xf_end, 610, 32, 174, 612, xf_end, 34, 76, 614, xf_end, 617,
+    xf_end, 616, 32, 174, 618, xf_end, 621, 622, xf_end, 574, 575, 575,
+    622, xf_end, 44, 626, xf_end, 589, 575, 575, 628, xf_end, 309, 630,
+    xf_end, 574, 32, 174, 632, xf_end, 34, 76, 634, xf_end, 589, 32,
+    174, 636, xf_end, 638, 622, xf_end, 641, 628, xf_end, 643, 644, 645,
+    xf_end, 643, 644, 645, 648, xf_end, 651, 644, 645, xf_end, 651, 644,
+    645, 648, xf_end, 643, 314, 323, xf_end, 318, 655, 325, 558, xf_end,
+    651, 314, 323, xf_end, 643, 546, 658, xf_end, 651, 546, 658, xf_end,
+    643, 314, 323, 661, xf_end, 634, xf_end, 553, 554, 557, 568, xf_end,
+    318, 325, 663, 664, xf_end, 651, 314, 323, 661, xf_end, 643, 546,
+    658, 667, xf_end, 651, 546, 658, 667, xf_end, 670, 39, 167, 671,
+    xf_end, 674, xf_end, 676, xf_end, 678, xf_end, 680, xf_end, 204, 644, 645,
+    xf_end, 683, 34, 76, xf_end, 209, 644, 645, xf_end, 686, 34, 76,
+    xf_end, 213, 644, 645, xf_end, 689, 34, 76, xf_end, 218, 644, 645,
+    xf_end, 692, 34, 76, xf_end, 694, xf_end, 549, 695, xf_end, 697, 603,
+    xf_end, 566, 695, xf_end, 700, 603, xf_end, 702, 703, xf_end, 705, 603,
+    xf_end, 707, xf_end, 707, 710, xf_end, 34, 712, xf_end, 539, 1, xf_end,
+    539, 714, xf_end, 21, 715, xf_end, 717, 3, xf_end, 719, 720, 17,
+    5, xf_end, 723, xf_end, 719, 722, 724, xf_end, 719, 722, 724, 17,
+    xf_end, 273, xf_end, 719, 722, 724, 17, 727, 7, xf_end, 278, xf_end,
+    729, 3, 730, 12, xf_end, 720, xf_end, 734, xf_end, 719, 1, 273,
+    732, 733, 735, 736, xf_end, 557, xf_end, 729, 3, 278, 12, 738,
+    xf_end, 722, xf_end, 719, 1, 273, 732, 740, 724, 741, xf_end, 729,
+    3, 278, 12, 743, xf_end, 745, 740, 723, xf_end, 745, 733, 1,
+    xf_end, 748, 3, xf_end, 750, 722, 723, xf_end, 750, 720, 17, xf_end,
+    750, 1, 733, xf_end, 755, 722, 17, xf_end, 755, 720, 723, xf_end,
+    755, 1, 740, xf_end, 762, 763, 764, xf_end, 760, 761, 765, 766,
+    xf_end, 663, xf_end, 769, 325, 663, xf_end, 586, xf_end, 773, 568, xf_end,
+    774, 775, xf_end, 776, xf_end, 585, xf_end, 778, xf_end, 729, 772, 777,
+    779, xf_end, 3, 770, 771, 557, 780, xf_end, 34, 34, 768, 781,
+    xf_end, 762, 763, 783, 784, xf_end, 760, 761, 785, 786, xf_end, 792,
+    795, 325, xf_end, 791, 796, 663, xf_end, 797, xf_end, 790, 798, xf_end,
+    789, 799, 663, xf_end, 788, 325, 800, xf_end, 801, xf_end, 793, 797,
+    317, xf_end, 804, xf_end, 805, 585, xf_end, 806, 775, xf_end, 807, xf_end,
+    773, xf_end, 729, 803, 808, 809, xf_end, 3, 794, 771, 802, 568,
+    810, xf_end, 34, 34, 768, 811, xf_end,
 };
 constexpr xf_callback_reference callbacks[] = {
     {0, "mps_do_fold_b_plus_double", &mps_do_fold_b_plus_double, nullptr},
@@ -1913,9 +1879,9 @@ constexpr xf_callback_reference callbacks[] = {
     {4, "mps_fold_string_to_mxarray", &mps_fold_string_to_mxarray, nullptr},
     {4, "mps_fold_vector_to_mxarray", &mps_fold_vector_to_mxarray, nullptr},
     {4, "mps_fold_vector_to_matrix_mxarray", &mps_fold_vector_to_matrix_mxarray, nullptr},
-    {4, "mps_double_from_mxarray", &mps_double_from_mxarray, nullptr},
-    {4, "mps_int_from_mxarray", &mps_int_from_mxarray, nullptr},
-    {4, "mps_complex_from_mxarray", &mps_complex_from_mxarray, nullptr},
+    {0, "mps_double_from_mxarray", &mps_double_from_mxarray, nullptr},
+    {0, "mps_int_from_mxarray", &mps_int_from_mxarray, nullptr},
+    {0, "mps_complex_from_mxarray", &mps_complex_from_mxarray, nullptr},
     {0, "mps_fold_scalar_mxarray_to_bool", &mps_fold_scalar_mxarray_to_bool, nullptr},
     {0, "mps_double_from_singleton_double_vector", &mps_double_from_singleton_double_vector, nullptr},
     {0, "mps_complex_from_singleton_complex_vector", &mps_complex_from_singleton_complex_vector, nullptr},
@@ -2095,571 +2061,571 @@ constexpr const char* rule_54_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_55_callbacks[] = {32};
 constexpr std::uint32_t rule_55_slot_kinds[] = {0, 0};
 constexpr const char* rule_55_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_56_callbacks[] = {50};
-constexpr std::uint32_t rule_57_callbacks[] = {50};
-constexpr std::uint32_t rule_58_callbacks[] = {50};
+constexpr std::uint32_t rule_56_callbacks[] = {35, 0};
+constexpr std::uint32_t rule_56_slot_kinds[] = {0, 0};
+constexpr const char* rule_56_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_57_callbacks[] = {35, 0};
+constexpr std::uint32_t rule_57_slot_kinds[] = {0, 0};
+constexpr const char* rule_57_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_58_callbacks[] = {35, 1};
 constexpr std::uint32_t rule_58_slot_kinds[] = {0, 0};
 constexpr const char* rule_58_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_59_callbacks[] = {50};
+constexpr std::uint32_t rule_59_callbacks[] = {35, 1};
 constexpr std::uint32_t rule_59_slot_kinds[] = {0, 0};
 constexpr const char* rule_59_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_60_callbacks[] = {50};
+constexpr std::uint32_t rule_60_callbacks[] = {35, 2};
 constexpr std::uint32_t rule_60_slot_kinds[] = {0, 0};
 constexpr const char* rule_60_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_61_callbacks[] = {50};
+constexpr std::uint32_t rule_61_callbacks[] = {35, 2};
 constexpr std::uint32_t rule_61_slot_kinds[] = {0, 0};
 constexpr const char* rule_61_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_62_callbacks[] = {50};
-constexpr std::uint32_t rule_62_slot_kinds[] = {1};
-constexpr const char* rule_62_slot_names[] = {"xs"};
-constexpr std::uint32_t rule_63_callbacks[] = {50};
-constexpr std::uint32_t rule_63_slot_kinds[] = {1};
-constexpr const char* rule_63_slot_names[] = {"xs"};
-constexpr std::uint32_t rule_64_callbacks[] = {50};
-constexpr std::uint32_t rule_64_slot_kinds[] = {1};
-constexpr const char* rule_64_slot_names[] = {"xs"};
-constexpr std::uint32_t rule_65_callbacks[] = {50};
-constexpr std::uint32_t rule_65_slot_kinds[] = {0};
-constexpr const char* rule_65_slot_names[] = {"f"};
-constexpr std::uint32_t rule_66_callbacks[] = {50};
-constexpr std::uint32_t rule_66_slot_kinds[] = {0, 1};
-constexpr const char* rule_66_slot_names[] = {"f", "xs"};
-constexpr std::uint32_t rule_67_callbacks[] = {39};
+constexpr std::uint32_t rule_62_callbacks[] = {35, 2};
+constexpr std::uint32_t rule_62_slot_kinds[] = {0, 0};
+constexpr const char* rule_62_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_63_callbacks[] = {35, 2};
+constexpr std::uint32_t rule_63_slot_kinds[] = {0, 0};
+constexpr const char* rule_63_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_64_callbacks[] = {35, 3};
+constexpr std::uint32_t rule_64_slot_kinds[] = {0, 0};
+constexpr const char* rule_64_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_65_callbacks[] = {35, 3};
+constexpr std::uint32_t rule_65_slot_kinds[] = {0, 0};
+constexpr const char* rule_65_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_66_callbacks[] = {35, 3};
+constexpr std::uint32_t rule_66_slot_kinds[] = {0, 0};
+constexpr const char* rule_66_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_67_callbacks[] = {35, 3};
 constexpr std::uint32_t rule_67_slot_kinds[] = {0, 0};
 constexpr const char* rule_67_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_68_callbacks[] = {39};
+constexpr std::uint32_t rule_68_callbacks[] = {35, 4};
 constexpr std::uint32_t rule_68_slot_kinds[] = {0, 0};
 constexpr const char* rule_68_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_69_callbacks[] = {39};
+constexpr std::uint32_t rule_69_callbacks[] = {35, 4};
 constexpr std::uint32_t rule_69_slot_kinds[] = {0, 0};
 constexpr const char* rule_69_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_70_callbacks[] = {39};
+constexpr std::uint32_t rule_70_callbacks[] = {35, 4};
 constexpr std::uint32_t rule_70_slot_kinds[] = {0, 0};
 constexpr const char* rule_70_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_71_callbacks[] = {39};
+constexpr std::uint32_t rule_71_callbacks[] = {35, 4};
 constexpr std::uint32_t rule_71_slot_kinds[] = {0, 0};
 constexpr const char* rule_71_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_72_callbacks[] = {39};
+constexpr std::uint32_t rule_72_callbacks[] = {35, 5};
 constexpr std::uint32_t rule_72_slot_kinds[] = {0, 0};
 constexpr const char* rule_72_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_73_callbacks[] = {39};
+constexpr std::uint32_t rule_73_callbacks[] = {35, 5};
 constexpr std::uint32_t rule_73_slot_kinds[] = {0, 0};
 constexpr const char* rule_73_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_74_callbacks[] = {39};
+constexpr std::uint32_t rule_74_callbacks[] = {35, 5};
 constexpr std::uint32_t rule_74_slot_kinds[] = {0, 0};
 constexpr const char* rule_74_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_75_callbacks[] = {39};
+constexpr std::uint32_t rule_75_callbacks[] = {35, 5};
 constexpr std::uint32_t rule_75_slot_kinds[] = {0, 0};
 constexpr const char* rule_75_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_76_callbacks[] = {39};
+constexpr std::uint32_t rule_76_callbacks[] = {35, 6};
 constexpr std::uint32_t rule_76_slot_kinds[] = {0, 0};
 constexpr const char* rule_76_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_77_callbacks[] = {39};
+constexpr std::uint32_t rule_77_callbacks[] = {35, 6};
 constexpr std::uint32_t rule_77_slot_kinds[] = {0, 0};
 constexpr const char* rule_77_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_78_callbacks[] = {39};
+constexpr std::uint32_t rule_78_callbacks[] = {35, 7};
 constexpr std::uint32_t rule_78_slot_kinds[] = {0, 0};
 constexpr const char* rule_78_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_79_callbacks[] = {39};
+constexpr std::uint32_t rule_79_callbacks[] = {35, 7};
 constexpr std::uint32_t rule_79_slot_kinds[] = {0, 0};
 constexpr const char* rule_79_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_80_callbacks[] = {39};
+constexpr std::uint32_t rule_80_callbacks[] = {35, 8};
 constexpr std::uint32_t rule_80_slot_kinds[] = {0, 0};
 constexpr const char* rule_80_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_81_callbacks[] = {39};
+constexpr std::uint32_t rule_81_callbacks[] = {35, 8};
 constexpr std::uint32_t rule_81_slot_kinds[] = {0, 0};
 constexpr const char* rule_81_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_82_callbacks[] = {39};
+constexpr std::uint32_t rule_82_callbacks[] = {35, 9};
 constexpr std::uint32_t rule_82_slot_kinds[] = {0, 0};
 constexpr const char* rule_82_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_83_callbacks[] = {39};
+constexpr std::uint32_t rule_83_callbacks[] = {35, 9};
 constexpr std::uint32_t rule_83_slot_kinds[] = {0, 0};
 constexpr const char* rule_83_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_84_callbacks[] = {39};
+constexpr std::uint32_t rule_84_callbacks[] = {35, 10};
 constexpr std::uint32_t rule_84_slot_kinds[] = {0, 0};
 constexpr const char* rule_84_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_85_callbacks[] = {39};
+constexpr std::uint32_t rule_85_callbacks[] = {35, 10};
 constexpr std::uint32_t rule_85_slot_kinds[] = {0, 0};
 constexpr const char* rule_85_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_86_callbacks[] = {39};
+constexpr std::uint32_t rule_86_callbacks[] = {35, 11};
 constexpr std::uint32_t rule_86_slot_kinds[] = {0, 0};
 constexpr const char* rule_86_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_87_callbacks[] = {39};
+constexpr std::uint32_t rule_87_callbacks[] = {35, 11};
 constexpr std::uint32_t rule_87_slot_kinds[] = {0, 0};
 constexpr const char* rule_87_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_88_callbacks[] = {39};
+constexpr std::uint32_t rule_88_callbacks[] = {35, 12};
 constexpr std::uint32_t rule_88_slot_kinds[] = {0, 0};
 constexpr const char* rule_88_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_89_callbacks[] = {39};
+constexpr std::uint32_t rule_89_callbacks[] = {35, 12};
 constexpr std::uint32_t rule_89_slot_kinds[] = {0, 0};
 constexpr const char* rule_89_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_90_callbacks[] = {39};
+constexpr std::uint32_t rule_90_callbacks[] = {35, 13};
 constexpr std::uint32_t rule_90_slot_kinds[] = {0, 0};
 constexpr const char* rule_90_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_91_callbacks[] = {39};
+constexpr std::uint32_t rule_91_callbacks[] = {35, 13};
 constexpr std::uint32_t rule_91_slot_kinds[] = {0, 0};
 constexpr const char* rule_91_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_92_callbacks[] = {39};
 constexpr std::uint32_t rule_92_slot_kinds[] = {0, 0};
 constexpr const char* rule_92_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_93_callbacks[] = {39};
 constexpr std::uint32_t rule_93_slot_kinds[] = {0, 0};
 constexpr const char* rule_93_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_94_callbacks[] = {39};
 constexpr std::uint32_t rule_94_slot_kinds[] = {0, 0};
 constexpr const char* rule_94_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_95_callbacks[] = {39};
 constexpr std::uint32_t rule_95_slot_kinds[] = {0, 0};
 constexpr const char* rule_95_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_96_callbacks[] = {39};
 constexpr std::uint32_t rule_96_slot_kinds[] = {0, 0};
 constexpr const char* rule_96_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_97_callbacks[] = {39};
 constexpr std::uint32_t rule_97_slot_kinds[] = {0, 0};
 constexpr const char* rule_97_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_98_callbacks[] = {39};
 constexpr std::uint32_t rule_98_slot_kinds[] = {0, 0};
 constexpr const char* rule_98_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_99_callbacks[] = {39};
 constexpr std::uint32_t rule_99_slot_kinds[] = {0, 0};
 constexpr const char* rule_99_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_100_callbacks[] = {39};
 constexpr std::uint32_t rule_100_slot_kinds[] = {0, 0};
 constexpr const char* rule_100_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_101_callbacks[] = {39};
 constexpr std::uint32_t rule_101_slot_kinds[] = {0, 0};
 constexpr const char* rule_101_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_102_callbacks[] = {39};
 constexpr std::uint32_t rule_102_slot_kinds[] = {0, 0};
 constexpr const char* rule_102_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_103_slot_kinds[] = {0, 0};
 constexpr const char* rule_103_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_104_slot_kinds[] = {0, 0};
-constexpr const char* rule_104_slot_names[] = {"a", "b"};
+constexpr const char* rule_104_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_105_slot_kinds[] = {0, 0};
-constexpr const char* rule_105_slot_names[] = {"a", "b"};
+constexpr const char* rule_105_slot_names[] = {"x", "y"};
+constexpr std::uint32_t rule_106_callbacks[] = {39};
 constexpr std::uint32_t rule_106_slot_kinds[] = {0, 0};
-constexpr const char* rule_106_slot_names[] = {"a", "b"};
+constexpr const char* rule_106_slot_names[] = {"a", "y"};
+constexpr std::uint32_t rule_107_callbacks[] = {39};
 constexpr std::uint32_t rule_107_slot_kinds[] = {0, 0};
-constexpr const char* rule_107_slot_names[] = {"a", "b"};
+constexpr const char* rule_107_slot_names[] = {"a", "y"};
+constexpr std::uint32_t rule_108_callbacks[] = {39};
 constexpr std::uint32_t rule_108_slot_kinds[] = {0, 0};
-constexpr const char* rule_108_slot_names[] = {"a", "b"};
+constexpr const char* rule_108_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_109_callbacks[] = {39};
 constexpr std::uint32_t rule_109_slot_kinds[] = {0, 0};
-constexpr const char* rule_109_slot_names[] = {"a", "b"};
+constexpr const char* rule_109_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_110_slot_kinds[] = {0, 0};
-constexpr const char* rule_110_slot_names[] = {"a", "b"};
+constexpr const char* rule_110_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_111_slot_kinds[] = {0, 0};
-constexpr const char* rule_111_slot_names[] = {"a", "b"};
+constexpr const char* rule_111_slot_names[] = {"x", "y"};
+constexpr std::uint32_t rule_112_callbacks[] = {39};
 constexpr std::uint32_t rule_112_slot_kinds[] = {0, 0};
-constexpr const char* rule_112_slot_names[] = {"a", "b"};
+constexpr const char* rule_112_slot_names[] = {"a", "y"};
+constexpr std::uint32_t rule_113_callbacks[] = {39};
 constexpr std::uint32_t rule_113_slot_kinds[] = {0, 0};
-constexpr const char* rule_113_slot_names[] = {"a", "b"};
+constexpr const char* rule_113_slot_names[] = {"a", "y"};
+constexpr std::uint32_t rule_114_callbacks[] = {39};
 constexpr std::uint32_t rule_114_slot_kinds[] = {0, 0};
-constexpr const char* rule_114_slot_names[] = {"a", "b"};
+constexpr const char* rule_114_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_115_callbacks[] = {39};
 constexpr std::uint32_t rule_115_slot_kinds[] = {0, 0};
-constexpr const char* rule_115_slot_names[] = {"x", "y"};
+constexpr const char* rule_115_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_116_slot_kinds[] = {0, 0};
 constexpr const char* rule_116_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_117_callbacks[] = {39};
 constexpr std::uint32_t rule_117_slot_kinds[] = {0, 0};
-constexpr const char* rule_117_slot_names[] = {"a", "y"};
+constexpr const char* rule_117_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_118_callbacks[] = {39};
 constexpr std::uint32_t rule_118_slot_kinds[] = {0, 0};
 constexpr const char* rule_118_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_119_callbacks[] = {39};
 constexpr std::uint32_t rule_119_slot_kinds[] = {0, 0};
-constexpr const char* rule_119_slot_names[] = {"x", "a"};
+constexpr const char* rule_119_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_120_callbacks[] = {39};
 constexpr std::uint32_t rule_120_slot_kinds[] = {0, 0};
 constexpr const char* rule_120_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_121_callbacks[] = {39};
 constexpr std::uint32_t rule_121_slot_kinds[] = {0, 0};
-constexpr const char* rule_121_slot_names[] = {"x", "y"};
+constexpr const char* rule_121_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_122_slot_kinds[] = {0, 0};
 constexpr const char* rule_122_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_123_callbacks[] = {39};
 constexpr std::uint32_t rule_123_slot_kinds[] = {0, 0};
-constexpr const char* rule_123_slot_names[] = {"a", "y"};
+constexpr const char* rule_123_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_124_callbacks[] = {39};
 constexpr std::uint32_t rule_124_slot_kinds[] = {0, 0};
 constexpr const char* rule_124_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_125_callbacks[] = {39};
 constexpr std::uint32_t rule_125_slot_kinds[] = {0, 0};
-constexpr const char* rule_125_slot_names[] = {"x", "a"};
+constexpr const char* rule_125_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_126_callbacks[] = {39};
 constexpr std::uint32_t rule_126_slot_kinds[] = {0, 0};
 constexpr const char* rule_126_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_127_callbacks[] = {39};
 constexpr std::uint32_t rule_127_slot_kinds[] = {0, 0};
-constexpr const char* rule_127_slot_names[] = {"x", "y"};
+constexpr const char* rule_127_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_128_slot_kinds[] = {0, 0};
 constexpr const char* rule_128_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_129_callbacks[] = {39};
 constexpr std::uint32_t rule_129_slot_kinds[] = {0, 0};
-constexpr const char* rule_129_slot_names[] = {"a", "y"};
+constexpr const char* rule_129_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_130_callbacks[] = {39};
 constexpr std::uint32_t rule_130_slot_kinds[] = {0, 0};
 constexpr const char* rule_130_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_131_callbacks[] = {39};
 constexpr std::uint32_t rule_131_slot_kinds[] = {0, 0};
-constexpr const char* rule_131_slot_names[] = {"x", "a"};
+constexpr const char* rule_131_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_132_callbacks[] = {39};
 constexpr std::uint32_t rule_132_slot_kinds[] = {0, 0};
 constexpr const char* rule_132_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_133_callbacks[] = {39};
 constexpr std::uint32_t rule_133_slot_kinds[] = {0, 0};
-constexpr const char* rule_133_slot_names[] = {"x", "y"};
+constexpr const char* rule_133_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_134_slot_kinds[] = {0, 0};
 constexpr const char* rule_134_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_135_callbacks[] = {39};
 constexpr std::uint32_t rule_135_slot_kinds[] = {0, 0};
-constexpr const char* rule_135_slot_names[] = {"a", "y"};
+constexpr const char* rule_135_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_136_callbacks[] = {39};
 constexpr std::uint32_t rule_136_slot_kinds[] = {0, 0};
 constexpr const char* rule_136_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_137_callbacks[] = {39};
 constexpr std::uint32_t rule_137_slot_kinds[] = {0, 0};
-constexpr const char* rule_137_slot_names[] = {"x", "a"};
+constexpr const char* rule_137_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_138_callbacks[] = {39};
 constexpr std::uint32_t rule_138_slot_kinds[] = {0, 0};
 constexpr const char* rule_138_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_139_callbacks[] = {39};
 constexpr std::uint32_t rule_139_slot_kinds[] = {0, 0};
-constexpr const char* rule_139_slot_names[] = {"x", "y"};
+constexpr const char* rule_139_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_140_slot_kinds[] = {0, 0};
 constexpr const char* rule_140_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_141_callbacks[] = {39};
 constexpr std::uint32_t rule_141_slot_kinds[] = {0, 0};
-constexpr const char* rule_141_slot_names[] = {"a", "y"};
+constexpr const char* rule_141_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_142_callbacks[] = {39};
 constexpr std::uint32_t rule_142_slot_kinds[] = {0, 0};
 constexpr const char* rule_142_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_143_callbacks[] = {39};
 constexpr std::uint32_t rule_143_slot_kinds[] = {0, 0};
-constexpr const char* rule_143_slot_names[] = {"x", "a"};
+constexpr const char* rule_143_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_144_callbacks[] = {39};
 constexpr std::uint32_t rule_144_slot_kinds[] = {0, 0};
 constexpr const char* rule_144_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_145_callbacks[] = {39};
 constexpr std::uint32_t rule_145_slot_kinds[] = {0, 0};
-constexpr const char* rule_145_slot_names[] = {"x", "y"};
+constexpr const char* rule_145_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_146_slot_kinds[] = {0, 0};
 constexpr const char* rule_146_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_147_callbacks[] = {39};
 constexpr std::uint32_t rule_147_slot_kinds[] = {0, 0};
-constexpr const char* rule_147_slot_names[] = {"a", "y"};
+constexpr const char* rule_147_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_148_callbacks[] = {39};
 constexpr std::uint32_t rule_148_slot_kinds[] = {0, 0};
 constexpr const char* rule_148_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_149_callbacks[] = {39};
 constexpr std::uint32_t rule_149_slot_kinds[] = {0, 0};
-constexpr const char* rule_149_slot_names[] = {"x", "a"};
+constexpr const char* rule_149_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_150_callbacks[] = {39};
 constexpr std::uint32_t rule_150_slot_kinds[] = {0, 0};
 constexpr const char* rule_150_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_151_callbacks[] = {39};
 constexpr std::uint32_t rule_151_slot_kinds[] = {0, 0};
-constexpr const char* rule_151_slot_names[] = {"x", "y"};
+constexpr const char* rule_151_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_152_slot_kinds[] = {0, 0};
 constexpr const char* rule_152_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_153_callbacks[] = {39};
 constexpr std::uint32_t rule_153_slot_kinds[] = {0, 0};
-constexpr const char* rule_153_slot_names[] = {"a", "y"};
+constexpr const char* rule_153_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_154_callbacks[] = {39};
 constexpr std::uint32_t rule_154_slot_kinds[] = {0, 0};
 constexpr const char* rule_154_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_155_callbacks[] = {39};
 constexpr std::uint32_t rule_155_slot_kinds[] = {0, 0};
-constexpr const char* rule_155_slot_names[] = {"x", "a"};
+constexpr const char* rule_155_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_156_callbacks[] = {39};
 constexpr std::uint32_t rule_156_slot_kinds[] = {0, 0};
 constexpr const char* rule_156_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_157_callbacks[] = {39};
 constexpr std::uint32_t rule_157_slot_kinds[] = {0, 0};
-constexpr const char* rule_157_slot_names[] = {"x", "y"};
+constexpr const char* rule_157_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_158_slot_kinds[] = {0, 0};
 constexpr const char* rule_158_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_159_callbacks[] = {39};
 constexpr std::uint32_t rule_159_slot_kinds[] = {0, 0};
-constexpr const char* rule_159_slot_names[] = {"a", "y"};
+constexpr const char* rule_159_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_160_callbacks[] = {39};
 constexpr std::uint32_t rule_160_slot_kinds[] = {0, 0};
 constexpr const char* rule_160_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_161_callbacks[] = {39};
 constexpr std::uint32_t rule_161_slot_kinds[] = {0, 0};
-constexpr const char* rule_161_slot_names[] = {"x", "a"};
+constexpr const char* rule_161_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_162_callbacks[] = {39};
 constexpr std::uint32_t rule_162_slot_kinds[] = {0, 0};
 constexpr const char* rule_162_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_163_callbacks[] = {39};
 constexpr std::uint32_t rule_163_slot_kinds[] = {0, 0};
-constexpr const char* rule_163_slot_names[] = {"x", "y"};
+constexpr const char* rule_163_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_164_callbacks[] = {39};
 constexpr std::uint32_t rule_164_slot_kinds[] = {0, 0};
-constexpr const char* rule_164_slot_names[] = {"x", "y"};
+constexpr const char* rule_164_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_165_callbacks[] = {39};
 constexpr std::uint32_t rule_165_slot_kinds[] = {0, 0};
-constexpr const char* rule_165_slot_names[] = {"a", "y"};
+constexpr const char* rule_165_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_166_callbacks[] = {39};
 constexpr std::uint32_t rule_166_slot_kinds[] = {0, 0};
-constexpr const char* rule_166_slot_names[] = {"a", "y"};
+constexpr const char* rule_166_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_167_callbacks[] = {39};
 constexpr std::uint32_t rule_167_slot_kinds[] = {0, 0};
-constexpr const char* rule_167_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_168_callbacks[] = {39};
+constexpr const char* rule_167_slot_names[] = {"a", "b"};
 constexpr std::uint32_t rule_168_slot_kinds[] = {0, 0};
-constexpr const char* rule_168_slot_names[] = {"x", "a"};
+constexpr const char* rule_168_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_169_slot_kinds[] = {0, 0};
 constexpr const char* rule_169_slot_names[] = {"x", "y"};
+constexpr std::uint32_t rule_170_callbacks[] = {39};
 constexpr std::uint32_t rule_170_slot_kinds[] = {0, 0};
-constexpr const char* rule_170_slot_names[] = {"x", "y"};
+constexpr const char* rule_170_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_171_callbacks[] = {39};
 constexpr std::uint32_t rule_171_slot_kinds[] = {0, 0};
 constexpr const char* rule_171_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_172_callbacks[] = {39};
 constexpr std::uint32_t rule_172_slot_kinds[] = {0, 0};
-constexpr const char* rule_172_slot_names[] = {"a", "y"};
+constexpr const char* rule_172_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_173_callbacks[] = {39};
 constexpr std::uint32_t rule_173_slot_kinds[] = {0, 0};
 constexpr const char* rule_173_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_174_callbacks[] = {39};
 constexpr std::uint32_t rule_174_slot_kinds[] = {0, 0};
-constexpr const char* rule_174_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_175_callbacks[] = {39};
+constexpr const char* rule_174_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_175_slot_kinds[] = {0, 0};
-constexpr const char* rule_175_slot_names[] = {"a", "b"};
+constexpr const char* rule_175_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_176_callbacks[] = {39};
 constexpr std::uint32_t rule_176_slot_kinds[] = {0, 0};
-constexpr const char* rule_176_slot_names[] = {"a", "b"};
+constexpr const char* rule_176_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_177_callbacks[] = {39};
 constexpr std::uint32_t rule_177_slot_kinds[] = {0, 0};
-constexpr const char* rule_177_slot_names[] = {"a", "b"};
+constexpr const char* rule_177_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_178_callbacks[] = {39};
 constexpr std::uint32_t rule_178_slot_kinds[] = {0, 0};
-constexpr const char* rule_178_slot_names[] = {"a", "b"};
+constexpr const char* rule_178_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_179_callbacks[] = {39};
 constexpr std::uint32_t rule_179_slot_kinds[] = {0, 0};
-constexpr const char* rule_179_slot_names[] = {"x", "y"};
+constexpr const char* rule_179_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_180_slot_kinds[] = {0, 0};
 constexpr const char* rule_180_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_181_callbacks[] = {39};
 constexpr std::uint32_t rule_181_slot_kinds[] = {0, 0};
-constexpr const char* rule_181_slot_names[] = {"a", "y"};
+constexpr const char* rule_181_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_182_callbacks[] = {39};
 constexpr std::uint32_t rule_182_slot_kinds[] = {0, 0};
 constexpr const char* rule_182_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_183_callbacks[] = {39};
 constexpr std::uint32_t rule_183_slot_kinds[] = {0, 0};
-constexpr const char* rule_183_slot_names[] = {"x", "a"};
+constexpr const char* rule_183_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_184_callbacks[] = {39};
 constexpr std::uint32_t rule_184_slot_kinds[] = {0, 0};
 constexpr const char* rule_184_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_185_callbacks[] = {39};
 constexpr std::uint32_t rule_185_slot_kinds[] = {0, 0};
-constexpr const char* rule_185_slot_names[] = {"x", "y"};
+constexpr const char* rule_185_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_186_slot_kinds[] = {0, 0};
 constexpr const char* rule_186_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_187_callbacks[] = {39};
 constexpr std::uint32_t rule_187_slot_kinds[] = {0, 0};
-constexpr const char* rule_187_slot_names[] = {"a", "y"};
+constexpr const char* rule_187_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_188_callbacks[] = {39};
 constexpr std::uint32_t rule_188_slot_kinds[] = {0, 0};
 constexpr const char* rule_188_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_189_callbacks[] = {39};
 constexpr std::uint32_t rule_189_slot_kinds[] = {0, 0};
-constexpr const char* rule_189_slot_names[] = {"x", "a"};
+constexpr const char* rule_189_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_190_callbacks[] = {39};
 constexpr std::uint32_t rule_190_slot_kinds[] = {0, 0};
 constexpr const char* rule_190_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_191_callbacks[] = {39};
 constexpr std::uint32_t rule_191_slot_kinds[] = {0, 0};
-constexpr const char* rule_191_slot_names[] = {"x", "y"};
+constexpr const char* rule_191_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_192_slot_kinds[] = {0, 0};
 constexpr const char* rule_192_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_193_callbacks[] = {39};
 constexpr std::uint32_t rule_193_slot_kinds[] = {0, 0};
-constexpr const char* rule_193_slot_names[] = {"a", "y"};
+constexpr const char* rule_193_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_194_callbacks[] = {39};
 constexpr std::uint32_t rule_194_slot_kinds[] = {0, 0};
 constexpr const char* rule_194_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_195_callbacks[] = {39};
 constexpr std::uint32_t rule_195_slot_kinds[] = {0, 0};
-constexpr const char* rule_195_slot_names[] = {"x", "a"};
+constexpr const char* rule_195_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_196_callbacks[] = {39};
 constexpr std::uint32_t rule_196_slot_kinds[] = {0, 0};
 constexpr const char* rule_196_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_197_callbacks[] = {39};
 constexpr std::uint32_t rule_197_slot_kinds[] = {0, 0};
-constexpr const char* rule_197_slot_names[] = {"x", "y"};
+constexpr const char* rule_197_slot_names[] = {"x", "a"};
 constexpr std::uint32_t rule_198_slot_kinds[] = {0, 0};
 constexpr const char* rule_198_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_199_callbacks[] = {39};
 constexpr std::uint32_t rule_199_slot_kinds[] = {0, 0};
-constexpr const char* rule_199_slot_names[] = {"a", "y"};
+constexpr const char* rule_199_slot_names[] = {"x", "y"};
 constexpr std::uint32_t rule_200_callbacks[] = {39};
 constexpr std::uint32_t rule_200_slot_kinds[] = {0, 0};
 constexpr const char* rule_200_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_201_callbacks[] = {39};
 constexpr std::uint32_t rule_201_slot_kinds[] = {0, 0};
-constexpr const char* rule_201_slot_names[] = {"x", "a"};
+constexpr const char* rule_201_slot_names[] = {"a", "y"};
 constexpr std::uint32_t rule_202_callbacks[] = {39};
 constexpr std::uint32_t rule_202_slot_kinds[] = {0, 0};
 constexpr const char* rule_202_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_203_callbacks[] = {39};
 constexpr std::uint32_t rule_203_slot_kinds[] = {0, 0};
-constexpr const char* rule_203_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_204_slot_kinds[] = {0, 0};
-constexpr const char* rule_204_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_205_callbacks[] = {39};
-constexpr std::uint32_t rule_205_slot_kinds[] = {0, 0};
-constexpr const char* rule_205_slot_names[] = {"a", "y"};
-constexpr std::uint32_t rule_206_callbacks[] = {39};
-constexpr std::uint32_t rule_206_slot_kinds[] = {0, 0};
-constexpr const char* rule_206_slot_names[] = {"a", "y"};
-constexpr std::uint32_t rule_207_callbacks[] = {39};
-constexpr std::uint32_t rule_207_slot_kinds[] = {0, 0};
-constexpr const char* rule_207_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_208_callbacks[] = {39};
-constexpr std::uint32_t rule_208_slot_kinds[] = {0, 0};
-constexpr const char* rule_208_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_209_slot_kinds[] = {0, 0};
-constexpr const char* rule_209_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_210_slot_kinds[] = {0, 0};
-constexpr const char* rule_210_slot_names[] = {"x", "y"};
-constexpr std::uint32_t rule_211_callbacks[] = {39};
-constexpr std::uint32_t rule_211_slot_kinds[] = {0, 0};
-constexpr const char* rule_211_slot_names[] = {"a", "y"};
-constexpr std::uint32_t rule_212_callbacks[] = {39};
+constexpr const char* rule_203_slot_names[] = {"x", "a"};
+constexpr std::uint32_t rule_206_callbacks[] = {35, 15};
+constexpr std::uint32_t rule_206_slot_kinds[] = {0};
+constexpr const char* rule_206_slot_names[] = {"a"};
+constexpr std::uint32_t rule_207_callbacks[] = {35, 15};
+constexpr std::uint32_t rule_207_slot_kinds[] = {0};
+constexpr const char* rule_207_slot_names[] = {"a"};
+constexpr std::uint32_t rule_208_slot_kinds[] = {0};
+constexpr const char* rule_208_slot_names[] = {"c"};
+constexpr std::uint32_t rule_209_slot_kinds[] = {0};
+constexpr const char* rule_209_slot_names[] = {"c"};
+constexpr std::uint32_t rule_210_slot_kinds[] = {0};
+constexpr const char* rule_210_slot_names[] = {"a"};
+constexpr std::uint32_t rule_211_slot_kinds[] = {0};
+constexpr const char* rule_211_slot_names[] = {"a"};
 constexpr std::uint32_t rule_212_slot_kinds[] = {0, 0};
-constexpr const char* rule_212_slot_names[] = {"a", "y"};
-constexpr std::uint32_t rule_213_callbacks[] = {39};
+constexpr const char* rule_212_slot_names[] = {"a", "c"};
 constexpr std::uint32_t rule_213_slot_kinds[] = {0, 0};
-constexpr const char* rule_213_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_214_callbacks[] = {39};
-constexpr std::uint32_t rule_214_slot_kinds[] = {0, 0};
-constexpr const char* rule_214_slot_names[] = {"x", "a"};
-constexpr std::uint32_t rule_217_callbacks[] = {39};
+constexpr const char* rule_213_slot_names[] = {"a", "c"};
+constexpr std::uint32_t rule_214_slot_kinds[] = {0};
+constexpr const char* rule_214_slot_names[] = {"a"};
+constexpr std::uint32_t rule_215_slot_kinds[] = {0};
+constexpr const char* rule_215_slot_names[] = {"a"};
+constexpr std::uint32_t rule_216_slot_kinds[] = {0};
+constexpr const char* rule_216_slot_names[] = {"a"};
 constexpr std::uint32_t rule_217_slot_kinds[] = {0};
 constexpr const char* rule_217_slot_names[] = {"a"};
-constexpr std::uint32_t rule_218_callbacks[] = {39};
 constexpr std::uint32_t rule_218_slot_kinds[] = {0};
-constexpr const char* rule_218_slot_names[] = {"a"};
+constexpr const char* rule_218_slot_names[] = {"c"};
 constexpr std::uint32_t rule_219_slot_kinds[] = {0};
 constexpr const char* rule_219_slot_names[] = {"c"};
-constexpr std::uint32_t rule_220_slot_kinds[] = {0};
-constexpr const char* rule_220_slot_names[] = {"c"};
-constexpr std::uint32_t rule_221_slot_kinds[] = {0};
-constexpr const char* rule_221_slot_names[] = {"a"};
+constexpr std::uint32_t rule_220_slot_kinds[] = {0, 0};
+constexpr const char* rule_220_slot_names[] = {"a", "c"};
+constexpr std::uint32_t rule_221_slot_kinds[] = {0, 0};
+constexpr const char* rule_221_slot_names[] = {"a", "c"};
+constexpr std::uint32_t rule_222_callbacks[] = {35, 11, 14};
 constexpr std::uint32_t rule_222_slot_kinds[] = {0};
 constexpr const char* rule_222_slot_names[] = {"a"};
-constexpr std::uint32_t rule_223_slot_kinds[] = {0, 0};
-constexpr const char* rule_223_slot_names[] = {"a", "c"};
-constexpr std::uint32_t rule_224_slot_kinds[] = {0, 0};
-constexpr const char* rule_224_slot_names[] = {"a", "c"};
+constexpr std::uint32_t rule_223_callbacks[] = {35, 11, 14};
+constexpr std::uint32_t rule_223_slot_kinds[] = {0};
+constexpr const char* rule_223_slot_names[] = {"a"};
+constexpr std::uint32_t rule_224_callbacks[] = {35, 11, 14};
+constexpr std::uint32_t rule_224_slot_kinds[] = {0};
+constexpr const char* rule_224_slot_names[] = {"a"};
+constexpr std::uint32_t rule_225_callbacks[] = {35, 11, 14};
 constexpr std::uint32_t rule_225_slot_kinds[] = {0};
 constexpr const char* rule_225_slot_names[] = {"a"};
-constexpr std::uint32_t rule_226_slot_kinds[] = {0};
-constexpr const char* rule_226_slot_names[] = {"a"};
-constexpr std::uint32_t rule_227_slot_kinds[] = {0};
-constexpr const char* rule_227_slot_names[] = {"a"};
-constexpr std::uint32_t rule_228_slot_kinds[] = {0};
-constexpr const char* rule_228_slot_names[] = {"a"};
-constexpr std::uint32_t rule_229_slot_kinds[] = {0};
-constexpr const char* rule_229_slot_names[] = {"c"};
-constexpr std::uint32_t rule_230_slot_kinds[] = {0};
-constexpr const char* rule_230_slot_names[] = {"c"};
-constexpr std::uint32_t rule_231_slot_kinds[] = {0, 0};
-constexpr const char* rule_231_slot_names[] = {"a", "c"};
-constexpr std::uint32_t rule_232_slot_kinds[] = {0, 0};
-constexpr const char* rule_232_slot_names[] = {"a", "c"};
-constexpr std::uint32_t rule_233_callbacks[] = {39};
-constexpr std::uint32_t rule_233_slot_kinds[] = {0};
-constexpr const char* rule_233_slot_names[] = {"a"};
-constexpr std::uint32_t rule_234_callbacks[] = {39};
-constexpr std::uint32_t rule_234_slot_kinds[] = {0};
-constexpr const char* rule_234_slot_names[] = {"a"};
-constexpr std::uint32_t rule_235_callbacks[] = {39};
-constexpr std::uint32_t rule_235_slot_kinds[] = {0};
-constexpr const char* rule_235_slot_names[] = {"a"};
-constexpr std::uint32_t rule_236_callbacks[] = {39};
+constexpr std::uint32_t rule_226_callbacks[] = {58, 39};
+constexpr std::uint32_t rule_226_slot_kinds[] = {1, 0, 0, 0};
+constexpr const char* rule_226_slot_names[] = {"xs", "x", "n", "v"};
+constexpr std::uint32_t rule_227_callbacks[] = {59};
+constexpr std::uint32_t rule_227_slot_kinds[] = {1, 0, 0, 0};
+constexpr const char* rule_227_slot_names[] = {"xs", "c", "n", "v"};
+constexpr std::uint32_t rule_228_callbacks[] = {60, 39};
+constexpr std::uint32_t rule_228_slot_kinds[] = {1, 0, 0, 0, 0};
+constexpr const char* rule_228_slot_names[] = {"xs", "x", "n", "one", "v"};
+constexpr std::uint32_t rule_229_callbacks[] = {61};
+constexpr std::uint32_t rule_229_slot_kinds[] = {1, 0, 0, 0, 0};
+constexpr const char* rule_229_slot_names[] = {"xs", "c", "n", "one", "v"};
+constexpr std::uint32_t rule_230_callbacks[] = {62};
+constexpr std::uint32_t rule_230_slot_kinds[] = {0, 0, 1, 0, 0, 0, 0};
+constexpr const char* rule_230_slot_names[] = {"n", "first", "rows", "v", "m", "columns", "t"};
+constexpr std::uint32_t rule_231_callbacks[] = {63};
+constexpr std::uint32_t rule_231_slot_kinds[] = {0, 0, 1, 0, 0, 0, 0};
+constexpr const char* rule_231_slot_names[] = {"n", "first", "rows", "v", "m", "columns", "t"};
+constexpr std::uint32_t rule_232_callbacks[] = {51};
+constexpr std::uint32_t rule_232_slot_kinds[] = {1};
+constexpr const char* rule_232_slot_names[] = {"xs"};
+constexpr std::uint32_t rule_233_callbacks[] = {52};
+constexpr std::uint32_t rule_233_slot_kinds[] = {1};
+constexpr const char* rule_233_slot_names[] = {"xs"};
+constexpr std::uint32_t rule_234_callbacks[] = {53};
+constexpr std::uint32_t rule_234_slot_kinds[] = {0, 0, 1};
+constexpr const char* rule_234_slot_names[] = {"m", "n", "rows"};
+constexpr std::uint32_t rule_235_callbacks[] = {54};
+constexpr std::uint32_t rule_235_slot_kinds[] = {0, 0, 1};
+constexpr const char* rule_235_slot_names[] = {"m", "n", "rows"};
+constexpr std::uint32_t rule_236_callbacks[] = {49};
 constexpr std::uint32_t rule_236_slot_kinds[] = {0};
-constexpr const char* rule_236_slot_names[] = {"a"};
-constexpr std::uint32_t rule_237_callbacks[] = {58, 39};
-constexpr std::uint32_t rule_237_slot_kinds[] = {1, 0, 0, 0};
-constexpr const char* rule_237_slot_names[] = {"xs", "x", "n", "v"};
-constexpr std::uint32_t rule_238_callbacks[] = {59};
-constexpr std::uint32_t rule_238_slot_kinds[] = {1, 0, 0, 0};
-constexpr const char* rule_238_slot_names[] = {"xs", "c", "n", "v"};
-constexpr std::uint32_t rule_239_callbacks[] = {60, 39};
-constexpr std::uint32_t rule_239_slot_kinds[] = {1, 0, 0, 0, 0};
-constexpr const char* rule_239_slot_names[] = {"xs", "x", "n", "one", "v"};
-constexpr std::uint32_t rule_240_callbacks[] = {61};
-constexpr std::uint32_t rule_240_slot_kinds[] = {1, 0, 0, 0, 0};
-constexpr const char* rule_240_slot_names[] = {"xs", "c", "n", "one", "v"};
-constexpr std::uint32_t rule_241_callbacks[] = {62};
-constexpr std::uint32_t rule_241_slot_kinds[] = {0, 0, 1, 0, 0, 0, 0};
-constexpr const char* rule_241_slot_names[] = {"n", "first", "rows", "v", "m", "columns", "t"};
-constexpr std::uint32_t rule_242_callbacks[] = {63};
-constexpr std::uint32_t rule_242_slot_kinds[] = {0, 0, 1, 0, 0, 0, 0};
-constexpr const char* rule_242_slot_names[] = {"n", "first", "rows", "v", "m", "columns", "t"};
-constexpr std::uint32_t rule_243_callbacks[] = {51};
-constexpr std::uint32_t rule_243_slot_kinds[] = {1};
-constexpr const char* rule_243_slot_names[] = {"xs"};
-constexpr std::uint32_t rule_244_callbacks[] = {52};
-constexpr std::uint32_t rule_244_slot_kinds[] = {1};
-constexpr const char* rule_244_slot_names[] = {"xs"};
-constexpr std::uint32_t rule_245_callbacks[] = {53};
-constexpr std::uint32_t rule_245_slot_kinds[] = {0, 0, 1};
-constexpr const char* rule_245_slot_names[] = {"m", "n", "rows"};
-constexpr std::uint32_t rule_246_callbacks[] = {54};
-constexpr std::uint32_t rule_246_slot_kinds[] = {0, 0, 1};
-constexpr const char* rule_246_slot_names[] = {"m", "n", "rows"};
-constexpr std::uint32_t rule_247_callbacks[] = {49};
-constexpr std::uint32_t rule_247_slot_kinds[] = {0};
-constexpr const char* rule_247_slot_names[] = {"v"};
-constexpr std::uint32_t rule_248_callbacks[] = {43};
-constexpr std::uint32_t rule_248_slot_kinds[] = {0};
-constexpr const char* rule_248_slot_names[] = {"v"};
-constexpr std::uint32_t rule_249_callbacks[] = {44};
-constexpr std::uint32_t rule_249_slot_kinds[] = {0};
-constexpr const char* rule_249_slot_names[] = {"v"};
-constexpr std::uint32_t rule_250_callbacks[] = {38};
-constexpr std::uint32_t rule_250_slot_kinds[] = {0, 0, 0};
-constexpr const char* rule_250_slot_names[] = {"m", "n", "v"};
-constexpr std::uint32_t rule_251_callbacks[] = {38};
-constexpr std::uint32_t rule_251_slot_kinds[] = {0, 0, 0};
-constexpr const char* rule_251_slot_names[] = {"m", "n", "v"};
-constexpr std::uint32_t rule_252_callbacks[] = {37};
-constexpr std::uint32_t rule_252_slot_kinds[] = {0};
-constexpr const char* rule_252_slot_names[] = {"v"};
-constexpr std::uint32_t rule_253_callbacks[] = {37};
-constexpr std::uint32_t rule_253_slot_kinds[] = {0};
-constexpr const char* rule_253_slot_names[] = {"v"};
-constexpr std::uint32_t rule_254_callbacks[] = {56};
-constexpr std::uint32_t rule_254_slot_kinds[] = {0, 0};
-constexpr const char* rule_254_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_255_callbacks[] = {56};
+constexpr const char* rule_236_slot_names[] = {"v"};
+constexpr std::uint32_t rule_237_callbacks[] = {43};
+constexpr std::uint32_t rule_237_slot_kinds[] = {0};
+constexpr const char* rule_237_slot_names[] = {"v"};
+constexpr std::uint32_t rule_238_callbacks[] = {44};
+constexpr std::uint32_t rule_238_slot_kinds[] = {0};
+constexpr const char* rule_238_slot_names[] = {"v"};
+constexpr std::uint32_t rule_239_callbacks[] = {38};
+constexpr std::uint32_t rule_239_slot_kinds[] = {0, 0, 0};
+constexpr const char* rule_239_slot_names[] = {"m", "n", "v"};
+constexpr std::uint32_t rule_240_callbacks[] = {38};
+constexpr std::uint32_t rule_240_slot_kinds[] = {0, 0, 0};
+constexpr const char* rule_240_slot_names[] = {"m", "n", "v"};
+constexpr std::uint32_t rule_241_callbacks[] = {37};
+constexpr std::uint32_t rule_241_slot_kinds[] = {0};
+constexpr const char* rule_241_slot_names[] = {"v"};
+constexpr std::uint32_t rule_242_callbacks[] = {37};
+constexpr std::uint32_t rule_242_slot_kinds[] = {0};
+constexpr const char* rule_242_slot_names[] = {"v"};
+constexpr std::uint32_t rule_243_callbacks[] = {56};
+constexpr std::uint32_t rule_243_slot_kinds[] = {0, 0};
+constexpr const char* rule_243_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_244_callbacks[] = {56};
+constexpr std::uint32_t rule_244_slot_kinds[] = {0, 0, 0};
+constexpr const char* rule_244_slot_names[] = {"a", "s", "b"};
+constexpr std::uint32_t rule_245_callbacks[] = {56};
+constexpr std::uint32_t rule_245_slot_kinds[] = {0, 0};
+constexpr const char* rule_245_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_246_callbacks[] = {56};
+constexpr std::uint32_t rule_246_slot_kinds[] = {0, 0, 0};
+constexpr const char* rule_246_slot_names[] = {"a", "s", "b"};
+constexpr std::uint32_t rule_247_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_247_slot_kinds[] = {0, 0, 0, 0};
+constexpr const char* rule_247_slot_names[] = {"a", "b", "n", "r"};
+constexpr std::uint32_t rule_248_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_248_slot_kinds[] = {0, 0, 0, 0};
+constexpr const char* rule_248_slot_names[] = {"a", "b", "n", "r"};
+constexpr std::uint32_t rule_249_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_249_slot_kinds[] = {0, 0, 0, 0};
+constexpr const char* rule_249_slot_names[] = {"a", "b", "n", "r"};
+constexpr std::uint32_t rule_250_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_250_slot_kinds[] = {0, 0, 0, 0};
+constexpr const char* rule_250_slot_names[] = {"a", "b", "n", "r"};
+constexpr std::uint32_t rule_251_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_251_slot_kinds[] = {0, 0, 0, 0, 0};
+constexpr const char* rule_251_slot_names[] = {"a", "s", "b", "n", "r"};
+constexpr std::uint32_t rule_252_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_252_slot_kinds[] = {0, 0, 0, 0, 0};
+constexpr const char* rule_252_slot_names[] = {"a", "s", "b", "n", "r"};
+constexpr std::uint32_t rule_253_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_253_slot_kinds[] = {0, 0, 0, 0, 0};
+constexpr const char* rule_253_slot_names[] = {"a", "s", "b", "n", "r"};
+constexpr std::uint32_t rule_254_callbacks[] = {57, 39};
+constexpr std::uint32_t rule_254_slot_kinds[] = {0, 0, 0, 0, 0};
+constexpr const char* rule_254_slot_names[] = {"a", "s", "b", "n", "r"};
+constexpr std::uint32_t rule_255_callbacks[] = {55};
 constexpr std::uint32_t rule_255_slot_kinds[] = {0, 0, 0};
 constexpr const char* rule_255_slot_names[] = {"a", "s", "b"};
-constexpr std::uint32_t rule_256_callbacks[] = {56};
-constexpr std::uint32_t rule_256_slot_kinds[] = {0, 0};
-constexpr const char* rule_256_slot_names[] = {"a", "b"};
-constexpr std::uint32_t rule_257_callbacks[] = {56};
-constexpr std::uint32_t rule_257_slot_kinds[] = {0, 0, 0};
-constexpr const char* rule_257_slot_names[] = {"a", "s", "b"};
-constexpr std::uint32_t rule_258_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_258_slot_kinds[] = {0, 0, 0, 0};
-constexpr const char* rule_258_slot_names[] = {"a", "b", "n", "r"};
-constexpr std::uint32_t rule_259_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_259_slot_kinds[] = {0, 0, 0, 0};
-constexpr const char* rule_259_slot_names[] = {"a", "b", "n", "r"};
-constexpr std::uint32_t rule_260_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_260_slot_kinds[] = {0, 0, 0, 0};
-constexpr const char* rule_260_slot_names[] = {"a", "b", "n", "r"};
-constexpr std::uint32_t rule_261_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_261_slot_kinds[] = {0, 0, 0, 0};
-constexpr const char* rule_261_slot_names[] = {"a", "b", "n", "r"};
-constexpr std::uint32_t rule_262_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_262_slot_kinds[] = {0, 0, 0, 0, 0};
-constexpr const char* rule_262_slot_names[] = {"a", "s", "b", "n", "r"};
-constexpr std::uint32_t rule_263_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_263_slot_kinds[] = {0, 0, 0, 0, 0};
-constexpr const char* rule_263_slot_names[] = {"a", "s", "b", "n", "r"};
-constexpr std::uint32_t rule_264_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_264_slot_kinds[] = {0, 0, 0, 0, 0};
-constexpr const char* rule_264_slot_names[] = {"a", "s", "b", "n", "r"};
-constexpr std::uint32_t rule_265_callbacks[] = {57, 39};
-constexpr std::uint32_t rule_265_slot_kinds[] = {0, 0, 0, 0, 0};
-constexpr const char* rule_265_slot_names[] = {"a", "s", "b", "n", "r"};
-constexpr std::uint32_t rule_266_callbacks[] = {55};
-constexpr std::uint32_t rule_266_slot_kinds[] = {0, 0, 0};
-constexpr const char* rule_266_slot_names[] = {"a", "s", "b"};
+constexpr std::uint32_t rule_256_callbacks[] = {50};
+constexpr std::uint32_t rule_257_callbacks[] = {50};
+constexpr std::uint32_t rule_258_callbacks[] = {50};
+constexpr std::uint32_t rule_258_slot_kinds[] = {0, 0};
+constexpr const char* rule_258_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_259_callbacks[] = {50};
+constexpr std::uint32_t rule_259_slot_kinds[] = {0, 0};
+constexpr const char* rule_259_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_260_callbacks[] = {50};
+constexpr std::uint32_t rule_260_slot_kinds[] = {0, 0};
+constexpr const char* rule_260_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_261_callbacks[] = {50};
+constexpr std::uint32_t rule_261_slot_kinds[] = {0, 0};
+constexpr const char* rule_261_slot_names[] = {"a", "b"};
+constexpr std::uint32_t rule_262_callbacks[] = {50};
+constexpr std::uint32_t rule_262_slot_kinds[] = {1};
+constexpr const char* rule_262_slot_names[] = {"xs"};
+constexpr std::uint32_t rule_263_callbacks[] = {50};
+constexpr std::uint32_t rule_263_slot_kinds[] = {1};
+constexpr const char* rule_263_slot_names[] = {"xs"};
+constexpr std::uint32_t rule_264_callbacks[] = {50};
+constexpr std::uint32_t rule_264_slot_kinds[] = {1};
+constexpr const char* rule_264_slot_names[] = {"xs"};
+constexpr std::uint32_t rule_265_callbacks[] = {50};
+constexpr std::uint32_t rule_265_slot_kinds[] = {0};
+constexpr const char* rule_265_slot_names[] = {"f"};
+constexpr std::uint32_t rule_266_callbacks[] = {50};
+constexpr std::uint32_t rule_266_slot_kinds[] = {0, 1};
+constexpr const char* rule_266_slot_names[] = {"f", "xs"};
 constexpr std::uint32_t rule_267_slot_kinds[] = {0};
 constexpr const char* rule_267_slot_names[] = {"x"};
 constexpr std::uint32_t rule_268_slot_kinds[] = {0, 1};
@@ -2745,234 +2711,234 @@ constexpr xf_rule_record rules[] = {
     {"fold-plus-int", &nodes[175], &nodes[176], {{nullptr, 0}, {rule_53_callbacks, 1}, {rule_53_slot_kinds, 2}, {rule_53_slot_names, 2}, {nullptr, 0}}, 2, 0x110},
     {"fold-minus-int", &nodes[178], &nodes[179], {{nullptr, 0}, {rule_54_callbacks, 1}, {rule_54_slot_kinds, 2}, {rule_54_slot_names, 2}, {nullptr, 0}}, 2, 0x110},
     {"fold-eq-int", &nodes[181], &nodes[182], {{nullptr, 0}, {rule_55_callbacks, 1}, {rule_55_slot_kinds, 2}, {rule_55_slot_names, 2}, {nullptr, 0}}, 2, 0x110},
-    {"fold_true_false_functions", &nodes[184], &nodes[186], {{nullptr, 0}, {rule_56_callbacks, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x310},
-    {"fold_true_false_functions", &nodes[188], &nodes[190], {{nullptr, 0}, {rule_57_callbacks, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x310},
-    {"fold_mxarray_rdivide", &nodes[194], &nodes[196], {{nullptr, 0}, {rule_58_callbacks, 1}, {rule_58_slot_kinds, 2}, {rule_58_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
-    {"fold_mxarray_rdivide", &nodes[198], &nodes[200], {{nullptr, 0}, {rule_59_callbacks, 1}, {rule_59_slot_kinds, 2}, {rule_59_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
-    {"fold_mxarray_ldivide", &nodes[202], &nodes[204], {{nullptr, 0}, {rule_60_callbacks, 1}, {rule_60_slot_kinds, 2}, {rule_60_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
-    {"fold_mxarray_ldivide", &nodes[206], &nodes[208], {{nullptr, 0}, {rule_61_callbacks, 1}, {rule_61_slot_kinds, 2}, {rule_61_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
-    {"fold_mxarray_horzcat_vertcat", &nodes[212], &nodes[215], {{nullptr, 0}, {rule_62_callbacks, 1}, {rule_62_slot_kinds, 1}, {rule_62_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
-    {"fold_mxarray_horzcat_vertcat", &nodes[217], &nodes[219], {{nullptr, 0}, {rule_63_callbacks, 1}, {rule_63_slot_kinds, 1}, {rule_63_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
-    {"fold-cellhorzcat", &nodes[222], &nodes[224], {{nullptr, 0}, {rule_64_callbacks, 1}, {rule_64_slot_kinds, 1}, {rule_64_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
-    {"fold_mxarray_nullary_functions", &nodes[226], &nodes[227], {{nullptr, 0}, {rule_65_callbacks, 1}, {rule_65_slot_kinds, 1}, {rule_65_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
-    {"fold_mxarray_functions", &nodes[229], &nodes[231], {{nullptr, 0}, {rule_66_callbacks, 1}, {rule_66_slot_kinds, 2}, {rule_66_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
-    {"percolate-binary-double-to-mxarray", &nodes[235], &nodes[240], {{nullptr, 0}, {rule_67_callbacks, 1}, {rule_67_slot_kinds, 2}, {rule_67_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[242], &nodes[240], {{nullptr, 0}, {rule_68_callbacks, 1}, {rule_68_slot_kinds, 2}, {rule_68_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[244], &nodes[247], {{nullptr, 0}, {rule_69_callbacks, 1}, {rule_69_slot_kinds, 2}, {rule_69_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[249], &nodes[247], {{nullptr, 0}, {rule_70_callbacks, 1}, {rule_70_slot_kinds, 2}, {rule_70_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[251], &nodes[254], {{nullptr, 0}, {rule_71_callbacks, 1}, {rule_71_slot_kinds, 2}, {rule_71_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[256], &nodes[254], {{nullptr, 0}, {rule_72_callbacks, 1}, {rule_72_slot_kinds, 2}, {rule_72_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[258], &nodes[254], {{nullptr, 0}, {rule_73_callbacks, 1}, {rule_73_slot_kinds, 2}, {rule_73_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-double-to-mxarray", &nodes[260], &nodes[254], {{nullptr, 0}, {rule_74_callbacks, 1}, {rule_74_slot_kinds, 2}, {rule_74_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-double-to-mxarray", &nodes[261], &nodes[264], {{nullptr, 0}, {rule_75_callbacks, 1}, {rule_75_slot_kinds, 2}, {rule_75_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-double-to-mxarray", &nodes[266], &nodes[264], {{nullptr, 0}, {rule_76_callbacks, 1}, {rule_76_slot_kinds, 2}, {rule_76_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-double-to-mxarray", &nodes[267], &nodes[264], {{nullptr, 0}, {rule_77_callbacks, 1}, {rule_77_slot_kinds, 2}, {rule_77_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-double-to-mxarray", &nodes[269], &nodes[264], {{nullptr, 0}, {rule_78_callbacks, 1}, {rule_78_slot_kinds, 2}, {rule_78_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-double-to-mxarray", &nodes[270], &nodes[273], {{nullptr, 0}, {rule_79_callbacks, 1}, {rule_79_slot_kinds, 2}, {rule_79_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-double-to-mxarray", &nodes[275], &nodes[273], {{nullptr, 0}, {rule_80_callbacks, 1}, {rule_80_slot_kinds, 2}, {rule_80_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-double-to-mxarray", &nodes[276], &nodes[273], {{nullptr, 0}, {rule_81_callbacks, 1}, {rule_81_slot_kinds, 2}, {rule_81_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-double-to-mxarray", &nodes[278], &nodes[273], {{nullptr, 0}, {rule_82_callbacks, 1}, {rule_82_slot_kinds, 2}, {rule_82_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-noncomplex-power-double-to-mxarray", &nodes[281], &nodes[284], {{nullptr, 0}, {rule_83_callbacks, 1}, {rule_83_slot_kinds, 2}, {rule_83_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-noncomplex-power-double-to-mxarray", &nodes[286], &nodes[284], {{nullptr, 0}, {rule_84_callbacks, 1}, {rule_84_slot_kinds, 2}, {rule_84_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-noncomplex-power-double-to-mxarray", &nodes[288], &nodes[284], {{nullptr, 0}, {rule_85_callbacks, 1}, {rule_85_slot_kinds, 2}, {rule_85_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-noncomplex-power-double-to-mxarray", &nodes[290], &nodes[284], {{nullptr, 0}, {rule_86_callbacks, 1}, {rule_86_slot_kinds, 2}, {rule_86_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[292], &nodes[296], {{nullptr, 0}, {rule_87_callbacks, 1}, {rule_87_slot_kinds, 2}, {rule_87_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[298], &nodes[296], {{nullptr, 0}, {rule_88_callbacks, 1}, {rule_88_slot_kinds, 2}, {rule_88_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[300], &nodes[303], {{nullptr, 0}, {rule_89_callbacks, 1}, {rule_89_slot_kinds, 2}, {rule_89_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[305], &nodes[303], {{nullptr, 0}, {rule_90_callbacks, 1}, {rule_90_slot_kinds, 2}, {rule_90_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[307], &nodes[310], {{nullptr, 0}, {rule_91_callbacks, 1}, {rule_91_slot_kinds, 2}, {rule_91_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[312], &nodes[310], {{nullptr, 0}, {rule_92_callbacks, 1}, {rule_92_slot_kinds, 2}, {rule_92_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[314], &nodes[317], {{nullptr, 0}, {rule_93_callbacks, 1}, {rule_93_slot_kinds, 2}, {rule_93_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[319], &nodes[317], {{nullptr, 0}, {rule_94_callbacks, 1}, {rule_94_slot_kinds, 2}, {rule_94_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[321], &nodes[324], {{nullptr, 0}, {rule_95_callbacks, 1}, {rule_95_slot_kinds, 2}, {rule_95_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[326], &nodes[324], {{nullptr, 0}, {rule_96_callbacks, 1}, {rule_96_slot_kinds, 2}, {rule_96_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[328], &nodes[331], {{nullptr, 0}, {rule_97_callbacks, 1}, {rule_97_slot_kinds, 2}, {rule_97_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-double-to-mxarray", &nodes[333], &nodes[331], {{nullptr, 0}, {rule_98_callbacks, 1}, {rule_98_slot_kinds, 2}, {rule_98_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[336], &nodes[339], {{nullptr, 0}, {rule_99_callbacks, 1}, {rule_99_slot_kinds, 2}, {rule_99_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[341], &nodes[339], {{nullptr, 0}, {rule_100_callbacks, 1}, {rule_100_slot_kinds, 2}, {rule_100_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[343], &nodes[346], {{nullptr, 0}, {rule_101_callbacks, 1}, {rule_101_slot_kinds, 2}, {rule_101_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[348], &nodes[346], {{nullptr, 0}, {rule_102_callbacks, 1}, {rule_102_slot_kinds, 2}, {rule_102_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[351], &nodes[355], {{nullptr, 0}, {nullptr, 0}, {rule_103_slot_kinds, 2}, {rule_103_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[356], &nodes[355], {{nullptr, 0}, {nullptr, 0}, {rule_104_slot_kinds, 2}, {rule_104_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[357], &nodes[360], {{nullptr, 0}, {nullptr, 0}, {rule_105_slot_kinds, 2}, {rule_105_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[361], &nodes[360], {{nullptr, 0}, {nullptr, 0}, {rule_106_slot_kinds, 2}, {rule_106_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[362], &nodes[365], {{nullptr, 0}, {nullptr, 0}, {rule_107_slot_kinds, 2}, {rule_107_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[366], &nodes[365], {{nullptr, 0}, {nullptr, 0}, {rule_108_slot_kinds, 2}, {rule_108_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[367], &nodes[370], {{nullptr, 0}, {nullptr, 0}, {rule_109_slot_kinds, 2}, {rule_109_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[371], &nodes[370], {{nullptr, 0}, {nullptr, 0}, {rule_110_slot_kinds, 2}, {rule_110_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[372], &nodes[375], {{nullptr, 0}, {nullptr, 0}, {rule_111_slot_kinds, 2}, {rule_111_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[376], &nodes[375], {{nullptr, 0}, {nullptr, 0}, {rule_112_slot_kinds, 2}, {rule_112_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[377], &nodes[380], {{nullptr, 0}, {nullptr, 0}, {rule_113_slot_kinds, 2}, {rule_113_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-relational-int-to-mxarray", &nodes[381], &nodes[380], {{nullptr, 0}, {nullptr, 0}, {rule_114_slot_kinds, 2}, {rule_114_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[383], &nodes[387], {{nullptr, 0}, {nullptr, 0}, {rule_115_slot_kinds, 2}, {rule_115_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[388], &nodes[387], {{nullptr, 0}, {nullptr, 0}, {rule_116_slot_kinds, 2}, {rule_116_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[390], &nodes[395], {{nullptr, 0}, {rule_117_callbacks, 1}, {rule_117_slot_kinds, 2}, {rule_117_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[396], &nodes[395], {{nullptr, 0}, {rule_118_callbacks, 1}, {rule_118_slot_kinds, 2}, {rule_118_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[398], &nodes[401], {{nullptr, 0}, {rule_119_callbacks, 1}, {rule_119_slot_kinds, 2}, {rule_119_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[402], &nodes[401], {{nullptr, 0}, {rule_120_callbacks, 1}, {rule_120_slot_kinds, 2}, {rule_120_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[403], &nodes[406], {{nullptr, 0}, {nullptr, 0}, {rule_121_slot_kinds, 2}, {rule_121_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[407], &nodes[406], {{nullptr, 0}, {nullptr, 0}, {rule_122_slot_kinds, 2}, {rule_122_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[408], &nodes[410], {{nullptr, 0}, {rule_123_callbacks, 1}, {rule_123_slot_kinds, 2}, {rule_123_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[411], &nodes[410], {{nullptr, 0}, {rule_124_callbacks, 1}, {rule_124_slot_kinds, 2}, {rule_124_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[412], &nodes[414], {{nullptr, 0}, {rule_125_callbacks, 1}, {rule_125_slot_kinds, 2}, {rule_125_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[415], &nodes[414], {{nullptr, 0}, {rule_126_callbacks, 1}, {rule_126_slot_kinds, 2}, {rule_126_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[416], &nodes[419], {{nullptr, 0}, {nullptr, 0}, {rule_127_slot_kinds, 2}, {rule_127_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[420], &nodes[419], {{nullptr, 0}, {nullptr, 0}, {rule_128_slot_kinds, 2}, {rule_128_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[421], &nodes[423], {{nullptr, 0}, {rule_129_callbacks, 1}, {rule_129_slot_kinds, 2}, {rule_129_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[424], &nodes[423], {{nullptr, 0}, {rule_130_callbacks, 1}, {rule_130_slot_kinds, 2}, {rule_130_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[425], &nodes[427], {{nullptr, 0}, {rule_131_callbacks, 1}, {rule_131_slot_kinds, 2}, {rule_131_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[428], &nodes[427], {{nullptr, 0}, {rule_132_callbacks, 1}, {rule_132_slot_kinds, 2}, {rule_132_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[429], &nodes[419], {{nullptr, 0}, {nullptr, 0}, {rule_133_slot_kinds, 2}, {rule_133_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[430], &nodes[419], {{nullptr, 0}, {nullptr, 0}, {rule_134_slot_kinds, 2}, {rule_134_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[431], &nodes[423], {{nullptr, 0}, {rule_135_callbacks, 1}, {rule_135_slot_kinds, 2}, {rule_135_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[432], &nodes[423], {{nullptr, 0}, {rule_136_callbacks, 1}, {rule_136_slot_kinds, 2}, {rule_136_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[433], &nodes[427], {{nullptr, 0}, {rule_137_callbacks, 1}, {rule_137_slot_kinds, 2}, {rule_137_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[434], &nodes[427], {{nullptr, 0}, {rule_138_callbacks, 1}, {rule_138_slot_kinds, 2}, {rule_138_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[435], &nodes[438], {{nullptr, 0}, {nullptr, 0}, {rule_139_slot_kinds, 2}, {rule_139_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[439], &nodes[438], {{nullptr, 0}, {nullptr, 0}, {rule_140_slot_kinds, 2}, {rule_140_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[440], &nodes[442], {{nullptr, 0}, {rule_141_callbacks, 1}, {rule_141_slot_kinds, 2}, {rule_141_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[443], &nodes[442], {{nullptr, 0}, {rule_142_callbacks, 1}, {rule_142_slot_kinds, 2}, {rule_142_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[444], &nodes[446], {{nullptr, 0}, {rule_143_callbacks, 1}, {rule_143_slot_kinds, 2}, {rule_143_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[447], &nodes[446], {{nullptr, 0}, {rule_144_callbacks, 1}, {rule_144_slot_kinds, 2}, {rule_144_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[448], &nodes[438], {{nullptr, 0}, {nullptr, 0}, {rule_145_slot_kinds, 2}, {rule_145_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[449], &nodes[438], {{nullptr, 0}, {nullptr, 0}, {rule_146_slot_kinds, 2}, {rule_146_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[450], &nodes[442], {{nullptr, 0}, {rule_147_callbacks, 1}, {rule_147_slot_kinds, 2}, {rule_147_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[451], &nodes[442], {{nullptr, 0}, {rule_148_callbacks, 1}, {rule_148_slot_kinds, 2}, {rule_148_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[452], &nodes[446], {{nullptr, 0}, {rule_149_callbacks, 1}, {rule_149_slot_kinds, 2}, {rule_149_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[453], &nodes[446], {{nullptr, 0}, {rule_150_callbacks, 1}, {rule_150_slot_kinds, 2}, {rule_150_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[454], &nodes[457], {{nullptr, 0}, {nullptr, 0}, {rule_151_slot_kinds, 2}, {rule_151_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[458], &nodes[457], {{nullptr, 0}, {nullptr, 0}, {rule_152_slot_kinds, 2}, {rule_152_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[459], &nodes[461], {{nullptr, 0}, {rule_153_callbacks, 1}, {rule_153_slot_kinds, 2}, {rule_153_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[462], &nodes[461], {{nullptr, 0}, {rule_154_callbacks, 1}, {rule_154_slot_kinds, 2}, {rule_154_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[463], &nodes[465], {{nullptr, 0}, {rule_155_callbacks, 1}, {rule_155_slot_kinds, 2}, {rule_155_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[466], &nodes[465], {{nullptr, 0}, {rule_156_callbacks, 1}, {rule_156_slot_kinds, 2}, {rule_156_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[467], &nodes[457], {{nullptr, 0}, {nullptr, 0}, {rule_157_slot_kinds, 2}, {rule_157_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[468], &nodes[457], {{nullptr, 0}, {nullptr, 0}, {rule_158_slot_kinds, 2}, {rule_158_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[469], &nodes[461], {{nullptr, 0}, {rule_159_callbacks, 1}, {rule_159_slot_kinds, 2}, {rule_159_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[470], &nodes[461], {{nullptr, 0}, {rule_160_callbacks, 1}, {rule_160_slot_kinds, 2}, {rule_160_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[471], &nodes[465], {{nullptr, 0}, {rule_161_callbacks, 1}, {rule_161_slot_kinds, 2}, {rule_161_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[472], &nodes[465], {{nullptr, 0}, {rule_162_callbacks, 1}, {rule_162_slot_kinds, 2}, {rule_162_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[473], &nodes[476], {{nullptr, 0}, {nullptr, 0}, {rule_163_slot_kinds, 2}, {rule_163_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[477], &nodes[476], {{nullptr, 0}, {nullptr, 0}, {rule_164_slot_kinds, 2}, {rule_164_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[478], &nodes[480], {{nullptr, 0}, {rule_165_callbacks, 1}, {rule_165_slot_kinds, 2}, {rule_165_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[481], &nodes[480], {{nullptr, 0}, {rule_166_callbacks, 1}, {rule_166_slot_kinds, 2}, {rule_166_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[482], &nodes[484], {{nullptr, 0}, {rule_167_callbacks, 1}, {rule_167_slot_kinds, 2}, {rule_167_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[485], &nodes[484], {{nullptr, 0}, {rule_168_callbacks, 1}, {rule_168_slot_kinds, 2}, {rule_168_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[486], &nodes[476], {{nullptr, 0}, {nullptr, 0}, {rule_169_slot_kinds, 2}, {rule_169_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[487], &nodes[476], {{nullptr, 0}, {nullptr, 0}, {rule_170_slot_kinds, 2}, {rule_170_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[488], &nodes[480], {{nullptr, 0}, {rule_171_callbacks, 1}, {rule_171_slot_kinds, 2}, {rule_171_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[489], &nodes[480], {{nullptr, 0}, {rule_172_callbacks, 1}, {rule_172_slot_kinds, 2}, {rule_172_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[490], &nodes[484], {{nullptr, 0}, {rule_173_callbacks, 1}, {rule_173_slot_kinds, 2}, {rule_173_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[491], &nodes[484], {{nullptr, 0}, {rule_174_callbacks, 1}, {rule_174_slot_kinds, 2}, {rule_174_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[492], &nodes[494], {{nullptr, 0}, {rule_175_callbacks, 1}, {rule_175_slot_kinds, 2}, {rule_175_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[495], &nodes[494], {{nullptr, 0}, {rule_176_callbacks, 1}, {rule_176_slot_kinds, 2}, {rule_176_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[496], &nodes[494], {{nullptr, 0}, {rule_177_callbacks, 1}, {rule_177_slot_kinds, 2}, {rule_177_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[497], &nodes[494], {{nullptr, 0}, {rule_178_callbacks, 1}, {rule_178_slot_kinds, 2}, {rule_178_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[498], &nodes[501], {{nullptr, 0}, {nullptr, 0}, {rule_179_slot_kinds, 2}, {rule_179_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[502], &nodes[501], {{nullptr, 0}, {nullptr, 0}, {rule_180_slot_kinds, 2}, {rule_180_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[503], &nodes[505], {{nullptr, 0}, {rule_181_callbacks, 1}, {rule_181_slot_kinds, 2}, {rule_181_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[506], &nodes[505], {{nullptr, 0}, {rule_182_callbacks, 1}, {rule_182_slot_kinds, 2}, {rule_182_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[507], &nodes[509], {{nullptr, 0}, {rule_183_callbacks, 1}, {rule_183_slot_kinds, 2}, {rule_183_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[510], &nodes[509], {{nullptr, 0}, {rule_184_callbacks, 1}, {rule_184_slot_kinds, 2}, {rule_184_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[511], &nodes[514], {{nullptr, 0}, {nullptr, 0}, {rule_185_slot_kinds, 2}, {rule_185_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[515], &nodes[514], {{nullptr, 0}, {nullptr, 0}, {rule_186_slot_kinds, 2}, {rule_186_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[516], &nodes[518], {{nullptr, 0}, {rule_187_callbacks, 1}, {rule_187_slot_kinds, 2}, {rule_187_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[519], &nodes[518], {{nullptr, 0}, {rule_188_callbacks, 1}, {rule_188_slot_kinds, 2}, {rule_188_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[520], &nodes[522], {{nullptr, 0}, {rule_189_callbacks, 1}, {rule_189_slot_kinds, 2}, {rule_189_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[523], &nodes[522], {{nullptr, 0}, {rule_190_callbacks, 1}, {rule_190_slot_kinds, 2}, {rule_190_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[524], &nodes[527], {{nullptr, 0}, {nullptr, 0}, {rule_191_slot_kinds, 2}, {rule_191_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[528], &nodes[527], {{nullptr, 0}, {nullptr, 0}, {rule_192_slot_kinds, 2}, {rule_192_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[529], &nodes[531], {{nullptr, 0}, {rule_193_callbacks, 1}, {rule_193_slot_kinds, 2}, {rule_193_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[532], &nodes[531], {{nullptr, 0}, {rule_194_callbacks, 1}, {rule_194_slot_kinds, 2}, {rule_194_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[533], &nodes[535], {{nullptr, 0}, {rule_195_callbacks, 1}, {rule_195_slot_kinds, 2}, {rule_195_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[536], &nodes[535], {{nullptr, 0}, {rule_196_callbacks, 1}, {rule_196_slot_kinds, 2}, {rule_196_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[537], &nodes[540], {{nullptr, 0}, {nullptr, 0}, {rule_197_slot_kinds, 2}, {rule_197_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[541], &nodes[540], {{nullptr, 0}, {nullptr, 0}, {rule_198_slot_kinds, 2}, {rule_198_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[542], &nodes[544], {{nullptr, 0}, {rule_199_callbacks, 1}, {rule_199_slot_kinds, 2}, {rule_199_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[545], &nodes[544], {{nullptr, 0}, {rule_200_callbacks, 1}, {rule_200_slot_kinds, 2}, {rule_200_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[546], &nodes[548], {{nullptr, 0}, {rule_201_callbacks, 1}, {rule_201_slot_kinds, 2}, {rule_201_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[549], &nodes[548], {{nullptr, 0}, {rule_202_callbacks, 1}, {rule_202_slot_kinds, 2}, {rule_202_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[550], &nodes[553], {{nullptr, 0}, {nullptr, 0}, {rule_203_slot_kinds, 2}, {rule_203_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[554], &nodes[553], {{nullptr, 0}, {nullptr, 0}, {rule_204_slot_kinds, 2}, {rule_204_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[555], &nodes[557], {{nullptr, 0}, {rule_205_callbacks, 1}, {rule_205_slot_kinds, 2}, {rule_205_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[558], &nodes[557], {{nullptr, 0}, {rule_206_callbacks, 1}, {rule_206_slot_kinds, 2}, {rule_206_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[559], &nodes[561], {{nullptr, 0}, {rule_207_callbacks, 1}, {rule_207_slot_kinds, 2}, {rule_207_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[562], &nodes[561], {{nullptr, 0}, {rule_208_callbacks, 1}, {rule_208_slot_kinds, 2}, {rule_208_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[563], &nodes[566], {{nullptr, 0}, {nullptr, 0}, {rule_209_slot_kinds, 2}, {rule_209_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[567], &nodes[566], {{nullptr, 0}, {nullptr, 0}, {rule_210_slot_kinds, 2}, {rule_210_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[568], &nodes[570], {{nullptr, 0}, {rule_211_callbacks, 1}, {rule_211_slot_kinds, 2}, {rule_211_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[571], &nodes[570], {{nullptr, 0}, {rule_212_callbacks, 1}, {rule_212_slot_kinds, 2}, {rule_212_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[572], &nodes[574], {{nullptr, 0}, {rule_213_callbacks, 1}, {rule_213_slot_kinds, 2}, {rule_213_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-binary-complex-to-mxarray", &nodes[575], &nodes[574], {{nullptr, 0}, {rule_214_callbacks, 1}, {rule_214_slot_kinds, 2}, {rule_214_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"but_dont_fold_uminus_nan", &nodes[578], &nodes[579], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x112},
-    {"but_dont_fold_uminus_nan", &nodes[581], &nodes[579], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x112},
-    {"percolate-unary-minus-non-complex-to-mxarray", &nodes[582], &nodes[585], {{nullptr, 0}, {rule_217_callbacks, 1}, {rule_217_slot_kinds, 1}, {rule_217_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-unary-minus-non-complex-to-mxarray", &nodes[586], &nodes[585], {{nullptr, 0}, {rule_218_callbacks, 1}, {rule_218_slot_kinds, 1}, {rule_218_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-unary-minus-complex-to-mxarray", &nodes[587], &nodes[590], {{nullptr, 0}, {nullptr, 0}, {rule_219_slot_kinds, 1}, {rule_219_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-unary-minus-complex-to-mxarray", &nodes[591], &nodes[590], {{nullptr, 0}, {nullptr, 0}, {rule_220_slot_kinds, 1}, {rule_220_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-unary-to-mxarray", &nodes[593], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_221_slot_kinds, 1}, {rule_221_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-unary-to-mxarray", &nodes[595], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_222_slot_kinds, 1}, {rule_222_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-unary-to-mxarray", &nodes[597], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_223_slot_kinds, 2}, {rule_223_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-unary-to-mxarray", &nodes[598], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_224_slot_kinds, 2}, {rule_224_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[600], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_225_slot_kinds, 1}, {rule_225_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[602], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_226_slot_kinds, 1}, {rule_226_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[604], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_227_slot_kinds, 1}, {rule_227_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[606], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_228_slot_kinds, 1}, {rule_228_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-ctranspose-complex-to-mxarray", &nodes[607], &nodes[610], {{nullptr, 0}, {nullptr, 0}, {rule_229_slot_kinds, 1}, {rule_229_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-ctranspose-complex-to-mxarray", &nodes[611], &nodes[610], {{nullptr, 0}, {nullptr, 0}, {rule_230_slot_kinds, 1}, {rule_230_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-ctranspose-complex-to-mxarray", &nodes[612], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_231_slot_kinds, 2}, {rule_231_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-ctranspose-complex-to-mxarray", &nodes[613], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_232_slot_kinds, 2}, {rule_232_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
-    {"percolate-not-double-to-mxarray", &nodes[616], &nodes[620], {{nullptr, 0}, {rule_233_callbacks, 1}, {rule_233_slot_kinds, 1}, {rule_233_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-not-double-to-mxarray", &nodes[622], &nodes[620], {{nullptr, 0}, {rule_234_callbacks, 1}, {rule_234_slot_kinds, 1}, {rule_234_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-scalar-unary-M-functions-bool-to-mxarray", &nodes[624], &nodes[620], {{nullptr, 0}, {rule_235_callbacks, 1}, {rule_235_slot_kinds, 1}, {rule_235_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-scalar-unary-M-functions-bool-to-mxarray", &nodes[625], &nodes[620], {{nullptr, 0}, {rule_236_callbacks, 1}, {rule_236_slot_kinds, 1}, {rule_236_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
-    {"percolate-non-complex-horzcat", &nodes[628], &nodes[635], {{nullptr, 0}, {rule_237_callbacks, 2}, {rule_237_slot_kinds, 4}, {rule_237_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
-    {"percolate-complex-horzcat", &nodes[637], &nodes[643], {{nullptr, 0}, {rule_238_callbacks, 1}, {rule_238_slot_kinds, 4}, {rule_238_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
-    {"percolate-non-complex-singleton-vertcat", &nodes[644], &nodes[647], {{nullptr, 0}, {rule_239_callbacks, 2}, {rule_239_slot_kinds, 5}, {rule_239_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
-    {"percolate-complex-singleton-vertcat", &nodes[648], &nodes[651], {{nullptr, 0}, {rule_240_callbacks, 1}, {rule_240_slot_kinds, 5}, {rule_240_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
-    {"percolate-double-vertcat", &nodes[660], &nodes[665], {{nullptr, 0}, {rule_241_callbacks, 1}, {rule_241_slot_kinds, 7}, {rule_241_slot_names, 7}, {nullptr, 0}}, 7, 0x200},
-    {"percolate-complex-vertcat", &nodes[672], &nodes[675], {{nullptr, 0}, {rule_242_callbacks, 1}, {rule_242_slot_kinds, 7}, {rule_242_slot_names, 7}, {nullptr, 0}}, 7, 0x200},
-    {"fold-make-double-vector", &nodes[679], &nodes[680], {{nullptr, 0}, {rule_243_callbacks, 1}, {rule_243_slot_kinds, 1}, {rule_243_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"fold-make-complex-vector", &nodes[684], &nodes[685], {{nullptr, 0}, {rule_244_callbacks, 1}, {rule_244_slot_kinds, 1}, {rule_244_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"fold-make-transposed-double-vector", &nodes[689], &nodes[691], {{nullptr, 0}, {rule_245_callbacks, 1}, {rule_245_slot_kinds, 3}, {rule_245_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"fold-make-transposed-complex-vector", &nodes[695], &nodes[696], {{nullptr, 0}, {rule_246_callbacks, 1}, {rule_246_slot_kinds, 3}, {rule_246_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"fold-double-vector-to-complex", &nodes[699], &nodes[700], {{nullptr, 0}, {rule_247_callbacks, 1}, {rule_247_slot_kinds, 1}, {rule_247_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"reduce-double-vector-to-mxarray-one-one", &nodes[701], &nodes[703], {{nullptr, 0}, {rule_248_callbacks, 1}, {rule_248_slot_kinds, 1}, {rule_248_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"reduce-complex-vector-to-mxarray-one-one", &nodes[705], &nodes[707], {{nullptr, 0}, {rule_249_callbacks, 1}, {rule_249_slot_kinds, 1}, {rule_249_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"fold-vector-to-matrix-mxarray", &nodes[709], &nodes[710], {{nullptr, 0}, {rule_250_callbacks, 1}, {rule_250_slot_kinds, 3}, {rule_250_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"fold-vector-to-matrix-mxarray", &nodes[712], &nodes[710], {{nullptr, 0}, {rule_251_callbacks, 1}, {rule_251_slot_kinds, 3}, {rule_251_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"fold-double-vector-to-mxarray", &nodes[714], &nodes[715], {{nullptr, 0}, {rule_252_callbacks, 1}, {rule_252_slot_kinds, 1}, {rule_252_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"fold-complex-vector-to-mxarray", &nodes[717], &nodes[715], {{nullptr, 0}, {rule_253_callbacks, 1}, {rule_253_slot_kinds, 1}, {rule_253_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
-    {"fold-mxarray-colon-2", &nodes[719], &nodes[720], {{nullptr, 0}, {rule_254_callbacks, 1}, {rule_254_slot_kinds, 2}, {rule_254_slot_names, 2}, {nullptr, 0}}, 2, 0x200},
-    {"fold-mxarray-colon-3", &nodes[722], &nodes[723], {{nullptr, 0}, {rule_255_callbacks, 1}, {rule_255_slot_kinds, 3}, {rule_255_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"fold-call-M-colon", &nodes[725], &nodes[720], {{nullptr, 0}, {rule_256_callbacks, 1}, {rule_256_slot_kinds, 2}, {rule_256_slot_names, 2}, {nullptr, 0}}, 2, 0x200},
-    {"fold-call-M-colon", &nodes[726], &nodes[723], {{nullptr, 0}, {rule_257_callbacks, 1}, {rule_257_slot_kinds, 3}, {rule_257_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"reduce-binary-colon-non-complex-to-mxarray-double", &nodes[727], &nodes[729], {{nullptr, 0}, {rule_258_callbacks, 2}, {rule_258_slot_kinds, 4}, {rule_258_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
-    {"reduce-binary-colon-non-complex-to-mxarray-double", &nodes[730], &nodes[729], {{nullptr, 0}, {rule_259_callbacks, 2}, {rule_259_slot_kinds, 4}, {rule_259_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
-    {"reduce-binary-colon-non-complex-to-mxarray", &nodes[732], &nodes[729], {{nullptr, 0}, {rule_260_callbacks, 2}, {rule_260_slot_kinds, 4}, {rule_260_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
-    {"reduce-binary-colon-non-complex-to-mxarray", &nodes[733], &nodes[729], {{nullptr, 0}, {rule_261_callbacks, 2}, {rule_261_slot_kinds, 4}, {rule_261_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
-    {"reduce-ternary-colon-non-complex-to-mxarray-double", &nodes[735], &nodes[738], {{nullptr, 0}, {rule_262_callbacks, 2}, {rule_262_slot_kinds, 5}, {rule_262_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
-    {"reduce-ternary-colon-non-complex-to-mxarray-double", &nodes[739], &nodes[738], {{nullptr, 0}, {rule_263_callbacks, 2}, {rule_263_slot_kinds, 5}, {rule_263_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
-    {"reduce-ternary-colon-non-complex-to-mxarray", &nodes[741], &nodes[738], {{nullptr, 0}, {rule_264_callbacks, 2}, {rule_264_slot_kinds, 5}, {rule_264_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
-    {"reduce-ternary-colon-non-complex-to-mxarray", &nodes[742], &nodes[738], {{nullptr, 0}, {rule_265_callbacks, 2}, {rule_265_slot_kinds, 5}, {rule_265_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
-    {"fold-t-double-vector-colon", &nodes[745], &nodes[746], {{nullptr, 0}, {rule_266_callbacks, 1}, {rule_266_slot_kinds, 3}, {rule_266_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
-    {"remove-not-not", &nodes[749], &nodes[751], {{nullptr, 0}, {nullptr, 0}, {rule_267_slot_kinds, 1}, {rule_267_slot_names, 1}, {nullptr, 0}}, 1, 0x400},
-    {"if-true", &nodes[754], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_268_slot_kinds, 2}, {rule_268_slot_names, 2}, {nullptr, 0}}, 2, 0xc00},
-    {"if-false", &nodes[758], &nodes[16], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
-    {"if-false-else", &nodes[759], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_270_slot_kinds, 1}, {rule_270_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
-    {"if-false-elseif", &nodes[761], &nodes[764], {{nullptr, 0}, {nullptr, 0}, {rule_271_slot_kinds, 3}, {rule_271_slot_names, 3}, {nullptr, 0}}, 3, 0xc00},
-    {"if-elseif-true", &nodes[770], &nodes[772], {{nullptr, 0}, {nullptr, 0}, {rule_272_slot_kinds, 5}, {rule_272_slot_names, 5}, {nullptr, 0}}, 5, 0xc00},
-    {"if-elseif-false", &nodes[775], &nodes[777], {{nullptr, 0}, {nullptr, 0}, {rule_273_slot_kinds, 4}, {rule_273_slot_names, 4}, {nullptr, 0}}, 4, 0xc00},
-    {"while-false", &nodes[779], &nodes[16], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
-    {"while-true", &nodes[780], &nodes[782], {{nullptr, 0}, {nullptr, 0}, {rule_275_slot_kinds, 1}, {rule_275_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
-    {"and-and-false-expr", &nodes[784], &nodes[785], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
-    {"and-and-true-expr", &nodes[786], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_277_slot_kinds, 1}, {rule_277_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
-    {"and-and-expr-true", &nodes[787], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_278_slot_kinds, 1}, {rule_278_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
-    {"or-or-false-expr", &nodes[789], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_279_slot_kinds, 1}, {rule_279_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
-    {"or-or-true-expr", &nodes[790], &nodes[791], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
-    {"or-or-expr-false", &nodes[792], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_281_slot_kinds, 1}, {rule_281_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
-    {"M-for-colonobj-int-e", &nodes[800], &nodes[815], {{nullptr, 0}, {rule_282_callbacks, 5}, {rule_282_slot_kinds, 7}, {rule_282_slot_names, 7}, {nullptr, 0}}, 7, 0x800},
-    {"M-for-colonobj-int-int-e", &nodes[820], &nodes[839], {{nullptr, 0}, {rule_283_callbacks, 5}, {rule_283_slot_kinds, 8}, {rule_283_slot_names, 8}, {nullptr, 0}}, 8, 0x800},
+    {"percolate-binary-double-to-mxarray", &nodes[186], &nodes[187], {{nullptr, 0}, {rule_56_callbacks, 2}, {rule_56_slot_kinds, 2}, {rule_56_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[189], &nodes[187], {{nullptr, 0}, {rule_57_callbacks, 2}, {rule_57_slot_kinds, 2}, {rule_57_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[191], &nodes[192], {{nullptr, 0}, {rule_58_callbacks, 2}, {rule_58_slot_kinds, 2}, {rule_58_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[194], &nodes[192], {{nullptr, 0}, {rule_59_callbacks, 2}, {rule_59_slot_kinds, 2}, {rule_59_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[196], &nodes[197], {{nullptr, 0}, {rule_60_callbacks, 2}, {rule_60_slot_kinds, 2}, {rule_60_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[199], &nodes[197], {{nullptr, 0}, {rule_61_callbacks, 2}, {rule_61_slot_kinds, 2}, {rule_61_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[201], &nodes[197], {{nullptr, 0}, {rule_62_callbacks, 2}, {rule_62_slot_kinds, 2}, {rule_62_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-double-to-mxarray", &nodes[203], &nodes[197], {{nullptr, 0}, {rule_63_callbacks, 2}, {rule_63_slot_kinds, 2}, {rule_63_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-double-to-mxarray", &nodes[205], &nodes[206], {{nullptr, 0}, {rule_64_callbacks, 2}, {rule_64_slot_kinds, 2}, {rule_64_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-double-to-mxarray", &nodes[208], &nodes[206], {{nullptr, 0}, {rule_65_callbacks, 2}, {rule_65_slot_kinds, 2}, {rule_65_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-double-to-mxarray", &nodes[210], &nodes[206], {{nullptr, 0}, {rule_66_callbacks, 2}, {rule_66_slot_kinds, 2}, {rule_66_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-double-to-mxarray", &nodes[212], &nodes[206], {{nullptr, 0}, {rule_67_callbacks, 2}, {rule_67_slot_kinds, 2}, {rule_67_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-double-to-mxarray", &nodes[214], &nodes[215], {{nullptr, 0}, {rule_68_callbacks, 2}, {rule_68_slot_kinds, 2}, {rule_68_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-double-to-mxarray", &nodes[217], &nodes[215], {{nullptr, 0}, {rule_69_callbacks, 2}, {rule_69_slot_kinds, 2}, {rule_69_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-double-to-mxarray", &nodes[219], &nodes[215], {{nullptr, 0}, {rule_70_callbacks, 2}, {rule_70_slot_kinds, 2}, {rule_70_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-double-to-mxarray", &nodes[221], &nodes[215], {{nullptr, 0}, {rule_71_callbacks, 2}, {rule_71_slot_kinds, 2}, {rule_71_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-noncomplex-power-double-to-mxarray", &nodes[224], &nodes[225], {{nullptr, 0}, {rule_72_callbacks, 2}, {rule_72_slot_kinds, 2}, {rule_72_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-noncomplex-power-double-to-mxarray", &nodes[227], &nodes[225], {{nullptr, 0}, {rule_73_callbacks, 2}, {rule_73_slot_kinds, 2}, {rule_73_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-noncomplex-power-double-to-mxarray", &nodes[229], &nodes[225], {{nullptr, 0}, {rule_74_callbacks, 2}, {rule_74_slot_kinds, 2}, {rule_74_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-noncomplex-power-double-to-mxarray", &nodes[231], &nodes[225], {{nullptr, 0}, {rule_75_callbacks, 2}, {rule_75_slot_kinds, 2}, {rule_75_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[233], &nodes[234], {{nullptr, 0}, {rule_76_callbacks, 2}, {rule_76_slot_kinds, 2}, {rule_76_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[236], &nodes[234], {{nullptr, 0}, {rule_77_callbacks, 2}, {rule_77_slot_kinds, 2}, {rule_77_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[238], &nodes[239], {{nullptr, 0}, {rule_78_callbacks, 2}, {rule_78_slot_kinds, 2}, {rule_78_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[241], &nodes[239], {{nullptr, 0}, {rule_79_callbacks, 2}, {rule_79_slot_kinds, 2}, {rule_79_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[243], &nodes[244], {{nullptr, 0}, {rule_80_callbacks, 2}, {rule_80_slot_kinds, 2}, {rule_80_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[246], &nodes[244], {{nullptr, 0}, {rule_81_callbacks, 2}, {rule_81_slot_kinds, 2}, {rule_81_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[248], &nodes[249], {{nullptr, 0}, {rule_82_callbacks, 2}, {rule_82_slot_kinds, 2}, {rule_82_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[251], &nodes[249], {{nullptr, 0}, {rule_83_callbacks, 2}, {rule_83_slot_kinds, 2}, {rule_83_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[253], &nodes[254], {{nullptr, 0}, {rule_84_callbacks, 2}, {rule_84_slot_kinds, 2}, {rule_84_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[256], &nodes[254], {{nullptr, 0}, {rule_85_callbacks, 2}, {rule_85_slot_kinds, 2}, {rule_85_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[258], &nodes[259], {{nullptr, 0}, {rule_86_callbacks, 2}, {rule_86_slot_kinds, 2}, {rule_86_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-double-to-mxarray", &nodes[261], &nodes[259], {{nullptr, 0}, {rule_87_callbacks, 2}, {rule_87_slot_kinds, 2}, {rule_87_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[264], &nodes[265], {{nullptr, 0}, {rule_88_callbacks, 2}, {rule_88_slot_kinds, 2}, {rule_88_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[267], &nodes[265], {{nullptr, 0}, {rule_89_callbacks, 2}, {rule_89_slot_kinds, 2}, {rule_89_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[269], &nodes[270], {{nullptr, 0}, {rule_90_callbacks, 2}, {rule_90_slot_kinds, 2}, {rule_90_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-scalar-binary-M-functions-double-to-mxarray", &nodes[272], &nodes[270], {{nullptr, 0}, {rule_91_callbacks, 2}, {rule_91_slot_kinds, 2}, {rule_91_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[275], &nodes[280], {{nullptr, 0}, {nullptr, 0}, {rule_92_slot_kinds, 2}, {rule_92_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[281], &nodes[280], {{nullptr, 0}, {nullptr, 0}, {rule_93_slot_kinds, 2}, {rule_93_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[282], &nodes[285], {{nullptr, 0}, {nullptr, 0}, {rule_94_slot_kinds, 2}, {rule_94_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[286], &nodes[285], {{nullptr, 0}, {nullptr, 0}, {rule_95_slot_kinds, 2}, {rule_95_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[287], &nodes[290], {{nullptr, 0}, {nullptr, 0}, {rule_96_slot_kinds, 2}, {rule_96_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[291], &nodes[290], {{nullptr, 0}, {nullptr, 0}, {rule_97_slot_kinds, 2}, {rule_97_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[292], &nodes[295], {{nullptr, 0}, {nullptr, 0}, {rule_98_slot_kinds, 2}, {rule_98_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[296], &nodes[295], {{nullptr, 0}, {nullptr, 0}, {rule_99_slot_kinds, 2}, {rule_99_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[297], &nodes[300], {{nullptr, 0}, {nullptr, 0}, {rule_100_slot_kinds, 2}, {rule_100_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[301], &nodes[300], {{nullptr, 0}, {nullptr, 0}, {rule_101_slot_kinds, 2}, {rule_101_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[302], &nodes[305], {{nullptr, 0}, {nullptr, 0}, {rule_102_slot_kinds, 2}, {rule_102_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-relational-int-to-mxarray", &nodes[306], &nodes[305], {{nullptr, 0}, {nullptr, 0}, {rule_103_slot_kinds, 2}, {rule_103_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[308], &nodes[312], {{nullptr, 0}, {nullptr, 0}, {rule_104_slot_kinds, 2}, {rule_104_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[313], &nodes[312], {{nullptr, 0}, {nullptr, 0}, {rule_105_slot_kinds, 2}, {rule_105_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[315], &nodes[321], {{nullptr, 0}, {rule_106_callbacks, 1}, {rule_106_slot_kinds, 2}, {rule_106_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[322], &nodes[321], {{nullptr, 0}, {rule_107_callbacks, 1}, {rule_107_slot_kinds, 2}, {rule_107_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[324], &nodes[328], {{nullptr, 0}, {rule_108_callbacks, 1}, {rule_108_slot_kinds, 2}, {rule_108_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[329], &nodes[328], {{nullptr, 0}, {rule_109_callbacks, 1}, {rule_109_slot_kinds, 2}, {rule_109_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[330], &nodes[333], {{nullptr, 0}, {nullptr, 0}, {rule_110_slot_kinds, 2}, {rule_110_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[334], &nodes[333], {{nullptr, 0}, {nullptr, 0}, {rule_111_slot_kinds, 2}, {rule_111_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[335], &nodes[337], {{nullptr, 0}, {rule_112_callbacks, 1}, {rule_112_slot_kinds, 2}, {rule_112_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[338], &nodes[337], {{nullptr, 0}, {rule_113_callbacks, 1}, {rule_113_slot_kinds, 2}, {rule_113_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[339], &nodes[341], {{nullptr, 0}, {rule_114_callbacks, 1}, {rule_114_slot_kinds, 2}, {rule_114_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[342], &nodes[341], {{nullptr, 0}, {rule_115_callbacks, 1}, {rule_115_slot_kinds, 2}, {rule_115_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[343], &nodes[346], {{nullptr, 0}, {nullptr, 0}, {rule_116_slot_kinds, 2}, {rule_116_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[347], &nodes[346], {{nullptr, 0}, {nullptr, 0}, {rule_117_slot_kinds, 2}, {rule_117_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[348], &nodes[350], {{nullptr, 0}, {rule_118_callbacks, 1}, {rule_118_slot_kinds, 2}, {rule_118_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[351], &nodes[350], {{nullptr, 0}, {rule_119_callbacks, 1}, {rule_119_slot_kinds, 2}, {rule_119_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[352], &nodes[354], {{nullptr, 0}, {rule_120_callbacks, 1}, {rule_120_slot_kinds, 2}, {rule_120_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[355], &nodes[354], {{nullptr, 0}, {rule_121_callbacks, 1}, {rule_121_slot_kinds, 2}, {rule_121_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[356], &nodes[346], {{nullptr, 0}, {nullptr, 0}, {rule_122_slot_kinds, 2}, {rule_122_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[357], &nodes[346], {{nullptr, 0}, {nullptr, 0}, {rule_123_slot_kinds, 2}, {rule_123_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[358], &nodes[350], {{nullptr, 0}, {rule_124_callbacks, 1}, {rule_124_slot_kinds, 2}, {rule_124_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[359], &nodes[350], {{nullptr, 0}, {rule_125_callbacks, 1}, {rule_125_slot_kinds, 2}, {rule_125_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[360], &nodes[354], {{nullptr, 0}, {rule_126_callbacks, 1}, {rule_126_slot_kinds, 2}, {rule_126_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[361], &nodes[354], {{nullptr, 0}, {rule_127_callbacks, 1}, {rule_127_slot_kinds, 2}, {rule_127_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[362], &nodes[365], {{nullptr, 0}, {nullptr, 0}, {rule_128_slot_kinds, 2}, {rule_128_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[366], &nodes[365], {{nullptr, 0}, {nullptr, 0}, {rule_129_slot_kinds, 2}, {rule_129_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[367], &nodes[369], {{nullptr, 0}, {rule_130_callbacks, 1}, {rule_130_slot_kinds, 2}, {rule_130_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[370], &nodes[369], {{nullptr, 0}, {rule_131_callbacks, 1}, {rule_131_slot_kinds, 2}, {rule_131_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[371], &nodes[373], {{nullptr, 0}, {rule_132_callbacks, 1}, {rule_132_slot_kinds, 2}, {rule_132_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[374], &nodes[373], {{nullptr, 0}, {rule_133_callbacks, 1}, {rule_133_slot_kinds, 2}, {rule_133_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[375], &nodes[365], {{nullptr, 0}, {nullptr, 0}, {rule_134_slot_kinds, 2}, {rule_134_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[376], &nodes[365], {{nullptr, 0}, {nullptr, 0}, {rule_135_slot_kinds, 2}, {rule_135_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[377], &nodes[369], {{nullptr, 0}, {rule_136_callbacks, 1}, {rule_136_slot_kinds, 2}, {rule_136_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[378], &nodes[369], {{nullptr, 0}, {rule_137_callbacks, 1}, {rule_137_slot_kinds, 2}, {rule_137_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[379], &nodes[373], {{nullptr, 0}, {rule_138_callbacks, 1}, {rule_138_slot_kinds, 2}, {rule_138_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-rdivide-complex-to-mxarray", &nodes[380], &nodes[373], {{nullptr, 0}, {rule_139_callbacks, 1}, {rule_139_slot_kinds, 2}, {rule_139_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[381], &nodes[384], {{nullptr, 0}, {nullptr, 0}, {rule_140_slot_kinds, 2}, {rule_140_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[385], &nodes[384], {{nullptr, 0}, {nullptr, 0}, {rule_141_slot_kinds, 2}, {rule_141_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[386], &nodes[388], {{nullptr, 0}, {rule_142_callbacks, 1}, {rule_142_slot_kinds, 2}, {rule_142_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[389], &nodes[388], {{nullptr, 0}, {rule_143_callbacks, 1}, {rule_143_slot_kinds, 2}, {rule_143_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[390], &nodes[392], {{nullptr, 0}, {rule_144_callbacks, 1}, {rule_144_slot_kinds, 2}, {rule_144_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[393], &nodes[392], {{nullptr, 0}, {rule_145_callbacks, 1}, {rule_145_slot_kinds, 2}, {rule_145_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[394], &nodes[384], {{nullptr, 0}, {nullptr, 0}, {rule_146_slot_kinds, 2}, {rule_146_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[395], &nodes[384], {{nullptr, 0}, {nullptr, 0}, {rule_147_slot_kinds, 2}, {rule_147_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[396], &nodes[388], {{nullptr, 0}, {rule_148_callbacks, 1}, {rule_148_slot_kinds, 2}, {rule_148_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[397], &nodes[388], {{nullptr, 0}, {rule_149_callbacks, 1}, {rule_149_slot_kinds, 2}, {rule_149_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[398], &nodes[392], {{nullptr, 0}, {rule_150_callbacks, 1}, {rule_150_slot_kinds, 2}, {rule_150_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-ldivide-complex-to-mxarray", &nodes[399], &nodes[392], {{nullptr, 0}, {rule_151_callbacks, 1}, {rule_151_slot_kinds, 2}, {rule_151_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[400], &nodes[403], {{nullptr, 0}, {nullptr, 0}, {rule_152_slot_kinds, 2}, {rule_152_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[404], &nodes[403], {{nullptr, 0}, {nullptr, 0}, {rule_153_slot_kinds, 2}, {rule_153_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[405], &nodes[407], {{nullptr, 0}, {rule_154_callbacks, 1}, {rule_154_slot_kinds, 2}, {rule_154_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[408], &nodes[407], {{nullptr, 0}, {rule_155_callbacks, 1}, {rule_155_slot_kinds, 2}, {rule_155_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[409], &nodes[411], {{nullptr, 0}, {rule_156_callbacks, 1}, {rule_156_slot_kinds, 2}, {rule_156_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[412], &nodes[411], {{nullptr, 0}, {rule_157_callbacks, 1}, {rule_157_slot_kinds, 2}, {rule_157_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[413], &nodes[403], {{nullptr, 0}, {nullptr, 0}, {rule_158_slot_kinds, 2}, {rule_158_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[414], &nodes[403], {{nullptr, 0}, {nullptr, 0}, {rule_159_slot_kinds, 2}, {rule_159_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[415], &nodes[407], {{nullptr, 0}, {rule_160_callbacks, 1}, {rule_160_slot_kinds, 2}, {rule_160_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[416], &nodes[407], {{nullptr, 0}, {rule_161_callbacks, 1}, {rule_161_slot_kinds, 2}, {rule_161_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[417], &nodes[411], {{nullptr, 0}, {rule_162_callbacks, 1}, {rule_162_slot_kinds, 2}, {rule_162_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[418], &nodes[411], {{nullptr, 0}, {rule_163_callbacks, 1}, {rule_163_slot_kinds, 2}, {rule_163_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[419], &nodes[421], {{nullptr, 0}, {rule_164_callbacks, 1}, {rule_164_slot_kinds, 2}, {rule_164_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[422], &nodes[421], {{nullptr, 0}, {rule_165_callbacks, 1}, {rule_165_slot_kinds, 2}, {rule_165_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[423], &nodes[421], {{nullptr, 0}, {rule_166_callbacks, 1}, {rule_166_slot_kinds, 2}, {rule_166_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[424], &nodes[421], {{nullptr, 0}, {rule_167_callbacks, 1}, {rule_167_slot_kinds, 2}, {rule_167_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[425], &nodes[428], {{nullptr, 0}, {nullptr, 0}, {rule_168_slot_kinds, 2}, {rule_168_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[429], &nodes[428], {{nullptr, 0}, {nullptr, 0}, {rule_169_slot_kinds, 2}, {rule_169_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[430], &nodes[432], {{nullptr, 0}, {rule_170_callbacks, 1}, {rule_170_slot_kinds, 2}, {rule_170_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[433], &nodes[432], {{nullptr, 0}, {rule_171_callbacks, 1}, {rule_171_slot_kinds, 2}, {rule_171_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[434], &nodes[436], {{nullptr, 0}, {rule_172_callbacks, 1}, {rule_172_slot_kinds, 2}, {rule_172_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[437], &nodes[436], {{nullptr, 0}, {rule_173_callbacks, 1}, {rule_173_slot_kinds, 2}, {rule_173_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[438], &nodes[441], {{nullptr, 0}, {nullptr, 0}, {rule_174_slot_kinds, 2}, {rule_174_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[442], &nodes[441], {{nullptr, 0}, {nullptr, 0}, {rule_175_slot_kinds, 2}, {rule_175_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[443], &nodes[445], {{nullptr, 0}, {rule_176_callbacks, 1}, {rule_176_slot_kinds, 2}, {rule_176_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[446], &nodes[445], {{nullptr, 0}, {rule_177_callbacks, 1}, {rule_177_slot_kinds, 2}, {rule_177_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[447], &nodes[449], {{nullptr, 0}, {rule_178_callbacks, 1}, {rule_178_slot_kinds, 2}, {rule_178_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[450], &nodes[449], {{nullptr, 0}, {rule_179_callbacks, 1}, {rule_179_slot_kinds, 2}, {rule_179_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[451], &nodes[454], {{nullptr, 0}, {nullptr, 0}, {rule_180_slot_kinds, 2}, {rule_180_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[455], &nodes[454], {{nullptr, 0}, {nullptr, 0}, {rule_181_slot_kinds, 2}, {rule_181_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[456], &nodes[458], {{nullptr, 0}, {rule_182_callbacks, 1}, {rule_182_slot_kinds, 2}, {rule_182_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[459], &nodes[458], {{nullptr, 0}, {rule_183_callbacks, 1}, {rule_183_slot_kinds, 2}, {rule_183_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[460], &nodes[462], {{nullptr, 0}, {rule_184_callbacks, 1}, {rule_184_slot_kinds, 2}, {rule_184_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[463], &nodes[462], {{nullptr, 0}, {rule_185_callbacks, 1}, {rule_185_slot_kinds, 2}, {rule_185_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[464], &nodes[467], {{nullptr, 0}, {nullptr, 0}, {rule_186_slot_kinds, 2}, {rule_186_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[468], &nodes[467], {{nullptr, 0}, {nullptr, 0}, {rule_187_slot_kinds, 2}, {rule_187_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[469], &nodes[471], {{nullptr, 0}, {rule_188_callbacks, 1}, {rule_188_slot_kinds, 2}, {rule_188_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[472], &nodes[471], {{nullptr, 0}, {rule_189_callbacks, 1}, {rule_189_slot_kinds, 2}, {rule_189_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[473], &nodes[475], {{nullptr, 0}, {rule_190_callbacks, 1}, {rule_190_slot_kinds, 2}, {rule_190_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[476], &nodes[475], {{nullptr, 0}, {rule_191_callbacks, 1}, {rule_191_slot_kinds, 2}, {rule_191_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[477], &nodes[480], {{nullptr, 0}, {nullptr, 0}, {rule_192_slot_kinds, 2}, {rule_192_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[481], &nodes[480], {{nullptr, 0}, {nullptr, 0}, {rule_193_slot_kinds, 2}, {rule_193_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[482], &nodes[484], {{nullptr, 0}, {rule_194_callbacks, 1}, {rule_194_slot_kinds, 2}, {rule_194_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[485], &nodes[484], {{nullptr, 0}, {rule_195_callbacks, 1}, {rule_195_slot_kinds, 2}, {rule_195_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[486], &nodes[488], {{nullptr, 0}, {rule_196_callbacks, 1}, {rule_196_slot_kinds, 2}, {rule_196_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[489], &nodes[488], {{nullptr, 0}, {rule_197_callbacks, 1}, {rule_197_slot_kinds, 2}, {rule_197_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[490], &nodes[493], {{nullptr, 0}, {nullptr, 0}, {rule_198_slot_kinds, 2}, {rule_198_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[494], &nodes[493], {{nullptr, 0}, {nullptr, 0}, {rule_199_slot_kinds, 2}, {rule_199_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[495], &nodes[497], {{nullptr, 0}, {rule_200_callbacks, 1}, {rule_200_slot_kinds, 2}, {rule_200_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[498], &nodes[497], {{nullptr, 0}, {rule_201_callbacks, 1}, {rule_201_slot_kinds, 2}, {rule_201_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[499], &nodes[501], {{nullptr, 0}, {rule_202_callbacks, 1}, {rule_202_slot_kinds, 2}, {rule_202_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-binary-complex-to-mxarray", &nodes[502], &nodes[501], {{nullptr, 0}, {rule_203_callbacks, 1}, {rule_203_slot_kinds, 2}, {rule_203_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"but_dont_fold_uminus_nan", &nodes[505], &nodes[506], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x112},
+    {"but_dont_fold_uminus_nan", &nodes[508], &nodes[506], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x112},
+    {"percolate-unary-minus-non-complex-to-mxarray", &nodes[509], &nodes[510], {{nullptr, 0}, {rule_206_callbacks, 2}, {rule_206_slot_kinds, 1}, {rule_206_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-unary-minus-non-complex-to-mxarray", &nodes[511], &nodes[510], {{nullptr, 0}, {rule_207_callbacks, 2}, {rule_207_slot_kinds, 1}, {rule_207_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-unary-minus-complex-to-mxarray", &nodes[512], &nodes[515], {{nullptr, 0}, {nullptr, 0}, {rule_208_slot_kinds, 1}, {rule_208_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-unary-minus-complex-to-mxarray", &nodes[516], &nodes[515], {{nullptr, 0}, {nullptr, 0}, {rule_209_slot_kinds, 1}, {rule_209_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-unary-to-mxarray", &nodes[518], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_210_slot_kinds, 1}, {rule_210_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-unary-to-mxarray", &nodes[520], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_211_slot_kinds, 1}, {rule_211_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-unary-to-mxarray", &nodes[522], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_212_slot_kinds, 2}, {rule_212_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-unary-to-mxarray", &nodes[523], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_213_slot_kinds, 2}, {rule_213_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[525], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_214_slot_kinds, 1}, {rule_214_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[527], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_215_slot_kinds, 1}, {rule_215_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[529], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_216_slot_kinds, 1}, {rule_216_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-ctranspose-non-complex-to-mxarray", &nodes[531], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_217_slot_kinds, 1}, {rule_217_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-ctranspose-complex-to-mxarray", &nodes[532], &nodes[535], {{nullptr, 0}, {nullptr, 0}, {rule_218_slot_kinds, 1}, {rule_218_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-ctranspose-complex-to-mxarray", &nodes[536], &nodes[535], {{nullptr, 0}, {nullptr, 0}, {rule_219_slot_kinds, 1}, {rule_219_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-ctranspose-complex-to-mxarray", &nodes[537], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_220_slot_kinds, 2}, {rule_220_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-ctranspose-complex-to-mxarray", &nodes[538], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_221_slot_kinds, 2}, {rule_221_slot_names, 2}, {nullptr, 0}}, 2, 0x112},
+    {"percolate-not-double-to-mxarray", &nodes[541], &nodes[543], {{nullptr, 0}, {rule_222_callbacks, 3}, {rule_222_slot_kinds, 1}, {rule_222_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-not-double-to-mxarray", &nodes[545], &nodes[543], {{nullptr, 0}, {rule_223_callbacks, 3}, {rule_223_slot_kinds, 1}, {rule_223_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-scalar-unary-M-functions-bool-to-mxarray", &nodes[547], &nodes[543], {{nullptr, 0}, {rule_224_callbacks, 3}, {rule_224_slot_kinds, 1}, {rule_224_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-scalar-unary-M-functions-bool-to-mxarray", &nodes[548], &nodes[543], {{nullptr, 0}, {rule_225_callbacks, 3}, {rule_225_slot_kinds, 1}, {rule_225_slot_names, 1}, {nullptr, 0}}, 1, 0x112},
+    {"percolate-non-complex-horzcat", &nodes[552], &nodes[559], {{nullptr, 0}, {rule_226_callbacks, 2}, {rule_226_slot_kinds, 4}, {rule_226_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
+    {"percolate-complex-horzcat", &nodes[561], &nodes[565], {{nullptr, 0}, {rule_227_callbacks, 1}, {rule_227_slot_kinds, 4}, {rule_227_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
+    {"percolate-non-complex-singleton-vertcat", &nodes[567], &nodes[570], {{nullptr, 0}, {rule_228_callbacks, 2}, {rule_228_slot_kinds, 5}, {rule_228_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
+    {"percolate-complex-singleton-vertcat", &nodes[571], &nodes[573], {{nullptr, 0}, {rule_229_callbacks, 1}, {rule_229_slot_kinds, 5}, {rule_229_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
+    {"percolate-double-vertcat", &nodes[582], &nodes[588], {{nullptr, 0}, {rule_230_callbacks, 1}, {rule_230_slot_kinds, 7}, {rule_230_slot_names, 7}, {nullptr, 0}}, 7, 0x200},
+    {"percolate-complex-vertcat", &nodes[595], &nodes[598], {{nullptr, 0}, {rule_231_callbacks, 1}, {rule_231_slot_kinds, 7}, {rule_231_slot_names, 7}, {nullptr, 0}}, 7, 0x200},
+    {"fold-make-double-vector", &nodes[602], &nodes[604], {{nullptr, 0}, {rule_232_callbacks, 1}, {rule_232_slot_kinds, 1}, {rule_232_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"fold-make-complex-vector", &nodes[608], &nodes[609], {{nullptr, 0}, {rule_233_callbacks, 1}, {rule_233_slot_kinds, 1}, {rule_233_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"fold-make-transposed-double-vector", &nodes[613], &nodes[615], {{nullptr, 0}, {rule_234_callbacks, 1}, {rule_234_slot_kinds, 3}, {rule_234_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"fold-make-transposed-complex-vector", &nodes[619], &nodes[620], {{nullptr, 0}, {rule_235_callbacks, 1}, {rule_235_slot_kinds, 3}, {rule_235_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"fold-double-vector-to-complex", &nodes[623], &nodes[624], {{nullptr, 0}, {rule_236_callbacks, 1}, {rule_236_slot_kinds, 1}, {rule_236_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"reduce-double-vector-to-mxarray-one-one", &nodes[625], &nodes[627], {{nullptr, 0}, {rule_237_callbacks, 1}, {rule_237_slot_kinds, 1}, {rule_237_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"reduce-complex-vector-to-mxarray-one-one", &nodes[629], &nodes[631], {{nullptr, 0}, {rule_238_callbacks, 1}, {rule_238_slot_kinds, 1}, {rule_238_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"fold-vector-to-matrix-mxarray", &nodes[633], &nodes[635], {{nullptr, 0}, {rule_239_callbacks, 1}, {rule_239_slot_kinds, 3}, {rule_239_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"fold-vector-to-matrix-mxarray", &nodes[637], &nodes[635], {{nullptr, 0}, {rule_240_callbacks, 1}, {rule_240_slot_kinds, 3}, {rule_240_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"fold-double-vector-to-mxarray", &nodes[639], &nodes[640], {{nullptr, 0}, {rule_241_callbacks, 1}, {rule_241_slot_kinds, 1}, {rule_241_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"fold-complex-vector-to-mxarray", &nodes[642], &nodes[640], {{nullptr, 0}, {rule_242_callbacks, 1}, {rule_242_slot_kinds, 1}, {rule_242_slot_names, 1}, {nullptr, 0}}, 1, 0x200},
+    {"fold-mxarray-colon-2", &nodes[646], &nodes[647], {{nullptr, 0}, {rule_243_callbacks, 1}, {rule_243_slot_kinds, 2}, {rule_243_slot_names, 2}, {nullptr, 0}}, 2, 0x200},
+    {"fold-mxarray-colon-3", &nodes[649], &nodes[650], {{nullptr, 0}, {rule_244_callbacks, 1}, {rule_244_slot_kinds, 3}, {rule_244_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"fold-call-M-colon", &nodes[652], &nodes[647], {{nullptr, 0}, {rule_245_callbacks, 1}, {rule_245_slot_kinds, 2}, {rule_245_slot_names, 2}, {nullptr, 0}}, 2, 0x200},
+    {"fold-call-M-colon", &nodes[653], &nodes[650], {{nullptr, 0}, {rule_246_callbacks, 1}, {rule_246_slot_kinds, 3}, {rule_246_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"reduce-binary-colon-non-complex-to-mxarray-double", &nodes[654], &nodes[656], {{nullptr, 0}, {rule_247_callbacks, 2}, {rule_247_slot_kinds, 4}, {rule_247_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
+    {"reduce-binary-colon-non-complex-to-mxarray-double", &nodes[657], &nodes[656], {{nullptr, 0}, {rule_248_callbacks, 2}, {rule_248_slot_kinds, 4}, {rule_248_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
+    {"reduce-binary-colon-non-complex-to-mxarray", &nodes[659], &nodes[656], {{nullptr, 0}, {rule_249_callbacks, 2}, {rule_249_slot_kinds, 4}, {rule_249_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
+    {"reduce-binary-colon-non-complex-to-mxarray", &nodes[660], &nodes[656], {{nullptr, 0}, {rule_250_callbacks, 2}, {rule_250_slot_kinds, 4}, {rule_250_slot_names, 4}, {nullptr, 0}}, 4, 0x200},
+    {"reduce-ternary-colon-non-complex-to-mxarray-double", &nodes[662], &nodes[665], {{nullptr, 0}, {rule_251_callbacks, 2}, {rule_251_slot_kinds, 5}, {rule_251_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
+    {"reduce-ternary-colon-non-complex-to-mxarray-double", &nodes[666], &nodes[665], {{nullptr, 0}, {rule_252_callbacks, 2}, {rule_252_slot_kinds, 5}, {rule_252_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
+    {"reduce-ternary-colon-non-complex-to-mxarray", &nodes[668], &nodes[665], {{nullptr, 0}, {rule_253_callbacks, 2}, {rule_253_slot_kinds, 5}, {rule_253_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
+    {"reduce-ternary-colon-non-complex-to-mxarray", &nodes[669], &nodes[665], {{nullptr, 0}, {rule_254_callbacks, 2}, {rule_254_slot_kinds, 5}, {rule_254_slot_names, 5}, {nullptr, 0}}, 5, 0x200},
+    {"fold-t-double-vector-colon", &nodes[672], &nodes[673], {{nullptr, 0}, {rule_255_callbacks, 1}, {rule_255_slot_kinds, 3}, {rule_255_slot_names, 3}, {nullptr, 0}}, 3, 0x200},
+    {"fold_true_false_functions", &nodes[675], &nodes[677], {{nullptr, 0}, {rule_256_callbacks, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x310},
+    {"fold_true_false_functions", &nodes[679], &nodes[681], {{nullptr, 0}, {rule_257_callbacks, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0x310},
+    {"fold_mxarray_rdivide", &nodes[682], &nodes[684], {{nullptr, 0}, {rule_258_callbacks, 1}, {rule_258_slot_kinds, 2}, {rule_258_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
+    {"fold_mxarray_rdivide", &nodes[685], &nodes[687], {{nullptr, 0}, {rule_259_callbacks, 1}, {rule_259_slot_kinds, 2}, {rule_259_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
+    {"fold_mxarray_ldivide", &nodes[688], &nodes[690], {{nullptr, 0}, {rule_260_callbacks, 1}, {rule_260_slot_kinds, 2}, {rule_260_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
+    {"fold_mxarray_ldivide", &nodes[691], &nodes[693], {{nullptr, 0}, {rule_261_callbacks, 1}, {rule_261_slot_kinds, 2}, {rule_261_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
+    {"fold_mxarray_horzcat_vertcat", &nodes[696], &nodes[698], {{nullptr, 0}, {rule_262_callbacks, 1}, {rule_262_slot_kinds, 1}, {rule_262_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
+    {"fold_mxarray_horzcat_vertcat", &nodes[699], &nodes[701], {{nullptr, 0}, {rule_263_callbacks, 1}, {rule_263_slot_kinds, 1}, {rule_263_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
+    {"fold-cellhorzcat", &nodes[704], &nodes[706], {{nullptr, 0}, {rule_264_callbacks, 1}, {rule_264_slot_kinds, 1}, {rule_264_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
+    {"fold_mxarray_nullary_functions", &nodes[708], &nodes[709], {{nullptr, 0}, {rule_265_callbacks, 1}, {rule_265_slot_kinds, 1}, {rule_265_slot_names, 1}, {nullptr, 0}}, 1, 0x310},
+    {"fold_mxarray_functions", &nodes[711], &nodes[713], {{nullptr, 0}, {rule_266_callbacks, 1}, {rule_266_slot_kinds, 2}, {rule_266_slot_names, 2}, {nullptr, 0}}, 2, 0x310},
+    {"remove-not-not", &nodes[716], &nodes[718], {{nullptr, 0}, {nullptr, 0}, {rule_267_slot_kinds, 1}, {rule_267_slot_names, 1}, {nullptr, 0}}, 1, 0x400},
+    {"if-true", &nodes[721], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_268_slot_kinds, 2}, {rule_268_slot_names, 2}, {nullptr, 0}}, 2, 0xc00},
+    {"if-false", &nodes[725], &nodes[16], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
+    {"if-false-else", &nodes[726], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_270_slot_kinds, 1}, {rule_270_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
+    {"if-false-elseif", &nodes[728], &nodes[731], {{nullptr, 0}, {nullptr, 0}, {rule_271_slot_kinds, 3}, {rule_271_slot_names, 3}, {nullptr, 0}}, 3, 0xc00},
+    {"if-elseif-true", &nodes[737], &nodes[739], {{nullptr, 0}, {nullptr, 0}, {rule_272_slot_kinds, 5}, {rule_272_slot_names, 5}, {nullptr, 0}}, 5, 0xc00},
+    {"if-elseif-false", &nodes[742], &nodes[744], {{nullptr, 0}, {nullptr, 0}, {rule_273_slot_kinds, 4}, {rule_273_slot_names, 4}, {nullptr, 0}}, 4, 0xc00},
+    {"while-false", &nodes[746], &nodes[16], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
+    {"while-true", &nodes[747], &nodes[749], {{nullptr, 0}, {nullptr, 0}, {rule_275_slot_kinds, 1}, {rule_275_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
+    {"and-and-false-expr", &nodes[751], &nodes[752], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
+    {"and-and-true-expr", &nodes[753], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_277_slot_kinds, 1}, {rule_277_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
+    {"and-and-expr-true", &nodes[754], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_278_slot_kinds, 1}, {rule_278_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
+    {"or-or-false-expr", &nodes[756], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_279_slot_kinds, 1}, {rule_279_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
+    {"or-or-true-expr", &nodes[757], &nodes[758], {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}, 0, 0xc00},
+    {"or-or-expr-false", &nodes[759], &nodes[3], {{nullptr, 0}, {nullptr, 0}, {rule_281_slot_kinds, 1}, {rule_281_slot_names, 1}, {nullptr, 0}}, 1, 0xc00},
+    {"M-for-colonobj-int-e", &nodes[767], &nodes[782], {{nullptr, 0}, {rule_282_callbacks, 5}, {rule_282_slot_kinds, 7}, {rule_282_slot_names, 7}, {nullptr, 0}}, 7, 0x800},
+    {"M-for-colonobj-int-int-e", &nodes[787], &nodes[812], {{nullptr, 0}, {rule_283_callbacks, 5}, {rule_283_slot_kinds, 8}, {rule_283_slot_names, 8}, {nullptr, 0}}, 8, 0x800},
 };
 constexpr const xf_rule_record* final_rules[] = {
     nullptr,
@@ -3261,8 +3227,8 @@ constexpr const xf_rule_record* final_rules[] = {
     &rules[282],
     &rules[283],
 };
-constexpr std::uint32_t column_map[] = {1, 143, 2, 3, 5, 6, 7, 8, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 61, 63, 65, 71, 73, 75, 77, 79, 81, 83, 85, 87, 89, 91, 93, 95, 97, 99, 110, 139, 60, 62, 64, 66, 67, 68, 69, 70, 72, 74, 76, 78, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 103, 104, 105, 106, 107, 101, 102, 108, 109, 111, 112, 113, 114, 115, 116, 117};
-constexpr std::uint32_t rule_name_index[] = {0, 1, 2, 246, 277, 272, 273, 422, 250, 366, 366, 364, 266, 365, 367, 363, 316, 378, 378, 252, 253, 283, 284, 285, 294, 295, 300, 286, 287, 288, 289, 290, 291, 293, 292, 280, 279, 296, 297, 298, 307, 308, 299, 301, 302, 303, 304, 305, 306, 281, 282, 309, 317, 3, 254, 4, 349, 349, 355, 355, 356, 356, 350, 350, 351, 352, 353, 323, 323, 323, 323, 323, 323, 323, 323, 329, 329, 329, 329, 330, 330, 330, 330, 328, 328, 328, 328, 344, 344, 344, 344, 344, 344, 344, 344, 344, 344, 344, 344, 327, 327, 327, 327, 343, 343, 343, 343, 343, 343, 343, 343, 343, 343, 343, 343, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 321, 321, 321, 321, 321, 321, 321, 321, 321, 321, 321, 321, 322, 322, 322, 322, 322, 322, 322, 322, 322, 322, 322, 322, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 354, 354, 333, 333, 334, 334, 332, 332, 332, 332, 335, 335, 335, 335, 336, 336, 336, 336, 345, 345, 325, 325, 337, 340, 339, 342, 338, 341, 312, 313, 314, 315, 310, 255, 261, 370, 370, 368, 369, 357, 358, 359, 359, 263, 263, 318, 318, 264, 264, 319, 319, 311, 275, 379, 380, 381, 382, 383, 384, 385, 386, 387, 388, 389, 390, 391, 392, 375, 376};
+constexpr std::uint32_t column_map[] = {1, 143, 2, 3, 5, 6, 7, 8, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 100, 101, 102, 103, 104, 98, 99, 105, 106, 107, 108, 109, 110, 111, 112, 141, 113, 114, 115, 116, 117};
+constexpr std::uint32_t rule_name_index[] = {0, 1, 2, 246, 277, 272, 273, 422, 250, 366, 366, 364, 266, 365, 367, 363, 316, 378, 378, 252, 253, 283, 284, 285, 294, 295, 300, 286, 287, 288, 289, 290, 291, 293, 292, 280, 279, 296, 297, 298, 307, 308, 299, 301, 302, 303, 304, 305, 306, 281, 282, 309, 317, 3, 254, 4, 323, 323, 323, 323, 323, 323, 323, 323, 329, 329, 329, 329, 330, 330, 330, 330, 328, 328, 328, 328, 344, 344, 344, 344, 344, 344, 344, 344, 344, 344, 344, 344, 327, 327, 327, 327, 343, 343, 343, 343, 343, 343, 343, 343, 343, 343, 343, 343, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 321, 321, 321, 321, 321, 321, 321, 321, 321, 321, 321, 321, 322, 322, 322, 322, 322, 322, 322, 322, 322, 322, 322, 322, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 320, 354, 354, 333, 333, 334, 334, 332, 332, 332, 332, 335, 335, 335, 335, 336, 336, 336, 336, 345, 345, 325, 325, 337, 340, 339, 342, 338, 341, 312, 313, 314, 315, 310, 255, 261, 370, 370, 368, 369, 357, 358, 359, 359, 263, 263, 318, 318, 264, 264, 319, 319, 311, 349, 349, 355, 355, 356, 356, 350, 350, 351, 352, 353, 275, 379, 380, 381, 382, 383, 384, 385, 386, 387, 388, 389, 390, 391, 392, 375, 376};
 constexpr const char* rule_names[] = {
     "semicolon-elimination",
     "flatten-semi",
@@ -3740,59 +3706,54 @@ constexpr const char* display_names[] = {
     "fold-p",
     "fold-m",
     "fold-e",
-    "fold_tfold_mfold_m",
-    "fold_tfold_mfold_m",
-    "fold_mfold_mfold_mpercolpe",
-    "fold_mfold_mfold_mpercolpe",
-    "fold_mfold_mfold_mpercolpe",
-    "fold_mfold_mfold_mpercolpe",
-    "fold_mpercolpercol",
-    "fold_mpercolpercolpercolpe",
-    "fold-c",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercolpe",
-    "fold_mfold_mpercolpercolpe",
-    "fold_mfold_mpercolpercolpe",
-    "fold_mfold_mpercolpercolpe",
-    "fold_mfold_mpercolpercolpe",
-    "fold_mfold_mpercolpercolpe",
-    "fold_mfold_mpercol",
-    "fold_mfold_mpercol",
-    "fold_mfold_mbut_dopercolpe",
-    "fold_mfold_mpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mpercolpercol",
-    "fold_mfold_mfold-mfold-mre",
-    "fold_mfold_m",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_mfo",
     "percolpercol",
+    "percolpercolfold_mfold_mfo",
     "percolpercol",
+    "percolpercolfold_mfold_mfo",
     "percolpercol",
+    "percolpercolfold_mfold_mfo",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolpercolfold_mfo",
     "percolpercolpercol",
+    "percolpercolpercolfold_mfo",
     "percolpercolpercol",
+    "percolpercolpercolfold_mfo",
     "percolpercolpercol",
+    "percolpercolpercolfold_mfo",
     "percolpercolpercol",
+    "percolpercolpercolfold_mfo",
     "percolpercolpercol",
+    "percolpercolpercolfold_mfo",
     "percolpercolpercol",
+    "percolfold_mfold_m",
     "percol",
+    "percolfold_mfold_m",
     "percol",
+    "but_dopercolpercolfold_mfo",
     "but_dopercolpercol",
+    "percolfold_mfold_m",
     "percol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_mfold_m",
     "percolpercol",
+    "percolpercolfold_m",
+    "percolpercolpercolpercolfo",
     "fold-m",
     "fold-m",
     "fold-m",
@@ -3802,8 +3763,13 @@ constexpr const char* display_names[] = {
     "reducefold-v",
     "fold-d",
     "fold-c",
+    "fold-mfold-mreducereducere",
     "fold-creducereducereducere",
     "fold-t",
+    "fold_tfold_mfold_m",
+    "fold_tfold_mfold_m",
+    "fold-c",
+    "fold_mfold_m",
     "if-truif-falif-falif-falif",
     "while-while-",
     "and-anand-anand-an",
@@ -3813,7 +3779,7 @@ constexpr const char* display_names[] = {
 };
 constexpr xf_arc arcs_1[] = {{1, 1}, {1, 2}, {1, 3}, {0, 0}};
 constexpr xf_arc arcs_2[] = {{143, 4}, {0, 0}};
-constexpr xf_arc arcs_3[] = {{2, 5}, {156, 66}, {156, 67}, {0, 0}};
+constexpr xf_arc arcs_3[] = {{2, 5}, {164, 266}, {164, 267}, {0, 0}};
 constexpr xf_arc arcs_4[] = {{3, 6}, {3, 18}, {3, 268}, {0, 0}};
 constexpr xf_arc arcs_5[] = {{5, 7}, {5, 19}, {0, 0}};
 constexpr xf_arc arcs_6[] = {{6, 8}, {0, 0}};
@@ -3824,8 +3790,8 @@ constexpr xf_arc arcs_10[] = {{9, 12}, {0, 0}};
 constexpr xf_arc arcs_11[] = {{10, 13}, {10, 14}, {0, 0}};
 constexpr xf_arc arcs_12[] = {{11, 15}, {0, 0}};
 constexpr xf_arc arcs_13[] = {{12, 16}, {12, 17}, {0, 0}};
-constexpr xf_arc arcs_14[] = {{13, 20}, {156, 66}, {156, 67}, {0, 0}};
-constexpr xf_arc arcs_15[] = {{14, 21}, {156, 66}, {156, 67}, {0, 0}};
+constexpr xf_arc arcs_14[] = {{13, 20}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_15[] = {{14, 21}, {164, 266}, {164, 267}, {0, 0}};
 constexpr xf_arc arcs_16[] = {{15, 22}, {0, 0}};
 constexpr xf_arc arcs_17[] = {{16, 23}, {0, 0}};
 constexpr xf_arc arcs_18[] = {{17, 24}, {0, 0}};
@@ -3861,70 +3827,70 @@ constexpr xf_arc arcs_47[] = {{46, 53}, {0, 0}};
 constexpr xf_arc arcs_48[] = {{47, 54}, {0, 0}};
 constexpr xf_arc arcs_49[] = {{48, 55}, {0, 0}};
 constexpr xf_arc arcs_50[] = {{49, 56}, {0, 0}};
-constexpr xf_arc arcs_51[] = {{50, 57}, {156, 66}, {156, 67}, {0, 0}};
-constexpr xf_arc arcs_52[] = {{51, 58}, {156, 66}, {156, 67}, {0, 0}};
-constexpr xf_arc arcs_53[] = {{52, 59}, {156, 66}, {156, 67}, {52, 76}, {52, 140}, {52, 142}, {52, 144}, {0, 0}};
-constexpr xf_arc arcs_54[] = {{53, 60}, {156, 66}, {156, 67}, {53, 78}, {53, 146}, {53, 148}, {53, 150}, {0, 0}};
-constexpr xf_arc arcs_55[] = {{54, 61}, {156, 66}, {156, 67}, {54, 80}, {54, 152}, {54, 154}, {54, 156}, {0, 0}};
-constexpr xf_arc arcs_56[] = {{55, 62}, {156, 66}, {156, 67}, {55, 82}, {55, 158}, {55, 160}, {55, 162}, {0, 0}};
-constexpr xf_arc arcs_57[] = {{56, 63}, {56, 238}, {56, 239}, {0, 0}};
-constexpr xf_arc arcs_58[] = {{57, 64}, {57, 240}, {57, 241}, {57, 242}, {57, 243}, {0, 0}};
-constexpr xf_arc arcs_59[] = {{58, 65}, {0, 0}};
-constexpr xf_arc arcs_60[] = {{156, 66}, {156, 67}, {59, 68}, {59, 116}, {59, 118}, {59, 120}, {0, 0}};
-constexpr xf_arc arcs_61[] = {{156, 66}, {156, 67}, {61, 70}, {61, 122}, {61, 124}, {61, 126}, {0, 0}};
-constexpr xf_arc arcs_62[] = {{156, 66}, {156, 67}, {63, 72}, {63, 128}, {63, 130}, {63, 132}, {0, 0}};
-constexpr xf_arc arcs_63[] = {{156, 66}, {156, 67}, {65, 74}, {65, 134}, {65, 136}, {65, 138}, {0, 0}};
-constexpr xf_arc arcs_64[] = {{156, 66}, {156, 67}, {71, 84}, {71, 164}, {71, 166}, {71, 168}, {71, 176}, {0, 0}};
-constexpr xf_arc arcs_65[] = {{156, 66}, {156, 67}, {73, 86}, {73, 170}, {73, 172}, {73, 174}, {73, 178}, {0, 0}};
-constexpr xf_arc arcs_66[] = {{156, 66}, {156, 67}, {75, 88}, {75, 104}, {75, 180}, {75, 182}, {75, 184}, {0, 0}};
-constexpr xf_arc arcs_67[] = {{156, 66}, {156, 67}, {77, 90}, {77, 106}, {77, 186}, {77, 188}, {77, 190}, {0, 0}};
-constexpr xf_arc arcs_68[] = {{156, 66}, {156, 67}, {79, 92}, {79, 108}, {79, 192}, {79, 194}, {79, 196}, {0, 0}};
-constexpr xf_arc arcs_69[] = {{156, 66}, {156, 67}, {81, 94}, {81, 110}, {81, 198}, {81, 200}, {81, 202}, {0, 0}};
-constexpr xf_arc arcs_70[] = {{156, 66}, {156, 67}, {83, 96}, {83, 112}, {83, 204}, {83, 206}, {83, 208}, {0, 0}};
-constexpr xf_arc arcs_71[] = {{156, 66}, {156, 67}, {85, 98}, {85, 114}, {85, 210}, {85, 212}, {85, 214}, {0, 0}};
-constexpr xf_arc arcs_72[] = {{156, 66}, {156, 67}, {87, 100}, {0, 0}};
-constexpr xf_arc arcs_73[] = {{156, 66}, {156, 67}, {89, 102}, {0, 0}};
-constexpr xf_arc arcs_74[] = {{156, 66}, {156, 67}, {91, 216}, {91, 218}, {91, 220}, {0, 0}};
-constexpr xf_arc arcs_75[] = {{156, 66}, {156, 67}, {93, 222}, {93, 224}, {0, 0}};
-constexpr xf_arc arcs_76[] = {{156, 66}, {156, 67}, {95, 226}, {95, 230}, {0, 0}};
-constexpr xf_arc arcs_77[] = {{156, 66}, {156, 67}, {97, 228}, {97, 232}, {0, 0}};
-constexpr xf_arc arcs_78[] = {{156, 66}, {156, 67}, {99, 234}, {99, 236}, {0, 0}};
-constexpr xf_arc arcs_79[] = {{156, 66}, {156, 67}, {110, 255}, {110, 256}, {110, 259}, {110, 261}, {110, 263}, {110, 265}, {0, 0}};
-constexpr xf_arc arcs_80[] = {{156, 66}, {156, 67}, {0, 0}};
-constexpr xf_arc arcs_81[] = {{60, 69}, {60, 117}, {60, 119}, {60, 121}, {0, 0}};
-constexpr xf_arc arcs_82[] = {{62, 71}, {62, 123}, {62, 125}, {62, 127}, {0, 0}};
-constexpr xf_arc arcs_83[] = {{64, 73}, {64, 129}, {64, 131}, {64, 133}, {0, 0}};
-constexpr xf_arc arcs_84[] = {{66, 75}, {66, 135}, {66, 137}, {66, 139}, {0, 0}};
-constexpr xf_arc arcs_85[] = {{67, 77}, {67, 141}, {67, 143}, {67, 145}, {0, 0}};
-constexpr xf_arc arcs_86[] = {{68, 79}, {68, 147}, {68, 149}, {68, 151}, {0, 0}};
-constexpr xf_arc arcs_87[] = {{69, 81}, {69, 153}, {69, 155}, {69, 157}, {0, 0}};
-constexpr xf_arc arcs_88[] = {{70, 83}, {70, 159}, {70, 161}, {70, 163}, {0, 0}};
-constexpr xf_arc arcs_89[] = {{72, 85}, {72, 165}, {72, 167}, {72, 169}, {72, 177}, {0, 0}};
-constexpr xf_arc arcs_90[] = {{74, 87}, {74, 171}, {74, 173}, {74, 175}, {74, 179}, {0, 0}};
-constexpr xf_arc arcs_91[] = {{76, 89}, {76, 105}, {76, 181}, {76, 183}, {76, 185}, {0, 0}};
-constexpr xf_arc arcs_92[] = {{78, 91}, {78, 107}, {78, 187}, {78, 189}, {78, 191}, {0, 0}};
-constexpr xf_arc arcs_93[] = {{80, 93}, {80, 109}, {80, 193}, {80, 195}, {80, 197}, {0, 0}};
-constexpr xf_arc arcs_94[] = {{82, 95}, {82, 111}, {82, 199}, {82, 201}, {82, 203}, {0, 0}};
-constexpr xf_arc arcs_95[] = {{84, 97}, {84, 113}, {84, 205}, {84, 207}, {84, 209}, {0, 0}};
-constexpr xf_arc arcs_96[] = {{86, 99}, {86, 115}, {86, 211}, {86, 213}, {86, 215}, {0, 0}};
-constexpr xf_arc arcs_97[] = {{88, 101}, {0, 0}};
-constexpr xf_arc arcs_98[] = {{90, 103}, {0, 0}};
-constexpr xf_arc arcs_99[] = {{92, 217}, {92, 219}, {92, 221}, {0, 0}};
-constexpr xf_arc arcs_100[] = {{94, 223}, {94, 225}, {0, 0}};
-constexpr xf_arc arcs_101[] = {{96, 227}, {96, 231}, {0, 0}};
-constexpr xf_arc arcs_102[] = {{98, 229}, {98, 233}, {0, 0}};
-constexpr xf_arc arcs_103[] = {{100, 235}, {100, 237}, {0, 0}};
-constexpr xf_arc arcs_104[] = {{103, 244}, {0, 0}};
-constexpr xf_arc arcs_105[] = {{104, 245}, {0, 0}};
-constexpr xf_arc arcs_106[] = {{105, 246}, {0, 0}};
-constexpr xf_arc arcs_107[] = {{106, 247}, {0, 0}};
-constexpr xf_arc arcs_108[] = {{107, 248}, {0, 0}};
-constexpr xf_arc arcs_109[] = {{101, 249}, {101, 251}, {0, 0}};
-constexpr xf_arc arcs_110[] = {{102, 250}, {102, 252}, {0, 0}};
-constexpr xf_arc arcs_111[] = {{108, 253}, {0, 0}};
-constexpr xf_arc arcs_112[] = {{109, 254}, {0, 0}};
-constexpr xf_arc arcs_113[] = {{111, 257}, {111, 258}, {111, 260}, {111, 262}, {111, 264}, {111, 266}, {0, 0}};
-constexpr xf_arc arcs_114[] = {{112, 267}, {0, 0}};
+constexpr xf_arc arcs_51[] = {{50, 57}, {50, 105}, {50, 107}, {50, 109}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_52[] = {{51, 58}, {51, 106}, {51, 108}, {51, 110}, {0, 0}};
+constexpr xf_arc arcs_53[] = {{52, 59}, {52, 111}, {52, 113}, {52, 115}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_54[] = {{53, 60}, {53, 112}, {53, 114}, {53, 116}, {0, 0}};
+constexpr xf_arc arcs_55[] = {{54, 61}, {54, 117}, {54, 119}, {54, 121}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_56[] = {{55, 62}, {55, 118}, {55, 120}, {55, 122}, {0, 0}};
+constexpr xf_arc arcs_57[] = {{56, 63}, {56, 123}, {56, 125}, {56, 127}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_58[] = {{57, 64}, {57, 124}, {57, 126}, {57, 128}, {0, 0}};
+constexpr xf_arc arcs_59[] = {{58, 65}, {58, 129}, {58, 131}, {58, 133}, {58, 259}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_60[] = {{59, 66}, {59, 130}, {59, 132}, {59, 134}, {0, 0}};
+constexpr xf_arc arcs_61[] = {{60, 67}, {60, 135}, {60, 137}, {60, 139}, {60, 260}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_62[] = {{61, 68}, {61, 136}, {61, 138}, {61, 140}, {0, 0}};
+constexpr xf_arc arcs_63[] = {{62, 69}, {62, 141}, {62, 143}, {62, 145}, {62, 261}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_64[] = {{63, 70}, {63, 142}, {63, 144}, {63, 146}, {0, 0}};
+constexpr xf_arc arcs_65[] = {{64, 71}, {64, 147}, {64, 149}, {64, 151}, {64, 262}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_66[] = {{65, 72}, {65, 148}, {65, 150}, {65, 152}, {0, 0}};
+constexpr xf_arc arcs_67[] = {{66, 73}, {66, 153}, {66, 155}, {66, 157}, {66, 165}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_68[] = {{67, 74}, {67, 154}, {67, 156}, {67, 158}, {67, 166}, {0, 0}};
+constexpr xf_arc arcs_69[] = {{68, 75}, {68, 159}, {68, 161}, {68, 163}, {68, 167}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_70[] = {{69, 76}, {69, 160}, {69, 162}, {69, 164}, {69, 168}, {0, 0}};
+constexpr xf_arc arcs_71[] = {{70, 77}, {70, 93}, {70, 169}, {70, 171}, {70, 173}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_72[] = {{71, 78}, {71, 94}, {71, 170}, {71, 172}, {71, 174}, {0, 0}};
+constexpr xf_arc arcs_73[] = {{72, 79}, {72, 95}, {72, 175}, {72, 177}, {72, 179}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_74[] = {{73, 80}, {73, 96}, {73, 176}, {73, 178}, {73, 180}, {0, 0}};
+constexpr xf_arc arcs_75[] = {{74, 81}, {74, 97}, {74, 181}, {74, 183}, {74, 185}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_76[] = {{75, 82}, {75, 98}, {75, 182}, {75, 184}, {75, 186}, {0, 0}};
+constexpr xf_arc arcs_77[] = {{76, 83}, {76, 99}, {76, 187}, {76, 189}, {76, 191}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_78[] = {{77, 84}, {77, 100}, {77, 188}, {77, 190}, {77, 192}, {0, 0}};
+constexpr xf_arc arcs_79[] = {{78, 85}, {78, 101}, {78, 193}, {78, 195}, {78, 197}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_80[] = {{79, 86}, {79, 102}, {79, 194}, {79, 196}, {79, 198}, {0, 0}};
+constexpr xf_arc arcs_81[] = {{80, 87}, {80, 103}, {80, 199}, {80, 201}, {80, 203}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_82[] = {{81, 88}, {81, 104}, {81, 200}, {81, 202}, {81, 204}, {0, 0}};
+constexpr xf_arc arcs_83[] = {{82, 89}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_84[] = {{83, 90}, {0, 0}};
+constexpr xf_arc arcs_85[] = {{84, 91}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_86[] = {{85, 92}, {0, 0}};
+constexpr xf_arc arcs_87[] = {{86, 205}, {86, 207}, {86, 209}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_88[] = {{87, 206}, {87, 208}, {87, 210}, {0, 0}};
+constexpr xf_arc arcs_89[] = {{88, 211}, {88, 213}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_90[] = {{89, 212}, {89, 214}, {0, 0}};
+constexpr xf_arc arcs_91[] = {{90, 215}, {90, 219}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_92[] = {{91, 216}, {91, 220}, {0, 0}};
+constexpr xf_arc arcs_93[] = {{92, 217}, {92, 221}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_94[] = {{93, 218}, {93, 222}, {0, 0}};
+constexpr xf_arc arcs_95[] = {{94, 223}, {94, 225}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_96[] = {{95, 224}, {95, 226}, {0, 0}};
+constexpr xf_arc arcs_97[] = {{96, 227}, {96, 228}, {96, 263}, {0, 0}};
+constexpr xf_arc arcs_98[] = {{97, 229}, {97, 230}, {97, 231}, {97, 232}, {97, 264}, {0, 0}};
+constexpr xf_arc arcs_99[] = {{100, 233}, {0, 0}};
+constexpr xf_arc arcs_100[] = {{101, 234}, {0, 0}};
+constexpr xf_arc arcs_101[] = {{102, 235}, {0, 0}};
+constexpr xf_arc arcs_102[] = {{103, 236}, {0, 0}};
+constexpr xf_arc arcs_103[] = {{104, 237}, {0, 0}};
+constexpr xf_arc arcs_104[] = {{98, 238}, {98, 240}, {0, 0}};
+constexpr xf_arc arcs_105[] = {{99, 239}, {99, 241}, {0, 0}};
+constexpr xf_arc arcs_106[] = {{105, 242}, {0, 0}};
+constexpr xf_arc arcs_107[] = {{106, 243}, {0, 0}};
+constexpr xf_arc arcs_108[] = {{107, 244}, {107, 245}, {107, 248}, {107, 250}, {107, 252}, {107, 254}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_109[] = {{108, 246}, {108, 247}, {108, 249}, {108, 251}, {108, 253}, {108, 255}, {0, 0}};
+constexpr xf_arc arcs_110[] = {{109, 256}, {0, 0}};
+constexpr xf_arc arcs_111[] = {{110, 257}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_112[] = {{111, 258}, {164, 266}, {164, 267}, {0, 0}};
+constexpr xf_arc arcs_113[] = {{112, 265}, {0, 0}};
+constexpr xf_arc arcs_114[] = {{164, 266}, {164, 267}, {0, 0}};
 constexpr xf_arc arcs_115[] = {{113, 269}, {113, 270}, {113, 271}, {113, 272}, {113, 273}, {113, 274}, {0, 0}};
 constexpr xf_arc arcs_116[] = {{114, 275}, {114, 276}, {0, 0}};
 constexpr xf_arc arcs_117[] = {{115, 277}, {115, 278}, {115, 279}, {0, 0}};
@@ -4089,6 +4055,6 @@ extern const xf_program mps_m_folder_program = {
     arc_lists,
     8, class_names, class_masks, help_codes,
     {119, 284, 119, 342, 0, 146, 146},
-    840, nodes, child_lists,
+    813, nodes, child_lists,
     68, callbacks,
 };

@@ -26,7 +26,6 @@
 
 #include <ir/ir_contexts.h>
 #include <rewrite/xf_program.h>
-#include <utility/ut_ghash.h>
 
 // Raised when a transform exceeds its step limit or its nesting limit.
 class xf_runaway_error : public std::runtime_error {
@@ -65,10 +64,18 @@ struct xf_type_cell {
   std::uint32_t test;               // xf_cell_test bits
 };
 
+// A constant with an atomic ID of its own, in an open-addressing table
+// keyed by the constant's address.
+struct xf_named_slot {
+  const _constant* constant;
+  std::uint32_t atom;
+};
+
 // The constant-pattern part: how a constant gets its atomic ID.
 struct _xf_constant_patterns {
   std::uint32_t default_id;
-  ut_ghash_table named;             // _constant* -> atomic ID
+  xf_named_slot* named;             // `named_capacity` slots, a power of two
+  std::uint32_t named_capacity;
   std::uint32_t named_count;
   xf_type_cell* cells;              // the type rows' candidates, row after row
   std::uint32_t cell_count;
@@ -141,6 +148,8 @@ struct _xf_engine_folder {
   const std::uint32_t* class_masks;
   // Made by mps_xfe_initialize.
   std::uint32_t* leaf_states;       // per atomic ID
+  std::uint32_t* state_slots;       // per state: the most slots one of its rules binds
+  int constant_leaf_rules;          // whether any rule's left side is a constant
   std::uint64_t* applications;      // per final ID: rewrites since installation
   std::uint32_t active_mask;
   int initialized;

@@ -84,8 +84,10 @@ void mps_xft_initialize(_xf_term_types* part, _type_context* types, _type_io_con
 void mps_xfcpid_initialize(_xf_constant_patterns* part, _memory_context* memory, const _xf_term_types* term_types,
                            std::uint32_t pair_count, const xf_constant_pattern* pairs, std::uint32_t row_count,
                            const xf_type_row* rows) {
-  ut_initialize_ghash_table(&part->named, memory, nullptr, nullptr, nullptr, nullptr, 2.0f, 1.0f, 0, 0,
-                            sizeof(_constant*), sizeof(std::uint32_t), alignof(std::uint32_t), 0, nullptr, 0);
+  std::uint32_t capacity = 16;
+  while (capacity < 2 * pair_count) capacity *= 2;
+  part->named = allocate_array<xf_named_slot>(memory, capacity);
+  part->named_capacity = capacity;
   for (std::uint32_t i = 0; i < pair_count; ++i) {
     // Every constant a pattern names is among the program's constants.
     const _constant* c = nullptr;
@@ -93,8 +95,8 @@ void mps_xfcpid_initialize(_xf_constant_patterns* part, _memory_context* memory,
       if (std::strcmp(term_types->constant_texts[j], pairs[i].constant) == 0) c = term_types->constants[j];
     }
     if (c == nullptr) bad_program(std::string("constant pattern ") + pairs[i].constant + " is no constant");
-    const std::uint32_t id = pairs[i].id;
-    ut_ghash_insert(&part->named, &c, &id);
+    xf_named_slot& slot = part->named[named_slot(part, c)];
+    if (slot.constant == nullptr) slot = xf_named_slot{c, pairs[i].id};
   }
   part->named_count = pair_count;
   std::uint32_t cells = 0;
@@ -188,14 +190,25 @@ void mps_xfe_initialize(_xf_engine_folder* e) {
     cp->cells[i].test = parse_cell_tests(e->pattern_ids->strings[atom], &ok);
     if (!ok) bad_program(std::string("type row atom ") + e->pattern_ids->strings[atom] + " is no type cell");
   }
-  for (std::uint32_t s = 1; s <= e->header.states; ++s) {
-    for (const xf_arc* a = e->arc_lists[s]; a->final_id != 0; ++a) {
-      if (a->final_id > e->header.finals) bad_program("an arc leads to no final rule");
-    }
-  }
   for (std::uint32_t f = 1; f <= e->header.finals; ++f) {
     if (e->final_rules[f] == nullptr) bad_program("a final ID has no rule record");
     if (e->final_rules[f]->number > e->parser->chunk_size) bad_program("a rule binds more slots than the parser holds");
+  }
+  e->state_slots = allocate_array<std::uint32_t>(memory, e->header.states + 1);
+  for (std::uint32_t s = 1; s <= e->header.states; ++s) {
+    for (const xf_arc* a = e->arc_lists[s]; a->final_id != 0; ++a) {
+      if (a->final_id > e->header.finals) bad_program("an arc leads to no final rule");
+      const auto slots = static_cast<std::uint32_t>(e->final_rules[a->final_id]->number);
+      if (slots > e->state_slots[s]) e->state_slots[s] = slots;
+    }
+  }
+  // Leaf rules on constants: only then is a constant's label worth computing.
+  const _xf_pattern_ids* ids = e->pattern_ids;
+  for (std::uint32_t atom = 1; atom <= atoms; ++atom) {
+    if (e->leaf_states[atom] != 0 && atom != ids->variable_atom && atom != ids->abstraction_atom &&
+        atom != ids->application_atom) {
+      e->constant_leaf_rules = 1;
+    }
   }
   e->applications = allocate_array<std::uint64_t>(memory, e->header.finals + 1);
   e->step_base = 1000000;
@@ -245,13 +258,14 @@ void mps_xfst_clear(_xf_standard_transformer* state) {
   release_bindings(&state->parser);
   _xf_engine_folder& e = state->engine;
   ut_mem_free(memory, e.leaf_states);
+  ut_mem_free(memory, e.state_slots);
   ut_mem_free(memory, e.applications);
   if (state->step != nullptr) {
     if (state->step_clear != nullptr) state->step_clear(state->step);
     ut_mem_free(memory, state->step);
   }
   ut_mem_free(memory, state->pattern_ids.sets);
-  if (state->constant_patterns.named.memory != nullptr) ut_clear_ghash_table(&state->constant_patterns.named);
+  ut_mem_free(memory, state->constant_patterns.named);
   ut_mem_free(memory, state->constant_patterns.cells);
   clear_term_types(&state->term_types, memory);
   *state = _xf_standard_transformer{};

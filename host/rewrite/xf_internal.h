@@ -90,15 +90,36 @@ class small_vector {
   std::size_t capacity_ = Inline;
 };
 
+// The slot of `c` in the named table: where it stands, or the empty slot
+// where it would go.
+inline std::uint32_t named_slot(const _xf_constant_patterns* cp, const _constant* c) {
+  const std::uint32_t mask = cp->named_capacity - 1;
+  auto h = static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(c) >> 4) * 0x9E3779B97F4A7C15ULL >> 32);
+  for (std::uint32_t i = h & mask;; i = (i + 1) & mask) {
+    if (cp->named[i].constant == c || cp->named[i].constant == nullptr) return i;
+  }
+}
+
 // ---- Labels and matching (xf_match.cpp) ----
 std::uint32_t atom_of_constant(const _xf_engine_folder* e, const _constant* c);
 std::uint32_t atom_of_term(const _xf_engine_folder* e, const term_node* t);
 // The dispatch state of a term: through the step table for an application
 // (by the label of its head), through the leaf states otherwise; 0 for none.
 std::uint32_t state_of_term(const _xf_engine_folder* e, const term_node* t);
-// Whether the term at `location` matches the pattern; fills `slots`.
+// The labels of the constants one term's candidate rules look at, so that
+// each is computed once while the rules are tried (the terms do not change
+// until one of them rewrites).
+struct atom_cache {
+  static constexpr unsigned kSize = 8;
+  const _constant* constants[kSize];
+  std::uint32_t atoms[kSize];
+  unsigned count = 0;
+  unsigned next = 0;
+};
+// Whether the term at `location` matches the pattern; fills `slots`. With
+// a cache, the labels of constants come from it.
 bool match(const _xf_engine_folder* e, const xf_template_node* pattern, term_node* t, term_node** location,
-           xf_binding* slots);
+           xf_binding* slots, atom_cache* cache = nullptr);
 
 // ---- Bindings (xf_bindings.cpp) ----
 // `count` zeroed slots of the innermost frame, given back in reverse order.

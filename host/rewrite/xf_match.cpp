@@ -6,7 +6,8 @@ namespace xf_detail {
 
 std::uint32_t atom_of_constant(const _xf_engine_folder* e, const _constant* c) {
   const _xf_constant_patterns* cp = e->constant_patterns;
-  if (const auto* id = static_cast<const std::uint32_t*>(ut_ghash_query_data(&cp->named, &c))) return *id;
+  const xf_named_slot& slot = cp->named[named_slot(cp, c)];
+  if (slot.constant != nullptr) return slot.atom;
   const std::uint16_t code = c->type->code;
   if (code < 32) {
     const xf_type_cell* cell = cp->cells + cp->row_first[code];
@@ -32,6 +33,7 @@ std::uint32_t state_of_term(const _xf_engine_folder* e, const term_node* t) {
     if (t->count == 0 || t->operands[0] == nullptr) return 0;
     return e->step->step[atom_of_term(e, t->operands[0])];
   }
+  if (mps_is_constant_term(t) && !e->constant_leaf_rules) return 0;
   return e->leaf_states[atom_of_term(e, t)];
 }
 
@@ -49,13 +51,26 @@ void bind(xf_binding* slots, std::uint32_t slot, term_node* t, term_node** locat
 struct matcher {
   const _xf_engine_folder* e;
   xf_binding* slots;
+  atom_cache* cache;
+
+  std::uint32_t atom(const _constant* c) const {
+    if (cache == nullptr) return atom_of_constant(e, c);
+    for (unsigned i = 0; i < cache->count; ++i) {
+      if (cache->constants[i] == c) return cache->atoms[i];
+    }
+    const std::uint32_t a = atom_of_constant(e, c);
+    const unsigned at = cache->count < atom_cache::kSize ? cache->count++ : cache->next++ % atom_cache::kSize;
+    cache->constants[at] = c;
+    cache->atoms[at] = a;
+    return a;
+  }
 
   bool term(const xf_template_node* p, term_node* t, term_node** location) const {
     if (t == nullptr) return false;
     switch (p->kind) {
       case xf_match_any: break;
       case xf_match_class:
-        if (!mps_is_constant_term(t) || !in_class(e->pattern_ids, p->id, atom_of_constant(e, t->constant))) {
+        if (!mps_is_constant_term(t) || !in_class(e->pattern_ids, p->id, atom(t->constant))) {
           return false;
         }
         break;
@@ -112,8 +127,8 @@ struct matcher {
 }  // namespace
 
 bool match(const _xf_engine_folder* e, const xf_template_node* pattern, term_node* t, term_node** location,
-           xf_binding* slots) {
-  return matcher{e, slots}.term(pattern, t, location);
+           xf_binding* slots, atom_cache* cache) {
+  return matcher{e, slots, cache}.term(pattern, t, location);
 }
 
 }  // namespace xf_detail

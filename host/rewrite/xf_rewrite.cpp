@@ -319,11 +319,14 @@ bool rewrite_once(_xf_engine_folder* e, term_node** slot, bool* kept) {
   const std::uint32_t state = state_of_term(e, t);
   if (state == 0) return false;
   _ir_context* ir = e->term_types->ir;
+  // One frame serves every candidate: a rule that matches binds every slot
+  // its right side uses.
+  binding_frame frame(e->parser, e->state_slots[state]);
+  atom_cache labels;
   for (const xf_arc* arc = e->arc_lists[state]; arc->final_id != 0; ++arc) {
     const xf_rule_record* rule = e->final_rules[arc->final_id];
     if (rule->classes != 0 && (rule->classes & e->active_mask) == 0) continue;
-    binding_frame frame(e->parser, static_cast<std::uint32_t>(rule->number));
-    if (!match(e, rule->lhs, t, slot, frame.slots())) continue;
+    if (!match(e, rule->lhs, t, slot, frame.slots(), &labels)) continue;
     if (rule->rhs->kind == xf_build_keep) {
       ++e->applications[arc->final_id];
       *kept = true;

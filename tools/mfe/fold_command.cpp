@@ -1,6 +1,7 @@
 // mfe fold [--utf16] [--goal file|statement|expression] [--path DIR]... [--tvo] FILE
-// Translates one file as mfe ir does, folds its IR with the M folder (all
-// array constants) and prints
+// Translates one file as mfe ir does, folds its IR with the M folder (the
+// classes of all array constants, conditionals and integer for loops, for
+// the old engine) and prints
 //   before:         the IR as translated
 //   after:          the IR folded
 //   tvo:            with --tvo, the folded IR rewritten for the newer engine
@@ -25,6 +26,16 @@ namespace mfe_tool {
 
 namespace {
 
+// The classes the fold runs with.
+std::vector<unsigned> fold_classes() {
+  std::vector<unsigned> selection(mps_folder_get_num_classes(), 0);
+  for (const char* name :
+       {"fold_mxarrays", "optimize_conditionals", "optimize_integer_for_loops", "on_for_orvant_off_for_tvo"}) {
+    selection[static_cast<unsigned>(mps_folder_get_class_index(name))] = 1;
+  }
+  return selection;
+}
+
 template <class T>
 int fold_translation(translated<T>& t, bool tvo) {
   _M_to_IR_T<T>* context = t.context;
@@ -39,7 +50,8 @@ int fold_translation(translated<T>& t, bool tvo) {
     // A failing fold deletes the term it was given.
     term_node* input = t.term;
     t.term = nullptr;
-    t.term = mps_xf_fold_mf_term(&folder, input, source, nullptr, true);
+    std::vector<unsigned> classes = fold_classes();
+    t.term = mps_xf_fold_mf_term(&folder, input, source, nullptr, classes.data());
     std::printf("after:\n%s\n", mps_unparse_term_text(type_io, t.term).c_str());
     if (tvo) {
       input = t.term;

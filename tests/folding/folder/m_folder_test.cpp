@@ -137,7 +137,7 @@ TEST_F(FoldTest, ReportsTheRulesApplied) {
   mps_xf_transformation_report(&w.folder, true);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("       2  fold-bool-or-int-to-mxarray\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("       1  fold-b_plus-double\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("       1  percolate-binary-double-to-mxarray\n"), std::string::npos) << out;
   EXPECT_GT(mps_folder_count_unused_arcs(&w.folder), 0);
   mps_xf_clear_term_type_annotations(&w.folder);
   EXPECT_EQ(w.folder.state->engine->pattern_ids.labels, 0u);
