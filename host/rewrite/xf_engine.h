@@ -10,7 +10,7 @@
 // rule of an active class that matches and does not decline replaces the
 // term; its right side is built from the parts the left side bound, each
 // new term brought to normal form as it is made, and the result is tried
-// again. Parts that were bound are already normal, so nothing is scanned
+// again. Subterms that were bound are already normal, so nothing is scanned
 // twice. A runaway rule set ends with `xf_runaway_error`.
 //
 // An engine state is plain data that its owner zeroes, installs part by
