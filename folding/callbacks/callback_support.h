@@ -8,6 +8,7 @@
 
 #include <ir/ir_term.h>
 #include <rewrite/xf_engine.h>
+#include <rewrite/xf_owner.h>
 #include <utility/ut_memory.h>
 #include <utility/ut_nomem.h>
 
@@ -32,71 +33,13 @@ inline term_node* labelled(void* context, term_node* t) {
   return labelled(context_of(context)->engine, ir_of(context), t);
 }
 
-// Deletes a term (recursively) unless released.
-class term_guard {
- public:
-  term_guard(_ir_context* ir, term_node* t) : ir_(ir), t_(t) {}
-  term_guard(const term_guard&) = delete;
-  term_guard& operator=(const term_guard&) = delete;
-  ~term_guard() { mps_delete_term_recursively(ir_, t_); }
-  term_node* get() const { return t_; }
-  void reset(term_node* t) { t_ = t; }
-  term_node* release() {
-    term_node* t = t_;
-    t_ = nullptr;
-    return t;
-  }
+inline void free_text(_memory_context* memory, _constant_string_annotation* a) { ut_mem_free(memory, a); }
 
- private:
-  _ir_context* ir_;
-  term_node* t_;
-};
-
-// Frees a text unless released.
-class text_guard {
- public:
-  text_guard(_memory_context* memory, _constant_string_annotation* a) : memory_(memory), a_(a) {}
-  text_guard(const text_guard&) = delete;
-  text_guard& operator=(const text_guard&) = delete;
-  ~text_guard() { ut_mem_free(memory_, a_); }
-  _constant_string_annotation* get() const { return a_; }
-  void reset(_constant_string_annotation* a) {
-    ut_mem_free(memory_, a_);
-    a_ = a;
-  }
-  _constant_string_annotation* release() {
-    auto* a = a_;
-    a_ = nullptr;
-    return a;
-  }
-
- private:
-  _memory_context* memory_;
-  _constant_string_annotation* a_;
-};
-
-// Releases one constant reference unless released.
-class constant_guard {
- public:
-  constant_guard(_type_context* types, _constant* c) : types_(types), c_(c) {}
-  constant_guard(const constant_guard&) = delete;
-  constant_guard& operator=(const constant_guard&) = delete;
-  ~constant_guard() { mps_delete_constant(types_, c_); }
-  _constant* get() const { return c_; }
-  void reset(_constant* c) {
-    mps_delete_constant(types_, c_);
-    c_ = c;
-  }
-  _constant* release() {
-    _constant* c = c_;
-    c_ = nullptr;
-    return c;
-  }
-
- private:
-  _type_context* types_;
-  _constant* c_;
-};
+// Deletes a term (recursively), frees a text, releases one constant
+// reference: unless released.
+using term_guard = xf_owner<_ir_context, term_node, mps_delete_term_recursively>;
+using text_guard = xf_owner<_memory_context, _constant_string_annotation, free_text>;
+using constant_guard = xf_owner<_type_context, _constant, mps_delete_constant>;
 
 // The value of a constant term as a double: a double, an int or a boolean
 // as its number, a scalar array its value (mxGetScalar); 0 for any other

@@ -35,6 +35,12 @@ _term_list* list_of(_ir_context* ir, std::initializer_list<term_node*> items) {
   return list;
 }
 
+// The size of the range of three constant arguments (start, step, limit).
+int colon_size_of(double* count, _fold_constant_function* c, _term_list* arguments) {
+  return mps_compute_colon_size(count, c->common, argument(arguments, 0)->constant, argument(arguments, 1)->constant,
+                                argument(arguments, 2)->constant);
+}
+
 }  // namespace
 
 int mps_compute_colon_size(double* count, _common_context*, _constant* start, _constant* step, _constant* limit) {
@@ -47,8 +53,7 @@ term_node* mps_do_fold_t_double_vector_colon(void* context, _term_list* argument
   const term_node* start = argument(arguments, 0);
   const unsigned long position = mps_position(start);
   double count;
-  const int k = mps_compute_colon_size(&count, c->common, start->constant, argument(arguments, 1)->constant,
-                                       argument(arguments, 2)->constant);
+  const int k = colon_size_of(&count, c, arguments);
   if (k == 0 && !std::isnan(count)) {
     _constant* empty = mps_make_double_vector_constant(c->common, 0, nullptr);
     constant_guard hold(c->common->types, empty);
@@ -70,8 +75,7 @@ _term_list* mps_finish_reduce_ternary_colon_double_to_mxarray(void* context, _te
   const term_node* start = argument(arguments, 0);
   const unsigned long position = mps_position(start);
   double count;
-  const int k = mps_compute_colon_size(&count, c->common, start->constant, argument(arguments, 1)->constant,
-                                       argument(arguments, 2)->constant);
+  const int k = colon_size_of(&count, c, arguments);
   term_guard n(c->common->ir, labelled(context, mps_make_int_term(c->common, position, k)));
   term_node* range = mps_make_application_term(context, position, arguments, 3, "T-double-vector-colon");
   return list_of(c->common->ir, {n.release(), range});

@@ -64,6 +64,14 @@ void delete_arguments(_ir_context* ir, _term_list* arguments, std::uint32_t firs
   }
 }
 
+// Deletes the arguments after the first when it goes (the abstraction
+// makers take the first, a body or a shell, and read the formals).
+struct later_arguments {
+  _ir_context* ir;
+  _term_list* arguments;
+  ~later_arguments() { delete_arguments(ir, arguments, 1); }
+};
+
 }  // namespace
 
 term_node* mps_make_M_procedure(void* context, _term_list* arguments) {
@@ -141,11 +149,7 @@ term_node* mps_make_abstraction(void* context, _term_list* arguments) {
   _ir_context* ir = ir_of(context);
   term_guard body(ir, argument(arguments, 0));
   arguments->terms[0] = nullptr;
-  struct rest_guard {
-    _ir_context* ir;
-    _term_list* arguments;
-    ~rest_guard() { delete_arguments(ir, arguments, 1); }
-  } rest{ir, arguments};
+  later_arguments rest{ir, arguments};
   variable_array formals(ir, arguments->count - 1);
   for (std::uint32_t i = 1; i < arguments->count; ++i) formals.add(argument(arguments, i)->variable);
   term_node* a = mps_new_abstraction(ir, 0, formals.size(), formals.data(), body.get());
@@ -158,11 +162,7 @@ term_node* mps_augment_abstraction_formals(void* context, _term_list* arguments)
   _ir_context* ir = ir_of(context);
   term_guard shell(ir, argument(arguments, 0));
   arguments->terms[0] = nullptr;
-  struct rest_guard {
-    _ir_context* ir;
-    _term_list* arguments;
-    ~rest_guard() { delete_arguments(ir, arguments, 1); }
-  } rest{ir, arguments};
+  later_arguments rest{ir, arguments};
   term_node* old = shell.get();
   variable_array formals(ir, old->count + arguments->count - 1);
   for (std::uint32_t i = 0; i < old->count; ++i) formals.add(old->variables[i]);

@@ -8,6 +8,7 @@
 #include <ir/ir_unparse.h>
 #include <ir/ir_variables.h>
 #include <rewrite/xf_internal.h>
+#include <rewrite/xf_owner.h>
 
 namespace xf_detail {
 
@@ -59,23 +60,8 @@ class built_terms {
   small_vector<built, 16> items_;
 };
 
-// Deletes a term unless dismissed.
-class term_guard {
- public:
-  term_guard(_ir_context* ir, term_node* t) : ir_(ir), t_(t) {}
-  term_guard(const term_guard&) = delete;
-  term_guard& operator=(const term_guard&) = delete;
-  ~term_guard() { mps_delete_term_recursively(ir_, t_); }
-  term_node* release() {
-    term_node* t = t_;
-    t_ = nullptr;
-    return t;
-  }
-
- private:
-  _ir_context* ir_;
-  term_node* t_;
-};
+// Deletes a term unless released.
+using term_guard = xf_owner<_ir_context, term_node, mps_delete_term_recursively>;
 
 // Raises the engine's nesting for one rewrite.
 class depth_guard {
