@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes a deterministic corpus of realistic M code for the lexer benchmark.
 
-usage: make_corpus.py OUTPUT [MEGABYTES]
+usage: make_corpus.py [--one-file] OUTPUT [MEGABYTES]
 
 The same arguments always give the same bytes: functions with control flow,
 matrices and cell arrays, strings, comments and block comments, command
 syntax, continuations and class definitions.
+
+With --one-file the text is one function file that parses whole: functions
+only, each closed by `end`, and about one name in eight is new, so that a
+large file holds as many distinct names as a large code base does.
 """
 import random
 import sys
@@ -16,7 +20,15 @@ FUNCS = ["zeros", "ones", "size", "numel", "sum", "max", "min", "abs", "sqrt", "
          "strcat", "sprintf", "isempty", "cellfun", "repmat", "reshape", "find", "any"]
 
 
+# Set by --one-file: the number of the next new name, or None.
+fresh_names = None
+
+
 def ident(r):
+    global fresh_names
+    if fresh_names is not None and r.random() < 0.125:
+        fresh_names += 1
+        return "%s_%d" % (r.choice(WORDS), fresh_names)
     w = r.choice(WORDS)
     return w if r.random() < 0.6 else w + str(r.randrange(10)) if r.random() < 0.5 else w + "_" + r.choice(WORDS)
 
@@ -88,17 +100,23 @@ def class_file(r):
 
 
 def main():
-    if len(sys.argv) < 2:
+    global fresh_names
+    args = sys.argv[1:]
+    one_file = bool(args) and args[0] == "--one-file"
+    if one_file:
+        args = args[1:]
+        fresh_names = 0
+    if not args:
         sys.stderr.write(__doc__)
         return 2
-    megabytes = float(sys.argv[2]) if len(sys.argv) > 2 else 8
+    megabytes = float(args[1]) if len(args) > 1 else 8
     r = random.Random(20261231)
     parts, size = [], 0
     while size < megabytes * 1024 * 1024:
-        chunk = class_file(r) if r.random() < 0.15 else function_file(r)
+        chunk = function_file(r) if one_file or r.random() >= 0.15 else class_file(r)
         parts.append(chunk)
         size += len(chunk)
-    with open(sys.argv[1], "w", newline="\n") as f:
+    with open(args[0], "w", newline="\n") as f:
         f.write("".join(parts))
     return 0
 

@@ -1,6 +1,6 @@
 % Abstract handle class: abstract method signatures, static and protected
 % methods, events with attributes, and constant properties.
-classdef (Abstract) SensorBase < handle & matlab.mixin.Copyable
+classdef (Abstract) SensorBase < handle & pkg.mixin.Copyable
     properties (SetAccess = protected, GetAccess = public)
         Name = 'unnamed';
         Samples = zeros(0, 1);   % column of readings
@@ -57,7 +57,7 @@ classdef (Abstract) SensorBase < handle & matlab.mixin.Copyable
 
     methods (Access = protected)
         function cp = copyElement(obj)
-            cp = copyElement@matlab.mixin.Copyable(obj);
+            cp = copyElement@pkg.mixin.Copyable(obj);
             cp.Samples = [];
         end
     end

@@ -1,5 +1,5 @@
 % Abstract handle class: abstract methods declared by signature, a protected property and a static method.
-classdef Shape < handle & matlab.mixin.Copyable
+classdef Shape < handle & pkg.mixin.Copyable
     properties (SetAccess = protected)
         Name = 'shape';
     end

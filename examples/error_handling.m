@@ -17,7 +17,7 @@ catch err
     switch err.identifier
         case 'demo:io:open'
             warning('demo:missing', '%s', err.message);
-        case {'demo:parse', 'MATLAB:badsubscript'}
+        case {'demo:parse', 'demo:badSubscript'}
             fprintf(2, 'Parse problem: %s\n', err.message);
         otherwise
             if fid >= 0

@@ -4,7 +4,7 @@ close all
 clear all
 format long g
 warning off all
-warning('off', 'MATLAB:divideByZero');
+warning('off', 'demo:divideByZero');
 
 t = linspace(0, 2*pi, 200);
 y1 = sin(t);

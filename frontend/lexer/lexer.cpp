@@ -323,7 +323,8 @@ template <class T>
 void LEXER_T<T>::warn_long_name(M_token_T<T>* token) {
   std::string location = lex_file_line_column_specifier_fcn<T>(
       memory_context, &message_context, utPrintfIsHot() != 0, file_name,
-      positions_are_lines ? nullptr : reinterpret_cast<const T*>(tokenizer->text), position);
+      positions_are_lines ? nullptr : reinterpret_cast<const T*>(tokenizer->text), tokenizer->text_length(),
+      position);
   std::string whole, cut;
   if constexpr (std::is_same_v<T, char>) {
     whole.assign(token->text, token->length);

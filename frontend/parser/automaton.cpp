@@ -59,6 +59,30 @@ int decide_traced(int state, int symbol) {
   return -fallback;
 }
 
+bool can_shift(const std::uint16_t* top, int symbol) {
+  using namespace m_tables;
+  const std::uint16_t* given = top;  // top of the part of the given stack still on the working stack
+  int held = -1;                     // the goto state above it, when a reduction pushed one
+  for (;;) {
+    const int state = held >= 0 ? held : *given;
+    const int i = base[state] + symbol;
+    if (i >= 0 && i < kPackedSize) {
+      const int entry = packed[i];
+      if (entry > 0 && check[entry] == symbol) return true;
+      if (entry < 0 && exceptions[-entry - 1] == state) return true;
+    }
+    const int rule = default_action[state];
+    if (rule == 0 || rule_length[rule] == 0) return false;
+    int popped = rule_length[rule];
+    if (held >= 0) {
+      held = -1;
+      --popped;
+    }
+    given -= popped;
+    held = go_to(*given, rule_lhs[rule]);
+  }
+}
+
 void trace_main_loop(int lookahead_symbol, const std::uint16_t* states, int top) {
   utPrintf("Main loop: lookahead %s, states", lookahead_symbol < 0 ? "<void>" : symbol_name(lookahead_symbol));
   for (int i = 0; i <= top; ++i) utPrintf(" %d", states[i]);

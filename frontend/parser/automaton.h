@@ -104,6 +104,16 @@ constexpr int decide(int state, int symbol) {
 // decide() with the trace lines of one lookup.
 int decide_traced(int state, int symbol);
 
+// Whether the automaton would shift terminal `symbol` next from the state
+// stack whose top entry `top` points to, following only the default
+// reductions of the packed tables: true at an explicit entry for `symbol`
+// (a shift, or the reduction of the one exception pair), false where the
+// state has no default reduction or only an empty one. The stack is read,
+// never written: the goto state of a simulated reduction is held apart
+// (every reduction followed pops at least one state, so one is enough).
+// The stack must be one the automaton built, from state 0 at its bottom.
+bool can_shift(const std::uint16_t* top, int symbol);
+
 inline constexpr int kTerminalCount = m_tables::kFirstNonTerminal;
 inline constexpr int kNonTerminalCount = m_tables::kSymbolCount - m_tables::kFirstNonTerminal;
 

@@ -2,8 +2,8 @@
 
 // The class definition state of a parser: what the class-syntax actions and
 // class definition processing keep while a class definition file is read,
-// beside the parser's class name and class-context flag. The parser holds
-// one as its public field `class_state`.
+// beside the parser's class name, class id and class-context flag. The
+// parser holds one as its public field `class_state`.
 
 #include <cstdint>
 
@@ -18,15 +18,26 @@ struct ClassDefState_T {
   // comes from the parser's node allocator.
   _M_parse_tree_T<T>* supers = nullptr;
   std::int32_t nsupers = 0;
-  // The name of the method whose definition is being read: set by the
-  // function-definition actions inside a class definition (the method's own
-  // name, not that of a function nested in it), cleared when the methods
-  // list takes the method; null otherwise.
+  // While the file is read: the name of the method whose definition is being
+  // read, set by the function-definition actions inside a class definition
+  // (the method's own name, not that of a function nested in it) and cleared
+  // when the methods list takes the method. While the class is processed:
+  // the method being declared. Null otherwise.
   const T* method_name = nullptr;
-  // The constructor's first output name, once processing has found it.
+  // The numbers of outputs and inputs of the method being declared.
+  std::int32_t method_nout = 0;
+  std::int32_t method_nin = 0;
+  // The constructor's function definition (a ClosedFcnDef of seven
+  // children), where it starts and its first output name, once processing
+  // has found it; null, 0 and null before.
+  _M_parse_tree_T<T>* ctor_node = nullptr;
+  std::uint64_t ctor_position = 0;
   const T* ctor_output = nullptr;
   // The raw class head (3 or 5 children) and the nested ClassSections of the
   // last class definition handed to make_class, as the grammar built them.
+  // Processing rewrites parts of them in place (typed arguments become plain
+  // names, method definitions move into the class's result), so they show
+  // the grammar's shapes only for what processing leaves alone.
   _M_parse_tree_T<T> raw_head{};
   _M_parse_tree_T<T> raw_sections{};
 

@@ -80,8 +80,10 @@ std::string MPARSER_T<T>::location_of_error() {
   if (!this->lexer.positions_are_lines && !this->lexer.pcode_input && this->lexer.tokenizer) {
     text = reinterpret_cast<const T*>(this->lexer.tokenizer->text);
   }
+  // Counted over the whole text: a NUL in a comment or a string is a
+  // character of it.
   return lex_file_line_column_specifier_fcn<T>(this->lexer.memory_context, &this->lexer.message_context, hot,
-                                               this->lexer.file_name, text,
+                                               this->lexer.file_name, text, buffer_length,
                                                static_cast<unsigned long>(this->error_pos));
 }
 

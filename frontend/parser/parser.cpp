@@ -179,6 +179,11 @@ const char* MPARSER_T<T>::non_terminal_name(int kind) {
 }
 
 template <class T>
+bool MPARSER_T<T>::yy_can_shift(const std::uint16_t* top, int symbol) {
+  return m_automaton::can_shift(top, symbol);
+}
+
+template <class T>
 void* MPARSER_T<T>::usalloc(std::size_t n) {
   return ut_mem_alloc(this->lexer.memory_context, 2 * n);
 }

@@ -160,12 +160,63 @@ class MFE_API MPARSER_T : public PARSER_T<T>, public ParserErrorState_T<T>, publ
   // The class definition state beside the class name and class context.
   ClassDefState_T<T> class_state;
 
-  // The class definition processing that the class-syntax actions call,
-  // defined in classdef/ (classdef/make_class.h, classdef/superclass_call.h
-  // say what each does).
-  void make_class(Tree* result, const Tree& head, const Tree& sections);
+  // Class definition processing, defined in classdef/ (the file named with
+  // each group says what each member does). It registers a class file's
+  // class with the class object system and rewrites the class into a file
+  // of functions. Checks record the pending error; class object system
+  // failures are raised at once as m_bad_kobs (kobs_err).
+  //
+  // The class-syntax actions call stash_supers (the superclass list of a
+  // class head, or null), make_class (at the end of the class definition:
+  // the class's Stmts of functions) and, for name@Super outside a class,
+  // call_parent.
+  // classdef/class_driver.cpp:
+  Tree make_class(Tree head, Tree sections);
   void stash_supers(const Tree* supers);
+  void validate_class_file();
+  // classdef/class_sections.cpp:
+  void handle_isa(Tree* supers);
+  void class_sections(Tree* sections, Tree* result);
+  void class_properties(Tree* attributes, Tree* list);
+  void class_enumeration(Tree* attributes, Tree* list);
+  void class_events(Tree* attributes, Tree* list);
+  kobs::COSNameID get_prop_id(Tree* name, const Tree* types, const Tree* value);
+  kobs::COSNameID get_enum_id(Tree* name, const Tree* arguments);
+  kobs::COSNameID get_event_id(Tree* name, const Tree* qualifiers);
+  // classdef/attribute_pairs.cpp:
+  void class_av_pairs(Tree* list);
+  void property_av_pairs(kobs::COSNameID property, Tree* list);
+  void method_av_pairs(kobs::COSNameID method, Tree* list);
+  void event_av_pairs(kobs::COSNameID event, Tree* list);
+  void enum_av_pairs(kobs::COSNameID member, Tree* list);
+  // classdef/method_declarations.cpp:
+  void class_methods(Tree* attributes, Tree* list, Tree* result);
+  const T* munge_method_name(Tree* name);
+  // classdef/superclass_calls.cpp:
+  void external_method(Tree* attributes, Tree* prototype);
+  void handle_at_constructions(Tree* node);
   Tree call_parent(Tree* name, Tree* superclass, const Tree* arguments);
+  // classdef/constructor_synthesis.cpp:
+  void clean_up_class_tree(Tree* result);
+  void clean_up_constructor();
+  Tree make_null_constructor(const T* qualified_name);
+  Tree make_dummy(const T* class_name_text);
+  bool plug_constructor_exits(Tree* node);
+  Tree make_exit_call();
+  Tree instance(std::uint64_t position, const T* object);
+  Tree gen_super_ctor(Tree superclass, const T* object);
+  // classdef/superclass_constructors.cpp:
+  Tree* is_super_ctor(Tree* statement);
+  Tree* check_super_ctor(Tree* node);
+  bool uses_object(const Tree* node);
+  void fix_super_ctor(Tree* statement);
+  void fix_last_super_ctor(Tree* statement);
+  bool is_call_to_instance_or_done(Tree* statement);
+
+  // Whether the automaton would shift grammar symbol `symbol` (a token code
+  // plus 3) next from the state stack whose top entry is `top`, following
+  // only default reductions; the stack is not changed (m_automaton::can_shift).
+  static bool yy_can_shift(const std::uint16_t* top, int symbol);
 
   // Whether the grammar action of `rule` yields its first right-hand-side
   // value unchanged and does nothing else, so that the automaton need not

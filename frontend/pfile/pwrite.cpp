@@ -13,11 +13,13 @@
 #include <tokenizer/mtok.h>
 #include <utility/ut_memory.h>
 #include <utility/ut_perf.h>
+#include <utility/ut_print.h>
 
 #include "diagnostics/msgid_exception.h"
 #include "frontend/pfile/pfile_encoder.h"
 #include "frontend/pfile/pfile_file_write.h"
 #include "frontend/pfile/pfile_raise.h"
+#include "frontend/text/location_text.h"
 
 namespace lt = ORVANT::legacy_two_part;
 
@@ -56,45 +58,50 @@ void read_source(const char* name, SourceText& out) {
 }
 
 // A compiled-runtime file begins with 'V', two bytes of any value, "QZX".
-bool is_compiled_runtime_file(const SourceText& s) {
-  return s.size >= 6 && s.bytes[0] == 'V' && std::memcmp(s.bytes + 3, "QZX", 3) == 0;
+bool is_compiled_runtime_file(const unsigned char* text, std::size_t size) {
+  return size >= 6 && text[0] == 'V' && std::memcmp(text + 3, "QZX", 3) == 0;
 }
-
-// The host tokenizer, set up as the lexer sets up its own.
-class MtokScanner : public PfileScanner {
- public:
-  MtokScanner() { MTOK_T<char>::initialize_state(&tok_.state); }
-  void initialize(const unsigned char* text, std::uint32_t length) override {
-    tok_.initialize(text, length, false);
-  }
-  std::uint32_t next_token() override { return tok_.next_token(); }
-
- private:
-  MTOK_T<char> tok_;
-};
 
 }  // namespace
 
 void mps_pwrite(char* source_name, char* target_name, bool flag) {
-  MtokScanner scanner;
+  MtokPfileScanner scanner;
   pwrite_with_scanner(source_name, target_name, flag, scanner);
 }
 
 void pwrite_with_scanner(const char* source_name, const char* target_name, bool flag,
                          PfileScanner& scanner) {
+  SourceText source;
+  read_source(source_name, source);
+  pwrite_text(source.bytes, source.size, source_name, target_name, flag, scanner);
+}
+
+void pwrite_text(const unsigned char* text, std::size_t size, const char* source_name, const char* target_name,
+                 bool flag, PfileScanner& scanner, std::size_t* refused_at) {
+  // The tokenizer takes the length as a 32-bit number.
+  if (size >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) pfile::raise_too_large();
+  if (is_compiled_runtime_file(text, size)) mxErrMsgId(lt::zyrFile());
   PfileEncoder encoder;
-  {
-    SourceText source;
-    read_source(source_name, source);
-    if (is_compiled_runtime_file(source)) mxErrMsgId(lt::zyrFile());
-    scanner.initialize(source.bytes, static_cast<std::uint32_t>(source.size));
-    std::size_t offset = 0;
+  scanner.initialize(text, static_cast<std::uint32_t>(size));
+  std::size_t offset = 0;
+  try {
     for (std::uint32_t packed; (packed = scanner.next_token()) != 0;) {
       // Never trust a length past the end of the text.
-      const std::size_t length = std::min<std::size_t>(packed >> 8, source.size - offset);
-      encoder.add(packed & 127, source.bytes + offset, length);
+      const std::size_t length = std::min<std::size_t>(packed >> 8, size - offset);
+      encoder.add(packed & 127, text + offset, length);
       offset += length;
     }
+  } catch (const fl::except::IMsgIDException&) {
+    if (refused_at != nullptr) *refused_at = offset;
+    throw;
+  }
+  // The rest of the text would be lost in the comment: the source is
+  // refused, as the parser refuses it.
+  if (scanner.ends_in_block_comment()) {
+    if (refused_at != nullptr) *refused_at = size;
+    const bool hot = (utPrintfIsHot() & 0xff) != 0;
+    mxErrMsgId(lt::m_unterminated_block_comment(lex_file_line_column_specifier_fcn<char>(
+        nullptr, nullptr, hot, source_name, reinterpret_cast<const char*>(text), size, size)));
   }
   const PfileImage image = encoder.finish(flag, static_cast<unsigned>(utPERFtic(false) & 0xFF));
   write_pfile_atomically(target_name, image.data(), image.size());

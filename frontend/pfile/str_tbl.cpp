@@ -27,15 +27,12 @@ std::int32_t grown(std::int32_t capacity, std::size_t needed) {
 
 }  // namespace
 
-StrTbl::StrTbl() { std::memset(buckets, 0xFF, sizeof buckets); }
-
-// Every byte takes part (FNV-1a folded to 8 bits): names that share their
-// first bytes and their length, such as x1 ... x9, still spread over the
-// buckets. The bucket never shows in a P-file.
-unsigned StrTbl::bucket_of(const unsigned char* text, int n) {
+// FNV-1a: every byte takes part, so names that share their first bytes and
+// their length, such as x1 ... x9, still spread over the index.
+std::uint32_t StrTbl::hash_of(const unsigned char* text, std::size_t n) {
   std::uint32_t h = 2166136261u;
-  for (int i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
-  return (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & 0xFF;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ text[i]) * 16777619u;
+  return h;
 }
 
 std::size_t StrTbl::length_of(std::int32_t e) const {
@@ -43,27 +40,43 @@ std::size_t StrTbl::length_of(std::int32_t e) const {
   return end - static_cast<std::size_t>(offsets[e]) - 1;
 }
 
+void StrTbl::grow_index() {
+  constexpr std::uint32_t kFirstSlots = 64;
+  const std::uint32_t fresh_count = slot_count == 0 ? kFirstSlots : 2 * slot_count;
+  if (fresh_count == 0 || fresh_count > std::numeric_limits<std::uint32_t>::max() / sizeof(std::int32_t)) {
+    pfile::raise_nomem();
+  }
+  auto* fresh = static_cast<std::int32_t*>(utMalloc(std::size_t{fresh_count} * sizeof(std::int32_t)));
+  if (fresh == nullptr) pfile::raise_nomem();
+  std::memset(fresh, 0xFF, std::size_t{fresh_count} * sizeof(std::int32_t));
+  const std::uint32_t mask = fresh_count - 1;
+  for (std::int32_t e = 0; e < count; ++e) {
+    std::uint32_t slot = hash_of(reinterpret_cast<const unsigned char*>(text + offsets[e]), length_of(e)) & mask;
+    while (fresh[slot] != -1) slot = (slot + 1) & mask;
+    fresh[slot] = e;
+  }
+  utFree(slots);
+  slots = fresh;
+  slot_count = fresh_count;
+}
+
 int StrTbl::enter(const unsigned char* s, int n) {
-  const unsigned h = bucket_of(s, n);
-  std::int32_t last = -1;
-  for (std::int32_t e = buckets[h]; e != -1; e = links[e]) {
-    // A string's length is the distance to the next one; put() cuts a text at
-    // its first NUL, so the stored length is that of the cut text.
-    const char* candidate = text + offsets[e];
-    if (length_of(e) == static_cast<std::size_t>(n) && std::memcmp(candidate, s, n) == 0 &&
-        std::memchr(s, 0, static_cast<std::size_t>(n)) == nullptr) {
+  // A text holding a NUL never matches: put() keeps only the part before it.
+  const bool has_nul = std::memchr(s, 0, static_cast<std::size_t>(n)) != nullptr;
+  if (std::uint64_t{2} * (static_cast<std::uint64_t>(count) + 1) > slot_count) grow_index();
+  const std::uint32_t mask = slot_count - 1;
+  std::uint32_t slot = hash_of(s, static_cast<std::size_t>(n)) & mask;
+  for (; slots[slot] != -1; slot = (slot + 1) & mask) {
+    const std::int32_t e = slots[slot];
+    if (!has_nul && length_of(e) == static_cast<std::size_t>(n) && std::memcmp(text + offsets[e], s, n) == 0) {
       return e;
     }
-    last = e;
   }
   put(s, n);
   const std::int32_t index = count;
-  links[index] = -1;
-  if (last == -1) {
-    buckets[h] = index;
-  } else {
-    links[last] = index;
-  }
+  // A text with a NUL is stored cut, under a hash that is not its own;
+  // leaving it out of the index keeps every slot's hash true.
+  if (!has_nul) slots[slot] = index;
   ++count;
   return index;
 }
@@ -83,9 +96,6 @@ void StrTbl::put(const unsigned char* s, int n) {
     void* o = utRealloc(offsets, bytes);
     if (o == nullptr) pfile::raise_nomem();
     offsets = static_cast<std::int32_t*>(o);
-    void* l = utRealloc(links, bytes);
-    if (l == nullptr) pfile::raise_nomem();
-    links = static_cast<std::int32_t*>(l);
     entry_capacity = capacity;
   }
   offsets[count] = static_cast<std::int32_t>(text_length);
@@ -101,13 +111,13 @@ void StrTbl::put(const unsigned char* s, int n) {
 void StrTbl::release() {
   utFree(text);
   utFree(offsets);
-  utFree(links);
+  utFree(slots);
   text = nullptr;
   offsets = nullptr;
-  links = nullptr;
+  slots = nullptr;
   text_capacity = 0;
   text_length = 0;
   entry_capacity = 0;
   count = 0;
-  std::memset(buckets, 0xFF, sizeof buckets);
+  slot_count = 0;
 }

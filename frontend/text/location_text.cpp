@@ -51,18 +51,9 @@ std::string markup_escape(const std::string& text) {
   return out;
 }
 
-}  // namespace
-
+// The location text of a line and column.
 template <class T>
-std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_context*, bool hot, const T* file_name,
-                                               const T* text, unsigned long position) {
-  if (file_name == nullptr) return std::string();
-  unsigned long line = position;
-  unsigned long column = 0;
-  if (text != nullptr) {
-    line = ut_buf_line(text, position);
-    column = ut_buf_column(text, position);
-  }
+std::string location_of(bool hot, const T* file_name, unsigned long line, unsigned long column) {
   const std::size_t length = m_parser::strlen(file_name);
   const T* shown = file_name;
   if (hot) {
@@ -83,8 +74,32 @@ std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_contex
   return catalogue_text(lt::lex_hot_file_line_column(link, l, c, markup_escape(plain)));
 }
 
+}  // namespace
+
+template <class T>
+std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_context*, bool hot, const T* file_name,
+                                               const T* text, unsigned long position) {
+  if (file_name == nullptr) return std::string();
+  if (text == nullptr) return location_of(hot, file_name, position, 0);
+  return location_of(hot, file_name, ut_buf_line(text, position), ut_buf_column(text, position));
+}
+
+template <class T>
+std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_context*, bool hot, const T* file_name,
+                                               const T* text, std::size_t length, unsigned long position) {
+  if (file_name == nullptr) return std::string();
+  if (text == nullptr) return location_of(hot, file_name, position, 0);
+  return location_of(hot, file_name, ut_buf_line(text, length, position), ut_buf_column(text, length, position));
+}
+
 template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
                                                               const char*, const char*, unsigned long);
 template std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*, bool,
                                                                   const char16_t*, const char16_t*,
+                                                                  unsigned long);
+template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
+                                                              const char*, const char*, std::size_t,
+                                                              unsigned long);
+template std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*, bool,
+                                                                  const char16_t*, const char16_t*, std::size_t,
                                                                   unsigned long);

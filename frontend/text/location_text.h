@@ -20,8 +20,23 @@ template <class T>
 std::string lex_file_line_column_specifier_fcn(_memory_context* memory, _message_context* messages, bool hot,
                                                const T* file_name, const T* text, unsigned long position);
 
+// The same for a text of `length` characters that may hold NUL characters:
+// lines and columns are counted over the whole length.
+template <class T>
+std::string lex_file_line_column_specifier_fcn(_memory_context* memory, _message_context* messages, bool hot,
+                                               const T* file_name, const T* text, std::size_t length,
+                                               unsigned long position);
+
 extern template MFE_API std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
                                                                      const char*, const char*, unsigned long);
 extern template MFE_API std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*,
                                                                          bool, const char16_t*, const char16_t*,
                                                                          unsigned long);
+extern template MFE_API std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*,
+                                                                             bool, const char*, const char*,
+                                                                             std::size_t, unsigned long);
+extern template MFE_API std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*,
+                                                                                 _message_context*, bool,
+                                                                                 const char16_t*,
+                                                                                 const char16_t*, std::size_t,
+                                                                                 unsigned long);

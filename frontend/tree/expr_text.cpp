@@ -2,7 +2,6 @@
 
 #include <boost/container/small_vector.hpp>
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "frontend/lexer/tokens.h"
@@ -14,24 +13,6 @@ namespace sl = string_literals;
 
 template <class T>
 using Node = _M_parse_tree_T<T>;
-
-// The quoting level of a piece of output: each single quote is written
-// 2^level times. Level 0 is plain text, 1 is doubled (inside one quoted
-// string), 2 inside a quoted string inside another, and so on. Nesting
-// deeper than kMaxQuoteLevel stops doubling, so that the output stays at
-// most 2^kMaxQuoteLevel times the size of the tree's text.
-using Level = unsigned;
-constexpr Level kMaxQuoteLevel = 10;
-constexpr std::size_t kMaxQuoteRun = std::size_t{1} << kMaxQuoteLevel;
-
-Level deeper(Level level) { return std::min(level + 1, kMaxQuoteLevel); }
-
-template <class T>
-constexpr std::array<T, kMaxQuoteRun> quote_run = [] {
-  std::array<T, kMaxQuoteRun> run{};
-  run.fill(T('\''));
-  return run;
-}();
 
 // Appends n units of text, in pieces that Stringer_T::add can take.
 template <class T>
@@ -46,39 +27,39 @@ void put_plain(Stringer_T<T>* out, const T* text, std::uint64_t n) {
   }
 }
 
-// Appends n units of text with every single quote written 2^level times;
+// Appends n units of text, every single quote written twice when `doubled`;
 // the runs between quotes go out in one piece.
 template <class T>
-void put(Stringer_T<T>* out, const T* text, std::uint64_t n, Level level) {
+void put(Stringer_T<T>* out, const T* text, std::uint64_t n, bool doubled) {
   if (text == nullptr) return;
-  if (level == 0) return put_plain(out, text, n);
+  if (!doubled) return put_plain(out, text, n);
+  static constexpr T kTwoQuotes[] = {T('\''), T('\'')};
   const T* const end = text + n;
-  const unsigned quotes = 1u << level;
   while (text < end) {
     const T* quote = std::find(text, end, T('\''));
     put_plain(out, text, static_cast<std::uint64_t>(quote - text));
     if (quote == end) break;
-    out->add(quote_run<T>.data(), quotes);
+    out->add(kTwoQuotes, 2);
     text = quote + 1;
   }
 }
 
 template <class T>
-void put(Stringer_T<T>* out, const T* text, Level level) {
-  put(out, text, std::char_traits<T>::length(text), level);
+void put(Stringer_T<T>* out, const T* text, bool doubled) {
+  put(out, text, std::char_traits<T>::length(text), doubled);
 }
 
 template <class T>
-void put_token(Stringer_T<T>* out, const Node<T>& leaf, Level level) {
+void put_token(Stringer_T<T>* out, const Node<T>& leaf, bool doubled) {
   const T* text = leaf.leaf.text;
   const std::uint64_t length = leaf.leaf.length;
   switch (leaf.leaf.code) {
     case M_STRING: {
       // A word of command syntax has no quotes of its own: it gets them here.
       const bool bare = text == nullptr || length == 0 || text[0] != T('\'');
-      if (bare) put(out, sl::SPACE_QUOTE<T>::value, level);
-      put(out, text, length, level);
-      if (bare) put(out, sl::QUOTE<T>::value, level);
+      if (bare) put(out, sl::SPACE_QUOTE<T>::value, doubled);
+      put(out, text, length, doubled);
+      if (bare) put(out, sl::QUOTE<T>::value, doubled);
       return;
     }
     case M_NUMBER:
@@ -90,18 +71,19 @@ void put_token(Stringer_T<T>* out, const Node<T>& leaf, Level level) {
       return;
     default:
       // The transposes are the only fixed texts with a quote in them.
-      if (leaf.leaf.code < kTokenTextCount) put(out, token_texts<T>[leaf.leaf.code], level);
+      if (leaf.leaf.code < kTokenTextCount) put(out, token_texts<T>[leaf.leaf.code], doubled);
       return;
   }
 }
 
-// One step of the rebuilding walk: a node to rebuild, or a text to append.
+// One step of the rebuilding walk: a node to rebuild (with its doubling),
+// or a fixed text to append as it stands.
 template <class T>
 struct Item {
   const Node<T>* node;  // null for a text
   const T* text;
   std::uint64_t length;
-  Level level;
+  bool doubled;
 };
 
 template <class T>
@@ -130,83 +112,83 @@ class Rebuilder {
  public:
   explicit Rebuilder(Stringer_T<T>* out) : out_(out) {}
 
-  void run(const Node<T>* root, Level level) {
+  void run(const Node<T>* root, bool doubled) {
     if (root == nullptr) return;
-    work_.push_back({root, nullptr, 0, level});
+    work_.push_back({root, nullptr, 0, doubled});
     while (!work_.empty()) {
       const Item<T> item = work_.back();
       work_.pop_back();
       if (item.node == nullptr) {
-        put(out_, item.text, item.length, item.level);
+        put_plain(out_, item.text, item.length);
       } else if (item.node->is_leaf()) {
-        put_token(out_, *item.node, item.level);
+        put_token(out_, *item.node, item.doubled);
       } else {
-        expand(*item.node, item.level);
+        expand(*item.node, item.doubled);
       }
     }
   }
 
  private:
   // Queues the pieces of an interior node. The work list is a stack, so the
-  // pieces are pushed last first.
-  void expand(const Node<T>& n, Level level) {
+  // pieces are pushed last first. The fixed texts between the children are
+  // never doubled.
+  void expand(const Node<T>& n, bool doubled) {
     const int count = n.node.children != nullptr ? n.node.count : 0;
     const Node<T>* children = n.node.children;
     switch (n.node.kind) {
       case ArrayBody:
-        return push_joined(children, count, sl::SEMI_COLON<T>::value, level);
+        return push_joined(children, count, sl::SEMI_COLON<T>::value, doubled);
       case Row:
       case ExprList:
-        return push_joined(children, count, sl::COMMA<T>::value, level);
+        return push_joined(children, count, sl::COMMA<T>::value, doubled);
       case NoFcnInputs:
-        return push_text(sl::OPEN_CLOSE_PAREN<T>::value, level);
+        return push_text(sl::OPEN_CLOSE_PAREN<T>::value);
       case FcnInputs:
-        push_text(sl::CLOSED_PAREN<T>::value, level);
+        push_text(sl::CLOSED_PAREN<T>::value);
         if (count >= 2) {
           const Node<T>& inputs = children[1];
           if (inputs.is_leaf()) {
-            push_node(inputs, level);
+            push_node(inputs, doubled);
           } else if (inputs.node.children != nullptr) {
-            push_joined(inputs.node.children, inputs.node.count, sl::COMMA<T>::value, level);
+            push_joined(inputs.node.children, inputs.node.count, sl::COMMA<T>::value, doubled);
           }
         }
-        return push_text(sl::OPEN_PAREN<T>::value, level);
+        return push_text(sl::OPEN_PAREN<T>::value);
       case IdList:
       case IdSeq:
         for (int i = count; i-- > 0;) {
-          push_node(children[i], level);
-          push_text(sl::SPACE<T>::value, level);
+          push_node(children[i], doubled);
+          push_text(sl::SPACE<T>::value);
         }
         return;
       case Subsref:
         if (const Node<T>* name = meta_class_name(n)) {
-          work_.push_back({nullptr, name->leaf.text, name->leaf.length, 0});
-          return push_text(sl::QUESTION_MARK<T>::value, level);
+          work_.push_back({nullptr, name->leaf.text, name->leaf.length, false});
+          return push_text(sl::QUESTION_MARK<T>::value);
         }
-        return push_all(children, count, level);
+        return push_all(children, count, doubled);
       case DualParameters:
         return;
       case AnonymousFunction:
-        // Its own text becomes a quoted argument: one quoting level deeper.
-        push_text(sl::QUOTE_SPACE_CLOSED_PAREN<T>::value, level);
-        push_all(children, std::min(count, 3), deeper(level));
-        return push_text(sl::AF_OPEN_PAREN_SPACE_QUOTE<T>::value, level);
+        // Its own text becomes a quoted argument, so its quotes are doubled
+        // (once, however deep the nesting).
+        push_text(sl::QUOTE_SPACE_CLOSED_PAREN<T>::value);
+        push_all(children, std::min(count, 3), true);
+        return push_text(sl::AF_OPEN_PAREN_SPACE_QUOTE<T>::value);
       default:
-        return push_all(children, count, level);
+        return push_all(children, count, doubled);
     }
   }
 
-  void push_node(const Node<T>& n, Level level) { work_.push_back({&n, nullptr, 0, level}); }
-  void push_text(const T* text, Level level) {
-    work_.push_back({nullptr, text, std::char_traits<T>::length(text), level});
+  void push_node(const Node<T>& n, bool doubled) { work_.push_back({&n, nullptr, 0, doubled}); }
+  void push_text(const T* text) { work_.push_back({nullptr, text, std::char_traits<T>::length(text), false}); }
+  void push_all(const Node<T>* children, int count, bool doubled) {
+    for (int i = count; i-- > 0;) push_node(children[i], doubled);
   }
-  void push_all(const Node<T>* children, int count, Level level) {
-    for (int i = count; i-- > 0;) push_node(children[i], level);
-  }
-  void push_joined(const Node<T>* children, int count, const T* separator, Level level) {
+  void push_joined(const Node<T>* children, int count, const T* separator, bool doubled) {
     for (int i = count; i-- > 0;) {
-      push_node(children[i], level);
-      if (i > 0) push_text(separator, level);
+      push_node(children[i], doubled);
+      if (i > 0) push_text(separator);
     }
   }
 
@@ -234,12 +216,12 @@ int put_component(Node<T>* leaf_out, const Node<T>& component, T* buffer, int ca
 
 template <class T>
 void save_token(Stringer_T<T>* out, const _M_parse_tree_T<T>* leaf, bool doubled) {
-  if (leaf != nullptr) put_token(out, *leaf, doubled ? 1 : 0);
+  if (leaf != nullptr) put_token(out, *leaf, doubled);
 }
 
 template <class T>
 void save_expr(Stringer_T<T>* out, const _M_parse_tree_T<T>* node, bool doubled) {
-  Rebuilder<T>(out).run(node, doubled ? 1 : 0);
+  Rebuilder<T>(out).run(node, doubled);
 }
 
 template <class T>

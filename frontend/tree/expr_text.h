@@ -9,9 +9,10 @@
 // that it stands inside the quoted argument.
 //
 // "doubled" asks for every single quote of the output to be written twice,
-// as text that will stand inside a quoted string. Quoting nests: inside an
-// anonymous function that is itself doubled, quotes are doubled again, so
-// that a nested anonymous function stays well quoted.
+// as text that will stand inside a quoted string. It is a yes/no flag: the
+// body of an anonymous function is rebuilt doubled whatever the flag was
+// outside it, and the fixed texts around it ("anonymousFunction( '" and
+// "' )") are never doubled, so a nested anonymous function doubles once.
 //
 // Every walk here keeps its own stack, so trees of any depth are safe.
 // Errors: only std::bad_alloc from the output text.

@@ -38,6 +38,7 @@ void PTALLOC_T<T>::free_directories_until(void** keep) {
 
 template <class T>
 void PTALLOC_T<T>::release() {
+  free_pairs = nullptr;
   free_directories_until(nullptr);
   chunk_index = -1;
   chunk = next = limit = nullptr;
@@ -86,6 +87,7 @@ typename PTALLOC_T<T>::Node* PTALLOC_T<T>::alloc_from_new_chunk(int n) {
 // and a reset walks only the chunks in use.
 template <class T>
 void PTALLOC_T<T>::reset() {
+  free_pairs = nullptr;
   void** oldest = directory;
   while (oldest != nullptr && oldest[0] != nullptr) oldest = static_cast<void**>(oldest[0]);
   if (oldest == nullptr || first_chunk == nullptr || oldest[1] != first_chunk) {

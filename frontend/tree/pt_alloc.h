@@ -41,6 +41,22 @@ class PTALLOC_T {
     return alloc_from_new_chunk(n);
   }
 
+  // Two consecutive nodes for a two-child node: a pair given back with
+  // recycle_pair when there is one, else as alloc(2).
+  Node* alloc_pair() {
+    if (free_pairs == nullptr) return alloc(2);
+    Node* pair = free_pairs;
+    free_pairs = next_free(pair);
+    return pair;
+  }
+  // Takes back two nodes that nothing refers to any more (the nest arrays
+  // of a list once it is rolled up), for the next alloc_pair. Until the
+  // next reset they stay in their chunk; only their first bytes change.
+  void recycle_pair(Node* pair) {
+    next_free(pair) = free_pairs;
+    free_pairs = pair;
+  }
+
   // Grows the newest allocation of the current chunk, which ends at `end`,
   // by n nodes in place (uninitialised). False, with nothing changed, when
   // `end` is not where the next node would come from or the chunk has no
@@ -80,6 +96,11 @@ class PTALLOC_T {
            static_cast<std::size_t>(reinterpret_cast<const char*>(limit) - reinterpret_cast<const char*>(next));
   }
   Node* alloc_from_new_chunk(int n);
+  // The link of a pair on the free list, kept in its first node.
+  static Node*& next_free(Node* pair) {
+    static_assert(sizeof(Node) >= sizeof(Node*));
+    return *reinterpret_cast<Node**>(static_cast<void*>(pair));
+  }
   // Opens a chunk in the next slot for a request of n nodes.
   Node* open_chunk(int n);
   void new_directory();
@@ -95,6 +116,7 @@ class PTALLOC_T {
   Node* next;       // the next node to hand out (chunk + nodes handed out)
   Node* limit;      // the end of the current chunk (its capacity is limit - chunk)
   void* first_chunk; // the 1000-node chunk the last reset made, while it is held
+  Node* free_pairs = nullptr;  // pairs given back since the last reset, newest first
 };
 
 extern template class PTALLOC_T<char>;

@@ -20,12 +20,12 @@ using WalkStack = boost::container::small_vector<P, 32>;
 }  // namespace
 
 template <class T>
-typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code) {
+typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code, std::uint64_t length) {
   Node result;
   result.tag = kPtLeaf;
   result.leaf.text = nullptr;
   result.leaf.position = 0;
-  result.leaf.length = 1;
+  result.leaf.length = length;
   result.leaf.code = code;
   return result;
 }
@@ -185,6 +185,27 @@ typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(const Node& node) {
     }
   }
   return interior(kind, static_cast<std::int32_t>(n), elements);
+}
+
+template <class T>
+typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up_statements(Node& list) {
+  const Node rolled = roll_up(list);
+  // The nest of rule `Stmts: Stmts Stmt`: each level is a pair [the list so
+  // far, statement]. Only such pairs are given back; a level of any other
+  // shape (a list that was already flat, a statement that is itself a list)
+  // ends the walk, and its array stays where it is.
+  Node level = list;
+  while (level.is_list_of(Stmts) && level.node.count == 2 && level.node.children != nullptr &&
+         level.node.children[0].is_list_of(Stmts) && !level.node.children[1].is_list_of(Stmts)) {
+    Node* pair = level.node.children;
+    level = pair[0];
+    node_allocator.recycle_pair(pair);
+  }
+  if (list.is_interior()) {
+    list.node.count = 0;
+    list.node.children = nullptr;
+  }
+  return rolled;
 }
 
 template <class T>

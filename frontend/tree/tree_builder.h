@@ -63,6 +63,13 @@ class PT_BUILDER_T {
   // Flattens a nested list of the node's own kind into one node whose
   // children are the elements in source order. A leaf is returned unchanged.
   Node roll_up(const Node& node);
+  // roll_up for a statement list that the caller owns alone and gives up:
+  // the two-node arrays of its nest go back to the allocator for later
+  // two-child nodes, and `list` itself is left without children, so that
+  // nothing can reach them through it. Only the grammar's own consumers of
+  // statement lists use it; a statement list takes one such pair per
+  // statement, as much as the statement's place in the rolled list.
+  Node roll_up_statements(Node& list);
   // The number of elements of `list` as a list of `kind`: a child that is not
   // an interior node of that kind counts 1, one that is contributes its own
   // elements. 0 for a null list or one without children.
@@ -110,9 +117,10 @@ class PT_BUILDER_T {
   // answers whether it is an ArrayBody, a Row or a CellArray.
   bool id2string(Node* node);
 
-  // A leaf with the token code, no text, position 0 and length 1, as the
-  // actions make for punctuation the source did not contain.
-  static Node made_up_leaf(std::uint16_t code);
+  // A leaf with the token code, no text and position 0, as the actions make
+  // for punctuation or a keyword the source did not contain; its length is
+  // the keyword's (1 for punctuation).
+  static Node made_up_leaf(std::uint16_t code, std::uint64_t length = 1);
 
   // The allocator every node of a parse comes from; the parser resets it
   // before each parse.
@@ -132,7 +140,7 @@ class PT_BUILDER_T {
   // allocator's array, in order.
   template <class... Parts>
   Node build(M_non_terminals kind, const Parts&... parts) {
-    Node* children = node_allocator.alloc(sizeof...(parts));
+    Node* children = sizeof...(parts) == 2 ? node_allocator.alloc_pair() : node_allocator.alloc(sizeof...(parts));
     std::size_t i = 0;
     ((children[i++] = parts), ...);
     return interior(kind, static_cast<std::int32_t>(sizeof...(parts)), children);

@@ -64,7 +64,7 @@ enum class mps_builtin : unsigned {
 
 // One more than the largest entry number of each context.
 inline constexpr unsigned mps_common_entry_count = 215;
-inline constexpr unsigned mps_builtin_entry_count = 906;
+inline constexpr unsigned mps_builtin_entry_count = 909;
 
 struct mps_type_state;
 struct mps_type_io_state;

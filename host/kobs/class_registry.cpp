@@ -64,11 +64,11 @@ void require_open_class(const std::string& name) {
   find_open(r, name);
 }
 
-void add_member(const std::string& class_name, MemberKind kind, std::string_view member) {
+void add_member(const std::string& class_name, MemberKind kind, std::string_view member, bool again_allowed) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   OpenClass& c = find_open(r, class_name);
-  if (!c.members[index_of(kind)].emplace(member).second) {
+  if (!c.members[index_of(kind)].emplace(member).second && !again_allowed) {
     raise_kobs_error("duplicateMember", {class_name, std::string(member_label(kind)), std::string(member)});
   }
 }

@@ -20,8 +20,10 @@ void open_class(const std::string& name);
 // Throws kobs:unknownClass when `name` is not open.
 void close_class(const std::string& name);
 void require_open_class(const std::string& name);
-// Adds a member; throws kobs:unknownClass or kobs:duplicateMember.
-void add_member(const std::string& class_name, MemberKind kind, std::string_view member);
+// Adds a member; throws kobs:unknownClass, or kobs:duplicateMember when the
+// class has the member already and `again_allowed` is false.
+void add_member(const std::string& class_name, MemberKind kind, std::string_view member,
+                bool again_allowed = false);
 // Throws kobs:unknownClass or kobs:unknownMember unless the member exists.
 void require_member(const std::string& class_name, MemberKind kind, std::string_view member);
 // Forgets every open class.

@@ -90,7 +90,13 @@ class RecordingInterface final : public ParserInterface {
     if (nin < 0) raise_kobs_error("badArgumentCount", {std::string(name), std::string("inputs")});
     require_names(nout, output_names);
     require_names(nin, input_names);
-    return add_member(class_id, MemberKind::method, name);
+    // A second constructor (a method named as the class) is the parser's to
+    // report: it raises an error of its own after declaring it.
+    const std::string& class_name = class_id.item()->text();
+    const std::size_t dot = class_name.rfind('.');
+    const bool constructor =
+        class_name.compare(dot == std::string::npos ? 0 : dot + 1, std::string::npos, name) == 0;
+    return add_member(class_id, MemberKind::method, name, constructor);
   }
 
   COSNameID addEvent(const COSNameID& class_id, const char* name, const char* qualifier_text) override {
@@ -145,10 +151,11 @@ class RecordingInterface final : public ParserInterface {
   }
 
  private:
-  static COSNameID add_member(const COSNameID& class_id, MemberKind kind, const char* name) {
+  static COSNameID add_member(const COSNameID& class_id, MemberKind kind, const char* name,
+                              bool again_allowed = false) {
     const std::string class_name = open_class_of(class_id);
     require_name(name, detail::member_label(kind));
-    detail::add_member(class_name, kind, name);
+    detail::add_member(class_name, kind, name, again_allowed);
     return COSDictionary::getNameID(name);
   }
 

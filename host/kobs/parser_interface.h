@@ -11,7 +11,8 @@
 // failure of any call, and the calls are judged as follows:
 // - a class id must be that of a class begun and not yet ended;
 // - a class may not have two properties, two methods, two events or two
-//   enumeration members of one name;
+//   enumeration members of one name, except that a second constructor (a
+//   method named as the class) is left to the parser, which reports it;
 // - attribute names must be among the known ones of their owner
 //   (kobs/attribute_names.h), and a member attribute must name a member of
 //   its kind that the class has;

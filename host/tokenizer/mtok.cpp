@@ -777,10 +777,19 @@ template <class T>
 unsigned MTOK_T<T>::command_word(const uchar_t* p) {
   const uchar_t* end = end_;
   const uchar_t* q = p;
+  // Brackets the word has opened and not yet closed: inside them blanks,
+  // commas and semicolons belong to the word (`w(2,1)` is one word); a line
+  // end or a comment still ends it.
+  std::size_t open = 0;
   while (q < end) {
     uchar_t c = *q;
-    if (ch::is_blank(c) || c == '\n' || c == '\r' || c == ';' || c == ',' || c == '%') break;
-    if (c == '\'') {
+    if (c == '\n' || c == '\r' || c == '%') break;
+    if (open == 0 && (ch::is_blank(c) || c == ';' || c == ',')) break;
+    if (c == '(' || c == '[' || c == '{') {
+      ++open;
+    } else if ((c == ')' || c == ']' || c == '}') && open > 0) {
+      --open;
+    } else if (c == '\'') {
       // A quoted part may hold white space and separators; a doubled quote is one
       // quote. A double quote is plain text: M has no double-quoted strings.
       ++q;

@@ -18,16 +18,19 @@ struct LineColumn {
   unsigned long column;
 };
 
-// One pass over the text up to `position` (or its terminator, whichever
-// comes first), counting line ends.
+// One pass over the text up to `position`, counting line ends; the text
+// ends at its terminator, or after `length` characters when a length is
+// given (NUL characters are then characters like any other).
 template <class T>
-LineColumn locate(const T* text, std::size_t position) {
+LineColumn locate(const T* text, std::size_t position, const std::size_t* length) {
   LineColumn lc{1, 1};
   if (text == nullptr) return lc;
+  if (length != nullptr && position > *length) position = *length;
+  const auto at_end = [&](std::size_t i) { return length != nullptr ? i >= *length : text[i] == 0; };
   std::size_t line_start = 0;
   std::size_t i = 0;
-  for (; i < position && text[i] != 0; ++i) {
-    if (text[i] == T('\n') || (text[i] == T('\r') && text[i + 1] != T('\n'))) {
+  for (; i < position && !at_end(i); ++i) {
+    if (text[i] == T('\n') || (text[i] == T('\r') && (at_end(i + 1) || text[i + 1] != T('\n')))) {
       ++lc.line;
       line_start = i + 1;
     }
@@ -38,9 +41,25 @@ LineColumn locate(const T* text, std::size_t position) {
 
 }  // namespace
 
-unsigned long ut_buf_line(const char* text, std::size_t position) { return locate(text, position).line; }
-unsigned long ut_buf_line(const char16_t* text, std::size_t position) { return locate(text, position).line; }
-unsigned long ut_buf_column(const char* text, std::size_t position) { return locate(text, position).column; }
+unsigned long ut_buf_line(const char* text, std::size_t position) { return locate(text, position, nullptr).line; }
+unsigned long ut_buf_line(const char16_t* text, std::size_t position) {
+  return locate(text, position, nullptr).line;
+}
+unsigned long ut_buf_column(const char* text, std::size_t position) {
+  return locate(text, position, nullptr).column;
+}
 unsigned long ut_buf_column(const char16_t* text, std::size_t position) {
-  return locate(text, position).column;
+  return locate(text, position, nullptr).column;
+}
+unsigned long ut_buf_line(const char* text, std::size_t length, std::size_t position) {
+  return locate(text, position, &length).line;
+}
+unsigned long ut_buf_line(const char16_t* text, std::size_t length, std::size_t position) {
+  return locate(text, position, &length).line;
+}
+unsigned long ut_buf_column(const char* text, std::size_t length, std::size_t position) {
+  return locate(text, position, &length).column;
+}
+unsigned long ut_buf_column(const char16_t* text, std::size_t length, std::size_t position) {
+  return locate(text, position, &length).column;
 }

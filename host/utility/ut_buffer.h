@@ -25,3 +25,11 @@ unsigned long ut_buf_line(const char* text, std::size_t position);
 unsigned long ut_buf_line(const char16_t* text, std::size_t position);
 unsigned long ut_buf_column(const char* text, std::size_t position);
 unsigned long ut_buf_column(const char16_t* text, std::size_t position);
+
+// The same over the first `length` characters of a text, NUL characters
+// included (a source text may hold them); a position past `length` is taken
+// as `length`.
+unsigned long ut_buf_line(const char* text, std::size_t length, std::size_t position);
+unsigned long ut_buf_line(const char16_t* text, std::size_t length, std::size_t position);
+unsigned long ut_buf_column(const char* text, std::size_t length, std::size_t position);
+unsigned long ut_buf_column(const char16_t* text, std::size_t length, std::size_t position);

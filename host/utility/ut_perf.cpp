@@ -10,25 +10,25 @@ using Clock = std::chrono::steady_clock;
 std::atomic<bool> pinned{false};
 std::atomic<std::uint64_t> pinned_value{0};
 
-Clock::rep now() { return Clock::now().time_since_epoch().count(); }
-
-// Where the count starts: the first call, or the last restart.
-std::atomic<Clock::rep>& origin() {
-  static std::atomic<Clock::rep> o{now()};
-  return o;
+std::uint64_t now_ns() {
+  const auto t = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  return static_cast<std::uint64_t>(t < 0 ? 0 : t);
 }
+
+// Where the count starts: the steady clock's own origin until a restart.
+std::atomic<std::uint64_t> origin{0};
 
 }  // namespace
 
 std::uint64_t utPERFtic(bool restart) {
   if (pinned.load()) return pinned_value.load();
-  Clock::rep t = now();
+  const std::uint64_t t = now_ns();
   if (restart) {
-    origin().store(t);
+    origin.store(t);
     return 0;
   }
-  auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(t - origin().load()));
-  return static_cast<std::uint64_t>(elapsed.count() < 0 ? 0 : elapsed.count());
+  const std::uint64_t from = origin.load();
+  return t > from ? t - from : 0;
 }
 
 namespace mfehost::utility {

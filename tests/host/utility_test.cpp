@@ -58,6 +58,24 @@ TYPED_TEST(BufferPositionTest, LinesAndColumnsFromOne) {
   EXPECT_EQ(ut_buf_column(static_cast<const T*>(nullptr), 5), 1u);
 }
 
+// With a length, a NUL is a character like any other: the count goes on
+// past it, and stops at the length.
+TYPED_TEST(BufferPositionTest, WithALengthNulsDoNotEndTheText) {
+  using T = TypeParam;
+  const char narrow[] = "a%\0b\nc = d\r";
+  const std::basic_string<T> text(narrow, narrow + sizeof narrow - 1);
+  const struct {
+    std::size_t position;
+    unsigned long line, column;
+  } cases[] = {{2, 1, 3}, {3, 1, 4}, {5, 2, 1}, {10, 2, 6}, {11, 3, 1}, {99, 3, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ut_buf_line(text.data(), text.size(), c.position), c.line) << c.position;
+    EXPECT_EQ(ut_buf_column(text.data(), text.size(), c.position), c.column) << c.position;
+  }
+  // Without one, the text ends at the NUL.
+  EXPECT_EQ(ut_buf_line(text.data(), 9), 1u);
+}
+
 const std::uint32_t codes_a[] = {0x450001, 0x450002};
 const char* const names_a[] = {"A1", "A2"};
 const char* const texts_a[] = {"first", "second"};

@@ -20,7 +20,7 @@ TEST(MfeFold, UsageErrorsExitWithTwo) {
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.out.find("mfe fold:"), std::string::npos) << args << r.out;
   }
-  MfeRun missing = mfe("fold " + ::testing::TempDir() + "no_such_file.m");
+  MfeRun missing = mfe("fold " + mfetest::temp_dir() + "no_such_file.m");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.out.find("cannot read"), std::string::npos) << missing.out;
 }

@@ -44,7 +44,7 @@ TEST(MfeIr, ErrorsAndWarningsArePlacedAsCheckPlacesThem) {
 }
 
 TEST(MfeIr, AFunctionIsAFileBesideOrOnThePathOrABuiltin) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "ir_functions";
+  const std::filesystem::path dir = std::filesystem::path(mfetest::temp_dir()) / "ir_functions";
   std::filesystem::create_directories(dir / "lib");
   std::ofstream(dir / "beside.m") << "function beside\n";
   std::ofstream(dir / "lib" / "onpath.p") << "";
@@ -77,7 +77,9 @@ TEST(MfeIr, UsageAndReadErrors) {
   }
   MfeRun missing = mfetest::run_mfe("ir /nonexistent/file.m", mfetest::Streams::apart);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "mfe ir: cannot read '/nonexistent/file.m'\n");
+  EXPECT_EQ(missing.err,
+            "mfe ir: /nonexistent/file.m: cannot read: No such file or directory "
+            "[ORVANT:legacy_two_part:openMfile]\n");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -70,8 +73,8 @@ TEST(MfeCheck, ClassSystemErrorsAtTheirPlaceUnderTheirOwnIdentifier) {
 TEST(MfeCheck, PFilesAreCheckedByLineInEitherWidth) {
   const std::string kw = write_file("kwp.m", "a = 1;\nb = while\n");
   const std::string ok = write_file("okp.m", "x = 1;\n");
-  const std::string kwp = testing::TempDir() + "kwp.p";
-  const std::string okp = testing::TempDir() + "okp.p";
+  const std::string kwp = mfetest::temp_dir() + "kwp.p";
+  const std::string okp = mfetest::temp_dir() + "okp.p";
   ASSERT_EQ(mfe("pcode " + kw + " -o " + kwp).status, 0);
   ASSERT_EQ(mfe("pcode " + ok + " -o " + okp).status, 0);
   for (const char* width : {"", "--utf16 "}) {
@@ -94,11 +97,11 @@ TEST(MfeCheck, PFilesAreCheckedByLineInEitherWidth) {
 
 TEST(MfeCheck, DirectoryIsReportedAsUnreadable) {
   const std::string bad = write_file("bad4.m", "x = )\n");
-  Result r = mfe("check " + testing::TempDir() + " " + bad);
+  Result r = mfe("check " + mfetest::temp_dir() + " " + bad);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("cannot read"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(bad + ":1:5: error:"), std::string::npos) << r.out;
-  EXPECT_EQ(mfe("parse " + testing::TempDir()).status, 2);
+  EXPECT_EQ(mfe("parse " + mfetest::temp_dir()).status, 2);
 }
 
 TEST(MfeParse, PrintsTheTreeOrTheErrorAndRejectsBadUsage) {
@@ -140,6 +143,105 @@ TEST(MfeParse, PrintsTheTreeOrTheErrorAndRejectsBadUsage) {
   EXPECT_EQ(mfe("parse --goal sideways " + expr).status, 2);
   EXPECT_EQ(mfe("check").status, 2);
   EXPECT_EQ(mfe("parse /nonexistent/file.m").status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole file is checked as a file: its error is the parser's own, at the
+// parser's place, on one line with single spaces where the text has line
+// breaks.
+TEST(MfeCheck, ReportsTheParsersOwnErrorOnOneLine) {
+  const std::string both = write_file("both.m", "function f\nx=1;\nend\nfunction g\ny=1;\n");
+  Result r = mfe("check " + both);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, both + ":6:1: error: The function \"f\" was closed with an 'end', but at least one other "
+                          "function definition was not. To avoid confusion when using nested functions, it is "
+                          "illegal to use both conventions in the same file. "
+                          "[ORVANT:legacy_two_part:m_mixed_closed_and_open_function_defs]\n");
+  // Command syntax keeps what its brackets hold.
+  EXPECT_EQ(mfe("check " + write_file("cmd.m", "declare x w(2,1)\nplot a(1, 2) b;\n")).out, "");
+}
+
+// Every command says why a file cannot be read, under the message ID of
+// the file it wanted, and exits 2; the other files are still done.
+TEST(MfeCommands, UnreadableFilesSayWhyInEveryCommand) {
+  const std::string ok = write_file("fine.m", "x = 1;\n");
+  const std::string dir = mfetest::temp_dir();
+  const struct {
+    std::string path;
+    const char* why;
+    const char* id;
+  } rows[] = {
+      {"/nonexistent/f.m", "No such file or directory", "openMfile"},
+      {"/nonexistent/f.p", "No such file or directory", "openPfile"},
+      {dir, "Is a directory", "openMfile"},
+  };
+  for (const char* command : {"check", "parse", "tokens", "pcode", "ir", "fold"}) {
+    for (const auto& row : rows) {
+      if (std::string(command) == "pcode" && row.path.back() == 'p') continue;
+      const std::string name = command;
+      const bool many = name != "parse" && name != "ir" && name != "fold";
+      const MfeRun r = mfetest::run_mfe(std::string(command) + " " + row.path + (many ? " " + ok : ""),
+                                        mfetest::Streams::apart);
+      EXPECT_EQ(r.status, 2) << command << " " << row.path;
+      EXPECT_EQ(r.err, std::string("mfe ") + command + ": " + row.path + ": cannot read: " + row.why +
+                           " [ORVANT:legacy_two_part:" + row.id + "]\n")
+          << command;
+    }
+  }
+}
+
+TEST(MfeCommands, UnreadableForWantOfPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string locked = write_file("locked.m", "x = 1;\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const MfeRun r = mfetest::run_mfe("check " + locked, mfetest::Streams::err);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("cannot read: Permission denied"), std::string::npos) << r.out;
+}
+
+// Usage errors read alike: the command, what is wrong, and its usage line.
+TEST(MfeCommands, UsageErrorsReadAlike) {
+  const struct {
+    const char* args;
+    const char* says;
+  } rows[] = {
+      {"check", "mfe check: missing FILE (usage: mfe check [--utf16] FILE...)\n"},
+      {"tokens", "mfe tokens: missing FILE (usage: mfe tokens [--utf16] FILE...)\n"},
+      {"parse", "mfe parse: missing FILE (usage: mfe parse [--utf16] [--goal file|statement|expression|array] "
+                "FILE)\n"},
+      {"pcode", "mfe pcode: missing FILE.m (usage: mfe pcode FILE.m... [-o OUT])\n"},
+      {"tokens --bogus x.m", "mfe tokens: unknown option '--bogus' (usage: mfe tokens [--utf16] FILE...)\n"},
+      {"check -x x.m", "mfe check: unknown option '-x' (usage: mfe check [--utf16] FILE...)\n"},
+  };
+  for (const auto& row : rows) {
+    const MfeRun r = mfetest::run_mfe(row.args, mfetest::Streams::apart);
+    EXPECT_EQ(r.status, 2) << row.args;
+    EXPECT_EQ(r.out, "") << row.args;
+    EXPECT_EQ(r.err, row.says) << row.args;
+  }
+}
+
+// tokens reads P-files in either width and names the message ID of what
+// it cannot read in one.
+TEST(MfeCommands, TokensReadsPfilesInEitherWidth) {
+  const std::string src = write_file("tp.m", "y = x';\n");
+  const std::string pf = mfetest::temp_dir() + "tp.p";
+  ASSERT_EQ(mfe("pcode " + src + " -o " + pf).status, 0);
+  const MfeRun narrow = mfe("tokens " + pf);
+  const MfeRun wide = mfe("tokens --utf16 " + pf);
+  EXPECT_EQ(narrow.status, 0);
+  EXPECT_EQ(wide.out, narrow.out);
+  EXPECT_EQ(narrow.out.rfind("1:0\tM_ID\ty\n", 0), 0u) << narrow.out;
+  const std::string junk = write_file("tp_junk.p", "v01.00v01.00 and no more");
+  for (const char* width : {"", "--utf16 "}) {
+    const MfeRun r = mfe(std::string("tokens ") + width + junk);
+    EXPECT_EQ(r.status, 1) << width;
+    EXPECT_EQ(r.out.rfind(junk + ":1:1: error: The P-file is corrupt", 0), 0u) << width << r.out;
+    EXPECT_NE(r.out.find(" [ORVANT:legacy_two_part:corruptPfile_"), std::string::npos) << width << r.out;
+  }
 }
 
 }  // namespace

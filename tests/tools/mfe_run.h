@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -26,6 +27,18 @@ struct MfeRun {
 // output in `out` and the standard error in `err`.
 enum class Streams { both, out, err, apart };
 
+// A temp folder of this test process alone, ending in '/': ctest runs the
+// tests of a program side by side, and other builds may run theirs at the
+// same time, so files of fixed names must not meet in a shared folder.
+inline const std::string& temp_dir() {
+  static const std::string dir = [] {
+    std::string path = ::testing::TempDir() + "mfe-test-" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return dir;
+}
+
 inline std::string read_all(std::FILE* f) {
   std::string text;
   std::array<char, 4096> buf;
@@ -36,7 +49,7 @@ inline std::string read_all(std::FILE* f) {
 
 inline MfeRun run_mfe(const std::string& args, Streams streams = Streams::both) {
   // One stderr file per process: ctest runs the tests of a program side by side.
-  const std::string err_file = ::testing::TempDir() + "mfe_stderr_" + std::to_string(getpid());
+  const std::string err_file = temp_dir() + "mfe_stderr";
   std::string redirect;
   switch (streams) {
     case Streams::both: redirect = " 2>&1"; break;
@@ -63,7 +76,7 @@ inline MfeRun run_mfe(const std::string& args, Streams streams = Streams::both) 
 
 // Writes `text` to a file of that name in the test's temp folder.
 inline std::string write_temp_file(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = temp_dir() + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

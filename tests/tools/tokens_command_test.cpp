@@ -54,8 +54,8 @@ TEST(TokensCommand, Utf16PrintsTheSame) {
 
 TEST(TokensCommand, PfilesPrintTheirLines) {
   std::string path = write_temp("tok_pf.m", "x = 1; % gone\n%#ok\ny = x';\n");
-  ASSERT_EQ(run("pcode " + path + " -o " + ::testing::TempDir() + "tok_pf.p").status, 0);
-  Outcome r = run("tokens " + ::testing::TempDir() + "tok_pf.p");
+  ASSERT_EQ(run("pcode " + path + " -o " + mfetest::temp_dir() + "tok_pf.p").status, 0);
+  Outcome r = run("tokens " + mfetest::temp_dir() + "tok_pf.p");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "1:0\tM_ID\tx\n"
@@ -81,7 +81,7 @@ TEST(TokensCommand, UsageAndUnreadableFiles) {
   EXPECT_NE(none.out.find("usage: mfe tokens"), std::string::npos);
   EXPECT_EQ(run("tokens --bogus x.m").status, 2);
   Outcome missing = run("tokens /nonexistent/dir/f.m");
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.out.find("/nonexistent/dir/f.m"), std::string::npos);
   // A file named like a P-file that is not one is an error, not a crash.
   std::string bad = write_temp("tok_bad.p", "not a P-file");
@@ -94,10 +94,10 @@ TEST(TokensCommand, UsageAndUnreadableFiles) {
 // mfe tokens reads files as every other command does: a directory cannot be
 // read, and a UTF-8 byte-order mark is no character of the source.
 TEST(TokensCommand, ReadsFilesAsTheOtherCommandsDo) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = mfetest::temp_dir();
   for (const char* width : {"", "--utf16 "}) {
     Outcome r = run(std::string("tokens ") + width + dir);
-    EXPECT_EQ(r.status, 1) << width;
+    EXPECT_EQ(r.status, 2) << width;
     EXPECT_NE(r.out.find("cannot read"), std::string::npos) << width << r.out;
     EXPECT_EQ(r.out.find("M_EOI"), std::string::npos) << width << r.out;
   }

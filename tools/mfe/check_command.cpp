@@ -16,55 +16,39 @@
 #include "frontend/parser/parser.h"
 #include "frontend/text/location_text.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 
 namespace mfe_tool {
 
-int usage_error(const char* command, const std::string& message) {
-  std::fprintf(stderr, "mfe %s: %s\n", command, message.c_str());
-  return 2;
-}
-
-std::string fold_newlines(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
-}
-
-bool is_pfile_path(const std::string& path) { return mps_is_pfile_name<char>(path.c_str()); }
-
 template <class T>
-void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
-                      const std::string& id) {
+void print_parser_error(MPARSER_T<T>& parser, const std::string& path, const std::basic_string<T>& text,
+                        std::string message, const std::string& id) {
   const std::size_t pos = parser.full_error_position();
   const bool lines = parser.lexer.positions_are_lines || parser.lexer.pcode_input;
   for (bool hot : {false, true}) {
     const std::string prefix = lex_file_line_column_specifier_fcn<T>(
         parser.lexer.memory_context, &parser.lexer.message_context, hot, parser.lexer.file_name,
-        lines ? nullptr : text, static_cast<unsigned long>(pos));
+        lines ? nullptr : text.c_str(), text.size(), static_cast<unsigned long>(pos));
     if (!prefix.empty() && message.compare(0, prefix.size(), prefix) == 0) {
       message.erase(0, prefix.size());
       break;
     }
   }
   // A P-file keeps only the line of each token.
-  const unsigned long line = lines ? (pos ? pos : 1) : ut_buf_line(text, pos);
-  const unsigned long column = lines ? 1 : ut_buf_column(text, pos);
-  std::printf("%s:%lu:%lu: error: %s [%s]\n", path.c_str(), line, column, fold_newlines(message).c_str(),
-              id.c_str());
+  const Place place = lines ? Place{pos ? pos : 1, 1} : place_of(text.data(), text.size(), pos);
+  print_error(path, place, message, id);
 }
 
-template void print_error_line<char>(MPARSER_T<char>&, const std::string&, const char*, std::string,
-                                     const std::string&);
-template void print_error_line<char16_t>(MPARSER_T<char16_t>&, const std::string&, const char16_t*, std::string,
-                                         const std::string&);
+template void print_parser_error<char>(MPARSER_T<char>&, const std::string&, const std::string&, std::string,
+                                       const std::string&);
+template void print_parser_error<char16_t>(MPARSER_T<char16_t>&, const std::string&, const std::u16string&,
+                                           std::string, const std::string&);
 
 namespace {
 
-// The pending error of a failed parse, as the system words it.
+// The pending error of a failed parse, as the parser words it.
 template <class T>
-void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const T* text) {
-  parser.set_incomplete();
+void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const std::basic_string<T>& text) {
   std::string message;
   char id[2048] = {0};
   if constexpr (std::is_same_v<T, char>) {
@@ -77,37 +61,47 @@ void report_pending_error(MPARSER_T<T>& parser, const std::string& path, const T
     parser.issue_error(wide, id);
     message = fl::i18n::to_string(wide);
   }
-  print_error_line(parser, path, text, message, id);
+  print_parser_error(parser, path, text, message, id);
 }
 
 }  // namespace
 
 template <class T>
-const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
-                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name) {
+const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, SourceFile& file, int goal,
+                                          std::basic_string<T>& text, std::basic_string<T>& name) {
   text.clear();
+  if (const std::optional<std::size_t> bad = take_text(file, text)) {
+    print_bad_text(file, *bad);
+    return nullptr;
+  }
+  // A bare file name is the file in the current folder: the parser is
+  // given it with that folder, so that a class file's path still has the
+  // separator its checks look for.
+  name.clear();
+  if (file.path.find_first_of("/\\") == std::string::npos) name = {T('.'), T('/')};
+  name.append(file.path.begin(), file.path.end());
   try {
-    give_parser_file(parser, path, bytes, goal, text, name);
+    using U = typename PARSER_T<T>::uchar_t;
+    parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), goal);
     if (const auto* tree = parser.parse(goal)) return tree;
-    report_pending_error(parser, path, text.c_str());
+    report_pending_error(parser, file.path, text);
   } catch (const fl::except::IUserException& e) {
     if (parser.in_error_mode()) {
       // Raised at once by the parser (the class system's errors): the
       // exception carries the identifier, the parser the place.
-      print_error_line(parser, path, text.c_str(), e.what(), e.GetID());
+      print_parser_error(parser, file.path, text, e.what(), e.GetID());
     } else {
       // The text could not be read at all (a damaged P-file, no memory).
-      std::printf("%s:1:1: error: %s [%s]\n", path.c_str(), fold_newlines(e.what()).c_str(), e.GetID().c_str());
+      print_file_error(file.path, e);
     }
   }
   return nullptr;
 }
 
-template const _M_parse_tree_T<char>* parse_or_report<char>(MPARSER_T<char>&, const std::string&,
-                                                            const std::string&, int, std::string&, std::string&);
-template const _M_parse_tree_T<char16_t>* parse_or_report<char16_t>(MPARSER_T<char16_t>&, const std::string&,
-                                                                    const std::string&, int, std::u16string&,
-                                                                    std::u16string&);
+template const _M_parse_tree_T<char>* parse_or_report<char>(MPARSER_T<char>&, SourceFile&, int, std::string&,
+                                                            std::string&);
+template const _M_parse_tree_T<char16_t>* parse_or_report<char16_t>(MPARSER_T<char16_t>&, SourceFile&, int,
+                                                                    std::u16string&, std::u16string&);
 
 namespace {
 
@@ -124,34 +118,33 @@ struct Parsers {
   }
 };
 
-// Checks one file; 0 parsed, 1 syntax error.
+// Checks one file; 0 parsed, 1 an error.
 template <class T>
-int check_one(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes) {
+int check_one(MPARSER_T<T>& parser, SourceFile& file) {
   std::basic_string<T> text, name;
-  return parse_or_report(parser, path, bytes, 0, text, name) ? 0 : 1;
+  return parse_or_report(parser, file, 0, text, name) ? 0 : kFileError;
 }
 
 int check_all(const std::vector<std::string>& paths, bool utf16) {
   Parsers parsers;
   int status = 0;
   for (const std::string& path : paths) {
-    std::string bytes;
-    if (!read_source_file(path, &bytes)) {
-      std::fprintf(stderr, "mfe check: cannot read '%s'\n", path.c_str());
-      status = 2;
+    SourceFile file;
+    if (!read_or_report("check", path, &file)) {
+      status = kUsageError;
       continue;
     }
     int result;
     try {
-      result = utf16 && !is_pfile_path(path) ? check_one(parsers.get<char16_t>(), path, bytes)
-                                             : check_one(parsers.get<char>(), path, bytes);
+      result = utf16 && !file.pfile ? check_one(parsers.get<char16_t>(), file)
+                                    : check_one(parsers.get<char>(), file);
     } catch (const fl::except::IUserException& e) {
       // The parser itself could not be made.
-      std::fprintf(stderr, "mfe check: %s [%s]\n", fold_newlines(e.what()).c_str(), e.GetID().c_str());
       std::fflush(stdout);
-      return 2;
+      std::fprintf(stderr, "mfe check: %s [%s]\n", fold_message(e.what()).c_str(), e.GetID().c_str());
+      return kUsageError;
     }
-    if (result != 0 && status == 0) status = 1;
+    if (result != 0 && status == 0) status = result;
   }
   std::fflush(stdout);
   return status;
@@ -165,7 +158,7 @@ int run_check(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--utf16") {
       utf16 = true;
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("check", "unknown option '" + a + "'");
     } else {
       paths.push_back(a);

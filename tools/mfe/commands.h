@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/mfe/source_file.h"
+
 template <class T>
 class MPARSER_T;
 template <class T>
@@ -19,34 +21,27 @@ int run_tokens(const std::vector<std::string>& args);
 int run_parse(const std::vector<std::string>& args);
 // mfe check: one line per syntax error of each file.
 int run_check(const std::vector<std::string>& args);
-// mfe fold: translates one file and folds its IR.
-int run_fold(const std::vector<std::string>& args);
-// Reads a whole file; false when it cannot be read. A leading UTF-8
-// byte-order mark is dropped: it is no character of the source.
-bool read_source_file(const std::string& path, std::string* bytes);
-// Prints "mfe COMMAND: MESSAGE" and returns the usage exit status 2.
-int usage_error(const char* command, const std::string& message);
-// The text with its line ends turned into spaces.
-std::string fold_newlines(std::string text);
-// Hands a file's bytes to the parser as its text (converted to UTF-16 for a
-// UTF-16 parser); `text` and `name` keep the text and file name, NUL-terminated,
-// for as long as the parser reads them.
-template <class T>
-void give_parser_file(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes, int goal,
-                      std::basic_string<T>& text, std::basic_string<T>& name);
-// Whether the file is read as a P-file (its name ends in .p or .P).
-bool is_pfile_path(const std::string& path);
-// Prints FILE:LINE:COL: error: MESSAGE [ID] for the parser's pending error
-// at its error position; a message that starts with the location prefix of
-// that position loses it.
-template <class T>
-void print_error_line(MPARSER_T<T>& parser, const std::string& path, const T* text, std::string message,
-                      const std::string& id);
+// mfe classdef [--utf16] FILE: the class object system calls of a class file.
+int run_classdef(const std::vector<std::string>& args);
 // mfe ir: prints the IR term of one file, its called functions and pragmas.
 int run_ir(const std::vector<std::string>& args);
-// Parses a file's bytes with `goal` (see give_parser_file); the tree, or null
-// after printing the error as FILE:LINE:COL: error: MESSAGE [ID] on stdout.
+// mfe fold: translates one file and folds its IR.
+int run_fold(const std::vector<std::string>& args);
+
+// Parses a file with `goal`. The file's text goes to `text` in the parser's
+// width (see take_text) and its name to `name`; both stay, NUL-terminated,
+// for as long as the parser reads them. Returns the tree, or null after
+// printing the error (report.h): the parser's own error at its place, text
+// that cannot be converted, or an error of the whole file.
 template <class T>
-const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, const std::string& path, const std::string& bytes,
-                                          int goal, std::basic_string<T>& text, std::basic_string<T>& name);
+const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, SourceFile& file, int goal,
+                                          std::basic_string<T>& text, std::basic_string<T>& name);
+
+// Prints the parser's pending error (or an error it raised at once, with
+// that exception's message and ID) at the parser's error position in
+// `text`, the text it parsed. A message that starts with the location
+// prefix of that position loses it: the line gives the place instead.
+template <class T>
+void print_parser_error(MPARSER_T<T>& parser, const std::string& path, const std::basic_string<T>& text,
+                        std::string message, const std::string& id);
 }  // namespace mfe_tool

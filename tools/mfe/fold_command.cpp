@@ -20,6 +20,7 @@
 #include "folding/folder/m_folder.h"
 #include "folding/folder/tvo_transformer.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 #include "tools/mfe/translation.h"
 
 namespace mfe_tool {
@@ -46,7 +47,7 @@ int fold_translation(translated<T>& t, bool tvo) {
     mps_xf_initialize_M_folder(&folder, context->builtin_context, context->constant_string_annotations, 0, 0);
     fl::util::scope_guard clear([&folder] { mps_xf_clear_M_folder(&folder); });
     const char* source = nullptr;
-    if constexpr (std::is_same_v<T, char>) source = t.text;
+    if constexpr (std::is_same_v<T, char>) source = t.text->c_str();
     // A failing fold deletes the term it was given.
     term_node* input = t.term;
     t.term = nullptr;
@@ -68,7 +69,7 @@ int fold_translation(translated<T>& t, bool tvo) {
   } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "mfe fold: %s\n", e.what());
-    return 1;
+    return kFileError;
   }
   return 0;
 }

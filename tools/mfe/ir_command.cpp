@@ -14,9 +14,9 @@
 
 #include <fl/i18n.h>
 #include <ir/ir_term.h>
-#include <utility/ut_buffer.h>
 
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 #include "tools/mfe/translation.h"
 
 namespace mfe_tool {
@@ -24,9 +24,9 @@ namespace mfe_tool {
 namespace {
 
 template <class T>
-void print_pragma(const M_token_T<T>& token, const T* text, bool positions_are_lines) {
-  const unsigned long line = positions_are_lines ? token.offset : ut_buf_line(text, token.offset);
-  const unsigned long column = positions_are_lines ? 1 : ut_buf_column(text, token.offset);
+void print_pragma(const M_token_T<T>& token, const std::basic_string<T>& text, bool positions_are_lines) {
+  const Place place = positions_are_lines ? Place{static_cast<std::size_t>(token.offset), 1}
+                                          : place_of(text.data(), text.size(), token.offset);
   std::basic_string<T> comment(token.text, token.length);
   std::string narrow;
   if constexpr (std::is_same_v<T, char>) {
@@ -34,7 +34,7 @@ void print_pragma(const M_token_T<T>& token, const T* text, bool positions_are_l
   } else {
     narrow = fl::i18n::to_string(comment);
   }
-  std::printf("pragma %lu:%lu %s\n", line, column, fold_newlines(narrow).c_str());
+  std::printf("pragma %zu:%zu %s\n", place.line, place.column, fold_message(narrow).c_str());
 }
 
 template <class T>
@@ -43,7 +43,7 @@ int print_translation(translated<T>& t) {
   for (unsigned long i = 0; i < t.called_count; ++i) {
     std::printf("%s\n", mps_constant_to_name(t.context->type_io_context, t.called[i]));
   }
-  for (unsigned long i = 0; i < t.pragma_count; ++i) print_pragma(t.pragmas[i], t.text, t.pcode);
+  for (unsigned long i = 0; i < t.pragma_count; ++i) print_pragma(t.pragmas[i], *t.text, t.pcode);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 
 namespace {
 
@@ -19,28 +20,26 @@ int run_help(const std::vector<std::string>& args);
 
 const Command commands[] = {
     {"help", "show this help", run_help},
-    {"pcode", "write P-files: pcode FILE.m... [-o OUT]", mfe_tool::run_pcode},
-    {"tokens", "print the tokens of M files ([--utf16] FILE...)", mfe_tool::run_tokens},
-    {"parse", "print the parse tree: parse [--utf16] [--goal G] FILE", mfe_tool::run_parse},
-    {"check", "report syntax errors: check [--utf16] FILE...", mfe_tool::run_check},
-    {"ir", "print the IR of a file: ir [--utf16] [--goal G] [--path DIR]... FILE", mfe_tool::run_ir},
-    {"fold", "fold the IR of a file: fold [--utf16] [--goal G] [--path DIR]... [--tvo] FILE", mfe_tool::run_fold},
+    {"pcode", "write P-files", mfe_tool::run_pcode},
+    {"tokens", "print the tokens of M files", mfe_tool::run_tokens},
+    {"parse", "print the parse tree of one file", mfe_tool::run_parse},
+    {"check", "report syntax errors", mfe_tool::run_check},
+    {"classdef", "what a class file declares", mfe_tool::run_classdef},
+    {"ir", "print the IR of a file", mfe_tool::run_ir},
+    {"fold", "fold the IR of a file", mfe_tool::run_fold},
 };
 
 int run_help(const std::vector<std::string>& args) {
   if (!args.empty()) return mfe_tool::usage_error("help", "takes no arguments");
   std::printf("usage: mfe <command> [arguments]\n       mfe --version\n\ncommands:\n");
-  for (const auto& c : commands) std::printf("  %-10s %s\n", c.name, c.summary);
+  for (const auto& c : commands) std::printf("  %-10s %s: %s\n", c.name, c.summary, mfe_tool::usage_of(c.name));
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "mfe: missing command (try 'mfe help')\n");
-    return 2;
-  }
+  if (argc < 2) return mfe_tool::usage_error(nullptr, "missing command");
   std::string name = argv[1];
   if (name == "--help" || name == "-h") name = "help";
   std::vector<std::string> args(argv + 2, argv + argc);
@@ -51,6 +50,5 @@ int main(int argc, char** argv) {
   for (const auto& c : commands) {
     if (name == c.name) return c.run(args);
   }
-  std::fprintf(stderr, "mfe: unknown command '%s' (try 'mfe help')\n", name.c_str());
-  return 2;
+  return mfe_tool::usage_error(nullptr, "unknown command '" + name + "'");
 }

@@ -1,10 +1,13 @@
 // mfe tokens [--utf16] FILE...: prints the lexer's tokens of each file, one a
 // line: LINE:COL, the token code's name and the token's text, with line ends
-// and tabs written as \n and \t. Columns count characters from 1, so the
-// narrow and the UTF-16 lexer print the same.
+// and tabs written as \n, \r and \t. Lines and columns are those of every
+// place mfe prints (text_places.h), so the narrow and the UTF-16 lexer print
+// the same. A P-file gives LINE:0: it keeps no columns; it is always read by
+// the narrow lexer.
+// Exit status: 0 every file read, 1 some file had an error, 2 a usage error
+// or a file that could not be read.
 #include <cstdio>
-#include <exception>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +17,11 @@
 #include "frontend/lexer/lexer.h"
 #include "frontend/lexer/tokens.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
+
+namespace mfe_tool {
 
 namespace {
-
-// Whether unit c starts a character (not a UTF-8 continuation byte, not a low surrogate).
-inline bool starts_char(unsigned char c) { return (c & 0xc0) != 0x80; }
-inline bool starts_char(unsigned short c) { return c < 0xdc00 || c >= 0xe000; }
 
 void append_text(std::string& out, const std::string& utf8) {
   for (char c : utf8) {
@@ -35,42 +37,23 @@ void append_text(std::string& out, const std::string& utf8) {
   }
 }
 
-template <class T>
-struct Printer {
-  using U = typename LEXER_T<T>::uchar_t;
-  const U* text;
-  std::size_t size;
-  std::size_t at = 0;  // where line and column were last computed
-  std::size_t line = 1, column = 1;
-
-  void move_to(std::size_t offset) {
-    for (; at < offset && at < size; ++at) {
-      if (text[at] == '\n') {
-        ++line;
-        column = 1;
-      } else if (starts_char(text[at])) {
-        ++column;
-      }
-    }
-  }
-};
-
 std::string utf8_of(const char* s, std::size_t n) { return std::string(s, n); }
 std::string utf8_of(const char16_t* s, std::size_t n) {
   return fl::i18n::codecvt_ustring_to_string("UTF-8", false)(s, n);
 }
 
 template <class T>
-void print_tokens(const std::vector<M_token_T<T>>& tokens, const typename LEXER_T<T>::uchar_t* text,
-                  std::size_t size, bool pfile, std::string& out) {
-  Printer<T> where{text, size};
-  for (const M_token_T<T>& t : tokens) {
+void print_tokens(const M_token_T<T>* tokens, std::size_t count, const std::basic_string<T>& text, bool pfile,
+                  std::string& out) {
+  TextPlaces<T> places(text.data(), text.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const M_token_T<T>& t = tokens[i];
     char pos[48];
     if (pfile) {
-      std::snprintf(pos, sizeof pos, "%zu:0\t", t.offset);
+      std::snprintf(pos, sizeof pos, "%zu:0\t", static_cast<std::size_t>(t.offset));
     } else {
-      where.move_to(t.offset);
-      std::snprintf(pos, sizeof pos, "%zu:%zu\t", where.line, where.column);
+      const Place p = places.at(t.offset);
+      std::snprintf(pos, sizeof pos, "%zu:%zu\t", p.line, p.column);
     }
     out += pos;
     out += mps_token_code_name(t.code) ? mps_token_code_name(t.code) : "?";
@@ -83,30 +66,49 @@ void print_tokens(const std::vector<M_token_T<T>>& tokens, const typename LEXER_
   }
 }
 
-void lex_narrow(const std::string& path, const std::string& source, std::string& out) {
+void lex(const std::string& path, const std::string& text, std::string& out) {
   LEXER_T<char> lexer;
   unsigned count = 0;
-  M_token_T<char>* records = lexer.tokenize(&count, path.c_str(),
-                                            reinterpret_cast<const unsigned char*>(source.data()), source.size());
-  std::vector<M_token_T<char>> tokens(records, records + count);
+  M_token_T<char>* records =
+      lexer.tokenize(&count, path.c_str(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  try {
+    print_tokens<char>(records, count, text, lexer.pcode_input, out);
+  } catch (...) {
+    ut_mem_free(lexer.memory_context, records);
+    throw;
+  }
   ut_mem_free(lexer.memory_context, records);
-  print_tokens<char>(tokens, reinterpret_cast<const unsigned char*>(source.data()), source.size(),
-                     lexer.pcode_input, out);
 }
 
-void lex_utf16(const std::string& path, const std::string& source, std::string& out) {
-  std::u16string text = fl::i18n::codecvt_string_to_ustring("UTF-8", true)(source);
-  std::u16string name = fl::i18n::to_ustring(path);
+void lex(const std::string& path, const std::u16string& text, std::string& out) {
+  const std::u16string name = fl::i18n::to_ustring(path);
   LEXER_T<char16_t> lexer;
   unsigned count = 0;
   const auto* units = reinterpret_cast<const unsigned short*>(text.data());
-  std::vector<M_token_T<char16_t>> tokens = lexer.tokenize(&count, name.c_str(), units, text.size());
-  print_tokens<char16_t>(tokens, units, text.size(), false, out);
+  const std::vector<M_token_T<char16_t>> tokens = lexer.tokenize(&count, name.c_str(), units, text.size());
+  print_tokens<char16_t>(tokens.data(), tokens.size(), text, false, out);
+}
+
+// Lexes one file in the width T; 0 done, 1 an error.
+template <class T>
+int tokens_of(SourceFile& file, bool heading, std::string& out) {
+  std::basic_string<T> text;
+  if (const std::optional<std::size_t> bad = take_text(file, text)) {
+    print_bad_text(file, *bad);
+    return kFileError;
+  }
+  if (heading) out = file.path + ":\n";
+  try {
+    lex(file.path, text, out);
+  } catch (const fl::except::IUserException& e) {
+    // A damaged P-file, or no memory.
+    print_file_error(file.path, e);
+    return kFileError;
+  }
+  return 0;
 }
 
 }  // namespace
-
-namespace mfe_tool {
 
 int run_tokens(const std::vector<std::string>& args) {
   bool utf16 = false;
@@ -115,38 +117,29 @@ int run_tokens(const std::vector<std::string>& args) {
     if (a == "--utf16") {
       utf16 = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "mfe tokens: unknown option '%s'\n", a.c_str());
-      return 2;
+      return usage_error("tokens", "unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (files.empty()) {
-    std::fprintf(stderr, "usage: mfe tokens [--utf16] FILE...\n");
-    return 2;
-  }
+  if (files.empty()) return usage_error("tokens", "missing FILE");
   int status = 0;
   for (const std::string& path : files) {
-    std::string source, out;
-    if (!read_source_file(path, &source)) {
-      std::fprintf(stderr, "mfe tokens: cannot read '%s'\n", path.c_str());
-      status = 1;
+    SourceFile file;
+    if (!read_or_report("tokens", path, &file)) {
+      status = kUsageError;
       continue;
     }
-    if (files.size() > 1) out = path + ":\n";
-    try {
-      if (utf16) {
-        lex_utf16(path, source, out);
-      } else {
-        lex_narrow(path, source, out);
-      }
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "mfe tokens: %s: %s\n", path.c_str(), e.what());
-      status = 1;
+    std::string out;
+    const int result = utf16 && !file.pfile ? tokens_of<char16_t>(file, files.size() > 1, out)
+                                            : tokens_of<char>(file, files.size() > 1, out);
+    if (result != 0) {
+      if (status == 0) status = result;
       continue;
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
+  std::fflush(stdout);
   return status;
 }
 

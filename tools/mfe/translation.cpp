@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "m2ir/driver.h"
 #include "m2ir/front_end_contexts.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/report.h"
 
 namespace mfe_tool {
 
@@ -81,8 +83,12 @@ void parse_location(const std::string& location, unsigned long* line, unsigned l
   }
 }
 
-// Prints a message of the translation, placed by its location argument.
-void print_message(const std::string& path, const char* kind, const resource_core::BaseMsgID& id, std::string message) {
+// Prints a message of the translation, placed by its location argument, its
+// column counted in characters of `text` (null for a P-file, whose
+// locations hold lines only).
+template <class T>
+void print_message(const std::string& path, const char* kind, const resource_core::BaseMsgID& id,
+                   std::string message, const std::basic_string<T>* text) {
   std::string location;
   const auto& args = id.arguments();
   if (!args.empty()) {
@@ -91,12 +97,14 @@ void print_message(const std::string& path, const char* kind, const resource_cor
   if (!location.empty() && message.compare(0, location.size(), location) == 0) message.erase(0, location.size());
   unsigned long line, column;
   parse_location(location, &line, &column);
-  std::printf("%s:%lu:%lu: %s: %s [%s]\n", path.c_str(), line, column, kind, fold_newlines(message).c_str(),
-              id.getName().c_str());
+  const Place place = text != nullptr ? place_of_line_column(text->data(), text->size(), line, column)
+                                      : Place{line, 1};
+  std::printf("%s:%zu:%zu: %s: %s [%s]\n", path.c_str(), place.line, place.column, kind,
+              fold_message(message).c_str(), id.getName().c_str());
 }
 
 template <class T>
-int translate(const translation_options& options, const std::string& bytes, const translation_user<T>& use) {
+int translate(const translation_options& options, SourceFile& source, const translation_user<T>& use) {
   _memory_context* memory = utGetMemoryContext();
   _M_front_end_contexts_T<T>* contexts = mps_new_M_front_end_contexts<T>(memory, utGetWarningContext());
   fl::util::scope_guard release_contexts([contexts] { mps_delete_M_front_end_contexts(contexts); });
@@ -112,18 +120,19 @@ int translate(const translation_options& options, const std::string& bytes, cons
   host.builtins = context->builtin_context;
 
   std::basic_string<T> text;
-  if constexpr (std::is_same_v<T, char>) {
-    text = bytes;
-  } else {
-    text = fl::i18n::to_ustring(bytes);
+  if (const std::optional<std::size_t> bad = take_text(source, text)) {
+    print_bad_text(source, *bad);
+    return kFileError;
   }
   const std::basic_string<T> file(options.path.begin(), options.path.end());
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
-  const bool pcode = is_pfile_path(options.path);
+  const bool pcode = source.pfile;
+  const std::basic_string<T>* places = pcode ? nullptr : &text;
 
-  mfehost::array::set_warning_handler(
-      [&](const resource_core::BaseMsgID& id) { print_message(options.path, "warning", id, mps_stringFromMsgID(id)); });
+  mfehost::array::set_warning_handler([&](const resource_core::BaseMsgID& id) {
+    print_message(options.path, "warning", id, mps_stringFromMsgID(id), places);
+  });
   fl::util::scope_guard restore_warnings([] { mfehost::array::set_warning_handler({}); });
 
   bool is_script = false;
@@ -148,14 +157,14 @@ int translate(const translation_options& options, const std::string& bytes, cons
   } catch (const fl::except::IMsgIDException& e) {
     auto& parser = static_cast<MPARSER_T<T>&>(*context->parser);
     if (parser.in_error_mode()) {
-      print_error_line(parser, options.path, text.c_str(), e.what(), e.GetID());
+      print_parser_error(parser, options.path, text, e.what(), e.GetID());
     } else {
-      print_message(options.path, "error", e.GetBaseMsgIDObj(), e.what());
+      print_message(options.path, "error", e.GetBaseMsgIDObj(), e.what(), places);
     }
     std::fflush(stdout);
-    return 1;
+    return kFileError;
   }
-  translated<T> result{context, term, called_count, called, pragma_count, pragmas, text.c_str(), pcode};
+  translated<T> result{context, term, called_count, called, pragma_count, pragmas, &text, pcode};
   const int status = use(result);
   term = result.term;
   std::fflush(stdout);
@@ -186,7 +195,7 @@ int parse_translation_options(const char* command, const std::vector<std::string
     } else if (a == "--path") {
       if (++i == args.size()) return usage_error(command, "--path needs a folder");
       options->folders.push_back(args[i]);
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {
       return usage_error(command, "unknown option '" + a + "'");
     } else if (!options->path.empty()) {
       return usage_error(command, "takes one FILE");
@@ -200,19 +209,16 @@ int parse_translation_options(const char* command, const std::vector<std::string
 
 int translate_file(const char* command, const translation_options& options, const translation_user<char>& narrow,
                    const translation_user<char16_t>& wide) {
-  std::string bytes;
-  if (!read_source_file(options.path, &bytes)) {
-    std::fprintf(stderr, "mfe %s: cannot read '%s'\n", command, options.path.c_str());
-    return 2;
-  }
+  SourceFile source;
+  if (!read_or_report(command, options.path, &source)) return kUsageError;
   try {
     // P-files hold 8-bit text only.
-    return options.utf16 && !is_pfile_path(options.path) ? translate<char16_t>(options, bytes, wide)
-                                                         : translate<char>(options, bytes, narrow);
+    return options.utf16 && !source.pfile ? translate<char16_t>(options, source, wide)
+                                                 : translate<char>(options, source, narrow);
   } catch (const fl::except::IMsgIDException& e) {
     // The contexts themselves could not be made.
-    std::fprintf(stderr, "mfe %s: %s [%s]\n", command, fold_newlines(e.what()).c_str(), e.GetID().c_str());
-    return 2;
+    std::fprintf(stderr, "mfe %s: %s [%s]\n", command, fold_message(e.what()).c_str(), e.GetID().c_str());
+    return kUsageError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mfe %s: %s\n", command, e.what());
     return 1;

@@ -38,7 +38,7 @@ struct translated {
   _constant** called;
   unsigned long pragma_count;
   M_token_T<T>* pragmas;
-  const T* text;
+  const std::basic_string<T>* text;
   bool pcode;
 };
 template <class T>
@@ -46,8 +46,8 @@ using translation_user = std::function<int(translated<T>&)>;
 
 // Reads FILE, translates it (as UTF-16 with --utf16) and hands the result to
 // the user, whose status is the command's. Errors and warnings print as mfe
-// check prints them; exit status 1 for an error of the code, 2 for a file
-// that cannot be read.
+// check prints them (report.h); exit status 1 for an error of the code, 2
+// for a file that cannot be read.
 int translate_file(const char* command, const translation_options& options, const translation_user<char>& narrow,
                    const translation_user<char16_t>& wide);
 

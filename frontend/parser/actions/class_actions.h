@@ -66,7 +66,7 @@ template <class P, class T>
       return true;
     case R_ClassDef_ClassHead_ClassSections_END:
       p.set_script(false);
-      p.make_class(&result, rhs[0], rhs[1]);
+      result = p.make_class(rhs[0], rhs[1]);
       if (p.in_error_mode()) {
         step = Step::stop;
         return true;

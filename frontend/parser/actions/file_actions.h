@@ -49,7 +49,7 @@ template <class Parser, class T>
       name = outputs.node.children[outputs.node.count - 1];
       if (--outputs.node.count == 0) outputs.node.children = nullptr;
     }
-    Node body = has_body ? p.roll_up(rhs[5]) : p.yred(Stmts, 0, nullptr);
+    Node body = has_body ? p.roll_up_statements(rhs[5]) : p.yred(Stmts, 0, nullptr);
     result = p.yr6(OpenFcnDef, keyword, outputs, name, rhs[3], rhs[4], body);
     p.class_context() = false;
     detail::note_method_name(p, name);
@@ -58,7 +58,7 @@ template <class Parser, class T>
 
   switch (rule) {
     case R_File_STMTDO_Stmts_EOI:
-      return accept(p.yr2(StmtGoal, p.roll_up(rhs[1]), rhs[2]), 1);
+      return accept(p.yr2(StmtGoal, p.roll_up_statements(rhs[1]), rhs[2]), 1);
     case R_File_EXPDO_Expr_EOI:
       return accept(p.yr2(ExprGoal, rhs[1], rhs[2]), 1);
     case R_File_EXPDO_Expr_Seps_EOI:
@@ -66,7 +66,7 @@ template <class Parser, class T>
     case R_File_ARRDO_ArrayData_EOI:
       return accept(p.yr2(Tremlock, rhs[1], rhs[2]), 1);
     case R_File_Space_Stmts_EOI:
-      return accept(p.yr1(FileGoal, p.roll_up(rhs[1])), 1);
+      return accept(p.yr1(FileGoal, p.roll_up_statements(rhs[1])), 1);
     case R_File_Space_OpenFunctionList_EOI:
     case R_File_Space_ClosedFunctionList_Space_EOI:
     case R_File_Space_ClosedFunctionList_Space_GenStmtError_Stmt:
@@ -121,10 +121,10 @@ template <class Parser, class T>
       result = p.append_nests(rhs[0], &rhs[1], rhs[2]);
       return true;
     case R_Nests_ClosedFunction_Space_Stmts:
-      result = p.yr2(Stmts, rhs[0], p.roll_up(rhs[2]));
+      result = p.yr2(Stmts, rhs[0], p.roll_up_statements(rhs[2]));
       return true;
     case R_Nests_ClosedFunction_Space_Stmts_Nests:
-      result = p.yr2(Stmts, p.yr2(Stmts, rhs[0], p.roll_up(rhs[2])), rhs[3]);
+      result = p.yr2(Stmts, p.yr2(Stmts, rhs[0], p.roll_up_statements(rhs[2])), rhs[3]);
       return true;
     case R_FormalOutputs_Id_or_end:
       result = p.yr1(FcnNoOutputs, rhs[0]);

@@ -11,18 +11,10 @@ namespace {
 template <class T>
 using Node = _M_parse_tree_T<T>;
 
-// A made-up leaf for punctuation or a keyword the source did not contain.
-template <class T>
-Node<T> keyword_leaf(std::uint16_t code, std::uint64_t length) {
-  Node<T> leaf = PT_BUILDER_T<T>::made_up_leaf(code);
-  leaf.leaf.length = length;
-  return leaf;
-}
-
 // `name;` as a statement.
 template <class T>
 Node<T> bare_call_stmt(PT_BUILDER_T<T>& b, const T* name) {
-  return b.yr2(ExprStmt, b.make_id(name, 0), keyword_leaf<T>(M_SEMI, 1));
+  return b.yr2(ExprStmt, b.make_id(name, 0), PT_BUILDER_T<T>::made_up_leaf(M_SEMI));
 }
 
 // Colon [first(args), :, final(args)] or Colon3 [first(args), :, step, :,
@@ -31,8 +23,8 @@ template <class T>
 Node<T> colon_range(PT_BUILDER_T<T>& b, const Node<T>& args, const Node<T>* step) {
   Node<T> first = b.call(string_literals::PF_FIRST<T>::value, 0, b.dup(args));
   Node<T> final_call = b.call(string_literals::PF_FINAL<T>::value, 0, args);
-  if (step == nullptr) return b.yr3(Colon, first, keyword_leaf<T>(M_COLON, 1), final_call);
-  return b.yr5(Colon3, first, keyword_leaf<T>(M_COLON, 1), b.dup(*step), keyword_leaf<T>(M_COLON, 1), final_call);
+  if (step == nullptr) return b.yr3(Colon, first, PT_BUILDER_T<T>::made_up_leaf(M_COLON), final_call);
+  return b.yr5(Colon3, first, PT_BUILDER_T<T>::made_up_leaf(M_COLON), b.dup(*step), PT_BUILDER_T<T>::made_up_leaf(M_COLON), final_call);
 }
 
 }  // namespace
@@ -81,12 +73,12 @@ _M_parse_tree_T<T> parfor_expr(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& ran
 
 template <class T>
 _M_parse_tree_T<T> wrap_parfor(PT_BUILDER_T<T>& b, const _M_parse_tree_T<T>& loop) {
-  Node<T> rethrow = b.yr4(Subsref, b.make_id(string_literals::RETHROW<T>::value, 0), keyword_leaf<T>(M_LRB, 1),
-                          b.yr1(ExprList, b.make_id(string_literals::LAST_ERROR<T>::value, 0)), keyword_leaf<T>(M_RRB, 1));
-  Node<T> handler = b.yr3(Stmts, bare_call_stmt(b, string_literals::PF_END<T>::value), keyword_leaf<T>(M_EOL, 1),
-                          b.yr2(ExprStmt, rethrow, keyword_leaf<T>(M_SEMI, 1)));
-  Node<T> attempt = b.yr4(TryStmt, keyword_leaf<T>(M_TRY, 3), b.yr1(Stmts, b.yr1(NonExprStmt, loop)),
-                          b.yr2(Catch, keyword_leaf<T>(M_CATCH, 5), handler), keyword_leaf<T>(M_END, 3));
+  Node<T> rethrow = b.yr4(Subsref, b.make_id(string_literals::RETHROW<T>::value, 0), PT_BUILDER_T<T>::made_up_leaf(M_LRB),
+                          b.yr1(ExprList, b.make_id(string_literals::LAST_ERROR<T>::value, 0)), PT_BUILDER_T<T>::made_up_leaf(M_RRB));
+  Node<T> handler = b.yr3(Stmts, bare_call_stmt(b, string_literals::PF_END<T>::value), PT_BUILDER_T<T>::made_up_leaf(M_EOL),
+                          b.yr2(ExprStmt, rethrow, PT_BUILDER_T<T>::made_up_leaf(M_SEMI)));
+  Node<T> attempt = b.yr4(TryStmt, PT_BUILDER_T<T>::made_up_leaf(M_TRY, 3), b.yr1(Stmts, b.yr1(NonExprStmt, loop)),
+                          b.yr2(Catch, PT_BUILDER_T<T>::made_up_leaf(M_CATCH, 5), handler), PT_BUILDER_T<T>::made_up_leaf(M_END, 3));
   return b.yr3(Stmts, bare_call_stmt(b, string_literals::PF_START<T>::value), attempt, bare_call_stmt(b, string_literals::PF_END<T>::value));
 }
 

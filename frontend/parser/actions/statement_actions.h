@@ -21,7 +21,9 @@ template <class Parser, class T>
   namespace ids = ORVANT::legacy_two_part;
   (void)n;
   step = Step::next;
-  auto roll = [&](const Node& list) { return p.roll_up(list); };
+  // The lists of the right-hand side are rolled up once and given up: a
+  // statement list's nest goes back to the allocator (roll_up_statements).
+  auto roll = [&](Node& list) { return list.is_list_of(Stmts) ? p.roll_up_statements(list) : p.roll_up(list); };
   // The assignment forms of NonCommandStmt: an assignment statement, then
   // its target check.
   auto assignment = [&](M_non_terminals kind) {
@@ -34,22 +36,16 @@ template <class Parser, class T>
     case R_Id_or_end_EEND:
       result.leaf.code = M_ID;  // `end` as a function name
       return true;
-    case R_Id_or_end_ID_DOT_FunctionName: {
+    case R_Id_or_end_ID_DOT_FunctionName:
       // A dotted function name (get.Prop, set.Prop) belongs in class files.
-      // It keeps its dot and nests to the left like the Dot nodes of
-      // FunctionName DOT ID, so that every dotted name has the shape [left part, ".",
-      // identifier]: the first identifier joins the leftmost end of the
-      // chain that follows it.
+      // The node is [first identifier, the rest of the name]: the dot is
+      // not kept, and the rest is an identifier or a FunctionName chain.
       if (!p.class_context()) {
         step = detail::fail_at<ids::m_no_dots>(p, static_cast<const T*>(nullptr), rhs[1].leaf.position);
         return true;
       }
-      Node* leftmost = &rhs[2];
-      while (leftmost->is_list_of(Dot) && leftmost->has_children()) leftmost = &leftmost->node.children[0];
-      *leftmost = p.yr3(Dot, rhs[0], rhs[1], *leftmost);
-      result = rhs[2];
+      result = p.yr2(Dot, rhs[0], rhs[2]);
       return true;
-    }
     case R_NonCommandStmt_Expr_Sep:
     case R_NonCommandStmt_Expr_EOI:
       result = p.yr2(ExprStmt, rhs[0], rhs[1]);
@@ -193,7 +189,7 @@ template <class Parser, class T>
       result = p.yr2(Catch, rhs[0], p.yred(Stmts, 0, nullptr));
       return true;
     case R_OptionalCatch_CATCH_Stmt_Stmts:
-      result = p.yr2(Catch, rhs[0], roll(p.yr2(Stmts, rhs[1], rhs[2])));
+      result = p.yr2(Catch, rhs[0], p.roll_up(p.yr2(Stmts, rhs[1], rhs[2])));
       return true;
     case R_OptionalCatch_CATCH_ID_Sep_Stmts:
       result = p.yr4(CatchE, rhs[0], rhs[1], rhs[2], roll(rhs[3]));

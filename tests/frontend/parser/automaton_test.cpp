@@ -12,6 +12,7 @@
 #include <utility/ut_print.h>
 
 #include "frontend/parser/automaton.h"
+#include "frontend/parser/parser.h"
 
 namespace {
 
@@ -325,6 +326,53 @@ TEST(Automaton, TracedAndPlainRunsTakeTheSameSteps) {
     EXPECT_EQ(plain_out, traced_out) << script;
     EXPECT_EQ(plain.rules(), traced.rules()) << script;
     EXPECT_EQ(plain.root(), traced.root()) << script;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The state stack where a script stops: every script ends in SOI, which no
+// state shifts or reduces on, so the run stops right after the last real
+// token with the stack as that token left it.
+struct StoppedStack {
+  ScriptHost host;
+  m_automaton::StopPoint stop;
+  explicit StoppedStack(const std::string& script, int goal) : host(script) {
+    EXPECT_EQ(m_automaton::run(host, goal, &stop), Outcome::syntax_error) << script;
+  }
+  const std::uint16_t* top() { return host.state_stack() + stop.top; }
+  std::vector<std::uint16_t> states() { return {host.state_stack(), host.state_stack() + stop.top + 1}; }
+};
+
+TEST(Automaton, CanShiftFollowsDefaultReductionsWithoutTouchingTheStack) {
+  using m_automaton::symbol_of;
+  const int stmts = m_grammar::kSTMTDO;
+  struct Case {
+    const char* script;
+    int goal;
+    int code;
+    bool shifts;
+  } cases[] = {
+      {"x = SOI", stmts, M_NUMBER, true},        // an explicit shift
+      {"x = SOI", stmts, M_RRB, false},          // no entry and no default reduction
+      {"x = 1 SOI", stmts, M_SEMI, true},        // after reducing 1 up to the statement
+      {"x = 1 SOI", stmts, M_ADD, true},
+      {"x = 1 SOI", stmts, M_RRB, false},        // the reductions lead nowhere
+      {"x = ( 1 SOI", stmts, M_RRB, true},
+      {"x = ( 1 SOI", stmts, M_SEMI, false},
+      {"function f SOI", -1, M_LRB, true},       // the exception pair's own lookahead
+      {"function f SOI", -1, M_EQ, true},        // f reduced as an output name first
+      {"function f SOI", -1, M_NUMBER, false},
+      {"SOI", stmts, M_ID, false},               // the statement list starts with an empty reduction
+  };
+  for (const Case& c : cases) {
+    StoppedStack stack(c.script, c.goal);
+    const std::vector<std::uint16_t> before = stack.states();
+    EXPECT_EQ(MPARSER_T<char>::yy_can_shift(stack.top(), symbol_of(c.code)), c.shifts)
+        << c.script << " then " << m_automaton::symbol_name(symbol_of(c.code));
+    EXPECT_EQ(stack.states(), before) << c.script;
   }
 }
 

@@ -352,3 +352,24 @@ TYPED_TEST(ParserErrors, SignalledErrorTakesTheLastLeafAndLeavesThePendingErrorA
 }
 
 }  // namespace
+
+namespace {
+
+// A NUL in a comment or a string is a character of the text: errors after
+// it keep their own line and column.
+TYPED_TEST(ParserErrors, LocationsCountPastNulCharacters) {
+  using T = TypeParam;
+  using U = typename Probe<T>::uchar_t;
+  const std::basic_string<T> name = widen<T>("f.m");
+  for (const char* before : {"x = 1; % a", "s = 'a"}) {
+    std::string narrow = std::string(before) + '\0' + (before[0] == 's' ? "b';\ny = )" : "b\ny = )");
+    const std::basic_string<T> text(narrow.begin(), narrow.end());
+    this->parser->set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), 0);
+    ASSERT_EQ(this->parser->parse(0), nullptr) << before;
+    char id[2048];
+    const std::string message = this->parser->report(id);
+    EXPECT_NE(message.find("Line: 2 Column: 5"), std::string::npos) << before << ": " << message;
+  }
+}
+
+}  // namespace

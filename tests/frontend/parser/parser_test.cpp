@@ -145,7 +145,7 @@ TYPED_TEST(ParserTest, AcceptedTextsGiveTheGoalsRoot) {
   };
   for (const Case& c : cases) {
     Fixture<TypeParam> f;
-    const auto* root = f.parse(c.source, c.goal);
+    const auto* root = f.parse(c.source, c.goal, "/work/A.m");
     ASSERT_NE(root, nullptr) << c.source << " " << f.pending_name();
     EXPECT_TRUE(root->is_list_of(c.root)) << c.source;
     EXPECT_EQ(f.parser->is_a_script(), c.script) << c.source;
@@ -174,14 +174,14 @@ TYPED_TEST(ParserTest, ListsComeFlatInSourceOrder) {
 // Real files of every shape parse without a false error.
 TYPED_TEST(ParserTest, SampleFilesParse) {
   const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/frontend/data/";
-  for (const char* name : {"function_file.m", "class_handle.m", "class_enumeration.m", "script.m",
+  for (const char* name : {"function_file.m", "Account.m", "Colors.m", "script.m",
                            "nested_functions.m"}) {
     std::ifstream in(dir + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     std::ostringstream text;
     text << in.rdbuf();
     Fixture<TypeParam> f;
-    EXPECT_NE(f.parse(text.str(), 0, name), nullptr) << name << ": " << f.pending_name() << " at "
+    EXPECT_NE(f.parse(text.str(), 0, (dir + name).c_str()), nullptr) << name << ": " << f.pending_name() << " at "
                                                        << f.parser->full_error_position();
   }
 }
@@ -250,18 +250,21 @@ TYPED_TEST(ParserTest, TracedAndPlainParsesAgree) {
       "spmd, y = 1; end\n[a{1:2}] = deal(1, 2); s.(n) = 1;\n",
       "[a, 1] = f(x)\n",
   };
+  // Texts of their own have no file; the files are parsed under their paths.
+  std::vector<std::string> files(texts.size());
   const std::string dir = std::string(MFE_SOURCE_DIR) + "/tests/frontend/data/";
-  for (const char* name : {"function_file.m", "class_handle.m", "class_enumeration.m", "script.m",
+  for (const char* name : {"function_file.m", "Account.m", "Colors.m", "script.m",
                            "nested_functions.m"}) {
     std::ifstream in(dir + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     texts.push_back(text.str());
+    files.push_back(dir + name);
   }
-  auto outcome = [](Fixture<TypeParam>& f, const std::string& source, bool traced) {
+  auto outcome = [](Fixture<TypeParam>& f, const std::string& source, const std::string& file, bool traced) {
     m_automaton::trace_switch = traced ? 1 : 0;
     mfehost::utility::begin_print_capture();
-    _M_parse_tree_T<TypeParam>* tree = f.parse(source);
+    _M_parse_tree_T<TypeParam>* tree = f.parse(source, 0, file.empty() ? nullptr : file.c_str());
     mfehost::utility::end_print_capture();
     m_automaton::trace_switch = 0;
     if (tree == nullptr) return f.pending_name() + " at " + std::to_string(f.parser->full_error_position());
@@ -269,10 +272,10 @@ TYPED_TEST(ParserTest, TracedAndPlainParsesAgree) {
     ptDump(tree, 0, 1);
     return mfehost::utility::end_print_capture();
   };
-  for (const std::string& source : texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     Fixture<TypeParam> plain, traced;
-    const std::string expected = outcome(plain, source, false);
-    EXPECT_EQ(outcome(traced, source, true), expected) << source;
+    const std::string expected = outcome(plain, texts[i], files[i], false);
+    EXPECT_EQ(outcome(traced, texts[i], files[i], true), expected) << texts[i];
   }
 }
 

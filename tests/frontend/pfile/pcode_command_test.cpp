@@ -45,19 +45,26 @@ TEST_F(PcodeCommand, WritesBesideEachSourceOrToOut) {
 
 TEST_F(PcodeCommand, ErrorsNameTheFileAndTheMessageId) {
   const MfeRun missing = mfe("pcode " + p("none.m") + " " + p("a.m"));
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.out.find("none.m: ORVANT:legacy_two_part:openMfile"), std::string::npos) << missing.out;
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.out.find("none.m: cannot read: No such file or directory [ORVANT:legacy_two_part:openMfile]"),
+            std::string::npos)
+      << missing.out;
   EXPECT_TRUE(fs::exists(dir_ / "a.p"));  // the other files are still written
 
+  // A refused source is reported at the refused token, on the standard output.
   std::ofstream(dir_ / "bad.m") << "x = 1 != 2;\n";
-  const MfeRun bad = mfe("pcode " + p("bad.m"));
+  const MfeRun bad = mfe("pcode " + p("bad.m"), true);
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.out.find("bad.m: ORVANT:legacy_two_part:screen"), std::string::npos) << bad.out;
+  EXPECT_EQ(bad.out, (dir_ / "bad.m").string() +
+                         ":1:7: error: The source file holds a token of kind 96 that a P-file cannot hold. "
+                         "[ORVANT:legacy_two_part:screen]\n");
 
   // A P-file that cannot be written is named itself.
   const MfeRun unwritable = mfe("pcode " + p("a.m") + " -o " + p("no/such/dir/a.p"));
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.out.find("no/such/dir/a.p: ORVANT:legacy_two_part:unableToOpenPfile"), std::string::npos)
+  EXPECT_NE(unwritable.out.find("no/such/dir/a.p: Unable to open the P-file for writing. "
+                                "[ORVANT:legacy_two_part:unableToOpenPfile]"),
+            std::string::npos)
       << unwritable.out;
 }
 
@@ -73,9 +80,10 @@ TEST_F(PcodeCommand, TokensReadsThePfileBack) {
             std::count(from_source.out.begin(), from_source.out.end(), '\n'));
 
   std::ofstream(dir_ / "cut.p") << "v01.00v01.00";
-  const MfeRun cut = mfe("tokens " + p("cut.p"));
+  const MfeRun cut = mfe("tokens " + p("cut.p"), true);
   EXPECT_EQ(cut.status, 1);
-  EXPECT_NE(cut.out.find("cut.p"), std::string::npos) << cut.out;
+  EXPECT_EQ(cut.out.rfind((dir_ / "cut.p").string() + ":1:1: error: ", 0), 0u) << cut.out;
+  EXPECT_NE(cut.out.find("[ORVANT:legacy_two_part:corruptPfile_2]\n"), std::string::npos) << cut.out;
 }
 
 // Positions and lengths differ (lines against offsets; a P-file gives every
@@ -83,10 +91,13 @@ TEST_F(PcodeCommand, TokensReadsThePfileBack) {
 TEST_F(PcodeCommand, PfilesParseToTheTreesOfTheirSources) {
   const std::regex position(R"( [0-9]+\([0-9]+\))");
   for (const auto& src : pfile_test::round_trip_sources()) {
+    // The P-file keeps the source's name: a class file must be named after
+    // its class.
     const std::string quoted = "'" + src.string() + "'";
-    ASSERT_EQ(mfe("pcode " + quoted + " -o " + p("t.p")).status, 0) << src;
+    const std::string pfile = p((src.stem().string() + ".p").c_str());
+    ASSERT_EQ(mfe("pcode " + quoted + " -o " + pfile).status, 0) << src;
     const MfeRun from_source = mfe("parse " + quoted, true);
-    const MfeRun from_pfile = mfe("parse " + p("t.p"), true);
+    const MfeRun from_pfile = mfe("parse " + pfile, true);
     EXPECT_EQ(from_pfile.status, from_source.status) << src;
     EXPECT_GT(from_source.out.size(), 100u) << src;
     EXPECT_EQ(std::regex_replace(from_pfile.out, position, " #"), std::regex_replace(from_source.out, position, " #"))

@@ -124,6 +124,48 @@ TEST_F(PwriteTest, RefusedKindIsNamedInTheError) {
   }
 }
 
+// The host tokenizer's own refusals: a source whose block comment never
+// ends would lose the rest of its text, so it is refused as the parser
+// refuses it, with nothing written; every refusal tells where it stands.
+TEST_F(PwriteTest, RefusalsOfTheHostTokenizerTellWhere) {
+  const struct {
+    std::string source;
+    const char* id;
+    std::size_t at;
+  } rows[] = {
+      {"x = 1;\n%{\ny = 2;\n", "m_unterminated_block_comment", 17},
+      {"x = 1;\n%{\n%{\n%}\n", "m_unterminated_block_comment", 16},
+      {"x = 1 != 2;\n", "screen", 6},
+      {std::string("y = 2;\nx = 'a\0b';\n", 19), "NullChar", 11},
+  };
+  for (const auto& row : rows) {
+    const std::string src = file("s.m", row.source);
+    std::string name = src, target = path("s.p");
+    EXPECT_EQ(raised_id([&] { mps_pwrite(name.data(), target.data(), true); }), row.id) << row.source;
+    EXPECT_EQ(listing(), std::vector<std::string>{"s.m"}) << row.source;
+    std::size_t at = 0;
+    MtokPfileScanner scanner;
+    EXPECT_EQ(raised_id([&] {
+                pwrite_text(reinterpret_cast<const unsigned char*>(row.source.c_str()), row.source.size(),
+                            "s.m", target.c_str(), true, scanner, &at);
+              }),
+              row.id);
+    EXPECT_EQ(at, row.at) << row.source;
+  }
+  // The comment's error is located as the parser locates it: at the end.
+  const std::string src = file("c.m", "x = 1;\n%{\ny = 2;");
+  std::string name = src, target = path("c.p");
+  try {
+    mps_pwrite(name.data(), target.data(), true);
+    FAIL() << "no error";
+  } catch (const fl::except::Exception<ORVANT::legacy_two_part::m_unterminated_block_comment>& e) {
+    EXPECT_NE(std::string(e.what()).find("Line: 3 Column: 7"), std::string::npos) << e.what();
+  }
+  // A closed block comment is kept.
+  write(file("k.m", "%{\nnote\n%}\nx\n"), path("k.p"));
+  EXPECT_FALSE(read_file(path("k.p")).empty());
+}
+
 TEST_F(PwriteTest, FailedWriteKeepsTheOldTarget) {
   const std::string target = file("t.p", "old contents");
   EXPECT_EQ(raised_id([&] { write(file("s.m", "#"), target); }), "screen");

@@ -71,8 +71,8 @@ TEST(StringLiterals, EveryGroupIsComplete) {
 #include "frontend/text/string_literals.def"
   EXPECT_EQ(source, 97);
   EXPECT_EQ(ir, 91);
-  EXPECT_EQ(other, 137);
-  EXPECT_EQ(source + ir + other, 325);
+  EXPECT_EQ(other, 138);
+  EXPECT_EQ(source + ir + other, 326);
 }
 
 TEST(StringLiterals, TokenSourceTextTableFollowsTokenCodes) {

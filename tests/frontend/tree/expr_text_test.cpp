@@ -160,8 +160,11 @@ TYPED_TEST(ExprTextTest, AnonymousFunctionBecomesAQuotedCall) {
       {this->anon(plus_one), "anonymousFunction( '@(x)x+ 1' )"},
       {this->anon(transposed), "anonymousFunction( '@(x)x''' )"},
       {this->anon(with_string), "anonymousFunction( '@(x)disp(''it''''s'')' )"},
-      // Nested: the inner text stands inside two quoted strings.
-      {this->anon(this->anon(transposed)), "anonymousFunction( '@(x)anonymousFunction( ''@(x)x'''''' )' )"},
+      // Nested: the inner body is doubled once, like the outer one, and the
+      // inner call's own quotes are written as they stand.
+      {this->anon(this->anon(transposed)), "anonymousFunction( '@(x)anonymousFunction( '@(x)x''' )' )"},
+      {this->anon(this->node(Row, {this->anon(with_string), this->str("'a'")})),
+       "anonymousFunction( '@(x)anonymousFunction( '@(x)disp(''it''''s'')' ),''a''' )"},
       // A cell array of anonymous functions, as a property default.
       {this->node(CellArray, {this->tok(M_LCB),
                               this->node(ArrayBody, {this->node(Row, {this->anon(x), this->anon(plus_one)})}),
@@ -169,25 +172,21 @@ TYPED_TEST(ExprTextTest, AnonymousFunctionBecomesAQuotedCall) {
        "{anonymousFunction( '@(x)x' ),anonymousFunction( '@(x)x+ 1' )}"},
   };
   for (const auto& c : cases) EXPECT_EQ(this->expr(c.tree), c.text);
-  // Already inside a quoted string: the whole call is doubled once more.
-  EXPECT_EQ(this->expr(this->anon(transposed), true), "anonymousFunction( ''@(x)x'''''' )");
+  // Already doubled outside: the body is doubled once, the call's quotes not.
+  EXPECT_EQ(this->expr(this->anon(transposed), true), "anonymousFunction( '@(x)x''' )");
   // Children after the third (none in real trees) are not part of the text.
   auto four = this->node(AnonymousFunction, {this->tok(M_AT), this->node(NoFcnInputs, {}), x, this->id("extra")});
   EXPECT_EQ(this->expr(four), "anonymousFunction( '@()x' )");
 }
 
-TYPED_TEST(ExprTextTest, DeepNestingStaysWithinQuoteLimit) {
-  // Each level of nesting doubles the quotes, up to 2^10 per quote; deeper
-  // nesting keeps that count, so the text stays bounded.
+TYPED_TEST(ExprTextTest, DeepNestingDoublesOnce) {
+  // However deep the nesting, each quote of the innermost body is written
+  // twice, so the text grows with the tree and no more.
   auto t = this->node(Transpose, {this->id("x"), this->tok(M_SQ)});
   for (int i = 0; i < 40; ++i) t = this->anon(t);
   const std::string text = this->expr(t);
-  EXPECT_LT(text.size(), 200000u);
-  // The innermost x is followed by its transpose and the closing quote of
-  // its own anonymousFunction( ... ), both at the deepest level.
-  const std::size_t x = text.find("x'");
-  ASSERT_NE(x, std::string::npos);
-  EXPECT_EQ(text.find_first_not_of('\'', x + 1), x + 1 + 2048);
+  EXPECT_EQ(text.size(), 40 * std::string("anonymousFunction( '@(x)' )").size() + 3);
+  EXPECT_NE(text.find("@(x)x''' )"), std::string::npos);
 }
 
 TYPED_TEST(ExprTextTest, SaveStringTakesLeavesAndInteriorNodes) {

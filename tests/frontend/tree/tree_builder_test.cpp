@@ -231,6 +231,56 @@ TEST_F(TreePrimitivesTest, AppendedListsRollUpLikeNests) {
   }
 }
 
+// A statement list given up by its consumer rolls up as roll_up does; the
+// pairs of its nest serve the next two-child nodes, and nothing else is
+// given back: not a list that was flat already, not a level whose
+// statement is itself a list.
+TEST_F(TreePrimitivesTest, StatementListsGiveTheirNestBack) {
+  Node list = empty(Stmts);
+  std::vector<Node*> pairs;
+  for (const char* name : {"a", "b", "c"}) {
+    list = b->yr2(Stmts, list, b->yr1(ExprStmt, id(name)));
+    pairs.push_back(list.node.children);
+  }
+  const std::string expected = dump(b->roll_up(list));
+  Node given = list;
+  EXPECT_EQ(dump(b->roll_up_statements(given)), expected);
+  EXPECT_EQ(given.node.count, 0);
+  EXPECT_EQ(given.node.children, nullptr);
+  // The three pairs come back newest last, before any fresh node.
+  const int used = b->node_allocator.used_in_chunk();
+  for (auto it = pairs.begin(); it != pairs.end(); ++it) {
+    EXPECT_EQ(b->yr2(Add, id("x"), id("y")).node.children, *it);
+  }
+  EXPECT_EQ(b->node_allocator.used_in_chunk(), used);
+  EXPECT_NE(b->yr2(Add, id("x"), id("y")).node.children, pairs.front());
+
+  // A flat list keeps its array; so does a level whose statement is a list
+  // (an assignment that the target check turned into two statements), and
+  // every level below it.
+  Node flat = b->yr2(Stmts, b->yr1(ExprStmt, id("p")), b->yr1(ExprStmt, id("q")));
+  const std::string flat_dump = dump(flat);
+  Node flat_given = flat;
+  b->roll_up_statements(flat_given);
+  auto odd = [&] {
+    Node inner = b->yr2(Stmts, empty(Stmts), b->yr1(ExprStmt, id("d")));
+    return b->yr2(Stmts, inner, b->yr1(Stmts, b->yr1(ExprStmt, id("e"))));
+  };
+  const std::string odd_rolled = dump(b->roll_up(odd()));
+  Node odd_given = odd();
+  EXPECT_EQ(dump(b->roll_up_statements(odd_given)), odd_rolled);
+  const int before = b->node_allocator.used_in_chunk();
+  b->yr2(Add, id("x"), id("y"));
+  EXPECT_EQ(b->node_allocator.used_in_chunk(), before + 2);
+  EXPECT_EQ(dump(flat), flat_dump);
+  // A reset forgets what was given back.
+  Node again = b->yr2(Stmts, empty(Stmts), id("f"));
+  b->roll_up_statements(again);
+  b->node_allocator.reset();
+  b->yr2(Add, id("x"), id("y"));
+  EXPECT_EQ(b->node_allocator.used_in_chunk(), 2);
+}
+
 TEST_F(TreePrimitivesTest, RollUpCopyFillsFromTheEndAndEmptiesTheList) {
   Node x = id("x"), y = id("y"), z = id("z");
   Node list = b->yr2(IdList, b->yr2(IdList, x, y), z);

@@ -135,6 +135,19 @@ TEST_F(KobsStandIn, TheClassIdIsTheFullNameAndMembersAreNameIds) {
   EXPECT_EQ(cls.use_count(), 1);
 }
 
+// Two constructors are the parser's error to report, so the stand-in takes
+// the second declaration; another method declared twice it refuses.
+TEST_F(KobsStandIn, LeavesASecondConstructorToTheParser) {
+  const char* none[] = {nullptr};
+  const COSNameID cls = cos.beginClass("/w/+pkg/Foo.m", 0);
+  const COSNameID ctor = cos.addMethod(cls, "Foo", "Foo.Foo", false, 0, none, 0, none, none, none, false);
+  EXPECT_FALSE(thrown_by([&] { cos.addMethod(cls, "Foo", "Foo.Foo", false, 0, none, 0, none, none, none, false); }));
+  EXPECT_FALSE(thrown_by([&] { cos.setMethodAttribute(cls, ctor, "Hidden", "true"); }));
+  cos.addMethod(cls, "pkg", "Foo.pkg", false, 0, none, 0, none, none, none, false);
+  EXPECT_TRUE(thrown_by([&] { cos.addMethod(cls, "pkg", "Foo.pkg", false, 0, none, 0, none, none, none, false); }));
+  cos.endClass(cls, true);
+}
+
 TEST_F(KobsStandIn, RefusesWhatItDoesNotAccept) {
   const char* none[] = {nullptr};
   const char* one_null_name[] = {nullptr};

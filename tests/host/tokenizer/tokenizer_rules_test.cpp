@@ -131,6 +131,24 @@ TEST(TokenizerRules, CommandSyntax) {
   });
 }
 
+// A command word that opens a bracket runs to its matching close: blanks,
+// commas and semicolons inside belong to the word; a line end or a comment
+// still ends the command.
+TEST(TokenizerRules, CommandWordsHoldTheirBrackets) {
+  check({
+      {"declare x w(2,1)", "id cmd cmd"},
+      {"plot x(1, 2) y", "id cmd cmd"},
+      {"set a{1;2} [3 4]", "id cmd cmd"},
+      {"load f((1) 2) b", "id cmd cmd"},
+      {"load f(1), x = 2", "id cmd , id = num"},
+      {"load f(1); x", "id cmd ; id"},
+      {"disp w('a, b', 1)", "id cmd"},
+      {"disp a) b", "id cmd cmd"},
+      {"load f(1\nx", "id cmd \\n id"},
+      {"load f(1, 2 % c\nx", "id cmd % \\n id"},
+  });
+}
+
 // M of this version has no double-quoted strings: a double quote is a
 // character outside M's input set, except inside a string, a comment or a
 // command word.

@@ -15,14 +15,23 @@ namespace ids = ORVANT::legacy_two_part;
 template <class T>
 class ClassActions : public ActionTest<T> {
  protected:
-  // Parses a class file; the raw head and the section nest as text.
-  std::string head(const std::string& source) {
-    this->parsed(source, 0);
-    return tree_text(this->p->class_state.raw_head);
-  }
+  using Node = _M_parse_tree_T<T>;
+  // The raw head and the section nest of a class file as text.
+  std::string head(const std::string& source) { return tree_text(this->unprocessed_class(source).raw_head); }
   std::string sections(const std::string& source) {
-    this->parsed(source, 0);
-    return tree_text(this->p->class_state.raw_sections);
+    return tree_text(this->unprocessed_class(source).raw_sections);
+  }
+  // The names of the functions a class file hands over, in order.
+  std::string function_names(const Node& root) {
+    std::string names;
+    const Node& list = root.node.children[0];
+    for (int i = 0; i < list.node.count; ++i) {
+      const Node& statement = list.node.children[i];
+      if (!statement.is_list_of(NonExprStmt)) continue;
+      if (!names.empty()) names += ' ';
+      names += tree_text(statement.node.children[0].node.children[2]);
+    }
+    return names;
   }
 };
 TYPED_TEST_SUITE(ClassActions, Widths);
@@ -70,6 +79,10 @@ TYPED_TEST(ClassActions, MethodSignaturesWithoutABody) {
             "ClosedFcnDef(FcnNoOutputs() n NoFcnInputs()))))");
 }
 
+// The class hands over its methods with a body (each block's methods last
+// to first, named by their qualified names), after the forwarding function
+// that every class file gets; the local functions after the class follow.
+// Typed arguments have become plain names.
 TYPED_TEST(ClassActions, TheClassHandsOverItsMethodDefinitions) {
   const std::string source =
       "classdef (Sealed) Account < handle\n"
@@ -82,40 +95,32 @@ TYPED_TEST(ClassActions, TheClassHandsOverItsMethodDefinitions) {
       "  end\n"
       "end\n"
       "function helper()\nend\n";
-  const auto& root = this->parsed(source, 0);
+  const auto* root = this->parse(source, 0, "/work/Account.m");
+  ASSERT_NE(root, nullptr) << this->pending_name();
   EXPECT_FALSE(this->p->is_a_script());
-  ASSERT_EQ(root.node.kind, FileGoal);
-  const auto& list = root.node.children[0];
-  ASSERT_EQ(list.node.kind, Stmts);
-  ASSERT_EQ(list.node.count, 3);  // the two methods with a body, then the local function
-  for (int i = 0; i < 3; ++i) {
-    const auto& fcn = list.node.children[i];
-    ASSERT_EQ(fcn.node.kind, NonExprStmt);
-    EXPECT_EQ(fcn.node.children[0].node.kind, ClosedFcnDef);
-  }
-  EXPECT_EQ(tree_text(list.node.children[0].node.children[0].node.children[2]), "Account");
-  EXPECT_EQ(tree_text(list.node.children[1].node.children[0].node.children[3]),
-            "FcnInputs(( IdList(obj Filter(x IdSeq(double))) ))");
-  EXPECT_EQ(tree_text(list.node.children[2].node.children[0].node.children[2]), "helper");
+  ASSERT_EQ(root->node.kind, FileGoal);
+  EXPECT_EQ(this->function_names(*root), "dummy____ Account.deposit Account.Account helper");
+  const auto& deposit = root->node.children[0].node.children[1].node.children[0];
+  EXPECT_EQ(tree_text(deposit.node.children[3]), "FcnInputs(( IdList(obj x) ))");
   // The state of the class ends with its definition.
   EXPECT_EQ(this->p->class_name_text(), nullptr);
   EXPECT_FALSE(this->p->class_context());
 }
 
-TYPED_TEST(ClassActions, AClassWithoutMethodsHandsOverNothing) {
+TYPED_TEST(ClassActions, AClassWithoutMethodsGetsOnlyItsGeneratedFunctions) {
   const auto& root = this->parsed("classdef A\n properties\n p\n end\nend\n", 0);
-  EXPECT_EQ(tree_text(root), "FileGoal(Stmts())");
+  EXPECT_EQ(this->function_names(root), "dummy____ A.A");
 }
 
+// Outside a method body the grammar leaves name@Super at an At node for
+// class processing; a function handle stays one.
 TYPED_TEST(ClassActions, SuperclassFormsInsideAClassStayAtNodes) {
-  const auto& root = this->parsed(
+  const std::string text = this->sections(
       "classdef B < A\n methods\n function obj = B(x)\n obj = obj@A(x);\n end\n"
-      " function m(obj)\n m@A(obj); h = @sin;\n end\n end\nend\n",
-      0);
-  const auto& ctor_body = root.node.children[0].node.children[0].node.children[0].node.children[5];
-  EXPECT_EQ(tree_text(ctor_body.node.children[0]), "ExprStmt(Assign(obj = At(obj A ExprList(x))) ;)");
-  const auto& body = root.node.children[0].node.children[1].node.children[0].node.children[5];
-  EXPECT_EQ(tree_text(body.node.children[0].node.children[0]), "At(m A ExprList(obj))");
+      " function m(obj)\n m@A(obj); h = @sin;\n end\n end\nend\n");
+  EXPECT_NE(text.find("ExprStmt(Assign(obj = At(obj A ExprList(x))) ;)"), std::string::npos) << text;
+  EXPECT_NE(text.find("ExprStmt(At(m A ExprList(obj)) ;)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Assign(h = At(@ sin))"), std::string::npos) << text;
 }
 
 TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
@@ -134,21 +139,24 @@ TYPED_TEST(ClassActions, ClassStateNeverOutlivesAFailedParse) {
   EXPECT_TRUE(this->template fails_with<ids::m_no_filter>("function f(x@double)\nend\n", 0, 12));
 }
 
-// A dotted method name keeps its dot and nests to the left like every other
-// dotted name, [left part, ".", identifier], and rebuilds as one text.
-TYPED_TEST(ClassActions, DottedMethodNamesHaveTheShapeOfEveryDottedName) {
-  const auto& root = this->parsed(
+// A dotted method name is Dot [first identifier, rest of the name] without
+// its dot; the rest nests as FunctionName builds it. It rebuilds as one text.
+TYPED_TEST(ClassActions, DottedMethodNamesAreTheFirstIdentifierAndTheRest) {
+  const auto& state = this->unprocessed_class(
       "classdef A\n methods\n function v = get.Prop(o)\n v = 1;\n end\n"
-      " function set.a.b(o, v)\n end\n end\nend\n",
-      0);
-  const auto& methods = root.node.children[0];
-  ASSERT_EQ(methods.node.count, 2);
+      " function set.a.b(o, v)\n end\n end\nend\n");
+  // ClassSections [ClassSections [], Methods [attributes, list]], the list
+  // MethList [MethList [MethList [], get.Prop], set.a.b], each method a
+  // NonExprStmt around its definition.
+  const auto& list = state.raw_sections.node.children[1].node.children[1];
+  const _M_parse_tree_T<TypeParam>* definitions[2] = {&list.node.children[0].node.children[1].node.children[0],
+                                                      &list.node.children[1].node.children[0]};
   const struct {
     const char* tree;
     const char* text;
-  } names[] = {{"Dot(get . Prop)", "get.Prop"}, {"Dot(Dot(set . a) . b)", "set.a.b"}};
+  } names[] = {{"Dot(get Prop)", "get.Prop"}, {"Dot(set Dot(a . b))", "set.a.b"}};
   for (int i = 0; i < 2; ++i) {
-    const auto& name = methods.node.children[i].node.children[0].node.children[2];
+    const auto& name = definitions[i]->node.children[2];
     EXPECT_EQ(tree_text(name), names[i].tree);
     TypeParam buffer[32];
     _M_parse_tree_T<TypeParam> last;
@@ -182,7 +190,7 @@ TYPED_TEST(ClassActions, FunctionDefinitionsInAClassSetTheMethodName) {
   definition(id("helper"));
   EXPECT_EQ(method_name(), "<none>");
   p.class_name_text() = p.namehash_add(widen<TypeParam>("A").c_str());
-  const Node method = definition(p.yr3(Dot, id("get"), p.made_up_leaf(M_DOT), id("Prop")));
+  const Node method = definition(p.yr2(Dot, id("get"), id("Prop")));
   EXPECT_EQ(method_name(), "get.Prop");
   definition(id("nested"));
   EXPECT_EQ(method_name(), "get.Prop");

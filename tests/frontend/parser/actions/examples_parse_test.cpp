@@ -44,6 +44,10 @@ template <class T>
 class ExamplesParse : public ActionTest<T> {};
 TYPED_TEST_SUITE(ExamplesParse, Widths);
 
+// Every function written in a class file (methods with a body and local
+// functions after the class) is handed over as one closed function
+// definition; the generated ones (made-up leaves, at position 0) are the
+// forwarding function and, for a class without one, the constructor.
 TYPED_TEST(ExamplesParse, ClassFilesHandOverTheirMethods) {
   int classes = 0;
   for (const auto& file : example_files()) {
@@ -52,14 +56,27 @@ TYPED_TEST(ExamplesParse, ClassFilesHandOverTheirMethods) {
     ++classes;
     const auto* root = this->parse(text, 0, file.string().c_str());
     ASSERT_NE(root, nullptr) << file << ": " << this->pending_name() << " at " << this->p->full_error_position();
-    // Every function written in the file (methods with a body and local
-    // functions after the class) is one closed function definition.
     const auto& list = root->node.children[0];
-    EXPECT_EQ(list.node.count, function_lines(text)) << file;
+    const std::string name = file.stem().string();
+    const std::string constructor = name + "." + name;
+    int written = 0;
+    bool has_constructor = false;
+    std::string generated;
     for (int i = 0; i < list.node.count; ++i) {
-      EXPECT_EQ(list.node.children[i].node.kind, NonExprStmt) << file;
-      EXPECT_EQ(list.node.children[i].node.children[0].node.kind, ClosedFcnDef) << file;
+      const auto& statement = list.node.children[i];
+      if (statement.is_leaf()) continue;  // the line end after each method
+      ASSERT_EQ(statement.node.kind, NonExprStmt) << file;
+      const auto& definition = statement.node.children[0];
+      ASSERT_EQ(definition.node.kind, ClosedFcnDef) << file;
+      if (definition.node.children[0].leaf.position != 0) {
+        ++written;
+        has_constructor = has_constructor || tree_text(definition.node.children[2]) == constructor;
+      } else {
+        generated += tree_text(definition.node.children[2]) + " ";
+      }
     }
+    EXPECT_EQ(written, function_lines(text)) << file;
+    EXPECT_EQ(generated, has_constructor ? "dummy____ " : "dummy____ " + constructor + " ") << file;
     EXPECT_EQ(this->p->class_name_text(), nullptr) << file;
   }
   EXPECT_GE(classes, 1);

@@ -60,7 +60,9 @@ TYPED_TEST(Examples, EveryFileParsesInTheParserObject) {
       const std::u16string wide = fl::i18n::to_ustring(bytes);
       text.assign(wide.begin(), wide.end());
     }
-    parser->set_buffer(text.c_str(), text.size(), nullptr, 0);
+    const std::string path_text = path.string();
+    const std::basic_string<TypeParam> name(path_text.begin(), path_text.end());
+    parser->set_buffer(text.c_str(), text.size(), name.c_str(), 0);
     const auto* root = parser->parse(0);
     ASSERT_NE(root, nullptr) << path.filename() << " at " << parser->full_error_position();
     EXPECT_TRUE(root->is_list_of(FileGoal)) << path.filename();

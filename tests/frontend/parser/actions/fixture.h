@@ -66,6 +66,15 @@ class ActionTest : public ::testing::Test {
     }
     return *root;
   }
+  // The class definition state after a class file whose raw head and
+  // sections are wanted as the grammar built them. The file is parsed under
+  // a name that fits no class of these tests: class processing then stops
+  // at the path check and leaves the raw tree alone.
+  const ClassDefState_T<T>& unprocessed_class(const std::string& source) {
+    EXPECT_EQ(parse(source, 0, "/work/Unprocessed.m"), nullptr) << source;
+    EXPECT_EQ(pending_name(), "m_class_filename") << source;
+    return p->class_state;
+  }
   // The compact text of one expression.
   std::string expr(const std::string& source) {
     const Node& root = parsed(source, 2);

@@ -2,7 +2,6 @@
 // long for the parser: the message ID and where it is reported.
 #include <string>
 
-#include "classdef/superclass_call.h"
 #include "frontend/parser/actions/parser_fixups.h"
 #include "tests/frontend/parser/actions/fixture.h"
 

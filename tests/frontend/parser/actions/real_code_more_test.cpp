@@ -183,8 +183,8 @@ TYPED_TEST(RealCodeMore, CommandSyntaxNextToLookAlikeExpressions) {
        "Stmts(CommandDual(disp DualParameters(a) \n))"},
       {"import pkg.sub.*\n",
        "Stmts(CommandDual(import DualParameters(pkg.sub.*) \n))"},
-      {"warning off MATLAB:singularMatrix\n",
-       "Stmts(CommandDual(warning DualParameters(off MATLAB:singularMatrix) \n))"},
+      {"warning off demo:singularMatrix\n",
+       "Stmts(CommandDual(warning DualParameters(off demo:singularMatrix) \n))"},
       {"drawnow limitrate\n",
        "Stmts(CommandDual(drawnow DualParameters(limitrate) \n))"},
       {"tic\nx = toc;\n",
@@ -264,9 +264,8 @@ TYPED_TEST(RealCodeMore, EventAndEnumerationMembersOnOneLine) {
       "        Paused; Resumed;\n"
       "    end\n"
       "end\n";
-  this->parsed(source, 0);
   // A first pair drops its `=`; later pairs keep their `,` and `=`.
-  EXPECT_EQ(tree_text(this->p->class_state.raw_sections),
+  EXPECT_EQ(tree_text(this->unprocessed_class(source).raw_sections),
             "ClassSections(ClassSections(ClassSections(ClassSections() "
             "Enumeration(AvPairs() EnumList(EnumList(EnumList(EnumList() Off) Slow) Fast))) "
             "Events(AvPairs(AvPairs(NotifyAccess protected) , ListenAccess = public) "

@@ -337,8 +337,7 @@ TYPED_TEST(RealCode, ClassBodiesWithCommentsAndContinuations) {
       "        [a, b] = pair(obj);\n"
       "    end\n"
       "end\n";
-  this->parsed(source, 0);
-  EXPECT_EQ(tree_text(this->p->class_state.raw_sections),
+  EXPECT_EQ(tree_text(this->unprocessed_class(source).raw_sections),
             "ClassSections(ClassSections(ClassSections(ClassSections() "
             "Properties(AvPairs() PropList(PropList(PropList() Count 0) Data Matrix([ ArrayBody(Row(1 2 3 4)) ])))) "
             "Events(AvPairs(ListenAccess protected) EventList(EventList() Changed \n))) "
@@ -348,10 +347,12 @@ TYPED_TEST(RealCode, ClassBodiesWithCommentsAndContinuations) {
 }
 
 // Method bodies call the functions that share their names with section
-// keywords; methods overload `end` and hold nested functions.
+// keywords; methods overload `end` and hold nested functions. The class
+// hands them over last to first, after its forwarding function, with the
+// constructor completed.
 TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
   const std::string source =
-      "classdef K < handle\n"
+      "classdef A < handle\n"
       "    methods\n"
       "        function list(obj)\n"
       "            p = properties(obj); m = methods(obj); e = events(obj);\n"
@@ -359,7 +360,7 @@ TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
       "        function r = end(obj, k, n)\n"
       "            r = numel(obj.Data);\n"
       "        end\n"
-      "        function obj = K()\n"
+      "        function obj = A()\n"
       "            function inner()\n"
       "            end\n"
       "            inner();\n"
@@ -367,16 +368,23 @@ TYPED_TEST(RealCode, MethodsCallPropertiesMethodsAndEventsAndOverloadEnd) {
       "    end\n"
       "end\n";
   EXPECT_EQ(this->file_tree(source),
-            "Stmts(NonExprStmt(ClosedFcnDef(function FcnNoOutputs() list FcnInputs(( IdList(obj) )) \n "
+            "Stmts(NonExprStmt(ClosedFcnDef(function FcnManyOutputs([ IdList(varargout) ] =) dummy____ "
+            "FcnInputs(( IdList(varargin) )) \n "
+            "Stmts(ExprStmt(MultiAssign(Matrix([ ArrayBody(Row(CellIndex(varargout { ExprList(Colon(1 : nargout)) }))) ]) "
+            "= Subsref(A ( ExprList(CellIndex(varargin { ExprList(:) })) ))) ;) \n) end)) "
+            "NonExprStmt(ClosedFcnDef(function FcnOneOutput(obj =) A.A NoFcnInputs() \n "
+            "Stmts(ExprStmt(Assign(%O = _kobs_instance) ;) "
+            "ExprStmt(Assign(obj = Subsref(_kobs_superclass_implicit_construct ( ExprList(%O handle) ))) ;) \n "
+            "NonExprStmt(ClosedFcnDef(function FcnNoOutputs() inner NoFcnInputs() \n Stmts() end)) "
+            "ExprStmt(Subsref(inner ( ExprList() )) ;) \n ExprStmt(_kobs_constructor_done ;) \n) end)) \n "
+            "NonExprStmt(ClosedFcnDef(function FcnOneOutput(r =) A.end FcnInputs(( IdList(obj k n) )) \n "
+            "Stmts(ExprStmt(Assign(r = Subsref(numel ( ExprList(Dot(obj . Data)) ))) ;) \n) end)) \n "
+            "NonExprStmt(ClosedFcnDef(function FcnNoOutputs() A.list FcnInputs(( IdList(obj) )) \n "
             "Stmts(ExprStmt(Assign(p = Subsref(properties ( ExprList(obj) ))) ;) "
             "ExprStmt(Assign(m = Subsref(methods ( ExprList(obj) ))) ;) "
-            "ExprStmt(Assign(e = Subsref(events ( ExprList(obj) ))) ;) \n) end)) "
-            "NonExprStmt(ClosedFcnDef(function FcnOneOutput(r =) end FcnInputs(( IdList(obj k n) )) \n "
-            "Stmts(ExprStmt(Assign(r = Subsref(numel ( ExprList(Dot(obj . Data)) ))) ;) \n) end)) "
-            "NonExprStmt(ClosedFcnDef(function FcnOneOutput(obj =) K NoFcnInputs() \n "
-            "Stmts(NonExprStmt(ClosedFcnDef(function FcnNoOutputs() inner NoFcnInputs() \n Stmts() end)) "
-            "ExprStmt(Subsref(inner ( ExprList() )) ;) \n) end)))");
+            "ExprStmt(Assign(e = Subsref(events ( ExprList(obj) ))) ;) \n) end)) \n)");
 }
+
 
 // Mistakes people make stop with their message at the place they are made.
 TYPED_TEST(RealCode, CommonMistakesStopWhereTheyAreMade) {

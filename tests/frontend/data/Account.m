@@ -1,4 +1,4 @@
-classdef (Sealed) Account < handle & matlab.mixin.Copyable
+classdef (Sealed) Account < handle & pkg.mixin.Copyable
     properties (Access = private)
         Balance = 0
         Owner
