@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace mfe_bench {
 
@@ -26,6 +27,25 @@ inline const std::string& corpus() {
     return s.str();
   }();
   return text;
+}
+
+// The corpus cut into files at each top-level `function` or `classdef`
+// line, as a code base comes.
+inline std::vector<std::string> corpus_files() {
+  const std::string& all = corpus();
+  std::vector<std::string> files;
+  std::size_t begin = 0;
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t next = all.find('\n', at);
+    const std::size_t line = next == std::string::npos ? all.size() : next + 1;
+    if (at > begin && (all.compare(at, 9, "function ") == 0 || all.compare(at, 9, "classdef ") == 0)) {
+      files.push_back(all.substr(begin, at - begin));
+      begin = at;
+    }
+    at = line;
+  }
+  if (begin < all.size()) files.push_back(all.substr(begin));
+  return files;
 }
 
 }  // namespace mfe_bench

@@ -72,25 +72,6 @@ _memory_context* counting_context() {
   return ctx;
 }
 
-// The bench corpus (bench_corpus.h), cut into files at each top-level
-// `function` or `classdef` line, as a code base comes.
-std::vector<std::string> load_corpus() {
-  const std::string& all = mfe_bench::corpus();
-  std::vector<std::string> files;
-  std::size_t begin = 0;
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t next = all.find('\n', at);
-    const std::size_t line = next == std::string::npos ? all.size() : next + 1;
-    if (at > begin && (all.compare(at, 9, "function ") == 0 || all.compare(at, 9, "classdef ") == 0)) {
-      files.push_back(all.substr(begin, at - begin));
-      begin = at;
-    }
-    at = line;
-  }
-  if (begin < all.size()) files.push_back(all.substr(begin));
-  return files;
-}
-
 // The path a file is parsed under: a class file's must be named after its
 // class (classdef [(attributes)] Name ...), or its class is not processed.
 std::string path_of(const std::string& text) {
@@ -130,7 +111,7 @@ std::vector<std::string> parsable(const std::vector<std::string>& files, std::si
 
 void BM_Parse(benchmark::State& state) {
   static std::size_t rejected = 0;
-  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  static const std::vector<std::string> corpus = parsable(mfe_bench::corpus_files(), &rejected);
   static _memory_context* memory = counting_context();
   static const std::vector<std::string> paths = [] {
     std::vector<std::string> out;
@@ -177,7 +158,7 @@ void BM_ParseClassFiles(benchmark::State& state) {
   static std::size_t rejected = 0;
   static const std::vector<std::string> classes = [] {
     std::vector<std::string> out;
-    for (const std::string& text : parsable(load_corpus(), &rejected)) {
+    for (const std::string& text : parsable(mfe_bench::corpus_files(), &rejected)) {
       if (is_class_file(text)) out.push_back(text);
     }
     return out;
@@ -207,7 +188,7 @@ BENCHMARK(BM_ParseClassFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // time of the automaton, the grammar actions and the tree.
 void BM_LexSameFiles(benchmark::State& state) {
   static std::size_t rejected = 0;
-  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  static const std::vector<std::string> corpus = parsable(mfe_bench::corpus_files(), &rejected);
   MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
   std::size_t bytes = 0, tokens = 0;
   M_token_T<char> token{};

@@ -25,6 +25,8 @@ int run_check(const std::vector<std::string>& args);
 int run_classdef(const std::vector<std::string>& args);
 // mfe ir: prints the IR term of one file, its called functions and pragmas.
 int run_ir(const std::vector<std::string>& args);
+// mfe fold: translates one file and folds its IR.
+int run_fold(const std::vector<std::string>& args);
 
 // Parses a file with `goal`. The file's text goes to `text` in the parser's
 // width (see take_text) and its name to `name`; both stay, NUL-terminated,
