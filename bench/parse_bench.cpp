@@ -72,8 +72,6 @@ _memory_context* counting_context() {
   return ctx;
 }
 
-std::vector<std::string> load_corpus() { return mfe_bench::corpus_files(); }
-
 // The path a file is parsed under: a class file's must be named after its
 // class (classdef [(attributes)] Name ...), or its class is not processed.
 std::string path_of(const std::string& text) {
@@ -113,7 +111,7 @@ std::vector<std::string> parsable(const std::vector<std::string>& files, std::si
 
 void BM_Parse(benchmark::State& state) {
   static std::size_t rejected = 0;
-  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  static const std::vector<std::string> corpus = parsable(mfe_bench::corpus_files(), &rejected);
   static _memory_context* memory = counting_context();
   static const std::vector<std::string> paths = [] {
     std::vector<std::string> out;
@@ -160,7 +158,7 @@ void BM_ParseClassFiles(benchmark::State& state) {
   static std::size_t rejected = 0;
   static const std::vector<std::string> classes = [] {
     std::vector<std::string> out;
-    for (const std::string& text : parsable(load_corpus(), &rejected)) {
+    for (const std::string& text : parsable(mfe_bench::corpus_files(), &rejected)) {
       if (is_class_file(text)) out.push_back(text);
     }
     return out;
@@ -190,7 +188,7 @@ BENCHMARK(BM_ParseClassFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // time of the automaton, the grammar actions and the tree.
 void BM_LexSameFiles(benchmark::State& state) {
   static std::size_t rejected = 0;
-  static const std::vector<std::string> corpus = parsable(load_corpus(), &rejected);
+  static const std::vector<std::string> corpus = parsable(mfe_bench::corpus_files(), &rejected);
   MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
   std::size_t bytes = 0, tokens = 0;
   M_token_T<char> token{};

@@ -178,10 +178,11 @@ TEST(MfeCommands, UnreadableFilesSayWhyInEveryCommand) {
       {"/nonexistent/f.p", "No such file or directory", "openPfile"},
       {dir, "Is a directory", "openMfile"},
   };
-  for (const char* command : {"check", "parse", "tokens", "pcode", "ir"}) {
+  for (const char* command : {"check", "parse", "tokens", "pcode", "ir", "fold"}) {
     for (const auto& row : rows) {
       if (std::string(command) == "pcode" && row.path.back() == 'p') continue;
-      const bool many = std::string(command) != "parse" && std::string(command) != "ir";
+      const std::string name = command;
+      const bool many = name != "parse" && name != "ir" && name != "fold";
       const MfeRun r = mfetest::run_mfe(std::string(command) + " " + row.path + (many ? " " + ok : ""),
                                         mfetest::Streams::apart);
       EXPECT_EQ(r.status, 2) << command << " " << row.path;

@@ -98,7 +98,7 @@ TEST(MfePlaces, BadTextIsAnErrorAtItsFirstSequence) {
   const std::string expected_tail =
       ": error: The input character is not valid in ORVANT statements or expressions. "
       "[ORVANT:legacy_two_part:m_illegal_character]\n";
-  for (const char* command : {"check", "parse", "tokens", "ir"}) {
+  for (const char* command : {"check", "parse", "tokens", "ir", "fold"}) {
     const MfeRun r = run_mfe(std::string(command) + " --utf16 " + bad8);
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.out, bad8 + ":2:6" + expected_tail) << command;

@@ -21,6 +21,7 @@
 #include "frontend/text/location_text.h"
 #include "tools/mfe/commands.h"
 #include "tools/mfe/report.h"
+#include "tools/mfe/translation.h"
 
 namespace mfe_tool {
 
@@ -129,14 +130,15 @@ int check_one(MPARSER_T<T>& parser, SourceFile& file) {
   return parse_or_report(parser, file, 0, text, name) ? 0 : kFileError;
 }
 
-// Translates one file; 0 translated, kFileError for an error.
+// Translates one file as mfe ir does, printing its errors and warnings
+// only; 0 translated, kFileError for an error.
 int translate_one(SourceFile& file, bool utf16, const std::vector<std::string>& folders) {
-  translate_options options;
+  translation_options options;
   options.utf16 = utf16;
   options.folders = folders;
   options.path = file.path;
-  options.print = false;
-  return translate_source(options, file);
+  return translate_source("check", options, file, [](translated<char>&) { return 0; },
+                          [](translated<char16_t>&) { return 0; });
 }
 
 int check_all(const std::vector<std::string>& paths, bool utf16, bool syntax_only,

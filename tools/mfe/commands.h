@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lexer/parser_goal.h"
 #include "tools/mfe/source_file.h"
 
 template <class T>
@@ -26,19 +25,9 @@ int run_check(const std::vector<std::string>& args);
 int run_classdef(const std::vector<std::string>& args);
 // mfe ir: prints the IR term of one file, its called functions and pragmas.
 int run_ir(const std::vector<std::string>& args);
+// mfe fold: translates one file and folds its IR.
+int run_fold(const std::vector<std::string>& args);
 
-// What one translation of a file is asked.
-struct translate_options {
-  bool utf16 = false;
-  ParserGoal goal = kGoalFile;
-  std::vector<std::string> folders;  // where function files are looked up, beside the file's own
-  std::string path;
-  bool print = true;  // print the term, the called functions and the pragmas
-};
-// Translates a file, printing its errors and warnings (and, with `print`,
-// its IR); 0 translated, kFileError for an error. Raises when the contexts
-// cannot be made.
-int translate_source(const translate_options& options, SourceFile& source);
 
 // Parses a file with `goal`. The file's text goes to `text` in the parser's
 // width (see take_text) and its name to `name`; both stay, NUL-terminated,

@@ -26,6 +26,7 @@ const Command commands[] = {
     {"check", "report errors and warnings", mfe_tool::run_check},
     {"classdef", "what a class file declares", mfe_tool::run_classdef},
     {"ir", "print the IR of a file", mfe_tool::run_ir},
+    {"fold", "fold the IR of a file", mfe_tool::run_fold},
 };
 
 int run_help(const std::vector<std::string>& args) {

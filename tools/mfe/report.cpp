@@ -25,6 +25,7 @@ constexpr Usage kUsages[] = {
     {"check", "mfe check [--utf16] [--syntax-only] [--path DIR]... FILE..."},
     {"classdef", "mfe classdef [--utf16] FILE"},
     {"ir", "mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... FILE"},
+    {"fold", "mfe fold [--utf16] [--goal file|statement|expression] [--path DIR]... [--tvo] FILE"},
     {"help", "mfe help"},
     {"--version", "mfe --version"},
     {"version", "mfe version"},

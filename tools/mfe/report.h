@@ -24,7 +24,7 @@ inline constexpr int kFileError = 1;
 inline constexpr int kUsageError = 2;
 
 // Prints a usage error of `command` ("pcode", "tokens", "parse", "check",
-// "classdef", "ir", or null for mfe itself) and returns kUsageError.
+// "classdef", "ir", "fold", or null for mfe itself) and returns kUsageError.
 int usage_error(const char* command, const std::string& why);
 // The usage line of a command.
 const char* usage_of(const char* command);
