@@ -2,8 +2,12 @@
 
 #include <fl/scope_guard.h>
 
+#include <vector>
+
 #include "m2ir/dispatcher.h"
 #include "m2ir/handlers/term_parts.h"
+#include "m2ir/protected_terms.h"
+#include "m2ir/term_support.h"
 
 namespace {
 
@@ -22,22 +26,42 @@ term_node* lambda_of_node(_M_to_IR_T<T>* context, Tree<T>* node, unsigned long p
   return mir_lambda(context->ir_context, position, convert_node(context, node));
 }
 
-// The `|` or `&` of a condition: the left operand, then the right one as an
-// abstraction.
 template <class T>
-term_node* translate_condition_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
-  Tree<T>* children = node->node.children;
+bool is_condition_operator(const Tree<T>* node) {
+  return node->is_list_of(Or) || node->is_list_of(And);
+}
+
+template <class T>
+Tree<T>* without_parentheses(Tree<T>* node) {
+  while (node->is_list_of(ParenExpr)) node = &node->node.children[1];
+  return node;
+}
+
+// A chain of `|` and `&` (left-deep as the grammar builds it, so as long as
+// its text): each operator's application over its left operand, then its
+// right one as an abstraction. The left spine is walked without recursion;
+// each operand is translated one expression level deeper than the operator
+// it belongs to.
+template <class T>
+term_node* translate_condition_operators(_M_to_IR_T<T>* context, Tree<T>* node) {
   _ir_context* ir = context->ir_context;
-  const mps_builtin head = node->node.kind == Or ? mps_builtin::condition_or : mps_builtin::condition_and;
-  term_node* app = mir_builtin_application(context, head, children[1].leaf.position, 2);
-  fl::util::scope_guard release([ir, app] { mps_delete_term_recursively(ir, app); });
-  ++context->expression_level;
-  mir_append_owned(ir, app, translate_condition_chain(context, &children[0], false));
-  term_node* right = translate_condition_chain(context, &children[2], false);
-  mir_append_owned(ir, app, mir_lambda(ir, last_token_end(context, &children[2]), right));
-  --context->expression_level;
-  release.cancel();
-  return app;
+  std::vector<Tree<T>*, mir_memory_allocator<Tree<T>*>> spine(mir_memory_allocator<Tree<T>*>(context->memory_context));
+  for (Tree<T>* n = node; is_condition_operator(n); n = without_parentheses(&n->node.children[0])) spine.push_back(n);
+  const std::int32_t level = context->expression_level;
+  context->expression_level = level + static_cast<std::int32_t>(spine.size());
+  mir_term_owner result(ir, convert_node(context, without_parentheses(&spine.back()->node.children[0])));
+  for (std::size_t i = spine.size(); i-- > 0;) {
+    Tree<T>* op = spine[i];
+    const mps_builtin head = op->node.kind == Or ? mps_builtin::condition_or : mps_builtin::condition_and;
+    term_node* app = mir_builtin_application(context, head, op->node.children[1].leaf.position, 2);
+    mps_append_operand(ir, app, result.release());
+    result.reset(app);
+    context->expression_level = level + static_cast<std::int32_t>(i) + 1;
+    term_node* right = translate_condition_chain(context, &op->node.children[2], false);
+    mir_append_owned(ir, app, mir_lambda(ir, last_token_end(context, &op->node.children[2]), right));
+  }
+  context->expression_level = level;
+  return result.release();
 }
 
 }  // namespace
@@ -45,9 +69,9 @@ term_node* translate_condition_operator(_M_to_IR_T<T>* context, Tree<T>* node) {
 template <class T>
 term_node* translate_condition_chain(_M_to_IR_T<T>* context, Tree<T>* node, bool test) {
   // Parentheses add nothing: the test goes inside them.
-  while (node->is_list_of(ParenExpr)) node = &node->node.children[1];
-  term_node* result = node->is_list_of(Or) || node->is_list_of(And) ? translate_condition_operator(context, node)
-                                                                    : convert_node(context, node);
+  node = without_parentheses(node);
+  term_node* result =
+      is_condition_operator(node) ? translate_condition_operators(context, node) : convert_node(context, node);
   if (!test) return result;
   try {
     return mps_new_constant_application_M_builtin_constant(

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "diagnostics/msgid_exception.h"
@@ -149,19 +150,25 @@ template <class T>
 void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named_definition<T>>& definitions,
                       _variable_list* outer, _variable_list* inner) {
   _ir_context* ir = context->ir_context;
-  // The full names of the definitions before numbering, in order. A name
-  // is repeated when it is one of them: only the functions of a file can
-  // be, as nested functions carry the enclosing function's name in theirs.
-  memory_vector<const T*> declared{mir_memory_allocator<const T*>(context->memory_context)};
+  // How often each full name was declared before (interned names compare by
+  // address). A name is repeated when it is one of them: only the functions
+  // of a file can be, as nested functions carry the enclosing function's
+  // name in theirs.
+  using count_map = std::unordered_map<const T*, std::size_t, std::hash<const T*>, std::equal_to<const T*>,
+                                       mir_memory_allocator<std::pair<const T* const, std::size_t>>>;
+  count_map declared(0, std::hash<const T*>(), std::equal_to<const T*>(),
+                     mir_memory_allocator<std::pair<const T* const, std::size_t>>(context->memory_context));
+  bool first = true;
   for (int i = 0; i < mir_child_count(list); ++i) {
     Tree<T>* definition = mir_function_definition_of(mir_child(list, i));
     if (definition == nullptr) continue;
     unsigned long name_position = 0;
     const T* written = declared_name(context, definition, &name_position);
-    const T* name =
-        mps_M_static_level_strict(context) == file_list_level && declared.empty() ? context->code_name : written;
-    const std::size_t repeats = static_cast<std::size_t>(std::count(declared.begin(), declared.end(), name));
-    declared.push_back(mps_make_fname(context, name));
+    const T* name = mps_M_static_level_strict(context) == file_list_level && first ? context->code_name : written;
+    first = false;
+    const auto seen = declared.find(name);
+    const std::size_t repeats = seen != declared.end() ? seen->second : 0;
+    ++declared[mps_make_fname(context, name)];
     if (repeats != 0) {
       mxWarningMsgId(lt::mir_warning_duplicate_function_name(mir_location_text(context, name_position),
                                                              mir_narrow_argument(name)));

@@ -135,4 +135,17 @@ TYPED_TEST(ConditionsTest, ConditionsAndRangesThatMadeTemporariesAreWrappedButNo
   EXPECT_EQ(mps_position(wrap), header.size());
 }
 
+// A condition is as deep as its text is long: a chain of 100,000 operators
+// translates without recursion along it.
+TYPED_TEST(ConditionsTest, ALongChainOfConditionOperatorsTranslates) {
+  std::string condition = "c";
+  for (int i = 1; i < 100000; ++i) condition += i % 2 != 0 ? " | d" : " & c";
+  ASSERT_TRUE(this->t.run(header + "if " + condition + ", a = 1; end\n")) << this->t.error;
+  // The last operator is the outermost, its left operand the chain before it.
+  const term_node* test = this->t.find(mps_builtin::condition);
+  ASSERT_NE(test, nullptr);
+  EXPECT_EQ(mps_head_constant(test->operands[1]),
+            mps_builtin_constant(this->t.world.builtins(), mps_builtin::condition_or));
+}
+
 }  // namespace
