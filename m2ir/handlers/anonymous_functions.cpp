@@ -19,6 +19,7 @@
 #include "m2ir/protected_terms.h"
 #include "m2ir/scoped_entries.h"
 #include "m2ir/source_regions.h"
+#include "m2ir/spmd_limitation_error.h"
 #include "m2ir/sprintf_map.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/term_support.h"
@@ -232,9 +233,7 @@ term_node* evaluated_form(_M_to_IR_T<T>* context, Tree<T>* node, unsigned long p
   if (context->spmd_depth != 0) {
     const unsigned long position = mps_position(result);
     mps_delete_term_recursively(context->ir_context, result);
-    mxErrMsgId(lt::mir_error_spmd_anonymous_function(mir_location_text(context, position),
-                                                     mir_narrow_argument(source.c_str()),
-                                                     doc_link_for<lt::mir_error_spmd_anonymous_function>()));
+    mir_spmd_limitation_error<lt::mir_error_spmd_anonymous_function>(context, position, source.c_str());
   }
   return result;
 }
