@@ -67,6 +67,14 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_builtin: h = mix(h, v.builtin); break;
     default: break;
   }
+  // The table probes linearly from the low bits: mix every bit into them,
+  // so that neighbouring values (the integers of a long script) spread over
+  // the table instead of filling one run that other lookups must cross.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
   const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
   return folded != 0 ? folded : 1;
 }
