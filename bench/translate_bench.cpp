@@ -42,12 +42,7 @@ bool translate(_M_to_IR_T<char>* context, const std::string& text) {
   } catch (const fl::except::IMsgIDException&) {
     ok = false;
   }
-  mps_delete_term_recursively(context->ir_context, term);
-  _memory_context* memory = context->memory_context;
-  ut_mem_free(memory, positions);
-  ut_mem_free(memory, pragmas);
-  for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);
-  ut_mem_free(memory, called);
+  mir_release_translation(context, term, positions, pragmas, called_count, called);
   return ok;
 }
 

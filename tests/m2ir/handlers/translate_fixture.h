@@ -126,12 +126,7 @@ class translator {
       }
     }
     ut_mem_fail_nth(world.memory, 0);
-    world.drop(term);
-    _memory_context* memory = world.context->memory_context;
-    ut_mem_free(memory, positions);
-    ut_mem_free(memory, pragmas);
-    for (unsigned long i = 0; i < called_count; ++i) world.drop(called[i]);
-    ut_mem_free(memory, called);
+    mir_release_translation(world.context, term, positions, pragmas, called_count, called);
     current_names = nullptr;
     return out;
   }
