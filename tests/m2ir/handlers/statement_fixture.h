@@ -165,12 +165,8 @@ class translator {
 
  private:
   void release() {
-    world.drop(term);
+    mir_release_translation(world.context, term, positions, pragmas, called_count, called);
     term = nullptr;
-    ut_mem_free(world.memory, positions);
-    ut_mem_free(world.memory, pragmas);
-    for (unsigned long i = 0; i < called_count; ++i) world.drop(called[i]);
-    ut_mem_free(world.memory, called);
     positions = nullptr;
     pragmas = nullptr;
     called = nullptr;
