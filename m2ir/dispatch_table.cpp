@@ -2,15 +2,22 @@
 
 #include <algorithm>
 
+#include "m2ir/handlers/anonymous_functions.h"
 #include "m2ir/handlers/arrays.h"
 #include "m2ir/handlers/assignments.h"
+#include "m2ir/handlers/command_syntax.h"
+#include "m2ir/handlers/conditions.h"
+#include "m2ir/handlers/declarations.h"
 #include "m2ir/handlers/field_brace.h"
+#include "m2ir/handlers/function_handles.h"
 #include "m2ir/handlers/goals.h"
+#include "m2ir/handlers/loops.h"
 #include "m2ir/handlers/operators.h"
 #include "m2ir/handlers/short_circuit.h"
 #include "m2ir/handlers/statements.h"
 #include "m2ir/handlers/subsref.h"
 #include "m2ir/handlers/tokens.h"
+#include "m2ir/handlers/try_catch.h"
 
 namespace {
 
@@ -31,7 +38,7 @@ constexpr M_to_IR_handler_row<T> handler_rows[] = {
     {token, M_RETURN, &convert_return_token<T>, "convert_return_token"},
     {token, M_BANG, &convert_bang_token<T>, "convert_bang_token"},
     // Expressions.
-    {rule, AnonymousFunction, nullptr, "convert_anonymous_function"},
+    {rule, AnonymousFunction, &convert_anonymous_function_node<T>, "convert_anonymous_function"},
     {rule, OrOr, &convert_or_or<T>, "convert_short_circuit (or)"},
     {rule, AndAnd, &convert_and_and<T>, "convert_short_circuit (and)"},
     {rule, And, &convert_binary_operator<T>, "operator and"},
@@ -55,7 +62,7 @@ constexpr M_to_IR_handler_row<T> handler_rows[] = {
     {rule, UnaryPlus, &convert_unary_operator<T, mir_uplus>, "operator uplus"},
     {rule, UnaryMinus, &convert_unary_operator<T, mir_uminus>, "operator uminus"},
     {rule, Not, &convert_unary_operator<T, mir_not>, "operator not"},
-    {rule, At, nullptr, "convert_at"},
+    {rule, At, &convert_at<T>, "convert_at"},
     {rule, ParenExpr, &convert_paren_expr<T>, "convert_paren_expr"},
     {rule, Assign, &convert_assign<T>, "convert_assign"},
     {rule, MultiAssign, &convert_multi_assign<T>, "convert_multi_assign"},
@@ -87,20 +94,20 @@ constexpr M_to_IR_handler_row<T> handler_rows[] = {
     {rule, ExprStmt, &convert_expr_stmt<T>, "convert_expr_stmt"},
     {rule, NonExprStmt, &convert_non_expr_stmt<T>, "convert_non_expr_stmt"},
     {rule, Stmts, &convert_stmts<T>, "convert_stmts"},
-    {rule, IfStmt, nullptr, "convert_if_stmt"},
-    {rule, ForStmt, nullptr, "convert_for_stmt"},
-    {rule, ForStmt_2, nullptr, "convert_for_stmt_2"},
+    {rule, IfStmt, &convert_if_stmt<T>, "convert_if_stmt"},
+    {rule, ForStmt, &convert_for_stmt<T>, "convert_for_stmt"},
+    {rule, ForStmt_2, &convert_for_stmt_2<T>, "convert_for_stmt_2"},
     {rule, ParForStmt, nullptr, "convert_parfor_stmt"},
     {rule, Spmd, nullptr, "convert_spmd_stmt"},
-    {rule, WhileStmt, nullptr, "convert_while_stmt"},
-    {rule, SwitchStmt_1, nullptr, "convert_switch_stmt_1"},
-    {rule, SwitchStmt, nullptr, "convert_switch_stmt"},
-    {rule, Global, nullptr, "convert_global"},
-    {rule, Persistent, nullptr, "convert_persistent"},
-    {rule, CommandDual, nullptr, "convert_command_syntax"},
-    {rule, TryStmt, nullptr, "convert_try_catch"},
-    {rule, Catch, nullptr, "convert_catch"},
-    {rule, CatchE, nullptr, "convert_catch_e"},
+    {rule, WhileStmt, &convert_while_stmt<T>, "convert_while_stmt"},
+    {rule, SwitchStmt_1, &convert_switch_stmt_1<T>, "convert_switch_stmt_1"},
+    {rule, SwitchStmt, &convert_switch_stmt<T>, "convert_switch_stmt"},
+    {rule, Global, &convert_global<T>, "convert_global"},
+    {rule, Persistent, &convert_persistent<T>, "convert_persistent"},
+    {rule, CommandDual, &convert_command_syntax<T>, "convert_command_syntax"},
+    {rule, TryStmt, &convert_try_catch<T>, "convert_try_catch"},
+    {rule, Catch, &convert_catch<T>, "convert_catch"},
+    {rule, CatchE, &convert_catch_e<T>, "convert_catch_e"},
 };
 
 static_assert(std::size(handler_rows<char>) == mir_handler_row_count);

@@ -9,7 +9,8 @@
 #include "m2ir/dispatcher.h"
 #include "m2ir/generated_names.h"
 #include "m2ir/procedure_constants.h"
-#include "m2ir/statement_services.h"
+#include "m2ir/handlers/function_scopes.h"
+#include "m2ir/handlers/loops.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/term_support.h"
 

@@ -5,7 +5,7 @@
 #include "m2ir/context_memory.h"
 #include "m2ir/dispatcher.h"
 #include "m2ir/script_translation.h"
-#include "m2ir/statement_services.h"
+#include "m2ir/handlers/function_lists.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/term_support.h"
 #include "m2ir/value_builders.h"

@@ -6,7 +6,7 @@
 #include "m2ir/context_memory.h"
 #include "m2ir/dispatcher.h"
 #include "m2ir/messages.h"
-#include "m2ir/statement_services.h"
+#include "m2ir/handlers/imports.h"
 #include "m2ir/term_support.h"
 
 namespace lt = ORVANT::legacy_two_part;

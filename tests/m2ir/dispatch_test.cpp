@@ -95,14 +95,8 @@ TEST(DispatchTable, TheseRowsAreStillEmpty) {
   for (const auto& row : M_to_IR_handler_table<char>()) {
     if (row.handler == nullptr) empty.push_back(row.handler_name);
   }
-  const std::vector<std::string> expected = {"convert_anonymous_function", "convert_at",
-                                             "convert_if_stmt",            "convert_for_stmt",
-                                             "convert_for_stmt_2",         "convert_parfor_stmt",
-                                             "convert_spmd_stmt",          "convert_while_stmt",
-                                             "convert_switch_stmt_1",      "convert_switch_stmt",
-                                             "convert_global",             "convert_persistent",
-                                             "convert_command_syntax",     "convert_try_catch",
-                                             "convert_catch",              "convert_catch_e"};
+  // The parfor and spmd statements wait for their lowerings.
+  const std::vector<std::string> expected = {"convert_parfor_stmt", "convert_spmd_stmt"};
   EXPECT_EQ(empty, expected);
 }
 
