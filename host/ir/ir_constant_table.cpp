@@ -16,6 +16,18 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t x) {
   return h;
 }
 
+// The finalizer of SplitMix64: every bit of the input reaches every bit of
+// the result. Without it, sequential ints and whole doubles (which differ
+// only in a few bits) fall into neighbouring slots and make long probe runs.
+std::uint64_t avalanche(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebULL;
+  h ^= h >> 31;
+  return h;
+}
+
 std::uint64_t bytes_hash(std::uint64_t h, const void* p, std::size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
   std::uint64_t f = 1469598103934665603ULL;
@@ -67,6 +79,7 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_builtin: h = mix(h, v.builtin); break;
     default: break;
   }
+  h = avalanche(h);
   const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
   return folded != 0 ? folded : 1;
 }
@@ -126,9 +139,10 @@ void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
   // At most half the slots are used, so probes stay short.
   if (2 * (s.constant_count + 1) > s.slot_count) {
     const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
-    if (grown == 0 || grown > SIZE_MAX / sizeof(_constant*)) raise_nomem();
-    auto** slots = static_cast<_constant**>(allocate(memory, sizeof(_constant*) * std::size_t{grown}));
-    std::memset(slots, 0, sizeof(_constant*) * std::size_t{grown});
+    std::size_t bytes = 0;
+    if (grown == 0 || __builtin_mul_overflow(sizeof(_constant*), std::size_t{grown}, &bytes)) raise_nomem();
+    auto** slots = static_cast<_constant**>(allocate(memory, bytes));
+    std::memset(slots, 0, bytes);
     _constant** old = s.slots;
     const std::uint32_t old_count = s.slot_count;
     s.slots = slots;
