@@ -46,8 +46,12 @@ std::size_t vector_doubles(const _type* t) {
   return t->code == mps_code_complex_vector ? 2 * std::size_t{t->element_count} : t->element_count;
 }
 
-bool same_array(const mxArray_tag* a, const mxArray_tag* b) {
-  return a->kind == b->kind && a->chars == b->chars && bits_of(a->value) == bits_of(b->value);
+// An array's class, complexity and size, then the bytes of its elements.
+std::uint64_t array_hash(std::uint64_t h, const mxArray_tag* a) {
+  h = mix(h, static_cast<std::uint64_t>(mxGetClassID(a)) << 1 | (mxIsComplex(a) ? 1 : 0));
+  h = mix(mix(h, mxGetM(a)), mxGetN(a));
+  const std::size_t bytes = mxGetNumberOfElements(a) * mxGetElementSize(a) * (mxIsComplex(a) ? 2 : 1);
+  return bytes == 0 ? h : bytes_hash(h, mxGetData(a), bytes);
 }
 
 }  // namespace
@@ -68,11 +72,7 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_m_ans_function:
       h = mix(mix(h, c->flags & mps_constant_holds_variable), reinterpret_cast<std::uintptr_t>(v.constant));
       break;
-    case mps_code_mxarray:
-      h = mix(h, static_cast<std::uint64_t>(v.array->kind));
-      h = bytes_hash(h, v.array->chars.data(), 2 * v.array->chars.size());
-      h = mix(h, bits_of(v.array->value));
-      break;
+    case mps_code_mxarray: h = array_hash(h, v.array); break;
     case mps_code_double_vector:
     case mps_code_complex_vector: h = bytes_hash(h, v.elements, sizeof(double) * vector_doubles(c->type)); break;
     case mps_code_type: h = mix(h, reinterpret_cast<std::uintptr_t>(v.type_value)); break;
@@ -106,7 +106,7 @@ bool same_constant(const _constant* a, const _constant* b) {
     case mps_code_m_ans_function:
       return (a->flags & mps_constant_holds_variable) == (b->flags & mps_constant_holds_variable) &&
              x.constant == y.constant;
-    case mps_code_mxarray: return same_array(x.array, y.array);
+    case mps_code_mxarray: return mfehost::array::same_array(x.array, y.array);
     case mps_code_double_vector:
     case mps_code_complex_vector:
       return std::memcmp(x.elements, y.elements, sizeof(double) * vector_doubles(a->type)) == 0;
