@@ -274,7 +274,7 @@ TEST_F(FoldTest, IntegerForLoopsCountWithAnIntVariable) {
              term_node* range = w.app(mps_builtin::colon_object, {w.int_literal(3), w.int_literal(1)});
              return w.for_loop(i, range, w.loop(), w.assign(w.var("x"), w.read(i)));
            },
-           "(= i (M-empty))"},
+           "(= i [mxArray matrix(0, 0, double) ])"},
           {"a range with a variable end stays",
            [](fold_world& w) {
              variable_node* i = w.var("i");
