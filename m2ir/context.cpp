@@ -54,7 +54,7 @@ _constant* make_command_constant(_M_to_IR_T<T>* context, const char* narrow) {
   _constant* name = mir_procedure_name_constant(context, narrow);
   fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, name); });
   return mps_new_constant(context->type_context,
-                          mps_builtin_type(context->builtin_context, mps_builtin::m_function_type), &name);
+                          mps_builtin_type(context->builtin_context, mps_builtin::m_ans_function_type), &name);
 }
 
 template <class T>

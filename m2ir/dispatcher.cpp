@@ -7,6 +7,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "m2ir/display.h"
 #include "m2ir/messages.h"
+#include "m2ir/stack_room.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
     handler = context->token_handlers[node->leaf.code];
   }
   if (handler == nullptr) report_unrecognized_conversion(context, node);
+  mir_check_stack_room(context, node);
   return handler(context, node);
 }
 

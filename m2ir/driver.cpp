@@ -282,6 +282,17 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
 }
 
 template <class T>
+void mir_release_translation(_M_to_IR_T<T>* context, term_node* term, unsigned long* positions,
+                             M_token_T<T>* pragmas, unsigned long called_count, _constant** called) {
+  _memory_context* memory = context->memory_context;
+  mps_delete_term_recursively(context->ir_context, term);
+  ut_mem_free(memory, positions);
+  ut_mem_free(memory, pragmas);
+  for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);
+  ut_mem_free(memory, called);
+}
+
+template <class T>
 void remove_visible_name_entry(_M_to_IR_T<T>* context, const T* name, int kind) {
   if (kind != 1) return;
   if (const T* slash = m_parser::strrchr(name, T('/'))) {
@@ -303,7 +314,9 @@ void remove_visible_name_entry(_M_to_IR_T<T>* context, const T* name, int kind) 
       _constant***, _M_parse_tree_T<T>**, _M_to_IR_T<T>*, const T*, const T*, const mir_source_unit<T>*,             \
       unsigned long, ParserGoal, unsigned, fn_each_visible_name_T<T>::type, void*, fn_is_function_T<T>::type, void*, \
       void*, fn_find_class_T<T>::type, fn_is_variable_T<T>::type, void*, int, fn_is_method_T<T>::type, bool);        \
-  template void remove_visible_name_entry<T>(_M_to_IR_T<T>*, const T*, int);
+  template void remove_visible_name_entry<T>(_M_to_IR_T<T>*, const T*, int);                                      \
+  template void mir_release_translation<T>(_M_to_IR_T<T>*, term_node*, unsigned long*, M_token_T<T>*, unsigned long, \
+                                           _constant**);
 MFE_M2IR_DRIVER(char)
 MFE_M2IR_DRIVER(char16_t)
 #undef MFE_M2IR_DRIVER

@@ -39,6 +39,13 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
                            void* is_variable_data, int output_count, typename fn_is_method_T<T>::type is_method,
                            bool is_pcode_file);
 
+// Releases what a translation handed back: the term, the position and
+// pragma arrays and the called-function constants with their array (any of
+// them may be null or empty).
+template <class T>
+void mir_release_translation(_M_to_IR_T<T>* context, term_node* term, unsigned long* positions,
+                             M_token_T<T>* pragmas, unsigned long called_count, _constant** called);
+
 // A whole file (level 0, no visible names); `is_pcode_file`: the text is a
 // P-file's token stream, whose positions are lines.
 template <class T>

@@ -5,6 +5,7 @@
 
 #include "diagnostics/msgid_exception.h"
 #include "frontend/text/text_utils.h"
+#include "m2ir/dispatcher.h"
 #include "m2ir/messages.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -31,7 +32,10 @@ unsigned long definition_name_position(const _M_parse_tree_T<T>* list, unsigned 
       continue;
     }
     if (seen++ == i) {
-      return definition->node.count > 2 ? definition->node.children[2].leaf.position : 0;
+      // The name is a token, or a dotted name (a class's property accessors).
+      const unsigned long position =
+          definition->node.count > 2 ? first_token_position(&definition->node.children[2]) : mir_no_position;
+      return position != mir_no_position ? position : 0;
     }
   }
   return 0;

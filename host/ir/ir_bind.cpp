@@ -94,10 +94,12 @@ term_node* mps_bind_application_M(_common_context_M_builtin* builtins, std::uint
   // Nothing can fail from here on: the room is reserved.
   detach(head);
   mps_put_operand(bound, 0, head);
+  // The arguments lie in the operand array of their application: emptying
+  // their slots there takes them out of it.
   for (int i = 0; i < count; ++i) {
     term_node* argument = arguments[i];
-    detach(argument);
     arguments[i] = nullptr;
+    if (argument != nullptr) argument->parent = nullptr;
     mps_append_operand(ir, bound, argument);
   }
   return bound;

@@ -16,18 +16,6 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t x) {
   return h;
 }
 
-// The finalizer of SplitMix64: every bit of the input reaches every bit of
-// the result. Without it, sequential ints and whole doubles (which differ
-// only in a few bits) fall into neighbouring slots and make long probe runs.
-std::uint64_t avalanche(std::uint64_t h) {
-  h ^= h >> 30;
-  h *= 0xbf58476d1ce4e5b9ULL;
-  h ^= h >> 27;
-  h *= 0x94d049bb133111ebULL;
-  h ^= h >> 31;
-  return h;
-}
-
 std::uint64_t bytes_hash(std::uint64_t h, const void* p, std::size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
   std::uint64_t f = 1469598103934665603ULL;
@@ -79,7 +67,14 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_builtin: h = mix(h, v.builtin); break;
     default: break;
   }
-  h = avalanche(h);
+  // The table probes linearly from the low bits: mix every bit into them,
+  // so that neighbouring values (the integers of a long script) spread over
+  // the table instead of filling one run that other lookups must cross.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
   const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
   return folded != 0 ? folded : 1;
 }

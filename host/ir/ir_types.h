@@ -123,6 +123,7 @@ struct variable_node {
   _ir_context* ir;               // the context the variable belongs to
   std::uint32_t references;
   std::uint32_t reserved;
+  std::uint16_t declaration_marker;  // set by a global or persistent declaration; the engine's to read
 };
 
 // What a function variable records about its function. Its arrays hold

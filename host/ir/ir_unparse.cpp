@@ -172,49 +172,82 @@ class printer {
   printer(const _type_io_context* type_io, unsigned options) : type_io_(type_io), options_(options) {}
 
   // Numbers, in order of first appearance, the variables of names that two
-  // or more distinct variables carry.
-  void collect(const term_node* t) {
-    if (t == nullptr) return;
-    switch (mps_kind(t)) {
-      case mps_constant_term: return;
-      case mps_variable_term: meet(t->variable); return;
-      case mps_abstraction_term:
-        for (std::uint32_t i = 0; i < t->count; ++i) meet(t->variables[i]);
-        collect(t->body);
-        return;
-      case mps_application_term:
-        for (std::uint32_t i = 0; i < t->count; ++i) collect(t->operands[i]);
-        return;
+  // or more distinct variables carry. Terms nest as deep as their source,
+  // so the walk keeps its own stack.
+  void collect(const term_node* root) {
+    std::vector<const term_node*> pending{root};
+    while (!pending.empty()) {
+      const term_node* t = pending.back();
+      pending.pop_back();
+      if (t == nullptr) continue;
+      switch (mps_kind(t)) {
+        case mps_constant_term: break;
+        case mps_variable_term: meet(t->variable); break;
+        case mps_abstraction_term:
+          for (std::uint32_t i = 0; i < t->count; ++i) meet(t->variables[i]);
+          pending.push_back(t->body);
+          break;
+        case mps_application_term:
+          for (std::uint32_t i = t->count; i > 0; --i) pending.push_back(t->operands[i - 1]);
+          break;
+      }
     }
   }
 
-  void print(const term_node* t) {
-    if (t == nullptr) {
-      out_ += '_';
-      return;
-    }
-    switch (mps_kind(t)) {
-      case mps_constant_term: constant_text(out_, type_io_, t->constant); break;
-      case mps_variable_term: variable(t->variable); break;
-      case mps_abstraction_term:
-        out_ += "(lambda (";
-        for (std::uint32_t i = 0; i < t->count; ++i) {
-          if (i != 0) out_ += ' ';
-          variable(t->variables[i]);
+  // Prints the term, in the same depth-first order, with a stack of the
+  // abstractions and applications still open.
+  void print(const term_node* root) {
+    struct open_term {
+      const term_node* t;
+      std::uint32_t next;  // the next operand to print (an abstraction: 1 once its body is)
+    };
+    std::vector<open_term> open;
+    auto start = [&](const term_node* t) {
+      if (t == nullptr) {
+        out_ += '_';
+        return;
+      }
+      switch (mps_kind(t)) {
+        case mps_constant_term: constant_text(out_, type_io_, t->constant); suffix(t); return;
+        case mps_variable_term: variable(t->variable); suffix(t); return;
+        case mps_abstraction_term:
+          out_ += "(lambda (";
+          for (std::uint32_t i = 0; i < t->count; ++i) {
+            if (i != 0) out_ += ' ';
+            variable(t->variables[i]);
+          }
+          out_ += ") ";
+          open.push_back({t, 0});
+          return;
+        case mps_application_term:
+          out_ += '(';
+          open.push_back({t, 0});
+          return;
+      }
+    };
+    start(root);
+    while (!open.empty()) {
+      const std::size_t top = open.size() - 1;
+      const term_node* t = open[top].t;
+      if (mps_kind(t) == mps_abstraction_term) {
+        if (open[top].next == 0) {
+          open[top].next = 1;
+          start(t->body);
+          continue;
         }
-        out_ += ") ";
-        print(t->body);
-        out_ += ')';
-        break;
-      case mps_application_term:
-        out_ += '(';
-        for (std::uint32_t i = 0; i < t->count; ++i) {
-          if (i != 0) out_ += ' ';
-          print(t->operands[i]);
-        }
-        out_ += ')';
-        break;
+      } else if (open[top].next < t->count) {
+        const std::uint32_t i = open[top].next++;
+        if (i != 0) out_ += ' ';
+        start(t->operands[i]);
+        continue;
+      }
+      out_ += ')';
+      suffix(t);
+      open.pop_back();
     }
+  }
+
+  void suffix(const term_node* t) {
     if (options_ & mps_unparse_positions) {
       out_ += ':';
       out_ += std::to_string(mps_position(t));

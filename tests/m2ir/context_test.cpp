@@ -26,8 +26,8 @@ TYPED_TEST(ContextTest, ANewContextHasItsNamesAndNoOptions) {
   EXPECT_EQ(c->import_name, w.name("import"));
   EXPECT_EQ(c->load_name, w.name("load"));
   EXPECT_EQ(c->save_name, w.name("save"));
-  EXPECT_EQ(mps_unparse_constant_text(c->type_io_context, c->load_constant), "[M-function load]");
-  EXPECT_EQ(mps_unparse_constant_text(c->type_io_context, c->save_constant), "[M-function save]");
+  EXPECT_EQ(mps_unparse_constant_text(c->type_io_context, c->load_constant), "[M-ans-function load]");
+  EXPECT_EQ(mps_unparse_constant_text(c->type_io_context, c->save_constant), "[M-ans-function save]");
   EXPECT_EQ(c->current_import_scope, -1);
   EXPECT_FALSE(c->host_option_flag);
   EXPECT_NE(c->pragma_context_ptr, nullptr);

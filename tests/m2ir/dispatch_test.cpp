@@ -95,83 +95,8 @@ TEST(DispatchTable, TheseRowsAreStillEmpty) {
   for (const auto& row : M_to_IR_handler_table<char>()) {
     if (row.handler == nullptr) empty.push_back(row.handler_name);
   }
-  const std::vector<std::string> expected = {"convert_number_token",
-                                             "convert_string_token",
-                                             "convert_colon_token",
-                                             "convert_identifier_token",
-                                             "convert_end_token",
-                                             "convert_string_token",
-                                             "convert_break_continue (break)",
-                                             "convert_break_continue (continue)",
-                                             "convert_return_token",
-                                             "convert_bang_token",
-                                             "convert_anonymous_function",
-                                             "convert_short_circuit (or)",
-                                             "convert_short_circuit (and)",
-                                             "operator and",
-                                             "operator or",
-                                             "operator lt",
-                                             "operator le",
-                                             "operator gt",
-                                             "operator ge",
-                                             "operator eq",
-                                             "operator ne",
-                                             "operator colon (two operands)",
-                                             "operator colon (three operands)",
-                                             "operator plus",
-                                             "operator minus",
-                                             "operator mtimes",
-                                             "operator times",
-                                             "operator mrdivide",
-                                             "operator rdivide",
-                                             "operator mldivide",
-                                             "operator ldivide",
-                                             "operator uplus",
-                                             "operator uminus",
-                                             "operator not",
-                                             "convert_at",
-                                             "convert_paren_expr",
-                                             "convert_assign",
-                                             "convert_multi_assign",
-                                             "convert_dot",
-                                             "convert_cell_index",
-                                             "convert_subsref",
-                                             "convert_dot",
-                                             "operator mpower",
-                                             "operator power",
-                                             "operator ctranspose",
-                                             "operator transpose",
-                                             "operator uplus",
-                                             "operator uminus",
-                                             "operator not",
-                                             "convert_matrix",
-                                             "convert_cell_array",
-                                             "convert_array_body",
-                                             "convert_row",
-                                             "convert_array_goal",
-                                             "convert_file_goal",
-                                             "convert_statement_goal",
-                                             "convert_statement_goal",
-                                             "convert_statement_goal",
-                                             "convert_function_in_script",
-                                             "convert_function_in_script",
-                                             "convert_expr_stmt",
-                                             "convert_non_expr_stmt",
-                                             "convert_stmts",
-                                             "convert_if_stmt",
-                                             "convert_for_stmt",
-                                             "convert_for_stmt_2",
-                                             "convert_parfor_stmt",
-                                             "convert_spmd_stmt",
-                                             "convert_while_stmt",
-                                             "convert_switch_stmt_1",
-                                             "convert_switch_stmt",
-                                             "convert_global",
-                                             "convert_persistent",
-                                             "convert_command_syntax",
-                                             "convert_try_catch",
-                                             "convert_catch",
-                                             "convert_catch_e"};
+  // The parfor and spmd statements wait for their lowerings.
+  const std::vector<std::string> expected = {"convert_parfor_stmt", "convert_spmd_stmt"};
   EXPECT_EQ(empty, expected);
 }
 
@@ -188,7 +113,7 @@ TYPED_TEST(DispatcherTest, ANodeWithoutHandlerIsReportedWithItsKindAndName) {
   w.context->file_name = file.c_str();
   w.context->source_text = text.c_str();
   std::vector<Tree<T>> operands = {leaf<T>(M_ID, 2), leaf<T>(M_ADD, 4), leaf<T>(M_ID, 6)};
-  Tree<T> add = interior<T>(Add, operands);
+  Tree<T> elseif = interior<T>(ElseifStmt, operands);
   Tree<T> functions = interior<T>(Functions, operands);
   struct Case {
     Tree<T>* node;
@@ -196,7 +121,7 @@ TYPED_TEST(DispatcherTest, ANodeWithoutHandlerIsReportedWithItsKindAndName) {
   };
   const Case cases[] = {
       {&functions, {"File: f.m Line: 2 Column: 1\n", "non-terminal", "Functions"}},
-      {&add, {"File: f.m Line: 2 Column: 1\n", "non-terminal", "Add"}},
+      {&elseif, {"File: f.m Line: 2 Column: 1\n", "non-terminal", "ElseifStmt"}},
       {&operands[1], {"File: f.m Line: 2 Column: 3\n", "token", "LEX_TS_ADD"}},
   };
   for (const Case& c : cases) {

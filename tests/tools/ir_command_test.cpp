@@ -26,13 +26,14 @@ TEST(MfeIr, ErrorsAndWarningsArePlacedAsCheckPlacesThem) {
   EXPECT_EQ(syntax.status, 1);
   EXPECT_NE(syntax.out.find(bad + ":2:"), std::string::npos) << syntax.out;
 
-  const std::string script = write_file("ir_script.m", "x = 1;\n%#inbounds k\ny = x;\n");
+  const std::string script = write_file("ir_script.m", "x = 1;\n%#inbounds k\ny = end;\n");
   for (const char* width : {"", "--utf16 "}) {
     MfeRun r = mfe(std::string("ir ") + width + script);
     EXPECT_EQ(r.status, 1) << width;
-    EXPECT_NE(r.out.find(script + ":1:1: error: non-terminal FileGoal cannot be converted to IR"), std::string::npos)
+    EXPECT_NE(r.out.find(script + ":3:5: error: The end operator must be used within an array index expression. "
+                                  "[ORVANT:legacy_two_part:mir_invalid_end_index]\n"),
+              std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("[ORVANT:legacy_two_part:mir_unrecognized_conversion]\n"), std::string::npos) << r.out;
   }
   MfeRun narrow = mfe("ir " + script);
   EXPECT_NE(narrow.out.find(script + ":2:1: warning: Unrecognized Compiler pragma \" k\". "
@@ -40,7 +41,8 @@ TEST(MfeIr, ErrorsAndWarningsArePlacedAsCheckPlacesThem) {
             std::string::npos)
       << narrow.out;
   MfeRun expression = mfe("ir --goal expression " + write_file("ir_expr.m", "a + 1"));
-  EXPECT_NE(expression.out.find("non-terminal ExprGoal"), std::string::npos) << expression.out;
+  EXPECT_EQ(expression.status, 0) << expression.out;
+  EXPECT_NE(expression.out.find("([M-ans-function plus] "), std::string::npos) << expression.out;
 }
 
 TEST(MfeIr, AFunctionIsAFileBesideOrOnThePathOrABuiltin) {

@@ -208,13 +208,13 @@ TEST(MfeCommands, UsageErrorsReadAlike) {
     const char* args;
     const char* says;
   } rows[] = {
-      {"check", "mfe check: missing FILE (usage: mfe check [--utf16] FILE...)\n"},
+      {"check", "mfe check: missing FILE (usage: mfe check [--utf16] [--syntax-only] [--path DIR]... FILE...)\n"},
       {"tokens", "mfe tokens: missing FILE (usage: mfe tokens [--utf16] FILE...)\n"},
       {"parse", "mfe parse: missing FILE (usage: mfe parse [--utf16] [--goal file|statement|expression|array] "
                 "FILE)\n"},
       {"pcode", "mfe pcode: missing FILE.m (usage: mfe pcode FILE.m... [-o OUT])\n"},
       {"tokens --bogus x.m", "mfe tokens: unknown option '--bogus' (usage: mfe tokens [--utf16] FILE...)\n"},
-      {"check -x x.m", "mfe check: unknown option '-x' (usage: mfe check [--utf16] FILE...)\n"},
+      {"check -x x.m", "mfe check: unknown option '-x' (usage: mfe check [--utf16] [--syntax-only] [--path DIR]... FILE...)\n"},
   };
   for (const auto& row : rows) {
     const MfeRun r = mfetest::run_mfe(row.args, mfetest::Streams::apart);

@@ -1,11 +1,15 @@
-// mfe check [--utf16] FILE...
-// Parses each file (source or P-file) with one parser, one after another, and
-// prints one line per syntax error:
-//   FILE:LINE:COL: error: MESSAGE [MESSAGE_ID]
-// Exit status: 0 every file parsed, 1 some file had an error, 2 a usage error
-// or a file that could not be read (the other files are still checked).
-// P-files hold 8-bit text only, so they are always read by the narrow parser.
+// mfe check [--utf16] [--syntax-only] [--path DIR]... FILE...
+// Translates each file (source or P-file), one after another, as mfe ir does,
+// and prints one line per error or warning:
+//   FILE:LINE:COL: error: MESSAGE [MESSAGE_ID]   (warning: for a warning)
+// With --syntax-only each file is only parsed, with one parser, and only
+// syntax errors are reported.
+// Exit status: 0 every file passed (with or without warnings), 1 some file
+// had an error, 2 a usage error or a file that could not be read (the other
+// files are still checked). P-files hold 8-bit text only, so they are always
+// read by the narrow parser.
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <tuple>
 
@@ -17,6 +21,7 @@
 #include "frontend/text/location_text.h"
 #include "tools/mfe/commands.h"
 #include "tools/mfe/report.h"
+#include "tools/mfe/translation.h"
 
 namespace mfe_tool {
 
@@ -125,7 +130,19 @@ int check_one(MPARSER_T<T>& parser, SourceFile& file) {
   return parse_or_report(parser, file, 0, text, name) ? 0 : kFileError;
 }
 
-int check_all(const std::vector<std::string>& paths, bool utf16) {
+// Translates one file as mfe ir does, printing its errors and warnings
+// only; 0 translated, kFileError for an error.
+int translate_one(SourceFile& file, bool utf16, const std::vector<std::string>& folders) {
+  translation_options options;
+  options.utf16 = utf16;
+  options.folders = folders;
+  options.path = file.path;
+  return translate_source("check", options, file, [](translated<char>&) { return 0; },
+                          [](translated<char16_t>&) { return 0; });
+}
+
+int check_all(const std::vector<std::string>& paths, bool utf16, bool syntax_only,
+              const std::vector<std::string>& folders) {
   Parsers parsers;
   int status = 0;
   for (const std::string& path : paths) {
@@ -136,13 +153,21 @@ int check_all(const std::vector<std::string>& paths, bool utf16) {
     }
     int result;
     try {
-      result = utf16 && !file.pfile ? check_one(parsers.get<char16_t>(), file)
-                                    : check_one(parsers.get<char>(), file);
+      if (!syntax_only) {
+        result = translate_one(file, utf16, folders);
+      } else {
+        result = utf16 && !file.pfile ? check_one(parsers.get<char16_t>(), file)
+                                      : check_one(parsers.get<char>(), file);
+      }
     } catch (const fl::except::IUserException& e) {
-      // The parser itself could not be made.
+      // The parser or the translation contexts could not be made.
       std::fflush(stdout);
       std::fprintf(stderr, "mfe check: %s [%s]\n", fold_message(e.what()).c_str(), e.GetID().c_str());
       return kUsageError;
+    } catch (const std::exception& e) {
+      // A fault of the translation itself: reported for this file, the others still checked.
+      std::printf("%s:1:1: error: %s [internal]\n", path.c_str(), fold_message(e.what()).c_str());
+      result = kFileError;
     }
     if (result != 0 && status == 0) status = result;
   }
@@ -154,10 +179,18 @@ int check_all(const std::vector<std::string>& paths, bool utf16) {
 
 int run_check(const std::vector<std::string>& args) {
   bool utf16 = false;
+  bool syntax_only = false;
   std::vector<std::string> paths;
-  for (const std::string& a : args) {
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--utf16") {
       utf16 = true;
+    } else if (a == "--syntax-only") {
+      syntax_only = true;
+    } else if (a == "--path") {
+      if (++i == args.size()) return usage_error("check", "--path needs a folder");
+      folders.push_back(args[i]);
     } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("check", "unknown option '" + a + "'");
     } else {
@@ -165,7 +198,7 @@ int run_check(const std::vector<std::string>& args) {
     }
   }
   if (paths.empty()) return usage_error("check", "missing FILE");
-  return check_all(paths, utf16);
+  return check_all(paths, utf16, syntax_only, folders);
 }
 
 }  // namespace mfe_tool

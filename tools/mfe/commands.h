@@ -28,6 +28,7 @@ int run_ir(const std::vector<std::string>& args);
 // mfe fold: translates one file and folds its IR.
 int run_fold(const std::vector<std::string>& args);
 
+
 // Parses a file with `goal`. The file's text goes to `text` in the parser's
 // width (see take_text) and its name to `name`; both stay, NUL-terminated,
 // for as long as the parser reads them. Returns the tree, or null after

@@ -23,7 +23,7 @@ const Command commands[] = {
     {"pcode", "write P-files", mfe_tool::run_pcode},
     {"tokens", "print the tokens of M files", mfe_tool::run_tokens},
     {"parse", "print the parse tree of one file", mfe_tool::run_parse},
-    {"check", "report syntax errors", mfe_tool::run_check},
+    {"check", "report errors and warnings", mfe_tool::run_check},
     {"classdef", "what a class file declares", mfe_tool::run_classdef},
     {"ir", "print the IR of a file", mfe_tool::run_ir},
     {"fold", "fold the IR of a file", mfe_tool::run_fold},

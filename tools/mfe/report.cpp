@@ -22,7 +22,7 @@ constexpr Usage kUsages[] = {
     {"pcode", "mfe pcode FILE.m... [-o OUT]"},
     {"tokens", "mfe tokens [--utf16] FILE..."},
     {"parse", "mfe parse [--utf16] [--goal file|statement|expression|array] FILE"},
-    {"check", "mfe check [--utf16] FILE..."},
+    {"check", "mfe check [--utf16] [--syntax-only] [--path DIR]... FILE..."},
     {"classdef", "mfe classdef [--utf16] FILE"},
     {"ir", "mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... FILE"},
     {"fold", "mfe fold [--utf16] [--goal file|statement|expression] [--path DIR]... [--tvo] FILE"},

@@ -124,7 +124,11 @@ int translate(const translation_options& options, SourceFile& source, const tran
     print_bad_text(source, *bad);
     return kFileError;
   }
-  const std::basic_string<T> file(options.path.begin(), options.path.end());
+  // A bare file name is the file in the current folder: the translation is
+  // given it with that folder, as the parser is by the other commands.
+  std::basic_string<T> file;
+  if (options.path.find_first_of("/\\") == std::string::npos) file = {T('.'), T('/')};
+  file.append(options.path.begin(), options.path.end());
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
   const bool pcode = source.pfile;
@@ -211,6 +215,11 @@ int translate_file(const char* command, const translation_options& options, cons
                    const translation_user<char16_t>& wide) {
   SourceFile source;
   if (!read_or_report(command, options.path, &source)) return kUsageError;
+  return translate_source(command, options, source, narrow, wide);
+}
+
+int translate_source(const char* command, const translation_options& options, SourceFile& source,
+                     const translation_user<char>& narrow, const translation_user<char16_t>& wide) {
   try {
     // P-files hold 8-bit text only.
     return options.utf16 && !source.pfile ? translate<char16_t>(options, source, wide)

@@ -11,6 +11,7 @@
 
 #include "frontend/parser/parser.h"
 #include "m2ir/context.h"
+#include "tools/mfe/source_file.h"
 
 namespace mfe_tool {
 
@@ -50,5 +51,8 @@ using translation_user = std::function<int(translated<T>&)>;
 // for a file that cannot be read.
 int translate_file(const char* command, const translation_options& options, const translation_user<char>& narrow,
                    const translation_user<char16_t>& wide);
+// The same for a file already read.
+int translate_source(const char* command, const translation_options& options, SourceFile& source,
+                     const translation_user<char>& narrow, const translation_user<char16_t>& wide);
 
 }  // namespace mfe_tool

@@ -1,0 +1,62 @@
+#pragma once
+
+// Calls and output binding. A call of a function by name is an application
+// whose head is a constant term of the function's procedure constant. Where
+// several results are wanted (a multiple assignment, or a host asking for a
+// number of outputs) the head is the procedure constant itself and operand 1
+// is the output operand, made from the pending targets. Builtin
+// applications get their outputs through the host's binding instead.
+// Values that the statement kept in temporaries are sequenced in front of
+// the application that uses them.
+
+#include <cstdint>
+
+#include "m2ir/context.h"
+
+// A new application of `head` (taken) with room for `n` arguments, and the
+// output slot as operand 1 when the head takes outputs.
+template <class T>
+term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n);
+
+// Completes a call: binds the pending outputs when its head takes them, and
+// places the pending temporaries in front. Takes `app`.
+template <class T>
+term_node* complete_call_application(_M_to_IR_T<T>* context, term_node* app, unsigned long position);
+
+// The output operand for the pending targets; clears `lhs_node`.
+template <class T>
+term_node* make_end_context_term(_M_to_IR_T<T>* context);
+
+// The targets and markers of pending outputs, owned until taken.
+struct mir_output_lists {
+  explicit mir_output_lists(_ir_context* ir) : ir(ir) {}
+  mir_output_lists(const mir_output_lists&) = delete;
+  mir_output_lists& operator=(const mir_output_lists&) = delete;
+  ~mir_output_lists();
+
+  _ir_context* ir;
+  int count = 0;                    // the number of outputs
+  _term_list targets{nullptr, 0, 0};  // one term per target, or none for a count
+  _term_list markers{nullptr, 0, 0};  // one marker per target when a target is indexed, or none
+};
+
+// Fills `lists` from the output node (null: no outputs).
+template <class T>
+void build_output_target_lists(mir_output_lists* lists, _M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
+
+// The application (taken; deleted when this fails), or a sequence that
+// first runs the assignments of the temporaries recorded from index `first`
+// on; those records are dropped.
+template <class T>
+term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first);
+
+// Binds the builtin application `app` (taken) to the pending outputs, or to
+// one output when its value is used; raises mir_error_too_many_builtin_outputs
+// when the builtin cannot give them.
+template <class T>
+term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* app, _constant* builtin);
+
+// For a statement-level call of `load` or `save`, enters the names that its
+// text arguments give as local variables.
+template <class T>
+void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app);

@@ -1,0 +1,462 @@
+#include "m2ir/handlers/anonymous_functions.h"
+
+#include <fl/scope_guard.h>
+#include <ir/ir_term.h>
+
+#include "diagnostics/doclink.h"
+#include "diagnostics/msgid_exception.h"
+#include "frontend/text/string_literals.h"
+#include "m2ir/context_memory.h"
+#include "m2ir/dispatcher.h"
+#include "m2ir/generated_names.h"
+#include "m2ir/handlers/anonymous_texts.h"
+#include "m2ir/handlers/captured_variables.h"
+#include "m2ir/handlers/function_scopes.h"
+#include "m2ir/handlers/term_parts.h"
+#include "m2ir/index_chains.h"
+#include "m2ir/messages.h"
+#include "m2ir/procedure_constants.h"
+#include "m2ir/protected_terms.h"
+#include "m2ir/scoped_entries.h"
+#include "m2ir/source_regions.h"
+#include "m2ir/spmd_limitation_error.h"
+#include "m2ir/sprintf_map.h"
+#include "m2ir/symbol_table.h"
+#include "m2ir/term_support.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+template <class T>
+using Tree = _M_parse_tree_T<T>;
+
+// The index text of the variable-count output.
+constexpr const char* all_cells_text = "{?}";
+// The seed multiplier of the hashed numbers of nested anonymous functions at the prompt.
+constexpr std::uint32_t prompt_seed_multiplier = 0x55555555u;
+
+// One reference to a variable, released on destruction unless handed on.
+class variable_ref {
+ public:
+  variable_ref(_ir_context* ir, variable_node* v) : ir_(ir), v_(v) {}
+  variable_ref(const variable_ref&) = delete;
+  variable_ref& operator=(const variable_ref&) = delete;
+  ~variable_ref() { mps_delete_variable(ir_, v_); }
+  variable_node* get() const { return v_; }
+  // A new reference for a taker.
+  variable_node* copy() const { return mps_copy_variable(ir_, v_); }
+
+ private:
+  _ir_context* ir_;
+  variable_node* v_;
+};
+
+// An M function annotation until a variable takes it.
+class annotation_holder {
+ public:
+  explicit annotation_holder(_ir_context* ir) : ir_(ir) {}
+  annotation_holder(const annotation_holder&) = delete;
+  annotation_holder& operator=(const annotation_holder&) = delete;
+  ~annotation_holder() {
+    if (a_ != nullptr) mps_delete_M_function_annotation(ir_, a_);
+  }
+  void reset(_M_function_annotation* a) { a_ = a; }
+  _M_function_annotation* get() const { return a_; }
+  // Gives the annotation to `v`.
+  void attach(variable_node* v) {
+    mps_set_variable_source_annotation(ir_, v, a_);
+    a_ = nullptr;
+  }
+
+ private:
+  _ir_context* ir_;
+  _M_function_annotation* a_ = nullptr;
+};
+
+// The abstraction at `pos` binding one variable (a reference of its own) over `body` (taken).
+term_node* abstraction_over(_ir_context* ir, unsigned long pos, const variable_ref& variable, term_node* body) {
+  variable_node* bound = variable.copy();
+  try {
+    return mir_abstraction_over(ir, pos, 1, &bound, body);
+  } catch (...) {
+    mps_delete_variable(ir, bound);
+    throw;
+  }
+}
+
+template <class T>
+const T* literal(_M_to_IR_T<T>* context, const T* text) {
+  return context->intern_name(text);
+}
+
+template <class T>
+variable_node* new_variable(_M_to_IR_T<T>* context, mps_builtin type, const char* name) {
+  return mps_new_variable_with_annotation(context->ir_context, mps_builtin_type(context->builtin_context, type), name);
+}
+
+// The inputs of the anonymous function, in order; a name given twice is refused.
+template <class T>
+void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, bool* variable_count) {
+  *variable_count = false;
+  if (!mir_is_rule(inputs, FcnInputs)) return;
+  Tree<T>* names = mir_child(inputs, 1);
+  const int n = mir_child_count(names);
+  for (int i = 0; i < n; ++i) {
+    const auto& leaf = mir_child(names, i)->leaf;
+    for (int j = 0; j < i; ++j) {
+      if (context->to_T(list->variables[j]->name) == leaf.text) {
+        mxErrMsgId(
+            lt::mir_error_repeated_input(mir_location_text(context, leaf.position), mir_narrow_argument(leaf.text)));
+      }
+    }
+    mps_fill_variable_list(context->ir_context, list,
+                           new_variable(context, mps_builtin::array_type, context->to_narrow(leaf.text)));
+  }
+  *variable_count =
+      n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
+}
+
+// The brace index of the variable-count output that receives the body's values.
+template <class T>
+term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
+  _ir_context* ir = context->ir_context;
+  _common_context* common = context->common_context;
+  mir_term_owner index(ir, mir_builtin_application(context, mps_builtin::brace_i, pos, 7));
+  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 1));
+  mir_append_owned(ir, index.get(), mir_common_term(context, mps_common::brace_i_option, pos));
+  mir_append_owned(ir, index.get(), mir_builtin_term(context, mps_builtin::colon_object, pos));
+  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 2));
+  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 3));
+  mir_append_owned(ir, index.get(),
+                   mps_make_int_to_mxarray(context->builtin_context, mps_make_int_constant_term(common, pos, 1)));
+  _constant* nargout = mps_new_procedure_constant(
+      context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
+  _constant* function = mps_new_constant(
+      context->type_context, mps_builtin_type(context->builtin_context, mps_builtin::m_function_type), &nargout);
+  fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
+  mir_append_owned(ir, index.get(), mps_new_constant_application_constant(common, pos, function, {}));
+  return index.release();
+}
+
+// The read of a variable term of `v`.
+template <class T>
+term_node* read_of(_M_to_IR_T<T>* context, variable_node* v, unsigned long pos) {
+  mir_term_owner place(context->ir_context, mps_new_variable_term(context->ir_context, pos, v));
+  term_node* read = mps_make_dereference_term(context->common_context, place.get());
+  place.release();
+  return read;
+}
+
+// The body of "sf": varargout{1:nargout} = the body's values; then the values.
+template <class T>
+term_node* sf_body(_M_to_IR_T<T>* context, term_node* body, variable_node* output, unsigned long pos) {
+  _ir_context* ir = context->ir_context;
+  _common_context* common = context->common_context;
+  mir_term_owner owned_body(ir, body);
+  mir_term_owner target(ir, mir_builtin_application(context, mps_builtin::lbrace, pos, 2));
+  mir_append_owned(ir, target.get(), mps_new_variable_term(ir, pos, output));
+  mir_append_owned(ir, target.get(), output_index(context, pos));
+  mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::indexassign, pos, 3));
+  mir_append_owned(ir, assignment.get(), mps_make_constant_string_term(common, pos, all_cells_text));
+  mir_append_owned(ir, assignment.get(), target.release());
+  mir_append_owned(ir, assignment.get(), mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
+  term_node* m = mir_wrap_statement_temporaries(context, assignment.release());
+  mir_term_owner owned_m(ir, m);
+  mir_term_owner values(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
+  term_node* sequence = mps_make_semicolon(common, {owned_m.get(), values.get()});
+  owned_m.release();
+  values.release();
+  return mps_tag_function_body_for_tvo(context, sequence);
+}
+
+// The function `abstraction` (taken) applied to an UNASSIGNED value: the
+// call that gives its variable-count output its first value.
+template <class T>
+term_node* applied_to_unassigned(_M_to_IR_T<T>* context, term_node* abstraction, unsigned long pos) {
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned(ir, abstraction);
+  term_node* unassigned = mps_make_new_UNASSIGNED_mxArray(context->builtin_context, pos);
+  try {
+    term_node* app = mps_new_application(ir, pos, abstraction, 1, &unassigned);
+    owned.release();
+    return app;
+  } catch (...) {
+    mps_delete_term_recursively(ir, unassigned);
+    throw;
+  }
+}
+
+// The state an anonymous function changes while its body is translated,
+// put back on every exit.
+template <class T>
+class body_state {
+ public:
+  explicit body_state(_M_to_IR_T<T>* context)
+      : context_(context),
+        lhs_node_(context->lhs_node),
+        expression_level_(context->expression_level),
+        temporaries_count_(context->temporaries_count),
+        index_context_(context->index_context) {
+    context->lhs_node = nullptr;
+    context->expression_level = 0;
+    context->temporaries_count = 0;
+    context->index_context = nullptr;
+  }
+  body_state(const body_state&) = delete;
+  body_state& operator=(const body_state&) = delete;
+  ~body_state() { restore(); }
+  void restore() {
+    if (context_ == nullptr) return;
+    restore_index_context(context_, index_context_);
+    context_->temporaries_count = temporaries_count_;
+    context_->lhs_node = lhs_node_;
+    context_->expression_level = expression_level_;
+    context_ = nullptr;
+  }
+
+ private:
+  _M_to_IR_T<T>* context_;
+  Tree<T>* lhs_node_;
+  std::int32_t expression_level_;
+  std::int32_t temporaries_count_;
+  _end_index_T<T>* index_context_;
+};
+
+// The anonymous function as the evaluation of its own text.
+template <class T>
+term_node* evaluated_form(_M_to_IR_T<T>* context, Tree<T>* node, unsigned long pos) {
+  mir_anonymous_text<T> text(context, node);
+  const auto& source = text.get();
+  term_node* result = mps_eval_string_region(context, source.c_str(), static_cast<unsigned long>(source.size()), pos,
+                                             context->expression_level < 0);
+  if (context->spmd_depth != 0) {
+    const unsigned long position = mps_position(result);
+    mps_delete_term_recursively(context->ir_context, result);
+    mir_spmd_limitation_error<lt::mir_error_spmd_anonymous_function>(context, position, source.c_str());
+  }
+  return result;
+}
+
+}  // namespace
+
+template <class T>
+term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, bool generated) {
+  _ir_context* ir = context->ir_context;
+  _common_context* common = context->common_context;
+  _common_context_M_builtin* builtins = context->builtin_context;
+  const unsigned long pos = mir_child(node, 0)->leaf.position;
+  const std::int32_t saved_count = context->anonymous_function_count;
+
+  // Inputs, in scope for the body at the inner level.
+  ProtectVariableList inputs(ir, static_cast<unsigned long>(mir_child_count(mir_child(node, 1))));
+  bool variable_count = false;
+  make_inputs(context, mir_child(node, 1), &inputs.list, &variable_count);
+  const std::uint32_t n = inputs.list.count;
+  context->inner_level_offset += 1;
+  fl::util::scope_guard lower_offset([context] { context->inner_level_offset -= 1; });
+  _entry_list_T<T> entries{mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, n > 0 ? n : 1), 0};
+  fl::util::scope_guard pop_inputs([context, &entries] {
+    pop_symbol_entry_callback(context, &entries);
+    ut_mem_free(context->memory_context, entries.entries);
+  });
+  check_nested_function_name(context, &entries, n, inputs.list.variables, mir_symbol_formal_input,
+                             mps_inner_static_level(context), nullptr);
+
+  mir_anonymous_text<T> text(context, node);
+  ProtectTermList captured_values(ir, 1);
+  annotation_holder annotation(ir);
+  // The definitions of anonymous functions nested in this one, and its locals.
+  mir_body_bindings<T> nested(context, n);
+  _variable_list* const enclosing_implicit = context->implicit_variables;
+  _variable_list locals{};
+  mps_initialize_variable_list(ir, &locals, 1);
+  context->implicit_variables = &locals;
+  fl::util::scope_guard release_locals([context, enclosing_implicit, &locals] {
+    context->implicit_variables = enclosing_implicit;
+    release_scope_variables(context, &locals);
+  });
+  context->inner_level_offset += 1;
+  fl::util::scope_guard lower_inner_offset([context] { context->inner_level_offset -= 1; });
+
+  // The number of the generated names.
+  std::uint32_t number = static_cast<std::uint32_t>(context->anonymous_function_count);
+  if (context->file_name == nullptr) {
+    if (context->outermost_anonymous_function == nullptr) {
+      context->outermost_anonymous_function = node;
+    } else {
+      const auto& source = text.get();
+      number = ut_hash_n_bytes(static_cast<std::uint32_t>(context->anonymous_function_count) * prompt_seed_multiplier,
+                               source.size() * sizeof(T), source.data());
+    }
+  }
+  ++context->anonymous_function_count;
+
+  term_node* body;
+  {
+    body_state<T> state(context);
+    body = convert_node(context, mir_child(node, 2));
+    state.restore();
+  }
+  mir_term_owner owned_body(ir, body);
+  if (context->file_name == nullptr && context->outermost_anonymous_function == node) {
+    context->outermost_anonymous_function = nullptr;
+  }
+
+  // "sf": its output, its body, its annotation.
+  variable_ref output(
+      ir, new_variable(context, mps_builtin::variable_type,
+                       context->to_narrow(context->to_T(mps_builtin_name(builtins, mps_builtin::varargout_name)))));
+  term_node* s = sf_body(context, owned_body.release(), output.get(), pos);
+  if (locals.count != 0) s = check_undefined_variables(context, 0, 0, &locals, s, true);
+  mir_term_owner owned_s(ir, s);
+  mir_term_owner owned_inner(ir, abstraction_over(ir, pos, output, owned_s.release()));
+  {
+    variable_node* out = output.get();
+    annotation.reset(
+        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(n), inputs.list.variables, nullptr, 1, &out, 0));
+  }
+  lower_inner_offset.invoke();
+  lower_offset.invoke();
+  release_locals.invoke();
+  mps_set_output_attribute(annotation.get(), 1);
+  mps_set_input_attribute(annotation.get(), variable_count ? 1 : 0);
+
+  // F0, with the definitions of the anonymous functions nested in this one bound around it.
+  term_node* f0 = applied_to_unassigned(context, owned_inner.release(), pos);
+  f0 = mir_bind_definitions(ir, f0, nested.variables, nested.terms);
+  mir_term_owner owned_f0(ir, f0);
+  nested.restore();
+
+  // Capture the reads of the enclosing scope's variables.
+  ProtectVariableList captured(ir, 1);
+  const bool rewrite = context->file_name == nullptr && pos == 0;
+  bool evaluate = replace_captured_variables(context, body, &captured_values.list, &captured.list, rewrite) < 0;
+  const bool typed_text = context->statement_goal_mode && pos != 0;
+  if (!evaluate && (context->is_script_file || typed_text)) {
+    if (context->inner_level_offset == 0 && context->parfor_depth == 0) {
+      evaluate = true;
+    } else if (context->is_script_file) {
+      for (std::uint32_t i = 0; i < captured_values.list.count; ++i) {
+        strip_variable_or_call(context, &captured_values.list.terms[i]);
+      }
+    }
+  }
+  if (evaluate) {
+    context->anonymous_function_count = saved_count;
+    mps_delete_term_recursively(ir, owned_f0.release());
+    return evaluated_form(context, node, pos);
+  }
+
+  term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
+  inputs.owns = false;
+  inputs.list.count = 0;
+  mir_term_owner owned_f(ir, f);
+
+  // The handle variable, "sf" and the handle creation.
+  const std::basic_string<T> h_name = [&] {
+    T buffer[32];
+    m_parser::sprintf_for<T>()(buffer, 32, "h%%%u", number);
+    return std::basic_string<T>(buffer);
+  }();
+  variable_ref handle(
+      ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
+  const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
+  variable_ref sf(ir, mps_new_function_variable(context, sf_name, 0));
+  if (void* old = mps_get_variable_source_annotation(ir, sf.get())) {
+    mps_set_variable_source_annotation(ir, sf.get(), nullptr);
+    mps_delete_M_function_annotation(ir, static_cast<_M_function_annotation*>(old));
+  }
+  annotation.attach(sf.get());
+
+  mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::assign, pos, 2));
+  mir_append_owned(ir, assignment.get(), mps_new_variable_term(ir, pos, handle.get()));
+  {
+    mir_term_owner target(ir, mps_new_constant_term(ir, pos, mps_new_procedure_constant(context, sf_name)));
+    term_node* maker = mps_new_constant_application_M_builtin_constant(
+        builtins, pos, mps_builtin_constant(builtins, mps_builtin::function_to_mxarray), {target.get()});
+    target.release();
+    mir_append_owned(ir, assignment.get(), maker);
+  }
+  mir_term_owner cut(ir);
+  {
+    _constant* procedure =
+        mps_new_procedure_constant(context, literal(context, string_literals::_cut_anonymous_function_cycle<T>::value));
+    _constant* function = mps_new_constant(context->type_context,
+                                           mps_builtin_type(builtins, mps_builtin::m_ans_function_type), &procedure);
+    fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
+    mir_term_owner head(ir, mps_new_constant_term(ir, pos, function));
+    mir_term_owner read(ir, read_of(context, handle.get(), pos));
+    cut.reset(mps_new_application_unary(ir, pos, head.get(), read.get()));
+    head.release();
+    read.release();
+  }
+  mir_term_owner s2(ir, mps_make_semicolon(common, {assignment.get(), cut.get()}));
+  assignment.release();
+  cut.release();
+  mir_term_owner with_sf(ir, abstraction_over(ir, pos, sf, s2.release()));
+  term_node* f_operand = owned_f.get();
+  mir_term_owner app2(ir, mps_new_application(ir, pos, with_sf.get(), 1, &f_operand));
+  with_sf.release();
+  owned_f.release();
+  mir_term_owner result_value(
+      ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, handle.get(), pos)));
+  mir_term_owner s3(ir, mps_make_semicolon(common, {app2.get(), result_value.get()}));
+  app2.release();
+  result_value.release();
+  mir_term_owner a3(ir, abstraction_over(ir, pos, handle, s3.release()));
+
+  // "create_sfh": the captured values' variables in, the handle out.
+  const std::uint32_t k = captured.list.count;
+  annotation_holder create_annotation(ir);
+  {
+    variable_node* out = handle.get();
+    create_annotation.reset(
+        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(k), captured.list.variables, nullptr, 1, &out, 0));
+  }
+  term_node* app3 = applied_to_unassigned(context, a3.release(), pos);
+  const T* create_name =
+      build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
+  term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3);
+  captured.owns = false;
+  captured.list.count = 0;
+  mir_term_owner owned_g(ir, g);
+  variable_ref creator(ir,
+                       mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
+                                                        context->to_narrow(create_name)));
+  create_annotation.attach(creator.get());
+  const bool file_level = generated && context->inner_level_offset == 0;
+  _variable_list* variables = file_level || context->body_variables == nullptr ? context->generated_function_variables
+                                                                               : context->body_variables;
+  _term_list* terms =
+      file_level || context->body_terms == nullptr ? context->generated_function_definitions : context->body_terms;
+  mps_grow_fill_term_list(ir, terms, owned_g.get());
+  owned_g.release();
+  try {
+    mps_grow_fill_variable_list(ir, variables, creator.copy());
+  } catch (...) {
+    // Keep the definitions and their variables in step.
+    mps_delete_term_recursively(ir, terms->terms[--terms->count]);
+    throw;
+  }
+
+  _constant* procedure = mps_new_M_procedure_constant<T>(nullptr, context, create_name, pos, false);
+  mir_term_owner head(ir, new_procedure_constant_term(context, procedure, pos));
+  term_node* call = mps_new_application(ir, pos, head.get(), captured_values.list.count, captured_values.list.terms);
+  head.release();
+  captured_values.owns = false;
+  captured_values.list.count = 0;
+  return call;
+}
+
+template <class T>
+term_node* convert_anonymous_function_node(_M_to_IR_T<T>* context, Tree<T>* node) {
+  return convert_anonymous_function(context, node, false);
+}
+
+#define MFE_M2IR_ANONYMOUS(T)                                                                   \
+  template term_node* convert_anonymous_function<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool); \
+  template term_node* convert_anonymous_function_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);
+MFE_M2IR_ANONYMOUS(char)
+MFE_M2IR_ANONYMOUS(char16_t)
+#undef MFE_M2IR_ANONYMOUS

@@ -1,0 +1,417 @@
+#include "m2ir/handlers/function_lists.h"
+
+#include <fl/scope_guard.h>
+#include <ir/ir_term.h>
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "diagnostics/msgid_exception.h"
+#include "frontend/text/text_utils.h"
+#include "m2ir/context_memory.h"
+#include "m2ir/dispatcher.h"
+#include "m2ir/formal_names.h"
+#include "m2ir/generated_names.h"
+#include "m2ir/handlers/external_functions.h"
+#include "m2ir/handlers/function_scopes.h"
+#include "m2ir/handlers/imports.h"
+#include "m2ir/handlers/term_parts.h"
+#include "m2ir/messages.h"
+#include "m2ir/procedure_constants.h"
+#include "m2ir/protected_terms.h"
+#include "m2ir/scoped_entries.h"
+#include "m2ir/source_regions.h"
+#include "m2ir/sprintf_map.h"
+#include "m2ir/symbol_table.h"
+#include "m2ir/term_support.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+template <class T>
+using Tree = _M_parse_tree_T<T>;
+
+// The static level of a file's own list: the driver starts files at 0.
+constexpr unsigned file_list_level = 1;
+
+// The children of a list by role, counted once.
+template <class T>
+struct list_census {
+  unsigned long definitions = 0;
+  unsigned long statements = 0;
+  std::uint64_t imported_names = 0;
+};
+
+template <class T>
+list_census<T> take_census(const _M_to_IR_T<T>* context, Tree<T>* list) {
+  list_census<T> census;
+  for (int i = 0; i < mir_child_count(list); ++i) {
+    Tree<T>* child = mir_child(list, i);
+    if (child->is_leaf()) continue;
+    if (mir_function_definition_of(child) != nullptr) {
+      ++census.definitions;
+    } else if (mir_is_import_command(context, child)) {
+      census.imported_names += mir_child_count(mir_child(child, 1));
+    } else {
+      ++census.statements;
+    }
+  }
+  return census;
+}
+
+// The interned name `name` followed by "#" and `number`.
+template <class T>
+const T* numbered_name(_M_to_IR_T<T>* context, const T* name, std::size_t number) {
+  constexpr std::size_t number_room = 10;
+  const std::size_t length = m_parser::strlen(name);
+  std::basic_string<T> text(length + number_room, T(0));
+  std::copy_n(name, length, text.begin());
+  using number_type = std::conditional_t<std::is_same_v<T, char>, std::ptrdiff_t, long long>;
+  m_parser::sprintf_for<T>()(text.data() + length, number_room, mir_name_formats<T>::duplicate,
+                             static_cast<number_type>(number));
+  return context->intern_name(text.c_str());
+}
+
+// What the naming pass learns of each definition.
+template <class T>
+struct named_definition {
+  Tree<T>* node;
+  unsigned long boundary;  // where the definition's stretch of the file ends
+};
+template <class U>
+using memory_vector = std::vector<U, mir_memory_allocator<U>>;
+
+// The boundary of child `i`: the start of the next child, or past the end of the text.
+template <class T>
+unsigned long definition_boundary(const _M_to_IR_T<T>* context, Tree<T>* list, int i) {
+  if (i + 1 < mir_child_count(list)) return first_token_position(mir_child(list, i + 1));
+  return static_cast<unsigned long>(context->source_length + 1);
+}
+
+// The kind of the external pragma queued in front of a boundary (1
+// "external", 2 "event"), taken off the queue; 0 when none lies before it.
+template <class T>
+unsigned long take_external_pragma(_M_to_IR_T<T>* context, unsigned long boundary) {
+  if (context->external_pragma_count == 0 || context->external_pragma_positions[0] >= boundary) return 0;
+  const unsigned long kind = context->external_pragma_kinds[0];
+  const std::uint64_t rest = --context->external_pragma_count;
+  std::copy_n(context->external_pragma_positions + 1, rest, context->external_pragma_positions);
+  std::copy_n(context->external_pragma_kinds + 1, rest, context->external_pragma_kinds);
+  return kind;
+}
+
+// Appends a variable (its reference taken) to a list; released when that raises.
+inline void append_variable(_ir_context* ir, _variable_list* list, variable_node* v) {
+  try {
+    mps_grow_fill_variable_list(ir, list, v);
+  } catch (...) {
+    mps_delete_variable(ir, v);
+    throw;
+  }
+}
+inline void append_term(_ir_context* ir, _term_list* list, term_node* t) {
+  try {
+    mps_grow_fill_term_list(ir, list, t);
+  } catch (...) {
+    mps_delete_term_recursively(ir, t);
+    throw;
+  }
+}
+
+// The interned name a definition declares (child 2: a name, or a dotted
+// name such as a property accessor's) and where it stands.
+template <class T>
+const T* declared_name(_M_to_IR_T<T>* context, const Tree<T>* definition, unsigned long* position) {
+  const Tree<T>* name = mir_child(const_cast<Tree<T>*>(definition), 2);
+  *position = first_token_position(name);
+  if (*position == mir_no_position) *position = 0;
+  if (name->is_leaf()) return name->leaf.text;
+  std::basic_string<T> text;
+  for (const Tree<T>* n = name; n != nullptr;) {
+    if (n->is_leaf()) {
+      text.insert(0, n->leaf.text, n->leaf.length);
+      break;
+    }
+    if (!mir_is_rule(n, Dot) || mir_child_count(n) < 3 || !n->node.children[2].is_leaf()) break;
+    text.insert(0, n->node.children[2].leaf.text, n->node.children[2].leaf.length);
+    text.insert(text.begin(), T('.'));
+    n = &n->node.children[0];
+  }
+  return context->intern_name(text.c_str());
+}
+
+// Names the definitions in child order and makes their two function
+// variables each (outer: bound around the body; inner: bound in the group).
+template <class T>
+void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named_definition<T>>& definitions,
+                      _variable_list* outer, _variable_list* inner) {
+  _ir_context* ir = context->ir_context;
+  // How often each full name was declared before (interned names compare by
+  // address). A name is repeated when it is one of them: only the functions
+  // of a file can be, as nested functions carry the enclosing function's
+  // name in theirs.
+  using count_map = std::unordered_map<const T*, std::size_t, std::hash<const T*>, std::equal_to<const T*>,
+                                       mir_memory_allocator<std::pair<const T* const, std::size_t>>>;
+  count_map declared(0, std::hash<const T*>(), std::equal_to<const T*>(),
+                     mir_memory_allocator<std::pair<const T* const, std::size_t>>(context->memory_context));
+  bool first = true;
+  for (int i = 0; i < mir_child_count(list); ++i) {
+    Tree<T>* definition = mir_function_definition_of(mir_child(list, i));
+    if (definition == nullptr) continue;
+    unsigned long name_position = 0;
+    const T* written = declared_name(context, definition, &name_position);
+    const T* name = mps_M_static_level_strict(context) == file_list_level && first ? context->code_name : written;
+    first = false;
+    const auto seen = declared.find(name);
+    const std::size_t repeats = seen != declared.end() ? seen->second : 0;
+    ++declared[mps_make_fname(context, name)];
+    if (repeats != 0) {
+      mxWarningMsgId(lt::mir_warning_duplicate_function_name(mir_location_text(context, name_position),
+                                                             mir_narrow_argument(name)));
+      name = numbered_name(context, name, repeats);
+    }
+    const unsigned long boundary = definition_boundary(context, list, i);
+    const unsigned long kind = take_external_pragma(context, boundary);
+    const T* full_name = mps_make_fname(context, name);
+    append_variable(ir, outer, mps_new_function_variable(context, full_name, kind));
+    append_variable(ir, inner, mps_new_function_variable(context, full_name, kind));
+    definitions.push_back({definition, boundary});
+  }
+}
+
+// Appends a position to the function-position vector, growing it when it is
+// full (the definitions nested in a function append theirs while the
+// function's own list is being translated).
+template <class T>
+void append_function_position(_M_to_IR_T<T>* context, unsigned long position) {
+  if (context->function_position_count == context->function_position_capacity) {
+    const std::uint64_t grown = context->function_position_capacity + 1;
+    context->function_positions = mir_reallocate_array(context->memory_context, context->function_positions, grown);
+    context->function_position_capacity = grown;
+  }
+  context->function_positions[context->function_position_count++] = position;
+}
+
+// The top-level abstraction of one definition, translated with the
+// translation depths of a fresh function.
+template <class T>
+term_node* translate_one_definition(_M_to_IR_T<T>* context, Tree<T>* definition, variable_node* function) {
+  const std::int32_t parfor_depth = context->parfor_depth;
+  const std::int32_t spmd_depth = context->spmd_depth;
+  fl::util::scope_guard restore([context, parfor_depth, spmd_depth] {
+    context->parfor_depth = parfor_depth;
+    context->spmd_depth = spmd_depth;
+  });
+  context->parfor_depth = context->spmd_depth = 0;
+  context->bare_load_seen = 0;
+
+  _common_context_M_builtin* builtins = context->builtin_context;
+  _memory_context* names_memory = builtins->common->memory;
+  int input_count = 0, varargin = 0, output_count = 0, varargout = 0;
+  const T** input_names = nullptr;
+  const T** output_names = nullptr;
+  fl::util::scope_guard release_names([&] {
+    ut_mem_free(names_memory, input_names);
+    ut_mem_free(names_memory, output_names);
+  });
+  mps_compute_M_formal_names(context, builtins, &input_count, &input_names, &varargin, &output_count, &output_names,
+                             &varargout, definition);
+  return translate_function_prologue(context, definition, builtins, first_token_position(definition),
+                                     last_token_end(context, definition), input_count, input_names, varargin,
+                                     output_count, output_names, varargout, function);
+}
+
+// Moves the definitions of a pair of context lists, last first, into the
+// group: each term joins the definitions, its variable the inner variables,
+// and a new function variable of its name the outer ones.
+template <class T>
+void move_into_group(_M_to_IR_T<T>* context, _variable_list* variables, _term_list* terms, _variable_list* outer,
+                     _variable_list* inner, _term_list* definitions) {
+  _ir_context* ir = context->ir_context;
+  while (terms->count > 0 && variables->count > 0) {
+    variable_node* v = variables->variables[--variables->count];
+    term_node* t = terms->terms[--terms->count];
+    append_term(ir, definitions, t);
+    append_variable(ir, inner, v);
+    append_variable(ir, outer, mps_new_function_variable(context, context->to_T(v->name), 0));
+  }
+}
+
+// The group around `body` (taken): the outer function variables bound to
+// the recursive binding of the inner ones to the definitions.
+template <class T>
+term_node* bind_group(_M_to_IR_T<T>* context, term_node* body, ProtectVariableList& outer, ProtectVariableList& inner,
+                      ProtectTermList& definitions) {
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned_body(ir, body);
+  const std::uint32_t n = definitions.list.count;
+  mir_term_owner values(
+      ir, mps_new_constant_application_constant(
+              context->common_context, 0, mps_common_constant(context->common_context, mps_common::multiple_values), n,
+              definitions.list.terms));
+  definitions.owns = false;
+  definitions.list.count = 0;
+  mir_term_owner group(ir, mir_abstraction_over(ir, 0, n, inner.list.variables, values.release()));
+  inner.owns = false;
+  inner.list.count = 0;
+  mir_term_owner recursive(ir, mir_wrap_common(context, mps_common::recursive_binding, 0, group.release()));
+  mir_term_owner around(ir, mir_abstraction_over(ir, 0, n, outer.list.variables, owned_body.release()));
+  outer.owns = false;
+  outer.list.count = 0;
+  term_node* operand = recursive.get();
+  term_node* result = mps_new_application(ir, 0, around.get(), 1, &operand);
+  around.release();
+  recursive.release();
+  return result;
+}
+
+}  // namespace
+
+template <class T>
+Tree<T>* mir_function_definition_of(Tree<T>* child) {
+  if (mir_is_rule(child, OpenFcnDef)) return child;
+  if (mir_child_count(child) == 0) return nullptr;
+  Tree<T>* first = mir_child(child, 0);
+  return mir_is_rule(first, OpenFcnDef) || mir_is_rule(first, ClosedFcnDef) ? first : nullptr;
+}
+
+template <class T>
+term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, unsigned long start,
+                                         unsigned long end) {
+  _ir_context* ir = context->ir_context;
+  _memory_context* memory = context->memory_context;
+  const list_census<T> census = take_census(context, list);
+
+  ProtectVariableList outer(ir, census.definitions);
+  ProtectVariableList inner(ir, census.definitions);
+  ProtectTermList definitions(ir, census.definitions);
+  ProtectTermList statements(ir, census.statements);
+
+  // The list's locals; on exit the enclosing scope's lists come back.
+  _variable_list* const enclosing_locals = context->local_variables;
+  _variable_list locals{};
+  mps_initialize_variable_list(ir, &locals, 1);
+  fl::util::scope_guard release_locals([context, enclosing_locals, &locals] {
+    context->local_variables = context->implicit_variables = enclosing_locals;
+    release_scope_variables(context, &locals);
+  });
+
+  auto* storage = mir_allocate_array<_symbol_entry_T<T>>(memory, std::max<unsigned long>(census.definitions, 1));
+  _entry_list_T<T> function_entries{storage, 0};
+  fl::util::scope_guard pop_functions([context, memory, &function_entries] {
+    pop_symbol_entry_callback(context, &function_entries);
+    ut_mem_free(memory, function_entries.entries);
+  });
+
+  _called_M_function_entries_T<T>* const enclosing_functions = context->function_list;
+  _called_M_function_entries_T<T> functions{4, 0, mir_allocate_array<_symbol_entry_T<T>*>(memory, 4)};
+  context->function_list = &functions;
+  fl::util::scope_guard release_functions([context, enclosing_functions, &functions] {
+    release_function_entries(context, &functions);
+    context->function_list = enclosing_functions;
+  });
+
+  mps_bump_M_static_level(context, 1);
+  fl::util::scope_guard lower_level([context] { mps_bump_M_static_level(context, -1); });
+
+  memory_vector<named_definition<T>> named{mir_memory_allocator<named_definition<T>>(memory)};
+  named.reserve(census.definitions);
+  name_definitions(context, list, named, &outer.list, &inner.list);
+  check_nested_function_name(context, &function_entries, census.definitions, outer.list.variables, mir_symbol_function,
+                             mps_M_static_level_strict(context), list);
+
+  context->local_variables = context->implicit_variables = &locals;
+  mir_body_bindings<T> bindings(context, 0);
+
+  // Imports first: they cover the whole list, statements before them too.
+  mir_reserve_import_scopes(context, census.imported_names);
+  for (int i = 0; i < mir_child_count(list); ++i) {
+    Tree<T>* child = mir_child(list, i);
+    if (child->is_interior() && mir_is_import_command(context, child)) translate_import(context, child);
+  }
+  for (int i = 0; i < mir_child_count(list); ++i) {
+    Tree<T>* child = mir_child(list, i);
+    if (child->is_leaf() || mir_function_definition_of(child) != nullptr || mir_is_import_command(context, child)) {
+      continue;
+    }
+    context->statement_position = first_token_position(child);
+    mps_fill_term_list(ir, &statements.list, convert_node(context, child));
+  }
+
+  // The definitions that parfor and spmd lowering left join the group.
+  ProtectVariableList moved_variables(ir, 0);
+  ProtectTermList moved_terms(ir, 0);
+  {
+    _variable_list* variables = context->support_function_variables;
+    _term_list* terms = context->support_function_definitions;
+    for (std::uint32_t i = 0; variables != nullptr && i < variables->count && i < terms->count; ++i) {
+      append_variable(ir, &moved_variables.list, variables->variables[i]);
+      variables->variables[i] = nullptr;
+      append_term(ir, &moved_terms.list, terms->terms[i]);
+      terms->terms[i] = nullptr;
+    }
+    if (variables != nullptr) variables->count = terms->count = 0;
+  }
+  const unsigned long moved = moved_terms.list.count;
+
+  mir_close_innermost_import_scopes(context, census.imported_names, end != 0 ? end : last_token_end(context, list));
+
+  term_node* body;
+  if (mps_M_static_level_strict(context) == file_list_level && census.definitions != 0) {
+    // A function file is its main function.
+    body = mps_new_variable_term(ir, 0, function_entries.entries[0].variable);
+  } else {
+    const unsigned long position =
+        statements.list.count != 0 ? mps_position(statements.list.terms[0]) : static_cast<unsigned long>(start);
+    body = mps_make_semicolon_source(context->common_context, position, statements.list.count, statements.list.terms);
+    statements.list.count = 0;
+    body = mps_tag_function_body_for_tvo(context, body);
+  }
+  mir_term_owner owned_body(ir, body);
+
+  if (census.definitions == 0 && moved == 0) {
+    owned_body.reset(wrap_external_function(context, owned_body.release()));
+  } else {
+    _function_frame_T frame{nullptr, context->function_frame};
+    context->function_frame = &frame;
+    fl::util::scope_guard pop_frame([context, &frame] { context->function_frame = frame.enclosing; });
+    // Inside the group a function's name refers to its inner variable.
+    for (unsigned long i = 0; i < census.definitions; ++i) {
+      _symbol_entry_T<T>& entry = function_entries.entries[i];
+      variable_node* old = entry.variable;
+      entry.variable = mps_copy_variable(ir, inner.list.variables[i]);
+      mps_delete_variable(ir, old);
+    }
+    for (unsigned long i = 0; i < census.definitions; ++i) {
+      append_function_position(context, named[i].boundary);
+      frame.variable = function_entries.entries[i].variable;
+      mps_fill_term_list(ir, &definitions.list, translate_one_definition(context, named[i].node, frame.variable));
+    }
+    move_into_group(context, &moved_variables.list, &moved_terms.list, &outer.list, &inner.list, &definitions.list);
+    if (mps_M_static_level_loose(context) == file_list_level) {
+      move_into_group(context, context->generated_function_variables, context->generated_function_definitions,
+                      &outer.list, &inner.list, &definitions.list);
+    }
+    owned_body.reset(bind_group(context, owned_body.release(), outer, inner, definitions));
+  }
+
+  owned_body.reset(mir_bind_definitions(ir, owned_body.release(), bindings.variables, bindings.terms));
+  bindings.restore();
+  if (locals.count != 0) {
+    owned_body.reset(check_undefined_variables(context, first_token_position(list), last_token_end(context, list),
+                                               &locals, owned_body.release(), census.definitions != 0));
+  }
+  return owned_body.release();
+}
+
+#define MFE_M2IR_FUNCTION_LISTS(T)                                                                         \
+  template term_node* translate_function_definition<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long, \
+                                                       unsigned long);                                     \
+  template _M_parse_tree_T<T>* mir_function_definition_of<T>(_M_parse_tree_T<T>*);
+MFE_M2IR_FUNCTION_LISTS(char)
+MFE_M2IR_FUNCTION_LISTS(char16_t)
+#undef MFE_M2IR_FUNCTION_LISTS

@@ -1,0 +1,350 @@
+#include "m2ir/handlers/tokens.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <array/mx_array.h>
+#include <ir/ir_term.h>
+
+#include "diagnostics/msgid_exception.h"
+#include "m2ir/calls.h"
+#include "m2ir/context_memory.h"
+#include "m2ir/display.h"
+#include "m2ir/dispatcher.h"
+#include "m2ir/dotted_names.h"
+#include "m2ir/index_chains.h"
+#include "m2ir/messages.h"
+#include "m2ir/name_resolution.h"
+#include "m2ir/procedure_constants.h"
+#include "m2ir/term_support.h"
+#include "m2ir/value_builders.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+template <class T>
+using Tree = _M_parse_tree_T<T>;
+
+template <class T>
+std::string location_of(_M_to_IR_T<T>* context, const Tree<T>* token) {
+  return mir_location_text(context, first_token_position_nonnull(token));
+}
+
+// The literal's value as a 32-bit integer, when it is one exactly. Values
+// outside the range, infinities and NaNs are ruled out before converting.
+bool exact_int32(double x, std::int32_t* out) {
+  if (!std::isfinite(x)) return false;
+  if (x < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
+      x > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    return false;
+  }
+  const auto i = static_cast<std::int32_t>(x);
+  if (static_cast<double>(i) != x) return false;
+  *out = i;
+  return true;
+}
+
+// Releases an annotation block unless it was handed on.
+struct annotation_owner {
+  _memory_context* memory;
+  _constant_string_annotation* text = nullptr;
+  ~annotation_owner() {
+    if (text != nullptr) ut_mem_free(memory, text);
+  }
+  _constant_string_annotation* release() {
+    _constant_string_annotation* t = text;
+    text = nullptr;
+    return t;
+  }
+};
+
+// The reference term of `c` (taken) with its text, under the literal builtin.
+template <class T>
+term_node* literal_term(_M_to_IR_T<T>* context, unsigned long position, _constant* c, annotation_owner* text,
+                        mps_builtin literal) {
+  term_node* reference = nullptr;
+  try {
+    reference = mps_make_annotated_constant_reference_term(context->common_context,
+                                                           context->constant_string_annotations, position, c,
+                                                           text->text);
+  } catch (...) {
+    mps_delete_constant(context->type_context, c);
+    throw;
+  }
+  text->release();
+  mir_term_owner owned(context->ir_context, reference);
+  term_node* app = mps_new_constant_application_M_builtin_constant(context->builtin_context, position,
+                                                                  mir_builtin(context, literal), {reference});
+  owned.release();
+  return app;
+}
+
+template <class T>
+term_node* finish_value(_M_to_IR_T<T>* context, term_node* value, const Tree<T>* token) {
+  return mir_outputs_pending(context) ? wrap_identity(context, value, token) : value;
+}
+
+mxArray_tag* string_array(const char* text, std::size_t length) {
+  return matrix::detail::noninlined::mx_array_api::mxCreateStringFromNChars_UTF8(text, length);
+}
+mxArray_tag* string_array(const char16_t* text, std::size_t length) {
+  return matrix::detail::noninlined::mx_array_api::mxCreateStringFromNChars_UTF16(text, length);
+}
+
+// The room of the fixed buffer of a shell command.
+constexpr std::size_t shell_command_room = 80;
+
+}  // namespace
+
+template <class T>
+term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
+  term_node* head = new_procedure_constant_term(context, mps_new_procedure_constant(context, name), position);
+  term_node* call = new_call_application(context, head, 0);
+  return complete_call_application(context, call, position);
+}
+
+template <class T>
+term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  // The literal's characters as 8-bit text (digits, point, exponent, i, j).
+  std::string text(static_cast<std::size_t>(token->leaf.length), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(token->leaf.text[i]);
+    text[i] = c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  const unsigned long position = token->leaf.position;
+  annotation_owner annotation{context->memory_context};
+  const char* stop = text.c_str();
+  _constant* parsed = mps_parse_orvant_real(context->type_io_context, &stop, context->common_context->real_type_code,
+                                            context->constant_string_annotations != nullptr ? &annotation.text : nullptr);
+  // A literal whose digits are followed by i or j is imaginary.
+  const bool imaginary = *stop == 'j' || *stop == 'i';
+  term_node* value;
+  if (!imaginary) {
+    std::int32_t i = 0;
+    if (exact_int32(parsed->value.double_value, &i)) {
+      mps_delete_constant(context->type_context, parsed);
+      value = literal_term(context, position, mps_new_int_constant(context->common_context, i), &annotation,
+                           mps_builtin::int_to_mxarray);
+    } else {
+      value = literal_term(context, position, parsed, &annotation, mps_builtin::real_literal);
+    }
+  } else {
+    _constant* zero = nullptr;
+    _constant* complex = nullptr;
+    try {
+      zero = mps_new_double_constant(context->common_context, 0.0);
+      complex = mps_new_complex_constant_from_doubles(context->common_context, context->common_context->complex_type_code,
+                                                      zero, parsed);
+    } catch (...) {
+      mps_delete_constant(context->type_context, zero);
+      mps_delete_constant(context->type_context, parsed);
+      throw;
+    }
+    mps_delete_constant(context->type_context, zero);
+    mps_delete_constant(context->type_context, parsed);
+    annotation_owner combined{context->memory_context};
+    if (annotation.text != nullptr) {
+      try {
+        combined.text = mps_combine_constant_string_annotation(context->memory_context, nullptr, annotation.text);
+      } catch (...) {
+        mps_delete_constant(context->type_context, complex);
+        throw;
+      }
+    }
+    value = literal_term(context, position, complex, &combined, mps_builtin::complex_literal);
+  }
+  return finish_value(context, value, token);
+}
+
+template <class T>
+term_node* convert_string_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  _constant* c =
+      mps_parse_orvant_string_to_array<T>(context->builtin_context, token->leaf.text, token->leaf.length);
+  term_node* value = nullptr;
+  try {
+    value = mps_make_constant_reference_term(context->common_context, token->leaf.position, c);
+  } catch (...) {
+    mps_delete_constant(context->type_context, c);
+    throw;
+  }
+  return finish_value(context, value, token);
+}
+
+template <class T>
+term_node* convert_colon_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  _end_index_T<T>* record = context->index_context;
+  if (record == nullptr || record->indexed_object == nullptr) {
+    mxErrMsgId(lt::mir_invalid_colon_index(location_of(context, token)));
+  }
+  record->size_used = 1;
+  return mps_new_constant_application_M_builtin_constant(context->builtin_context, token->leaf.position,
+                                                         mir_builtin(context, mps_builtin::all_indices), 0, nullptr);
+}
+
+template <class T>
+term_node* convert_end_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  _end_index_T<T>* record = context->index_context;
+  if (record == nullptr || (record->indexed_node == nullptr && record->indexed_object == nullptr)) {
+    mxErrMsgId(lt::mir_invalid_end_index(location_of(context, token)));
+  }
+  record->size_used = 1;
+  record->end_used = 1;
+  _ir_context* ir = context->ir_context;
+  const unsigned long position = token->leaf.position;
+  _constant* end = mir_builtin(context, mps_builtin::end_value);
+  mir_term_owner app(ir, mir_new_headed_application(ir, position, 3, end));
+  term_node* value;
+  if (record->indexed_node != nullptr) {
+    if (record->highest_temporary_count > context->temporaries_count) {
+      context->temporaries_count = record->highest_temporary_count;
+    }
+    value = convert_node(context, record->indexed_node);
+  } else if (mps_is_variable_term(record->indexed_object)) {
+    term_node* copy = mps_clone_term(ir, record->indexed_object);
+    mir_term_owner owned(ir, copy);
+    term_node* read = mir_read_without_outputs(context) ? mps_make_dereference0_term(context->common_context, copy)
+                                                        : mps_make_dereference_term(context->common_context, copy);
+    owned.reset(read);
+    value = named_variable_application(context, read);
+    owned.release();
+  } else {
+    value = mps_clone_term(ir, record->indexed_object);
+  }
+  mir_append(ir, app.get(), value);
+  mir_append(ir, app.get(), mps_make_int_to_mxarray(context->builtin_context,
+                                                    mps_make_int_term(context->common_context, position,
+                                                                      record->argument_position)));
+  mir_append(ir, app.get(), mps_make_int_to_mxarray(context->builtin_context,
+                                                    mps_make_int_term(context->common_context, position,
+                                                                      record->argument_count)));
+  return bind_application_outputs(context, app.release(), end);
+}
+
+template <class T>
+term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  const T* name = token->leaf.text;
+  const unsigned long position = token->leaf.position;
+  if (context->import_names_count != 0 && context->find_class != nullptr) {
+    const _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+    if (entry == nullptr || (entry->flags & mir_symbol_variable) == 0) {
+      const T* const* imports = context->import_names;
+      if (const T* found = context->find_class(context->import_names_count, imports, name, 1)) {
+        return mir_call_by_name(context, found, position);
+      }
+    }
+  }
+  int usage = mir_usage_either;
+  _symbol_entry_T<T>* entry = resolve_identifier(context, &usage, token);
+  _ir_context* ir = context->ir_context;
+  if (usage == mir_usage_variable) {
+    term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable));
+    return finish_value(context, value, token);
+  }
+  if (usage != mir_usage_function) {
+    if (context->parfor_depth != 0 || context->spmd_depth != 0) return mir_call_by_name(context, name, position);
+    term_node* read = mir_read_variable(context, variable_term_for_name(context, name, position));
+    if (context->is_script_file && !mir_outputs_pending(context)) return read;
+    term_node* result = new_variable_or_call(context, read, static_cast<_symbol_entry_T<T>*>(nullptr), name, position,
+                                             nullptr, nullptr);
+    if (_symbol_entry_T<T>* current = mir_symbol_entry(context, name)) current->flags |= mir_symbol_ambiguous;
+    return result;
+  }
+  term_node* head = make_function_name_constant(context, entry, position);
+  term_node* call = complete_call_application(context, new_call_application(context, head, 0), position);
+  if (context->function_frame != nullptr && context->function_frame->variable != nullptr) {
+    const T* function_name = entry->variable != nullptr ? context->to_T(entry->variable->name) : entry->name;
+    const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
+    if (nargout != nullptr && std::strcmp(context->to_narrow(function_name), nargout) == 0) {
+      auto* annotation = static_cast<_M_function_annotation*>(
+          mps_get_variable_source_annotation(ir, context->function_frame->variable));
+      if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;
+    }
+  }
+  return call;
+}
+
+template <class T>
+term_node* convert_return_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  const _symbol_entry_T<T>* entry = mir_symbol_entry(context, context->return_name);
+  if (entry == nullptr || entry->variable == nullptr) report_unrecognized_conversion(context, token);
+  _ir_context* ir = context->ir_context;
+  term_node* head = mps_new_variable_term(ir, token->leaf.position, entry->variable);
+  mir_term_owner owned(ir, head);
+  term_node* call = mps_new_protected_application(ir, token->leaf.position, 0, head);
+  owned.release();
+  return call;
+}
+
+template <class T>
+term_node* convert_bang_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  static const T line_end[] = {T('\n'), T(0)};
+  const std::size_t length = static_cast<std::size_t>(token->leaf.length);
+  T fixed[shell_command_room];
+  T* command = fixed;
+  std::size_t command_length = 1;
+  T* allocated = nullptr;
+  if (length <= 1) {
+    command = const_cast<T*>(line_end);
+  } else {
+    command_length = length - 1;
+    if (length > shell_command_room) {
+      allocated = mir_allocate_array<T>(context->memory_context, length + 1);
+      command = allocated;
+    }
+    std::memcpy(command, token->leaf.text + 1, command_length * sizeof(T));
+    command[command_length] = T(0);
+  }
+  struct block_owner {
+    _memory_context* memory;
+    T* block;
+    ~block_owner() {
+      if (block != nullptr) ut_mem_free(memory, block);
+    }
+  } owned_block{context->memory_context, allocated};
+
+  _ir_context* ir = context->ir_context;
+  const unsigned long position = token->leaf.position;
+  mxArray_tag* array = string_array(command, command_length);
+  _constant* c = nullptr;
+  try {
+    c = mps_create_mxarray_constant(context->builtin_context, array);
+  } catch (...) {
+    mxDestroyArray(array);
+    throw;
+  }
+  term_node* argument = nullptr;
+  try {
+    argument = mps_make_constant_reference_term(context->common_context, position, c);
+  } catch (...) {
+    mps_delete_constant(context->type_context, c);
+    throw;
+  }
+  mir_term_owner owned_argument(ir, argument);
+  --context->expression_level;
+  _constant* shell = mir_builtin(context, mps_builtin::shell_escape);
+  term_node* app = mir_new_headed_application(ir, position, 1, shell);
+  mir_append(ir, app, owned_argument.release());
+  term_node* bound = bind_application_outputs(context, app, shell);
+  mir_term_owner owned_bound(ir, bound);
+  term_node* result = display_result(context, bound, false);
+  owned_bound.release();
+  context->expression_level = 0;
+  return result;
+}
+
+#define MFE_M2IR_TOKENS(T)                                                                 \
+  template term_node* convert_number_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);        \
+  template term_node* convert_string_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);        \
+  template term_node* convert_colon_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);         \
+  template term_node* convert_end_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);           \
+  template term_node* convert_identifier_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);    \
+  template term_node* convert_return_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);        \
+  template term_node* convert_bang_token<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);          \
+  template term_node* mir_call_by_name<T>(_M_to_IR_T<T>*, const T*, unsigned long);
+MFE_M2IR_TOKENS(char)
+MFE_M2IR_TOKENS(char16_t)
+#undef MFE_M2IR_TOKENS

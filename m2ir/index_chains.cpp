@@ -1,0 +1,333 @@
+#include "m2ir/index_chains.h"
+
+#include <cstdio>
+#include <string>
+
+#include <ir/ir_term.h>
+
+#include "frontend/text/text_utils.h"
+
+#include "diagnostics/msgid_exception.h"
+#include "m2ir/context_memory.h"
+#include "m2ir/dispatcher.h"
+#include "m2ir/dotted_names.h"
+#include "m2ir/messages.h"
+#include "m2ir/name_resolution.h"
+#include "m2ir/stack_room.h"
+#include "m2ir/symbol_table.h"
+#include "m2ir/term_support.h"
+#include "m2ir/calls.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+template <class T>
+using Tree = _M_parse_tree_T<T>;
+
+template <class T>
+Tree<T>* arguments_of(Tree<T>* level) {
+  return mir_child(level, 2);
+}
+
+// Whether an argument asks for the size of the value it indexes: a lone
+// `:` or `end`, or an `end` that belongs to this level.
+template <class T>
+bool argument_uses_end(_M_to_IR_T<T>* context, Tree<T>* argument) {
+  if (mir_is_token(argument, M_COLON) || mir_is_token(argument, M_END)) return true;
+  return argument->is_interior() && resolve_end_target(context, argument, static_cast<const T*>(nullptr));
+}
+
+// True when the two objects are reads of one variable. Two absent objects
+// are no object at all, so they are not the same.
+bool same_object(const term_node* a, const term_node* b) {
+  return a != nullptr && b != nullptr && mps_is_variable_term(a) && mps_is_variable_term(b) &&
+         a->variable == b->variable;
+}
+
+// The temporary a node of the statement was kept in, read at `position`.
+template <class T>
+term_node* read_of_temporary(_M_to_IR_T<T>* context, const Tree<T>* node, unsigned long position) {
+  for (std::int32_t i = 0; i < context->temporaries_count; ++i) {
+    if (context->temporaries[i].node == node) {
+      return mps_make_dereference(context->common_context, position, context->temporaries[i].variable);
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+const T* intern_ascii(_M_to_IR_T<T>* context, const char* text) {
+  if constexpr (std::is_same_v<T, char>) {
+    return context->intern_name(text);
+  } else {
+    const std::u16string wide(text, text + std::char_traits<char>::length(text));
+    return context->intern_name(wide.c_str());
+  }
+}
+
+// The name of the statement's next temporary: "%T<n>%" with the depth of
+// the scope and the count of anonymous functions where they are not 0.
+template <class T>
+const T* temporary_name(_M_to_IR_T<T>* context) {
+  const unsigned loose = mps_M_static_level_loose(context);
+  const int depth = static_cast<int>(context->inner_level_offset / 2 + (loose >= 4 ? (loose - 3) / 2 : 0));
+  const int anonymous = context->anonymous_function_count;
+  const int n = context->temporaries_count;
+  char text[64];
+  if (depth != 0 && anonymous != 0) {
+    std::snprintf(text, sizeof text, "%%T%d.%d%%%d%%", n, depth, anonymous);
+  } else if (depth != 0) {
+    std::snprintf(text, sizeof text, "%%T%d.%d%%", n, depth);
+  } else if (anonymous != 0) {
+    std::snprintf(text, sizeof text, "%%T%d%%%d%%", n, anonymous);
+  } else {
+    std::snprintf(text, sizeof text, "%%T%d%%", n);
+  }
+  return intern_ascii(context, text);
+}
+
+}  // namespace
+
+template <class T>
+mir_index_scope<T>::mir_index_scope(_M_to_IR_T<T>* context, _end_index_T<T>* record)
+    : context_(context), saved_(context->index_context) {
+  context->index_context = record;
+}
+
+template <class T>
+mir_index_scope<T>::~mir_index_scope() {
+  restore_index_context(context_, saved_);
+}
+
+template <class T>
+void restore_index_context(_M_to_IR_T<T>* context, _end_index_T<T>* saved) {
+  _end_index_T<T>* installed = context->index_context;
+  if (saved != nullptr && installed != nullptr && installed->highest_temporary_count > saved->highest_temporary_count) {
+    saved->highest_temporary_count = installed->highest_temporary_count;
+  }
+  context->index_context = saved;
+}
+
+template <class T>
+term_node* mir_indexed_object(_M_to_IR_T<T>* context, term_node* base) {
+  if (mps_is_variable_term(base)) return base;
+  term_node* t = mps_strip_warp_input(context->builtin_context, base);
+  // A named read of a variable holds the read itself as its operand 1.
+  const _constant* head = mps_head_constant(t);
+  if (head != nullptr && t->count >= 2 &&
+      (head == mir_builtin(context, mps_builtin::variable_value) ||
+       head == mir_builtin(context, mps_builtin::input_variable_value))) {
+    t = mps_operand(t, 1);
+  }
+  if (t != nullptr && mps_is_application_of_at(context->builtin_context, t)) return mps_operand(t, 1);
+  return nullptr;
+}
+
+template <class T>
+term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node* base, bool assign,
+                               std::uint8_t* out, int levels, bool bind) {
+  if (levels == 0 || (levels < 0 && node->is_leaf())) return base;
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned_base(ir, base);
+  mir_check_stack_room(context, node);
+  const unsigned long pos = first_token_position(node);
+  if (node->is_leaf()) return owned_base.release();
+  const std::uint32_t kind = node->node.kind;
+
+  if (kind == Dot || kind == DotParen) {
+    term_node* inner =
+        convert_index_chain(context, mir_child(node, 0), owned_base.release(), assign, out, levels - 1, bind);
+    mir_term_owner app(ir, inner);
+    term_node* field_reference =
+        mir_new_headed_application(ir, pos, 2, mir_builtin(context, assign ? mps_builtin::ldot : mps_builtin::rdot));
+    mir_append(ir, field_reference, app.release());
+    app.reset(field_reference);
+    if (kind == Dot) {
+      mir_append(ir, app.get(), mps_make_constant_string_term(context->common_context, pos,
+                                                              context->to_narrow(mir_child(node, 2)->leaf.text)));
+    } else {
+      _end_index_T<T>* current = context->index_context;
+      context->index_context = current != nullptr ? current->enclosing : nullptr;
+      term_node* field = nullptr;
+      try {
+        field = convert_node(context, mir_child(node, 3));
+      } catch (...) {
+        context->index_context = current;
+        throw;
+      }
+      context->index_context = current;
+      mir_append(ir, app.get(), field);
+    }
+    return app.release();
+  }
+  if (kind != CellIndex && kind != Subsref) return owned_base.release();
+
+  _constant* head;
+  if (kind == CellIndex) {
+    if (mps_is_constant_term(base) ||
+        (mps_is_variable_term(base) && base->variable->annotation ==
+                                           mps_common_type(context->common_context, mps_common::function_variable_type))) {
+      mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, pos)));
+    }
+    head = mir_builtin(context, assign ? mps_builtin::lbrace : mps_builtin::rbrace);
+    _end_index_T<T>* current = context->index_context;
+    if (current != nullptr && same_object(current->indexed_object, mir_indexed_object(context, base))) {
+      current->size_used = 1;
+    }
+  } else {
+    head = mir_builtin(context, assign ? mps_builtin::lparen : mps_builtin::rparen);
+  }
+
+  Tree<T>* arguments = arguments_of(node);
+  const int count = mir_child_count(arguments);
+  for (int i = 0; i < count; ++i) {
+    if (argument_uses_end(context, mir_child(arguments, i))) break;
+  }
+  mir_term_owner app(ir, mir_new_headed_application(ir, pos, static_cast<unsigned long>(count) + 1, head));
+  mir_append(ir, app.get(), nullptr);
+
+  Tree<T>* indexed = mir_child(node, 0);
+  _end_index_T<T> record{};
+  record.indexed_node = indexed->is_interior() ? indexed : nullptr;
+  record.indexed_object = mir_indexed_object(context, base);
+  record.argument_count = count;
+  record.bind_arguments = bind ? 1 : 0;
+  record.enclosing = context->index_context;
+  if (record.enclosing != nullptr && assign &&
+      record.enclosing->highest_temporary_count > context->temporaries_count) {
+    context->temporaries_count = record.enclosing->highest_temporary_count;
+  }
+  mir_index_scope<T> scope(context, &record);
+  for (int i = 0; i < count; ++i) {
+    record.argument_position = i + 1;
+    Tree<T>* argument = mir_child(arguments, i);
+    term_node* operand = read_of_temporary(context, argument, first_token_position(argument));
+    if (operand == nullptr) {
+      operand = convert_argument_list(context, argument);
+      if (record.bind_arguments != 0 &&
+          (context->parfor_depth == 0 || !mps_is_application_of_warp_input(context->builtin_context, operand))) {
+        operand = bind_to_temporary(context, argument, operand);
+      }
+    }
+    mir_append(ir, app.get(), operand);
+  }
+  if (out != nullptr && indexed->is_leaf() && (record.size_used != 0 || kind == CellIndex)) *out = 1;
+  term_node* inner = convert_index_chain(context, indexed, owned_base.release(), assign, out, levels - 1, bind);
+  mps_put_operand(app.get(), 1, inner);
+  return app.release();
+}
+
+template <class T>
+int analyse_index_target(Tree<T>** first, Tree<T>** last, Tree<T>** base, int* kind, _M_to_IR_T<T>* context,
+                         Tree<T>* node, bool flag) {
+  if (node->is_leaf()) {
+    *base = node;
+    return 0;
+  }
+  mir_check_stack_room(context, node);
+  switch (node->node.kind) {
+    case Dot:
+    case DotParen: {
+      *kind = flag ? mir_usage_prefix : mir_usage_dotted;
+      const int below = analyse_index_target(first, last, base, kind, context, mir_child(node, 0), flag);
+      if (*first == nullptr) *first = mir_child(node, 1);
+      if (node->node.kind == Dot) {
+        *last = mir_child(node, 2);
+        return below;
+      }
+      *last = mir_child(node, 4);
+      return below + 1;
+    }
+    case CellIndex:
+    case Subsref: {
+      Tree<T>* arguments = arguments_of(node);
+      const int count = mir_child_count(arguments);
+      int own = mir_usage_variable;
+      if (node->node.kind == Subsref) {
+        own = mir_usage_either;
+        for (int i = 0; i < count; ++i) {
+          if (mir_is_token(mir_child(arguments, i), M_COLON)) {
+            own = flag ? mir_usage_either : mir_usage_variable;
+            break;
+          }
+        }
+      }
+      *kind = own;
+      Tree<T>* indexed = mir_child(node, 0);
+      if (mir_is_rule(indexed, Subsref)) {
+        mxErrMsgId(lt::mir_paren_index_must_be_last(mir_location_text(context, first_token_position_nonnull(indexed))));
+      }
+      const int below = analyse_index_target(first, last, base, kind, context, indexed, flag);
+      if (own == mir_usage_variable && *kind == mir_usage_either && !flag) *kind = mir_usage_variable;
+      if (*first == nullptr) *first = mir_child(node, 1);
+      *last = mir_child(node, 3);
+      return below + count;
+    }
+    default:
+      return 0;
+  }
+}
+
+template <class T>
+term_node* convert_argument_list(_M_to_IR_T<T>* context, Tree<T>* argument) {
+  if (mir_is_rule(argument, ParenExpr)) return convert_argument_list(context, mir_child(argument, 1));
+  const bool range3 = mir_is_rule(argument, Colon3);
+  if (!range3 && !mir_is_rule(argument, Colon)) return convert_node(context, argument);
+  _ir_context* ir = context->ir_context;
+  const unsigned long pos = mir_child(argument, 1)->leaf.position;
+  _constant* range = mir_builtin(context, mps_builtin::colon_object);
+  mir_term_owner app(ir, mir_new_headed_application(ir, pos, range3 ? 3 : 2, range));
+  ++context->expression_level;
+  mir_append(ir, app.get(), convert_node(context, mir_child(argument, 0)));
+  mir_append(ir, app.get(), convert_node(context, mir_child(argument, 2)));
+  if (range3) mir_append(ir, app.get(), convert_node(context, mir_child(argument, 4)));
+  --context->expression_level;
+  if (!range3) mps_set_position(app.get(), mps_position(mps_operand(app.get(), 1)));
+  return bind_application_outputs(context, app.release(), range);
+}
+
+template <class T>
+term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* value) {
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned_value(ir, value);
+  context->temporaries_used = true;
+  const T* name = temporary_name(context);
+  Tree<T> token{};
+  token.tag = kPtLeaf;
+  token.leaf.text = name;
+  token.leaf.position = context->statement_position;
+  token.leaf.length = m_parser::strlen(name);
+  token.leaf.code = M_ID;
+  const unsigned long pos = context->statement_position;
+  const unsigned long depth_level = static_cast<unsigned long>(
+      context->inner_level_offset / 2 +
+      (mps_M_static_level_loose(context) >= 4 ? (mps_M_static_level_loose(context) - 3) / 2 : 0));
+  _symbol_entry_T<T>* entry =
+      declare_variable(context, &token, static_cast<unsigned>(depth_level), context->implicit_variables);
+  variable_node* variable = entry->variable;
+  if (context->temporaries_count >= context->temporaries_capacity) {
+    context->temporaries = mir_reallocate_array(context->memory_context, context->temporaries,
+                                                static_cast<std::size_t>(context->temporaries_count) + 1);
+    context->temporaries_capacity = context->temporaries_count + 1;
+    context->temporaries[context->temporaries_count] = {nullptr, nullptr, nullptr};
+  }
+  mir_term_owner assignment(ir, mir_new_headed_application(ir, pos, 2, mir_builtin(context, mps_builtin::assign)));
+  mir_append(ir, assignment.get(), mps_new_variable_term(ir, pos, variable));
+  mir_append(ir, assignment.get(), owned_value.release());
+  context->temporaries[context->temporaries_count] = {node, variable, assignment.release()};
+  ++context->temporaries_count;
+  return mps_make_dereference(context->common_context, pos, variable);
+}
+
+#define MFE_M2IR_INDEX_CHAINS(T)                                                                                    \
+  template class mir_index_scope<T>;                                                                                \
+  template term_node* convert_index_chain<T>(_M_to_IR_T<T>*, Tree<T>*, term_node*, bool, std::uint8_t*, int, bool); \
+  template int analyse_index_target<T>(Tree<T>**, Tree<T>**, Tree<T>**, int*, _M_to_IR_T<T>*, Tree<T>*, bool);      \
+  template term_node* convert_argument_list<T>(_M_to_IR_T<T>*, Tree<T>*);                                           \
+  template term_node* bind_to_temporary<T>(_M_to_IR_T<T>*, Tree<T>*, term_node*);                                   \
+  template void restore_index_context<T>(_M_to_IR_T<T>*, _end_index_T<T>*);                                        \
+  template term_node* mir_indexed_object<T>(_M_to_IR_T<T>*, term_node*);
+MFE_M2IR_INDEX_CHAINS(char)
+MFE_M2IR_INDEX_CHAINS(char16_t)
+#undef MFE_M2IR_INDEX_CHAINS

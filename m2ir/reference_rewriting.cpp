@@ -1,0 +1,343 @@
+#include "m2ir/reference_rewriting.h"
+
+#include <vector>
+
+#include <ir/ir_term.h>
+
+#include "diagnostics/msgid_exception.h"
+#include "m2ir/messages.h"
+#include "m2ir/procedure_constants.h"
+#include "m2ir/term_support.h"
+
+namespace lt = ORVANT::legacy_two_part;
+
+namespace {
+
+// One rewriting pass: the context, the root to keep current and the count.
+template <class T>
+struct rewriter {
+  _M_to_IR_T<T>* context;
+  const variable_node* v;
+  term_node** root;
+  int count = 0;
+
+  _ir_context* ir() const { return context->ir_context; }
+  bool head_is(const term_node* t, mps_builtin e) const {
+    return mps_head_constant(t) == mir_builtin(context, e);
+  }
+  bool refers_to_v(const term_node* value) const { return mir_read_variable_of(context, value) == v; }
+
+  // Puts `replacement` where `old` stands (in its parent, or as the root).
+  void replace(term_node* old, term_node* replacement) {
+    mps_replace_term(ir(), old, replacement);
+    if (*root == old) *root = replacement;
+  }
+  // Takes operand `i` out of `app`.
+  static term_node* detach(term_node* app, unsigned long i) {
+    term_node* t = app->operands[i];
+    app->operands[i] = nullptr;
+    if (t != nullptr) t->parent = nullptr;
+    return t;
+  }
+
+  [[noreturn]] void cannot_index(const term_node* t) {
+    mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, mps_position(t))));
+  }
+
+  // The interned name the base of a field reference stands for, or null.
+  const T* base_name(const term_node* base) {
+    if (const variable_node* read = mir_read_variable_of(context, base)) return context->to_T(read->name);
+    std::basic_string<T> text;
+    if (!dot_chain_text(context, base, &text)) return nullptr;
+    return context->intern_name(text.c_str());
+  }
+
+  term_node* procedure_term(unsigned long position, const char* name, const term_node* parent) {
+    _constant* procedure = mir_new_procedure_constant_narrow(context, name);
+    _constant* function = mps_function_constant(context, const_cast<term_node*>(parent), procedure);
+    term_node* head = nullptr;
+    try {
+      head = mps_new_constant_term(ir(), position, function);
+    } catch (...) {
+      mps_delete_constant(context->type_context, function);
+      throw;
+    }
+    mps_delete_constant(context->type_context, function);
+    return head;
+  }
+
+  term_node* text_value(unsigned long position, term_node* text) {
+    mir_term_owner owned(ir(), text);
+    term_node* value = mps_new_constant_application_M_builtin_constant(
+        context->builtin_context, position, mir_builtin(context, mps_builtin::string_to_mxarray), {text});
+    owned.release();
+    return value;
+  }
+
+  // A field reference on the name taken as a function: a call of "_dot" or
+  // "_class_dot"; with `b` the output operand comes first.
+  term_node* rewrite_dot_reference(term_node* t, term_node* b) {
+    if (!head_is(t, mps_builtin::rdot) || t->count < 3) cannot_index(t);
+    const unsigned long position = mps_position(t);
+    term_node* base = mps_operand(t, 1);
+    const T* n = base_name(base);
+    const char* procedure = "_class_dot";
+    term_node* new_base = nullptr;
+    if (n != nullptr) {
+      new_base = text_value(position, mps_make_constant_string_term(context->common_context, position,
+                                                                    context->to_narrow(n)));
+    } else {
+      procedure = "_dot";
+      rewrite_dot_reference(base, nullptr);
+    }
+    ++count;
+    mir_term_owner owned_base(ir(), new_base);
+    term_node* field = detach(t, 2);
+    if (mps_is_constant_term(field)) {
+      try {
+        field = text_value(position, field);
+      } catch (...) {
+        mps_put_operand(t, 2, field);
+        throw;
+      }
+    }
+    if (b != nullptr) {
+      term_node* old_base = new_base != nullptr ? owned_base.release() : nullptr;
+      term_node* kept_base = old_base != nullptr ? old_base : detach(t, 1);
+      term_node* head = procedure_term(position, procedure, t->parent);
+      term_node* call = mps_new_application(ir(), position, head, {b, kept_base, field});
+      replace(t, call);
+      mps_delete_term_recursively(ir(), t);
+      return call;
+    }
+    if (new_base != nullptr) {
+      term_node* old = detach(t, 1);
+      mps_put_operand(t, 1, owned_base.release());
+      mps_delete_term_recursively(ir(), old);
+    }
+    mps_put_operand(t, 2, field);
+    term_node* head = procedure_term(mps_position(mps_head(t)), procedure, t->parent);
+    term_node* old_head = detach(t, 0);
+    mps_put_operand(t, 0, head);
+    mps_delete_term_recursively(ir(), old_head);
+    return t;
+  }
+
+  // The index chain `t` of a name taken as a function, called with `f` (the
+  // procedure term, taken) and the output operand `b`.
+  term_node* rewrite_indexed_call(term_node* t, term_node* f, term_node* b) {
+    if (head_is(t, mps_builtin::rparen) && t->count >= 2) {
+      term_node* indexed = mps_operand(t, 1);
+      if (!refers_to_v(indexed)) {
+        if (!head_is(indexed, mps_builtin::rdot) || indexed->count < 3) {
+          mps_delete_term_recursively(ir(), f);
+          cannot_index(indexed);
+        }
+        mps_delete_term_recursively(ir(), f);
+        const unsigned long position = mps_position(t);
+        const T* n = base_name(mps_operand(indexed, 1));
+        const unsigned leading = b != nullptr ? 2 : 1;
+        _constant* procedure = mir_new_procedure_constant_narrow(context, "_class_dot_paren");
+        term_node* head;
+        if (b != nullptr) {
+          head = mps_new_constant_term(ir(), position, procedure);
+        } else {
+          _constant* function = mps_function_constant(context, t->parent, procedure);
+          head = mps_new_constant_term(ir(), position, function);
+          mps_delete_constant(context->type_context, function);
+        }
+        term_node* call = mps_new_protected_application(ir(), position, leading + t->count, head);
+        if (b != nullptr) mir_append(ir(), call, b);
+        mir_append(ir(), call, mps_make_constant_string_term(context->common_context, position,
+                                                             n != nullptr ? context->to_narrow(n) : ""));
+        mir_append(ir(), call, detach(indexed, 2));
+        for (std::uint32_t i = 2; i < t->count; ++i) mir_append(ir(), call, detach(t, i));
+        ++count;
+        replace(t, call);
+        mps_delete_term_recursively(ir(), t);
+        return call;
+      }
+      term_node* old_head = detach(t, 0);
+      mps_put_operand(t, 0, f);
+      term_node* old_value = detach(t, 1);
+      if (b != nullptr) {
+        mps_put_operand(t, 1, b);
+      } else {
+        for (std::uint32_t i = 2; i < t->count; ++i) t->operands[i - 1] = t->operands[i];
+        --t->count;
+      }
+      mps_delete_term_recursively(ir(), old_head);
+      mps_delete_term_recursively(ir(), old_value);
+      ++count;
+      return t;
+    }
+    mps_delete_term_recursively(ir(), f);
+    return rewrite_dot_reference(t, b);
+  }
+
+  term_node* rewrite_subscripted_reference(term_node* t, mir_rewrite_mode mode) {
+    const bool extras = t->count >= 5;
+    term_node* replacement;
+    if (!extras) {
+      if (mode == mir_rewrite_as_function) {
+        term_node* f = detach(t, 2);
+        mir_term_owner owned(ir(), f);
+        replacement = mps_new_application(ir(), mps_position(f), f, 0, nullptr);
+        owned.release();
+      } else {
+        replacement = detach(t, 1);
+      }
+      ++count;
+      replace(t, replacement);
+      mps_delete_term_recursively(ir(), t);
+      return replacement;
+    }
+    if (mode == mir_rewrite_as_function) {
+      term_node* f = detach(t, 2);
+      replacement = detach(t, 4);
+      ++count;
+      replace(t, replacement);
+      mps_delete_term_recursively(ir(), t);
+      return rewrite_indexed_call(replacement, f, nullptr);
+    }
+    term_node* extra2 = detach(t, 4);
+    term_node* extra1 = detach(t, 3);
+    replacement = mps_new_constant_application_M_builtin_constant(
+        context->builtin_context, mps_position(extra2), mir_builtin(context, mps_builtin::indexref), {extra1, extra2});
+    ++count;
+    replace(t, replacement);
+    mps_delete_term_recursively(ir(), t);
+    return replacement;
+  }
+
+  // The term at `t` after the rewrites of its own application.
+  term_node* rewrite_one(term_node* t, mir_rewrite_mode mode) {
+    const _constant* head = mps_head_constant(t);
+    if (head == nullptr) return t;
+    if (head == mir_builtin(context, mps_builtin::variable_or_call_outputs) && t->count >= 4 &&
+        refers_to_v(mps_operand(t, 2))) {
+      if (mode == mir_rewrite_as_variable) {
+        term_node* outputs = detach(t, 1);
+        term_node* value = detach(t, 2);
+        _constant* identity = mir_new_procedure_constant_narrow(context, "_identity");
+        term_node* head_term = mps_new_constant_term(ir(), mps_position(outputs), identity);
+        term_node* call = mps_new_application(ir(), mps_position(outputs), head_term, {outputs, value});
+        ++count;
+        replace(t, call);
+        mps_delete_term_recursively(ir(), t);
+        return call;
+      }
+      if (t->count == 4) {
+        term_node* old_head = detach(t, 0);
+        term_node* value = detach(t, 2);
+        term_node* f = detach(t, 3);
+        mps_put_operand(t, 0, f);
+        t->count = 3;
+        mps_delete_term_recursively(ir(), old_head);
+        mps_delete_term_recursively(ir(), value);
+        ++count;
+        return t;
+      }
+      term_node* outputs = detach(t, 1);
+      term_node* f = detach(t, 3);
+      term_node* extra2 = detach(t, 5);
+      ++count;
+      replace(t, extra2);
+      mps_delete_term_recursively(ir(), t);
+      return rewrite_indexed_call(extra2, f, outputs);
+    }
+    if (head == mir_builtin(context, mps_builtin::variable_or_call) && t->count >= 3 &&
+        refers_to_v(mps_operand(t, 1))) {
+      return rewrite_subscripted_reference(t, mode);
+    }
+    if (mode == mir_rewrite_as_function && head == mir_builtin(context, mps_builtin::rdot) && chain_ends_in_v(t)) {
+      return rewrite_dot_reference(t, nullptr);
+    }
+    return t;
+  }
+
+  bool chain_ends_in_v(const term_node* t) const {
+    while (head_is(t, mps_builtin::rdot) && t->count >= 2) t = mps_operand(t, 1);
+    return refers_to_v(t);
+  }
+};
+
+}  // namespace
+
+template <class T>
+const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const term_node* t) {
+  if (t == nullptr) return nullptr;
+  t = mps_strip_warp_input(context->builtin_context, const_cast<term_node*>(t));
+  if (mps_is_variable_term(t)) return t->variable;
+  const _constant* head = mps_head_constant(t);
+  if (head != nullptr && t->count >= 2 &&
+      (head == mir_builtin(context, mps_builtin::variable_value) ||
+       head == mir_builtin(context, mps_builtin::input_variable_value))) {
+    t = mps_operand(t, 1);
+  }
+  if (t != nullptr && mps_is_application_of_at(context->builtin_context, t)) return mps_operand(t, 1)->variable;
+  return nullptr;
+}
+
+template <class T>
+bool dot_chain_text(_M_to_IR_T<T>* context, const term_node* term, std::basic_string<T>* text) {
+  if (mps_head_constant(term) != mir_builtin(context, mps_builtin::rdot) || term->count < 3) {
+    mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, mps_position(term))));
+  }
+  const term_node* field = mps_operand(term, 2);
+  std::string narrow;
+  if (mps_head_constant(field) == mir_builtin(context, mps_builtin::string_to_mxarray) && field->count >= 2 &&
+      mps_is_constant_term(mps_operand(field, 1))) {
+    field = mps_operand(field, 1);
+  }
+  if (!mps_is_constant_term(field)) return false;
+  const _constant* c = field->constant;
+  if (c->type == mps_common_type(context->common_context, mps_common::string_type)) {
+    narrow.assign(c->value.string.chars, c->value.string.length);
+  } else if (c->type == mps_builtin_type(context->builtin_context, mps_builtin::array_type)) {
+    _constant* simple = mps_convert_mxarray_to_partition_type_constant(context->builtin_context, c);
+    narrow = mps_ustring_to_cstring(simple);
+    mps_delete_constant(context->type_context, simple);
+  }
+  const term_node* base = mps_operand(term, 1);
+  if (const variable_node* read = mir_read_variable_of(context, base)) {
+    const std::string name(read->name);
+    text->assign(name.begin(), name.end());
+  } else if (!dot_chain_text(context, base, text)) {
+    return false;
+  }
+  *text += T('.');
+  text->append(narrow.begin(), narrow.end());
+  return true;
+}
+
+template <class T>
+int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node** term, mir_rewrite_mode mode) {
+  rewriter<T> r{context, v, term};
+  std::vector<term_node*> pending{*term};
+  while (!pending.empty()) {
+    term_node* t = pending.back();
+    pending.pop_back();
+    if (t == nullptr) continue;
+    if (mps_is_abstraction(t)) {
+      pending.push_back(t->body);
+      continue;
+    }
+    if (!mps_is_application(t)) continue;
+    t = r.rewrite_one(t, mode);
+    if (!mps_is_application(t)) {
+      if (mps_is_abstraction(t)) pending.push_back(t->body);
+      continue;
+    }
+    for (std::uint32_t i = t->count; i > 0; --i) pending.push_back(t->operands[i - 1]);
+  }
+  return r.count;
+}
+
+#define MFE_M2IR_REWRITING(T)                                                                                 \
+  template int rewrite_references<T>(_M_to_IR_T<T>*, const variable_node*, term_node**, mir_rewrite_mode);   \
+  template const variable_node* mir_read_variable_of<T>(const _M_to_IR_T<T>*, const term_node*);             \
+  template bool dot_chain_text<T>(_M_to_IR_T<T>*, const term_node*, std::basic_string<T>*);
+MFE_M2IR_REWRITING(char)
+MFE_M2IR_REWRITING(char16_t)
+#undef MFE_M2IR_REWRITING

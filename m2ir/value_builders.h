@@ -1,0 +1,69 @@
+#pragma once
+
+// The term builders that the token, operator, index and assignment handlers
+// share: how the value of a variable is read, how a name that may be a
+// variable or a function at run time is translated (a variable-or-call
+// term), how a plain value standing at statement level takes the outputs
+// the statement still binds, and the frame of a matrix literal.
+
+#include <cstdint>
+
+#include "m2ir/context.h"
+#include "m2ir/symbol_table.h"
+
+// The array literal being translated: what joins a row and stacks the rows.
+struct _cat_fns {
+  std::uint32_t flags;     // mir_cat_* bits
+  _constant* row;          // joins the elements of a row
+  _constant* column;       // stacks the rows
+  unsigned long position;  // the opening bracket's position
+};
+enum : std::uint32_t {
+  mir_cat_cell = 1,
+  mir_cat_matrix = 2,
+  mir_cat_single_row = 4,
+};
+
+// The value of the variable term `variable` (taken): a named read of it when
+// it holds an M value, else the term itself.
+template <class T>
+term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable);
+
+// `value` (taken) as the argument of a call of "_identity" that binds the
+// pending outputs, at the first position of `node`.
+template <class T>
+term_node* wrap_identity(_M_to_IR_T<T>* context, term_node* value, const _M_parse_tree_T<T>* node);
+
+// An empty call of the procedure `name` at `position` with room for `count`
+// operands.
+template <class T>
+term_node* new_named_call(_M_to_IR_T<T>* context, const char* name, unsigned long position, int count);
+
+// The named-value application at `position` of `name` and `value` (taken).
+template <class T>
+term_node* named_value_application(_M_to_IR_T<T>* context, unsigned long position, term_node* name, term_node* value);
+
+// A variable term at `position` for `name` (interned), making its entry or
+// its variable on first use.
+template <class T>
+term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position);
+
+// The term that reads `value` (taken) when the name is a variable at run
+// time and calls its function otherwise. `entry` is the name's function
+// entry, or null; `extra1` and `extra2` (taken, both or neither) are the
+// marker and the index chain of an indexed use.
+template <class T>
+term_node* new_variable_or_call(_M_to_IR_T<T>* context, term_node* value, _symbol_entry_T<T>* entry, const T* name,
+                                unsigned long position, term_node* extra1, term_node* extra2);
+
+// `term` (taken) bound to the pending outputs, or unchanged when none are.
+template <class T>
+term_node* bind_pending_outputs(_M_to_IR_T<T>* context, unsigned long position, term_node* term);
+
+// The body of a matrix literal under a fresh matrix frame.
+template <class T>
+term_node* convert_matrix_body(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* body, unsigned long position);
+
+// The constant string term "(?)" that names an indexed value.
+template <class T>
+term_node* mir_marker_term(_M_to_IR_T<T>* context, unsigned long position);

@@ -1,0 +1,75 @@
+// for and while loops: their shapes, the loop variables the innermost loop
+// gives `break` and `continue`, where the parts stand, and the loop variable
+// of a script that bears the script's name.
+#include <gtest/gtest.h>
+
+#include "tests/m2ir/handlers/statement_fixture.h"
+
+namespace {
+
+using stmttest::ir_case;
+using stmttest::translator;
+
+template <class T>
+class LoopsTest : public ::testing::Test {
+ protected:
+  translator<T> t;
+};
+TYPED_TEST_SUITE(LoopsTest, stmttest::Widths);
+
+const std::string header = "function f(c, d)\n";
+
+TYPED_TEST(LoopsTest, LoopShapes) {
+  const ir_case cases[] = {
+      {"for i = 1:3, end",
+       "(; (M-for i (_colonobj (int-to-mxarray 1) (int-to-mxarray 3)) (lambda (continue% break%) (nop))))"},
+      // The parenthesised form is the same loop.
+      {"for (i = 1:3), a = i; end",
+       "(; (M-for i (_colonobj (int-to-mxarray 1) (int-to-mxarray 3)) "
+       "(lambda (continue% break%) (= a (variable-value (@ i) 'i')))))"},
+      // The inner loop's variables hide the outer loop's, and come off with it.
+      {"for i = 1:2, for j = 1:2, break; end, break; end",
+       "(; (M-for i (_colonobj (int-to-mxarray 1) (int-to-mxarray 2)) (lambda (continue%#1 break%#1) "
+       "(; (M-for j (_colonobj (int-to-mxarray 1) (int-to-mxarray 2)) (lambda (continue%#2 break%#2) (break%#2))) "
+       "(break%#1)))))"},
+      {"while c, continue; end",
+       "(; (while (lambda () (convert-mxarray-to-bool (input-variable-value (@ c) 'c'))) "
+       "(lambda (continue% break%) (continue%))))"},
+      {"for k = c, while d, break; end, continue; end",
+       "(; (M-for k (input-variable-value (@ c) 'c') (lambda (continue%#1 break%#1) (; (while (lambda () "
+       "(convert-mxarray-to-bool (input-variable-value (@ d) 'd'))) (lambda (continue%#2 break%#2) (break%#2))) "
+       "(continue%#1)))))"},
+  };
+  for (const ir_case& c : cases) {
+    EXPECT_EQ(this->t.body(header + c.source + "\n"), c.expected) << c.source;
+  }
+}
+
+TYPED_TEST(LoopsTest, TheLoopStandsAtItsVariableAndItsBodyEndsAfterItsEnd) {
+  //                   0123456789012345678901
+  const std::string for_loop = "for i = 1:3, a = i; end";
+  ASSERT_TRUE(this->t.run(header + for_loop + "\n"));
+  const term_node* loop = this->t.find(mps_builtin::for_loop);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(mps_position(loop), header.size() + 4);
+  EXPECT_EQ(mps_position(loop->operands[3]), header.size() + for_loop.size());
+
+  //                                    0123456789012345678
+  const std::string while_loop = "while c > 1, c = 0; end";
+  ASSERT_TRUE(this->t.run(header + while_loop + "\n"));
+  loop = this->t.find(mps_builtin::while_loop);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(mps_position(loop), header.size());
+  // The condition's abstraction stands where its term does.
+  EXPECT_EQ(mps_position(loop->operands[1]), mps_position(loop->operands[1]->body));
+  EXPECT_EQ(mps_position(loop->operands[2]), header.size() + while_loop.size());
+}
+
+TYPED_TEST(LoopsTest, AScriptsLoopVariableMayNotBearTheScriptsName) {
+  EXPECT_FALSE(this->t.run("x = 1;\nfor s = 1:3, end\n", "s.m"));
+  EXPECT_EQ(this->t.error, "mir_variable_with_script_name 2:5");
+  // A function of that name may.
+  EXPECT_TRUE(this->t.run("function s\nfor s = 1:3, end\n", "s.m")) << this->t.error;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Running out of memory at any allocation of a translation raises nomem and
+// leaves no term, variable or constant reference behind.
+#include <gtest/gtest.h>
+
+#include <utility/ut_memory.h>
+
+#include "tests/m2ir/handlers/translate_fixture.h"
+
+namespace {
+
+using m2irtest::translator;
+
+template <class T>
+class OutOfMemoryTest : public ::testing::Test {};
+using Widths = ::testing::Types<char, char16_t>;
+TYPED_TEST_SUITE(OutOfMemoryTest, Widths);
+
+// Each attempt runs on fresh contexts, whose pools and tables are cold, so
+// that every allocation of the translation is reached; the contexts check
+// at their end, once cleared, that no term, variable, constant reference or
+// block is left (what a failed statement kept in temporaries belongs to the
+// context until its next translation or its clear). (A table may take a failed growth as
+// it is, so not every failure ends the translation.)
+TYPED_TEST(OutOfMemoryTest, EveryAllocationOfATranslationMayFail) {
+  const std::string text =
+      "x = [1 2; 3 4]; y = x(end, :) + 2.5 * -x';\n"
+      "[a, s.f] = f(x{1}, 'txt', 1:3);\n"
+      "c = {x, y}; c{end}(2) = [];\n"
+      "z = pkg.Cls.prop.m(3) || u(x(end));\n"
+      "w = pkg.Cls.Const.x\n"
+      "!ls\n";
+  auto host = [](translator<TypeParam>& t) {
+    t.names.functions = {"f"};
+    t.names.classes = {{"pkg.Cls", "pkg.Cls"}};
+  };
+  struct goal_case {
+    ParserGoal goal;
+    int outputs;
+  };
+  for (const goal_case g : {goal_case{kGoalStatements, 0}, goal_case{kGoalFile, 0}, goal_case{kGoalStatements, 2}}) {
+    long total = 0;
+    {
+      translator<TypeParam> counted;
+      host(counted);
+      const long before = ut_mem_allocation_count(counted.world.memory);
+      ASSERT_EQ(counted.run(text, g.goal, g.outputs).error, "");
+      total = ut_mem_allocation_count(counted.world.memory) - before;
+    }
+    int failed = 0;
+    for (long n = 1; n <= total; ++n) {
+      translator<TypeParam> t;
+      host(t);
+      t.fail_at = n;
+      const auto r = t.run(text, g.goal, g.outputs);
+      if (!r.error.empty()) {
+        EXPECT_EQ(r.error, "nomem") << "allocation " << n;
+        ++failed;
+      }
+    }
+    EXPECT_GT(failed, total / 2);
+  }
+}
+
+}  // namespace
