@@ -43,14 +43,25 @@ mxArray_tag* maybe_complex_scalar(double re, double im) {
 
 }  // namespace builtins
 
-builtin_result evaluate_builtin(const char* name, std::size_t count, const mxArray_tag* const* arguments) {
-  if (name == nullptr) return {};
+namespace {
+
+const builtins::row* find(const char* name) {
+  if (name == nullptr) return nullptr;
   for (const builtins::rows family : {builtins::scalar_rows(), builtins::array_rows()}) {
     for (std::size_t i = 0; i < family.count; ++i) {
-      if (std::strcmp(family.first[i].name, name) == 0) return family.first[i].run(count, arguments);
+      if (std::strcmp(family.first[i].name, name) == 0) return &family.first[i];
     }
   }
-  return {};
+  return nullptr;
 }
+
+}  // namespace
+
+builtin_result evaluate_builtin(const char* name, std::size_t count, const mxArray_tag* const* arguments) {
+  const builtins::row* r = find(name);
+  return r != nullptr ? r->run(count, arguments) : builtin_result{};
+}
+
+bool is_evaluated_builtin(const char* name) { return find(name) != nullptr; }
 
 }  // namespace mfehost::array

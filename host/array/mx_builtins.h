@@ -29,6 +29,10 @@ struct builtin_result {
 // only the host's out-of-memory error.
 builtin_result evaluate_builtin(const char* name, std::size_t count, const mxArray_tag* const* arguments);
 
+// Whether `name` is one of the builtins above: a function of the host,
+// whatever arguments it is called with.
+bool is_evaluated_builtin(const char* name);
+
 // The most elements an evaluation makes (zeros, ones, colon ranges): a
 // constant larger than this stays a call.
 inline constexpr std::size_t kMaxEvaluatedElements = 256;
