@@ -9,13 +9,6 @@ namespace mps_detail {
 namespace {
 constexpr std::size_t kFirstSlabObjects = 32;
 constexpr std::size_t kMaxSlabObjects = 4096;
-constexpr std::uint32_t kLargestPooled = 1u << (pointer_arrays::kPooledClasses - 1);
-
-std::uint32_t class_of(std::uint32_t capacity) {
-  std::uint32_t k = 0;
-  while ((1u << k) < capacity) ++k;
-  return k;
-}
 }  // namespace
 
 void raise_nomem() { mxErrMsgId(ORVANT::legacy_two_part::nomem()); }
@@ -59,29 +52,13 @@ void pointer_arrays::init(_memory_context* memory) {
   for (std::uint32_t k = 0; k < kPooledClasses; ++k) classes_[k].init(memory, sizeof(void*) << k);
 }
 
-std::uint32_t pointer_arrays::capacity_for(std::uint32_t wanted) {
-  if (wanted <= 1) return 1;
-  if (wanted > 0x80000000u) return wanted;  // no larger power of two fits
-  return 1u << class_of(wanted);
-}
-
-void** pointer_arrays::take(std::uint32_t wanted, std::uint32_t* capacity) {
-  const std::uint32_t c = capacity_for(wanted);
-  *capacity = c;
-  if (c <= kLargestPooled) return static_cast<void**>(classes_[class_of(c)].take());
+void** pointer_arrays::take_large(std::uint32_t capacity) {
   std::size_t bytes = 0;
-  if (__builtin_mul_overflow(sizeof(void*), std::size_t{c}, &bytes)) raise_nomem();
+  if (__builtin_mul_overflow(sizeof(void*), std::size_t{capacity}, &bytes)) raise_nomem();
   return static_cast<void**>(allocate(memory_, bytes));
 }
 
-void pointer_arrays::give(void** array, std::uint32_t capacity) {
-  if (array == nullptr) return;
-  if (capacity <= kLargestPooled) {
-    classes_[class_of(capacity)].give(array);
-  } else {
-    ut_mem_free(memory_, array);
-  }
-}
+void pointer_arrays::give_large(void** array) { ut_mem_free(memory_, array); }
 
 void pointer_arrays::release() {
   for (auto& pool : classes_) pool.release();

@@ -5,6 +5,7 @@
 // that making and deleting terms costs no allocation of its own once the
 // slabs are warm. Internal to the library.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,17 +61,41 @@ class fixed_pool {
 class pointer_arrays {
  public:
   static constexpr std::uint32_t kPooledClasses = 7;   // capacities 1, 2, 4, ..., 64
+  static constexpr std::uint32_t kLargestPooled = 1u << (kPooledClasses - 1);
 
   void init(_memory_context* memory);
   // An array of at least `wanted` entries (at least 1); its capacity in `*capacity`.
-  void** take(std::uint32_t wanted, std::uint32_t* capacity);
+  void** take(std::uint32_t wanted, std::uint32_t* capacity) {
+    const std::uint32_t c = capacity_for(wanted);
+    *capacity = c;
+    if (c <= kLargestPooled) return static_cast<void**>(classes_[class_of(c)].take());
+    return take_large(c);
+  }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
-  void give(void** array, std::uint32_t capacity);
+  void give(void** array, std::uint32_t capacity) {
+    if (array == nullptr) return;
+    if (capacity <= kLargestPooled) {
+      classes_[class_of(capacity)].give(array);
+    } else {
+      give_large(array);
+    }
+  }
   void release();
   // The capacity `take` gives for `wanted` entries.
-  static std::uint32_t capacity_for(std::uint32_t wanted);
+  static std::uint32_t capacity_for(std::uint32_t wanted) {
+    if (wanted <= 1) return 1;
+    if (wanted > 0x80000000u) return wanted;  // no larger power of two fits
+    return std::bit_ceil(wanted);
+  }
 
  private:
+  // The pool of a power-of-two capacity: its base-2 logarithm.
+  static std::uint32_t class_of(std::uint32_t capacity) {
+    return static_cast<std::uint32_t>(std::countr_zero(capacity));
+  }
+  void** take_large(std::uint32_t capacity);
+  void give_large(void** array);
+
   _memory_context* memory_ = nullptr;
   fixed_pool classes_[kPooledClasses];
 };
