@@ -186,7 +186,9 @@ void ut_ghash_remove_element(ut_ghash_table* table, const void* key) {
 }
 
 void ut_ghash_empty(ut_ghash_table* table, int) {
-  for (std::uint32_t b = 0; b < table->bucket_count; ++b) {
+  // Stops at the last entry: a table that grew large once and holds little
+  // now costs what it holds, not its size.
+  for (std::uint32_t b = 0; b < table->bucket_count && table->count != 0; ++b) {
     while (ut_ghash_node* n = table->buckets[b]) {
       table->buckets[b] = n->next;
       release_node(table, n);
