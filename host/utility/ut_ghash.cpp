@@ -43,16 +43,36 @@ std::uint64_t mix64(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// Copies a key or value cell; a pointer-sized one without a call.
+void copy_cell(void* to, const void* from, std::size_t size) {
+  if (size == 8) {
+    std::memcpy(to, from, 8);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
+// The first eight bytes of a key (fewer for a shorter key, the rest zero):
+// what the default hash and comparison look at. Most keys are pointers, read
+// as one word.
+std::uint64_t key_word(const ut_ghash_table* t, const void* key) {
+  std::uint64_t word = 0;
+  if (t->key_size >= 8) {
+    std::memcpy(&word, key, 8);
+  } else {
+    std::memcpy(&word, key, t->key_size);
+  }
+  return word;
+}
+
 std::uint64_t hash_of(const ut_ghash_table* t, const void* key) {
   if (t->hash != nullptr) return t->hash(t->user_data, key);
-  std::uint64_t word = 0;
-  std::memcpy(&word, key, t->key_size < 8 ? t->key_size : 8);
-  return mix64(word);
+  return mix64(key_word(t, key));
 }
 
 bool same_key(const ut_ghash_table* t, const void* a, const void* b) {
   if (t->compare != nullptr) return t->compare(t->user_data, a, b) == 0;
-  return std::memcmp(a, b, t->key_size < 8 ? t->key_size : 8) == 0;
+  return key_word(t, a) == key_word(t, b);
 }
 
 ut_ghash_node* find(const ut_ghash_table* t, const void* key, std::uint64_t h) {
@@ -148,11 +168,11 @@ int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
   reserve_node(table);
   reserve_bucket(table);
   ut_ghash_node* n = table->free_nodes;
-  std::memcpy(key_cell(table, n), key, table->key_size);
+  copy_cell(key_cell(table, n), key, table->key_size);
   unsigned char* cell = data_cell(table, n);
   if (table->value_size != 0) {
     if (data != nullptr) {
-      std::memcpy(cell, data, table->value_size);
+      copy_cell(cell, data, table->value_size);
     } else {
       std::memset(cell, 0, table->value_size);
     }
