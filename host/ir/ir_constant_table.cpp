@@ -130,9 +130,9 @@ _constant* find_constant(const mps_type_state& s, const _constant* probe) {
   if (s.slot_count == 0) return nullptr;
   const std::uint32_t mask = s.slot_count - 1;
   for (std::uint32_t i = probe->hash & mask;; i = (i + 1) & mask) {
-    _constant* c = s.slots[i];
-    if (c == nullptr) return nullptr;
-    if (c->hash == probe->hash && same_constant(c, probe)) return c;
+    const mps_constant_slot& slot = s.slots[i];
+    if (slot.constant == nullptr) return nullptr;
+    if (slot.hash == probe->hash && same_constant(slot.constant, probe)) return slot.constant;
   }
 }
 
@@ -140,8 +140,8 @@ namespace {
 void place(mps_type_state& s, _constant* c) {
   const std::uint32_t mask = s.slot_count - 1;
   std::uint32_t i = c->hash & mask;
-  while (s.slots[i] != nullptr) i = (i + 1) & mask;
-  s.slots[i] = c;
+  while (s.slots[i].constant != nullptr) i = (i + 1) & mask;
+  s.slots[i] = {c->hash, c};
 }
 }  // namespace
 
@@ -150,15 +150,15 @@ void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
   if (2 * (s.constant_count + 1) > s.slot_count) {
     const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
     std::size_t bytes = 0;
-    if (grown == 0 || __builtin_mul_overflow(sizeof(_constant*), std::size_t{grown}, &bytes)) raise_nomem();
-    auto** slots = static_cast<_constant**>(allocate(memory, bytes));
-    std::memset(slots, 0, bytes);
-    _constant** old = s.slots;
+    if (grown == 0 || __builtin_mul_overflow(sizeof(mps_constant_slot), std::size_t{grown}, &bytes)) raise_nomem();
+    auto* slots = static_cast<mps_constant_slot*>(allocate(memory, bytes));
+    std::memset(static_cast<void*>(slots), 0, bytes);
+    mps_constant_slot* old = s.slots;
     const std::uint32_t old_count = s.slot_count;
     s.slots = slots;
     s.slot_count = grown;
     for (std::uint32_t i = 0; i < old_count; ++i) {
-      if (old[i] != nullptr) place(s, old[i]);
+      if (old[i].constant != nullptr) place(s, old[i].constant);
     }
     ut_mem_free(memory, old);
   }
@@ -169,18 +169,18 @@ void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
 void remove_constant(mps_type_state& s, const _constant* c) {
   const std::uint32_t mask = s.slot_count - 1;
   std::uint32_t i = c->hash & mask;
-  while (s.slots[i] != c) i = (i + 1) & mask;
+  while (s.slots[i].constant != c) i = (i + 1) & mask;
   // Backward shift: later members of the probe run move up, so lookups need
   // no markers for removed slots.
-  for (std::uint32_t j = (i + 1) & mask; s.slots[j] != nullptr; j = (j + 1) & mask) {
-    const std::uint32_t home = s.slots[j]->hash & mask;
+  for (std::uint32_t j = (i + 1) & mask; s.slots[j].constant != nullptr; j = (j + 1) & mask) {
+    const std::uint32_t home = s.slots[j].hash & mask;
     const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
     if (movable) {
       s.slots[i] = s.slots[j];
       i = j;
     }
   }
-  s.slots[i] = nullptr;
+  s.slots[i] = {0, nullptr};
   --s.constant_count;
 }
 

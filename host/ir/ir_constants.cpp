@@ -184,7 +184,7 @@ void mps_clear_type_context(_type_context* types) {
   // Whatever is still alive goes with the context; references that
   // constants hold are not followed (their owners are being cleared too).
   for (std::uint32_t i = 0; i < s->slot_count; ++i) {
-    if (s->slots[i] != nullptr) free_constant_storage(types->memory, s->slots[i]);
+    if (s->slots[i].constant != nullptr) free_constant_storage(types->memory, s->slots[i].constant);
   }
   ut_mem_free(types->memory, s->slots);
   ut_mem_free(types->memory, s->vector_types);
