@@ -19,32 +19,66 @@ void* allocate(_memory_context* memory, std::size_t size) {
   return p;
 }
 
+// A slab: its header, then its objects.
+struct fixed_pool::slab {
+  slab* next;
+  std::size_t count;
+  unsigned char* objects() { return reinterpret_cast<unsigned char*>(this) + kSlabHeader; }
+  static constexpr std::size_t kSlabHeader = 16;
+};
+
 void fixed_pool::init(_memory_context* memory, std::size_t object_size) {
   memory_ = memory;
   size_ = object_size < sizeof(void*) ? sizeof(void*) : (object_size + 7) & ~std::size_t{7};
   next_count_ = kFirstSlabObjects;
+  live_ = 0;
   free_ = nullptr;
-  slabs_ = nullptr;
+  next_ = end_ = nullptr;
+  first_ = last_ = current_ = nullptr;
 }
 
-void fixed_pool::refill() {
-  // A slab: the link to the previous slab, then its objects. Slabs double up
-  // to a limit, so a small context stays small and a large one makes few.
-  auto* slab = static_cast<unsigned char*>(allocate(memory_, sizeof(void*) + size_ * next_count_));
-  *reinterpret_cast<void**>(slab) = slabs_;
-  slabs_ = slab;
-  for (std::size_t i = next_count_; i-- > 0;) give(slab + sizeof(void*) + i * size_);
-  if (next_count_ < kMaxSlabObjects) next_count_ *= 2;
+void fixed_pool::enter(slab* s) {
+  current_ = s;
+  next_ = s->objects();
+  end_ = next_ + s->count * size_;
+}
+
+void* fixed_pool::take_from_next_slab() {
+  if (current_ != nullptr && current_->next != nullptr) {
+    enter(current_->next);
+  } else {
+    // Slabs double up to a limit, so a small context stays small and a
+    // large one makes few.
+    static_assert(sizeof(slab) <= slab::kSlabHeader);
+    auto* s = static_cast<slab*>(allocate(memory_, slab::kSlabHeader + size_ * next_count_));
+    s->next = nullptr;
+    s->count = next_count_;
+    if (last_ != nullptr) {
+      last_->next = s;
+    } else {
+      first_ = s;
+    }
+    last_ = s;
+    if (next_count_ < kMaxSlabObjects) next_count_ *= 2;
+    enter(s);
+  }
+  void* p = next_;
+  next_ += size_;
+  return p;
+}
+
+void fixed_pool::restart() {
+  free_ = nullptr;
+  if (first_ != nullptr) enter(first_);
 }
 
 void fixed_pool::release() {
-  while (slabs_ != nullptr) {
-    void* next = *static_cast<void**>(slabs_);
-    ut_mem_free(memory_, slabs_);
-    slabs_ = next;
+  while (first_ != nullptr) {
+    slab* next = first_->next;
+    ut_mem_free(memory_, first_);
+    first_ = next;
   }
-  free_ = nullptr;
-  next_count_ = kFirstSlabObjects;
+  init(memory_, size_);
 }
 
 void pointer_arrays::init(_memory_context* memory) {

@@ -30,30 +30,51 @@ auto or_undo(Make&& make, Undo&& undo) -> decltype(make()) {
   }
 }
 
+// Objects of one size. A given-back object is taken again first; past
+// those, objects come in order from the slabs, so that a pool whose objects
+// were all given back (a translation released) hands out neighbouring
+// memory again instead of a free list scattered over its slabs.
 class fixed_pool {
  public:
   void init(_memory_context* memory, std::size_t object_size);
   void* take() {
-    if (free_ == nullptr) refill();
     void* p = free_;
-    free_ = *static_cast<void**>(p);
+    if (p != nullptr) {
+      free_ = *static_cast<void**>(p);
+    } else if (next_ != end_) {
+      p = next_;
+      next_ += size_;
+    } else {
+      p = take_from_next_slab();
+    }
+    ++live_;
     return p;
   }
   void give(void* p) {
     *static_cast<void**>(p) = free_;
     free_ = p;
+    if (--live_ == 0) restart();
   }
   // Frees every slab; the pool is empty afterwards.
   void release();
 
  private:
-  void refill();
+  struct slab;
+  void* take_from_next_slab();
+  // With every object given back: objects come from the first slab again.
+  void restart();
+  void enter(slab* s);
 
   _memory_context* memory_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t next_count_ = 0;   // objects in the next slab
-  void* free_ = nullptr;
-  void* slabs_ = nullptr;
+  std::size_t next_count_ = 0;   // objects in the next slab made
+  std::size_t live_ = 0;         // objects taken and not given back
+  void* free_ = nullptr;         // objects given back, linked through their first word
+  unsigned char* next_ = nullptr;  // the next unused object of the current slab
+  unsigned char* end_ = nullptr;
+  slab* first_ = nullptr;        // the slabs in the order they were made
+  slab* last_ = nullptr;
+  slab* current_ = nullptr;      // the slab `next_` is in
 };
 
 // Arrays of pointers with power-of-two capacities: up to 64 entries from
