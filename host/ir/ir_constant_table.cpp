@@ -184,12 +184,56 @@ void remove_constant(mps_type_state& s, const _constant* c) {
   --s.constant_count;
 }
 
-void free_constant_storage(_memory_context* memory, _constant* c) {
+namespace {
+
+constexpr std::size_t kSmallestText = 16;
+constexpr std::size_t kTextClasses = sizeof(mps_type_state::texts) / sizeof(mps_type_state::texts[0]);
+constexpr std::size_t kLargestPooledText = kSmallestText << (kTextClasses - 1);
+
+// The pool of texts of `bytes` bytes, or null past the largest.
+fixed_pool* text_pool(mps_type_state& s, std::size_t bytes) {
+  std::size_t size = kSmallestText;
+  for (std::size_t k = 0; k < kTextClasses; ++k, size *= 2) {
+    if (bytes <= size) return &s.texts[k];
+  }
+  return nullptr;
+}
+
+void give_text_storage(_memory_context* memory, mps_type_state& s, const void* text, std::size_t bytes) {
+  void* p = const_cast<void*>(text);
+  if (fixed_pool* pool = text_pool(s, bytes)) {
+    pool->give(p);
+  } else {
+    ut_mem_free(memory, p);
+  }
+}
+
+}  // namespace
+
+void init_text_storage(_memory_context* memory, mps_type_state& s) {
+  for (std::size_t k = 0; k < kTextClasses; ++k) s.texts[k].init(memory, kSmallestText << k);
+}
+
+void release_text_storage(mps_type_state& s) {
+  for (fixed_pool& pool : s.texts) pool.release();
+}
+
+void* take_text_storage(_memory_context* memory, mps_type_state& s, std::size_t bytes) {
+  static_assert(kLargestPooledText == 64);
+  if (fixed_pool* pool = text_pool(s, bytes)) return pool->take();
+  return allocate(memory, bytes);
+}
+
+void free_constant_storage(_memory_context* memory, mps_type_state& s, _constant* c) {
   switch (c->type->code) {
     case mps_code_string:
     case mps_code_name:
-    case mps_code_procedure: ut_mem_free(memory, const_cast<char*>(c->value.string.chars)); break;
-    case mps_code_ustring: ut_mem_free(memory, const_cast<char16_t*>(c->value.ustring.chars)); break;
+    case mps_code_procedure:
+      give_text_storage(memory, s, c->value.string.chars, std::size_t{c->value.string.length} + 1);
+      break;
+    case mps_code_ustring:
+      give_text_storage(memory, s, c->value.ustring.chars, 2 * (std::size_t{c->value.ustring.length} + 1));
+      break;
     case mps_code_double_vector:
     case mps_code_complex_vector: ut_mem_free(memory, const_cast<double*>(c->value.elements)); break;
     case mps_code_mxarray: mxDestroyArray(c->value.array); break;
