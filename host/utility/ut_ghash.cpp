@@ -75,9 +75,16 @@ bool same_key(const ut_ghash_table* t, const void* a, const void* b) {
   return key_word(t, a) == key_word(t, b);
 }
 
+// The bucket of hash `h` among `count` buckets: a mask when the count is a
+// power of two (the usual case: tables double), else the remainder.
+std::uint32_t bucket_of(std::uint64_t h, std::uint32_t count) {
+  if ((count & (count - 1)) == 0) return static_cast<std::uint32_t>(h) & (count - 1);
+  return static_cast<std::uint32_t>(h % count);
+}
+
 ut_ghash_node* find(const ut_ghash_table* t, const void* key, std::uint64_t h) {
   if (t->bucket_count == 0) return nullptr;
-  for (ut_ghash_node* n = t->buckets[h % t->bucket_count]; n != nullptr; n = n->next) {
+  for (ut_ghash_node* n = t->buckets[bucket_of(h, t->bucket_count)]; n != nullptr; n = n->next) {
     if (n->hash == h && same_key(t, key_cell(t, n), key)) return n;
   }
   return nullptr;
@@ -122,7 +129,7 @@ void reserve_bucket(ut_ghash_table* t) {
   for (std::uint32_t b = 0; b < t->bucket_count; ++b) {
     for (ut_ghash_node* n = t->buckets[b]; n != nullptr;) {
       ut_ghash_node* next = n->next;
-      ut_ghash_node*& head = buckets[n->hash % wanted];
+      ut_ghash_node*& head = buckets[bucket_of(n->hash, wanted)];
       n->next = head;
       head = n;
       n = next;
@@ -180,7 +187,7 @@ int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
   if (table->copy != nullptr) table->copy(table->user_data, cell, table->value_size != 0 ? data : key);
   table->free_nodes = n->next;
   n->hash = h;
-  ut_ghash_node*& head = table->buckets[h % table->bucket_count];
+  ut_ghash_node*& head = table->buckets[bucket_of(h, table->bucket_count)];
   n->next = head;
   head = n;
   ++table->count;
@@ -195,7 +202,7 @@ void* ut_ghash_query_data(const ut_ghash_table* table, const void* key) {
 void ut_ghash_remove_element(ut_ghash_table* table, const void* key) {
   if (table->bucket_count == 0) return;
   const std::uint64_t h = hash_of(table, key);
-  for (ut_ghash_node** link = &table->buckets[h % table->bucket_count]; *link != nullptr; link = &(*link)->next) {
+  for (ut_ghash_node** link = &table->buckets[bucket_of(h, table->bucket_count)]; *link != nullptr; link = &(*link)->next) {
     ut_ghash_node* n = *link;
     if (n->hash == h && same_key(table, key_cell(table, n), key)) {
       *link = n->next;
