@@ -402,6 +402,17 @@ TEST(MfeIrParallel, ALocalFunctionShadowsAReductionsBuiltinMeaning) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("(\"reduction-without-identity\" "), std::string::npos) << r.out;
+
+  // The methods of a class file (dotted names) shadow nothing: the sum keeps
+  // plus's identity.
+  const MfeRun method = ir("Acc",
+                           "classdef Acc\n  methods\n    function s = total(obj, x)\n      s = 0;\n"
+                           "      parfor i = 1:3\n        s = s + x(i);\n      end\n    end\n"
+                           "    function r = plus(a, b)\n      r = a;\n    end\n  end\nend\n");
+  ASSERT_EQ(method.status, 0) << method.out;
+  EXPECT_NE(method.out.find("[M-function plus] (list-of s#1 [M-function plus] false) (list-of 0.0) \"nil\""),
+            std::string::npos)
+      << method.out;
 }
 
 // An inner loop's variable that indexes a slice is marked with the start
