@@ -454,6 +454,24 @@ TEST(MfeIrParallel, AScriptsRegionEndsWithTheStatementsEnd) {
       << r.out;
 }
 
+// Statement input lowers a loop that begins the text, its generated names
+// then ending in the statement's text; a loop after other statements is
+// evaluated from its text.
+TEST(MfeIrParallel, StatementInputLowersOnlyALoopThatBeginsIt) {
+  const std::string loop = "parfor i = 1:3\n  y(i) = i;\nend";
+  const MfeRun first = ir("first", loop + "\n", "--goal statement ");
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(first.out.find("[M-procedure F%1()" + loop + "] (list-of) [M-procedure consume%1()" + loop + "] \"nil\""),
+            std::string::npos)
+      << first.out;
+  const MfeRun later = ir("later", "x = 1; " + loop + "\n", "--goal statement ");
+  ASSERT_EQ(later.status, 0) << later.out;
+  EXPECT_NE(later.out.find("(=ans ans ([M-ans-function eval] [mxArray 'parfor i = 1:3\\n  y(i) = i;\\nend']))"),
+            std::string::npos)
+      << later.out;
+  EXPECT_EQ(later.out.find("parallel-function"), std::string::npos) << later.out;
+}
+
 // A P-coded script cannot evaluate its source text: both statements are
 // refused there, while a P-coded function lowers them (its positions are
 // lines).
