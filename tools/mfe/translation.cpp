@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <array/mx_builtins.h>
 #include <array/mx_errors.h>
 #include <fl/except.h>
 #include <fl/scope_guard.h>
@@ -56,6 +57,8 @@ bool is_function(void* data, void*, const T* name) {
   const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
   if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
   if (!is_plain_name(narrow)) return false;
+  // The builtins the host evaluates for folding are functions of the host.
+  if (mfehost::array::is_evaluated_builtin(narrow.c_str())) return true;
   std::error_code ec;
   for (const auto& folder : host->folders) {
     for (const char* extension : {".m", ".p"}) {
