@@ -48,7 +48,7 @@ std::uint32_t entries_for(unsigned long room) { return room >= 0xFFFFFFFEul ? 0x
 
 term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
   term_node* t = make_term(ir, mps_constant_term, position);
-  t->constant = mps_copy_constant(ir->types, c);
+  t->constant = copy_outstanding(ir->types, c);
   return t;
 }
 
@@ -211,7 +211,7 @@ namespace {
   switch (mps_kind(t)) {
     case mps_constant_term:
       if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
-      mps_delete_constant(ir->types, t->constant);
+      drop_outstanding(ir->types, t->constant);
       break;
     case mps_variable_term: mps_delete_variable(ir, t->variable); break;
     case mps_abstraction_term:
