@@ -67,6 +67,30 @@ TEST(MfeIr, AFunctionIsAFileBesideOrOnThePathOrABuiltin) {
   EXPECT_EQ(count, 3u) << without_path.out;
 }
 
+// The host knows the common functions of the standard library without a
+// file: an `end` inside their arguments is no ambiguity and a pragma may
+// name them; a name the code assigns stays a variable.
+TEST(MfeIr, TheStandardLibraryFunctionsAreKnown) {
+  const std::string file = write_file("ir_library.m",
+                                      "function w = ir_library(v)\n"
+                                      "%#function disp num2str\n"
+                                      "half = v(1:floor(end/2));\n"
+                                      "size = numel(half);\n"
+                                      "w = size(end);\n");
+  for (const char* width : {"", "--utf16 "}) {
+    const MfeRun r = mfe(std::string("ir ") + width + file);
+    EXPECT_EQ(r.status, 0) << width << r.out;
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << width << r.out;
+    EXPECT_NE(r.out.find("\nfloor\n"), std::string::npos) << width << r.out;
+    EXPECT_NE(r.out.find("\nnumel\n"), std::string::npos) << width << r.out;
+    EXPECT_EQ(r.out.find("\nsize\n"), std::string::npos) << width << r.out;
+  }
+  // A name of no file and of no library function is still no function.
+  const MfeRun unknown = mfe("ir " + write_file("ir_unknown.m", "v = 1:4;\nw = v(1:frobnicate(end));\n"));
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.out.find("[ORVANT:legacy_two_part:mir_ambiguity_with_end]"), std::string::npos) << unknown.out;
+}
+
 TEST(MfeIr, UsageAndReadErrors) {
   const std::string file = write_file("ir_usage.m", "x\n");
   const std::string cases[] = {"ir", "ir --goal", "ir --goal array " + file, "ir --frobnicate " + file,

@@ -1,9 +1,10 @@
 // The translation road shared by mfe ir and mfe fold.
 //
 // What the translation asks of its host: a name is a function when a .m or
-// .p file of that name stands beside FILE or in a --path folder, or when it
-// is a builtin of the IR library's signature table; no variable is
-// predefined; no class is found.
+// .p file of that name stands beside FILE or in a --path folder, when it is
+// a function of the standard library (builtin_functions.def) or a builtin of
+// the IR library's signature table; no variable is predefined; no class is
+// found.
 #include "tools/mfe/translation.h"
 
 #include <cctype>
@@ -25,6 +26,7 @@
 #include "frontend/text/text_utils.h"
 #include "m2ir/driver.h"
 #include "m2ir/front_end_contexts.h"
+#include "tools/mfe/builtin_functions.h"
 #include "tools/mfe/commands.h"
 #include "tools/mfe/report.h"
 
@@ -53,6 +55,7 @@ template <class T>
 bool is_function(void* data, void*, const T* name) {
   const auto* host = static_cast<const name_host*>(data);
   const std::string narrow = m_parser::to_cstring<T>(name).get();
+  if (is_builtin_function(narrow)) return true;
   const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
   if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
   if (!is_plain_name(narrow)) return false;
