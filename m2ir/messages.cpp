@@ -7,9 +7,13 @@
 
 template <class T>
 std::string mir_location_text(_M_to_IR_T<T>* context, unsigned long position) {
+  // The source may hold NUL characters (in comments and strings): lines and
+  // columns are counted over its whole length.
+  const T* text = context->is_pcode_file ? nullptr : context->source_text;
   return lex_file_line_column_specifier_fcn<T>(context->memory_context, &context->parser->lexer.message_context,
-                                               utPrintfIsHot() != 0, context->file_name,
-                                               context->is_pcode_file ? nullptr : context->source_text, position);
+                                               utPrintfIsHot() != 0, context->file_name, text,
+                                               static_cast<std::size_t>(text != nullptr ? context->source_length : 0),
+                                               position);
 }
 
 std::string mir_narrow_argument(const char16_t* name) {
