@@ -78,6 +78,24 @@ TYPED_TEST(CommandsTest, EachImportedNameLeavesARecordOfItsScope) {
   EXPECT_EQ(context->import_scopes_count, 0u);
 }
 
+// An import inside a block covers that block only: its record closes at
+// the block's end, and a later use outside it is not resolved through it.
+TYPED_TEST(CommandsTest, AnImportInABlockClosesAtTheBlocksEnd) {
+  using T = TypeParam;
+  this->t.names.classes = {{"tool", "pkg.tool"}};
+  const std::string source = "function f\nif 1\n  import pkg.*\n  tool on\nend\ntool off\n";
+  ASSERT_TRUE(this->t.run(source)) << this->t.error;
+  const _M_to_IR_T<T>* context = this->t.world.context;
+  ASSERT_EQ(context->import_scopes_count, 1u);
+  EXPECT_EQ(context->import_names_count, 0u);
+  EXPECT_EQ(context->current_import_scope, -1);
+  EXPECT_EQ(context->import_scopes[0].position, source.find("pkg.*"));
+  EXPECT_EQ(context->import_scopes[0].link, static_cast<std::int64_t>(source.find("\nend")));
+  const std::string ir = this->t.body(source);
+  EXPECT_NE(ir.find("[M-ans-function pkg.tool] [mxArray 'on']"), std::string::npos) << ir;
+  EXPECT_NE(ir.find("[M-ans-function tool] [mxArray 'off']"), std::string::npos) << ir;
+}
+
 TYPED_TEST(CommandsTest, WithTheJavaLayerImportedNamesMustBeKnown) {
   svSetJavaEnabled(true);
   this->t.names.functions = {"known.fn"};
