@@ -127,11 +127,7 @@ int translate(const translation_options& options, SourceFile& source, const tran
     print_bad_text(source, *bad);
     return kFileError;
   }
-  // A bare file name is the file in the current folder: the translation is
-  // given it with that folder, as the parser is by the other commands.
-  std::basic_string<T> file;
-  if (options.path.find_first_of("/\\") == std::string::npos) file = {T('.'), T('/')};
-  file.append(options.path.begin(), options.path.end());
+  const std::basic_string<T> file = parser_file_name<T>(options.path);
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
   const bool pcode = source.pfile;
