@@ -1,13 +1,12 @@
 // The translation road shared by mfe ir and mfe fold.
 //
-// What the translation asks of its host: a name is a function when a .m or
-// .p file of that name stands beside FILE or in a --path folder, when it is
-// a function of the standard library (builtin_functions.def) or a builtin of
-// the IR library's signature table; no variable is predefined; no class is
-// found.
+// What the translation asks of its host: a name is a function when it is a
+// function of the standard library (builtin_functions.def), a builtin of the
+// IR library's signature table, or a function or class of a file beside
+// FILE, in the root of FILE's package or in a --path folder, by package for
+// a dotted name (path_functions.h); no variable is predefined.
 #include "tools/mfe/translation.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -28,6 +27,7 @@
 #include "m2ir/front_end_contexts.h"
 #include "tools/mfe/builtin_functions.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/path_functions.h"
 #include "tools/mfe/report.h"
 
 namespace mfe_tool {
@@ -41,16 +41,6 @@ struct name_host {
   const _common_context_M_builtin* builtins = nullptr;
 };
 
-// Only a plain M name is looked up as a file, so that no name of the code
-// reaches outside the folders.
-bool is_plain_name(const std::string& name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-  }
-  return true;
-}
-
 template <class T>
 bool is_function(void* data, void*, const T* name) {
   const auto* host = static_cast<const name_host*>(data);
@@ -58,14 +48,7 @@ bool is_function(void* data, void*, const T* name) {
   if (is_builtin_function(narrow)) return true;
   const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
   if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
-  if (!is_plain_name(narrow)) return false;
-  std::error_code ec;
-  for (const auto& folder : host->folders) {
-    for (const char* extension : {".m", ".p"}) {
-      if (std::filesystem::is_regular_file(folder / (narrow + extension), ec)) return true;
-    }
-  }
-  return false;
+  return is_path_function(host->folders, narrow);
 }
 
 template <class T>
@@ -116,9 +99,7 @@ int translate(const translation_options& options, SourceFile& source, const tran
   mps_set_M_to_IR_option(context, mir_option_compiler_pragmas, 1);
 
   name_host host;
-  host.folders.push_back(std::filesystem::path(options.path).parent_path());
-  if (host.folders.back().empty()) host.folders.back() = ".";
-  for (const std::string& folder : options.folders) host.folders.emplace_back(folder);
+  host.folders = host_folders(options.path, options.folders);
   host.type_io = context->type_io_context;
   host.builtins = context->builtin_context;
 
