@@ -45,11 +45,13 @@ struct script_scope {
     mps_delete_term_list_CPP(ir, &body_terms);
     try {
       mps_delete_variable_list(ir, &body_variables);
-      if (locals_made) release_scope_variables(context, &locals);
+      // The called functions first: an entry that a later use gave a
+      // variable belongs to the locals, which free it by name.
       if (functions_installed) {
         release_function_entries(context, &functions);
         context->function_list = saved_functions;
       }
+      if (locals_made) release_scope_variables(context, &locals);
       if (function_variable != nullptr) {
         mps_delete_variable(ir, function_variable);
         if (!function_variable_bound) mps_delete_variable(ir, function_variable);

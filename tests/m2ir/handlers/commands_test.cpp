@@ -45,6 +45,16 @@ TYPED_TEST(CommandsTest, AVariableIsACommandInAScriptOnly) {
             "(; (= x (int-to-mxarray 1)) (=print-ans ans ([M-ans-function x] [mxArray 'on'])))");
 }
 
+// A script's command name that a later statement reads with a field gets a
+// variable there: the called function's entry and the script's locals share
+// it, and the translation releases it once (under ASan, no use after free).
+TYPED_TEST(CommandsTest, AScriptsCommandNameLaterReadWithAFieldIsReleasedOnce) {
+  const char* scripts[] = {"q x\nq.p\n", "q x;\nq.p;\nq y\n", "q x\nr = q.p(1);\n"};
+  for (const char* source : scripts) {
+    EXPECT_TRUE(this->t.run(source, "s.m")) << source << ' ' << this->t.error;
+  }
+}
+
 TYPED_TEST(CommandsTest, AnImportScopeResolvesTheCommandsName) {
   this->t.names.classes = {{"tool", "pkg.tool"}};
   // In a function file the import yields no term and covers the whole list.
