@@ -1,12 +1,15 @@
 #include "tools/mfe/path_functions.h"
 
 #include <cctype>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
 namespace mfe_tool {
 
 namespace {
+
+enum class Entry { none, function, class_definition };
 
 // A plain M name: a letter, then letters, digits and underscores.
 bool is_plain_name(std::string_view name) {
@@ -17,12 +20,58 @@ bool is_plain_name(std::string_view name) {
   return true;
 }
 
-bool has_code_file(const std::filesystem::path& folder, const std::string& name) {
-  std::error_code ec;
-  for (const char* extension : {".m", ".p"}) {
-    if (std::filesystem::is_regular_file(folder / (name + extension), ec)) return true;
+// Whether the source file at `path` defines a class: its first word of code
+// (after blank lines and % comments) is `classdef`. A P-file is not read.
+bool defines_class(const std::filesystem::path& path) {
+  if (path.extension() != ".m") return false;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find_first_not_of(" \t\r\xEF\xBB\xBF");
+    if (start == std::string::npos || line[start] == '%') continue;
+    const std::string_view code = std::string_view(line).substr(start);
+    constexpr std::string_view keyword = "classdef";
+    return code.substr(0, keyword.size()) == keyword &&
+           (code.size() == keyword.size() || !std::isalnum(static_cast<unsigned char>(code[keyword.size()])));
   }
   return false;
+}
+
+// The code file of `name` in `folder`, or an empty path.
+std::filesystem::path code_file(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code ec;
+  for (const char* extension : {".m", ".p"}) {
+    std::filesystem::path file = folder / (name + extension);
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+  }
+  return {};
+}
+
+// What the folders define under `name` (plain or dotted).
+Entry path_entry(const std::vector<std::filesystem::path>& folders, std::string_view name) {
+  std::filesystem::path package;
+  for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1)) {
+    const std::string_view part = name.substr(0, dot);
+    if (!is_plain_name(part)) return Entry::none;
+    package /= "+" + std::string(part);
+  }
+  if (!is_plain_name(name)) return Entry::none;
+  const std::string last(name);
+  for (const auto& folder : folders) {
+    const std::filesystem::path scope = folder / package;
+    if (!code_file(scope / ("@" + last), last).empty()) return Entry::class_definition;
+    const std::filesystem::path file = code_file(scope, last);
+    if (!file.empty()) return defines_class(file) ? Entry::class_definition : Entry::function;
+  }
+  return Entry::none;
+}
+
+// Whether the dotted `name` is a function or class of the folders, or a
+// member named through such a class.
+bool names_code(const std::vector<std::filesystem::path>& folders, std::string_view name) {
+  if (path_entry(folders, name) != Entry::none) return true;
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string_view::npos && path_entry(folders, name.substr(0, dot)) == Entry::class_definition;
 }
 
 bool is_scope_folder(const std::string& component) {
@@ -44,20 +93,26 @@ std::vector<std::filesystem::path> host_folders(const std::string& file, const s
 }
 
 bool is_path_function(const std::vector<std::filesystem::path>& folders, const std::string& name) {
-  std::filesystem::path package;
-  std::string_view rest = name;
-  for (std::size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1)) {
-    const std::string_view part = rest.substr(0, dot);
-    if (!is_plain_name(part)) return false;
-    package /= "+" + std::string(part);
+  return path_entry(folders, name) != Entry::none;
+}
+
+std::string resolve_imported_name(const std::vector<std::filesystem::path>& folders,
+                                  const std::vector<std::string>& imports, const std::string& name) {
+  if (name.find('.') != std::string::npos && names_code(folders, name)) return name;
+  const std::string_view head = std::string_view(name).substr(0, name.find('.'));
+  for (auto it = imports.rbegin(); it != imports.rend(); ++it) {
+    const std::string& import = *it;
+    std::string candidate;
+    if (import.size() > 2 && import.compare(import.size() - 2, 2, ".*") == 0) {
+      candidate = import.substr(0, import.size() - 1) + name;
+    } else {
+      const std::size_t dot = import.rfind('.');
+      if (dot == std::string::npos || std::string_view(import).substr(dot + 1) != head) continue;
+      candidate = import.substr(0, dot + 1) + name;
+    }
+    if (names_code(folders, candidate)) return candidate;
   }
-  if (!is_plain_name(rest)) return false;
-  const std::string last(rest);
-  for (const auto& folder : folders) {
-    const std::filesystem::path scope = folder / package;
-    if (has_code_file(scope, last) || has_code_file(scope / ("@" + last), last)) return true;
-  }
-  return false;
+  return {};
 }
 
 }  // namespace mfe_tool

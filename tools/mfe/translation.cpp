@@ -4,9 +4,11 @@
 // function of the standard library (builtin_functions.def), a builtin of the
 // IR library's signature table, or a function or class of a file beside
 // FILE, in the root of FILE's package or in a --path folder, by package for
-// a dotted name (path_functions.h); no variable is predefined.
+// a dotted name or through the code's imports (path_functions.h), which also
+// give find_class its answers; no variable is predefined.
 #include "tools/mfe/translation.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -41,14 +43,47 @@ struct name_host {
   const _common_context_M_builtin* builtins = nullptr;
 };
 
+// The import names open in the translation now, innermost last.
 template <class T>
-bool is_function(void* data, void*, const T* name) {
+std::vector<std::string> open_imports(const _M_to_IR_T<T>* context) {
+  std::vector<std::string> imports;
+  for (std::uint64_t i = 0; i < context->import_names_count; ++i) {
+    imports.emplace_back(m_parser::to_cstring<T>(context->import_names[i]).get());
+  }
+  return imports;
+}
+
+// `data2` is the translation's context: a name reached through its open
+// imports is a function too.
+template <class T>
+bool is_function(void* data, void* data2, const T* name) {
   const auto* host = static_cast<const name_host*>(data);
+  const auto* context = static_cast<const _M_to_IR_T<T>*>(data2);
   const std::string narrow = m_parser::to_cstring<T>(name).get();
   if (is_builtin_function(narrow)) return true;
   const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
   if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
-  return is_path_function(host->folders, narrow);
+  if (is_path_function(host->folders, narrow)) return true;
+  return context->import_names_count != 0 &&
+         !resolve_imported_name(host->folders, open_imports(context), narrow).empty();
+}
+
+// The host of the translation running on this thread: find_class has no
+// data argument.
+thread_local const name_host* current_host = nullptr;
+
+// The full name of a package function or class (or a member named through
+// a class) that `name` stands for under the imports, or null.
+template <class T>
+const T* find_class(unsigned long import_count, const T* const* imports, const T* name, int) {
+  static thread_local std::basic_string<T> found;
+  std::vector<std::string> names;
+  for (unsigned long i = 0; i < import_count; ++i) names.emplace_back(m_parser::to_cstring<T>(imports[i]).get());
+  const std::string full =
+      resolve_imported_name(current_host->folders, names, m_parser::to_cstring<T>(name).get());
+  if (full.empty()) return nullptr;
+  found.assign(full.begin(), full.end());
+  return found.c_str();
 }
 
 template <class T>
@@ -102,6 +137,9 @@ int translate(const translation_options& options, SourceFile& source, const tran
   host.folders = host_folders(options.path, options.folders);
   host.type_io = context->type_io_context;
   host.builtins = context->builtin_context;
+  const name_host* const enclosing_host = current_host;
+  current_host = &host;
+  fl::util::scope_guard restore_host([enclosing_host] { current_host = enclosing_host; });
 
   std::basic_string<T> text;
   if (const std::optional<std::size_t> bad = take_text(source, text)) {
@@ -136,7 +174,7 @@ int translate(const translation_options& options, SourceFile& source, const tran
     term = convert_M_to_IR<T>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                               &called, nullptr, context, code_name, file.c_str(),
                               reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), options.goal, 0,
-                              nullptr, nullptr, &is_function<T>, &host, nullptr, nullptr, &no_variable<T>, nullptr, 0,
+                              nullptr, nullptr, &is_function<T>, &host, context, &find_class<T>, &no_variable<T>, nullptr, 0,
                               nullptr, pcode);
   } catch (const fl::except::IMsgIDException& e) {
     auto& parser = static_cast<MPARSER_T<T>&>(*context->parser);
