@@ -11,6 +11,8 @@
 // BM_FoldTranslatedCorpus translates the bench corpus file by file and
 // folds each term, with the time of both counted apart; it reports an
 // error while the translation cannot translate the corpus's files.
+// BM_FoldTranslatedFiles folds the translated IR of the corpus's first N
+// files as one term: its rate per file should not fall as N grows.
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +153,30 @@ BENCHMARK(BM_Fold)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 bool no_function(void*, void*, const char*) { return false; }
 bool no_variable(void*, const char*) { return false; }
 
+// The IR of one file of the corpus, or null when it does not translate.
+term_node* translate(_M_to_IR_T<char>* context, const std::string& text) {
+  _memory_context* memory = context->memory_context;
+  term_node* t = nullptr;
+  bool is_script = false;
+  unsigned long position_count = 0, pragma_count = 0, called_count = 0;
+  unsigned long* positions = nullptr;
+  M_token_T<char>* pragmas = nullptr;
+  _constant** called = nullptr;
+  try {
+    t = mps_M_to_IR<char>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
+                          &called, nullptr, context, "corpus", "corpus.m",
+                          reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), &no_function, nullptr,
+                          nullptr, nullptr, &no_variable, nullptr, 0, false);
+  } catch (const std::exception&) {
+    t = nullptr;
+  }
+  ut_mem_free(memory, positions);
+  ut_mem_free(memory, pragmas);
+  for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);
+  ut_mem_free(memory, called);
+  return t;
+}
+
 void BM_FoldTranslatedCorpus(benchmark::State& state) {
   static const std::vector<std::string> files = mfe_bench::corpus_files();
   _memory_context* memory = utGetMemoryContext();
@@ -165,24 +191,7 @@ void BM_FoldTranslatedCorpus(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& text : files) {
       const clock::time_point start = clock::now();
-      term_node* t = nullptr;
-      bool is_script = false;
-      unsigned long position_count = 0, pragma_count = 0, called_count = 0;
-      unsigned long* positions = nullptr;
-      M_token_T<char>* pragmas = nullptr;
-      _constant** called = nullptr;
-      try {
-        t = mps_M_to_IR<char>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
-                              &called, nullptr, context, "corpus", "corpus.m",
-                              reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), &no_function, nullptr,
-                              nullptr, nullptr, &no_variable, nullptr, 0, false);
-      } catch (const std::exception&) {
-        t = nullptr;
-      }
-      ut_mem_free(memory, positions);
-      ut_mem_free(memory, pragmas);
-      for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);
-      ut_mem_free(memory, called);
+      term_node* t = translate(context, text);
       const clock::time_point middle = clock::now();
       if (t == nullptr) continue;
       t = mps_xf_fold_mf_term(&folder, t, text.c_str(), nullptr, classes.data());
@@ -206,7 +215,40 @@ void BM_FoldTranslatedCorpus(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
+void BM_FoldTranslatedFiles(benchmark::State& state) {
+  static const std::vector<std::string> files = mfe_bench::corpus_files();
+  _memory_context* memory = utGetMemoryContext();
+  _M_front_end_contexts_T<char>* contexts = mps_new_M_front_end_contexts<char>(memory, utGetWarningContext());
+  _M_to_IR_T<char>* context = contexts->M_to_IR_ptr;
+  _ir_context* ir = context->ir_context;
+  M_folder_struct folder{};
+  mps_xf_initialize_M_folder(&folder, context->builtin_context, nullptr, 0, 0);
+  std::vector<unsigned> classes = every_class();
+  // The first N files that translate, as the statements of one sequence.
+  const auto wanted = static_cast<std::size_t>(state.range(0));
+  term_node* all = mps_new_protected_application(
+      ir, 0, wanted, mps_new_constant_term(ir, 0, mps_common_constant(context->common_context, mps_common::sequence)));
+  for (std::size_t k = 0; k < files.size() && mps_operand_count(all) <= wanted; ++k) {
+    if (term_node* t = translate(context, files[k])) mps_append_operand(ir, all, t);
+  }
+  const std::size_t count = mps_operand_count(all) - 1;
+  for (auto _ : state) {
+    term_node* folded = mps_xf_fold_mf_term(&folder, mps_clone_term(ir, all), "", nullptr, classes.data());
+    benchmark::DoNotOptimize(folded);
+    mps_delete_term_recursively(ir, folded);
+  }
+  mps_delete_term_recursively(ir, all);
+  mps_xf_clear_M_folder(&folder);
+  mps_delete_M_front_end_contexts(contexts);
+  if (count < wanted) {
+    state.SkipWithError("the corpus has too few files that translate");
+    return;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+
 BENCHMARK(BM_FoldTranslatedCorpus)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FoldTranslatedFiles)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

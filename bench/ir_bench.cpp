@@ -1,7 +1,8 @@
 // Cost of the host IR library's hot paths, as translation uses them:
 // building a large statement list of assignments x = f(a, 1), cloning it,
 // deleting it (the pools warm after the first round), and making constants
-// that are mostly equal to live ones (interning).
+// that are mostly equal to live ones (interning) or new among many
+// sequential ones.
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,31 @@ void BM_InternConstants(benchmark::State& state) {
   for (_constant* x : held) mps_delete_constant(&c.types, x);
 }
 BENCHMARK(BM_InternConstants)->Arg(16)->Arg(100000);
+
+// Sequential ints and whole doubles held, as a translated code base holds
+// its literals, while new values come and go (the table keeps finding room
+// for each and closing the gap it leaves).
+void BM_InternSequentialChurn(benchmark::State& state) {
+  ir_world c;
+  const int held_count = static_cast<int>(state.range(0));
+  std::vector<_constant*> held;
+  for (int k = 0; k < held_count; ++k) {
+    held.push_back(mps_new_int_constant(&c.common, k));
+    held.push_back(mps_new_double_constant(&c.common, k));
+  }
+  int k = held_count;
+  for (auto _ : state) {
+    _constant* x = mps_new_int_constant(&c.common, k);
+    _constant* y = mps_new_double_constant(&c.common, k);
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+    mps_delete_constant(&c.types, x);
+    mps_delete_constant(&c.types, y);
+    if (++k == 2 * held_count) k = held_count;
+  }
+  for (_constant* x : held) mps_delete_constant(&c.types, x);
+}
+BENCHMARK(BM_InternSequentialChurn)->Arg(1000)->Arg(30000);
 
 void BM_InternStrings(benchmark::State& state) {
   ir_world c;

@@ -1,13 +1,9 @@
 // Conversions between array constants and the IR's simple constants, and
 // folding calls of constant functions through the host.
 //
-// Every conversion keeps the text a constant was written with. Where the
-// host's array library cannot hold the array a conversion would make (it
-// holds scalars and character rows), the conversion declines and the term
-// stays as it is.
+// Every conversion keeps the text a constant was written with.
 
 #include <cmath>
-#include <stdexcept>
 
 #include <array/mx_array.h>
 #include <array/mx_numeric.h>
@@ -49,17 +45,18 @@ _constant* int_constant_to_double_constant(_common_context* common, _constant* c
 
 namespace {
 
-// Whether the host's array library holds an array of the simple kind
-// `code`: character rows, and double and logical scalars (and arrays as they
-// are). Asking first spares the exception with which the IR library
-// refuses the other kinds.
-bool host_holds(std::uint16_t code) {
+// Whether a constant of the simple kind `code` has an array form; asking
+// first spares the exception with which the IR library refuses the others.
+bool has_array_form(std::uint16_t code) {
   switch (code) {
     case mps_code_string:
     case mps_code_ustring:
     case mps_code_double:
     case mps_code_int:
     case mps_code_boolean:
+    case mps_code_complex:
+    case mps_code_double_vector:
+    case mps_code_complex_vector:
     case mps_code_mxarray: return true;
     default: return false;
   }
@@ -70,30 +67,9 @@ bool host_holds(std::uint16_t code) {
 term_node* mps_fold_xx_to_mxarray(_xf_engine_folder* engine, _common_context_M_builtin* builtins,
                                   unsigned long position, _constant* constant) {
   _common_context* common = builtins->common;
-  if (!host_holds(constant->type->code)) return nullptr;
-  _constant* array;
-  const std::uint16_t code = constant->type->code;
-  if (code == mps_code_int || code == mps_code_double) {
-    // The double scalar of the value; an int literal stands for the double
-    // array of its value, since the host's array library holds no integer
-    // arrays.
-    const double value = code == mps_code_int ? constant->value.int_value : constant->value.double_value;
-    mxArray_tag* scalar = mxCreateDoubleScalar(value);
-    try {
-      array = mps_create_mxarray_constant(builtins, scalar);
-    } catch (...) {
-      mxDestroyArray(scalar);
-      throw;
-    }
-  } else {
-    try {
-      array = mps_convert_partition_type_to_mxarray_constant(builtins, constant, common->ir);
-    } catch (const std::invalid_argument&) {
-      return nullptr;
-    }
-  }
-  constant_guard hold(common->types, array);
-  return mps_new_canonicalized_constant_term(engine, common->ir, position, array);
+  if (!has_array_form(constant->type->code)) return nullptr;
+  constant_guard array(common->types, mps_convert_partition_type_to_mxarray_constant(builtins, constant, common->ir));
+  return mps_new_canonicalized_constant_term(engine, common->ir, position, array.get());
 }
 
 term_node* mps_xx_from_mxarray(_xf_engine_folder* engine, _common_context_M_builtin* builtins,
@@ -119,19 +95,15 @@ term_node* mps_fold_vector_to_matrix_mxarray(void* context, _term_list* argument
   const int m = mps_int_from_term(argument(arguments, 0));
   const int n = mps_int_from_term(argument(arguments, 1));
   const term_node* v = argument(arguments, 2);
-  if (m < 0 || n < 0) return nullptr;
+  // Dimensions that do not hold the vector's elements leave the term as it is.
+  if (m < 0 || n < 0 || std::uint64_t(m) * std::uint64_t(n) != v->constant->type->element_count) return nullptr;
   term_node* t = mps_fold_xx_to_mxarray(c->engine, c->builtins, mps_position(v), v->constant);
   if (t == nullptr) return nullptr;
   term_guard hold(c->common->ir, t);
-  _constant* shaped;
-  try {
-    shaped = mps_set_mxarray_constant_mn(c->builtins, t->constant, static_cast<std::uint32_t>(m),
-                                         static_cast<std::uint32_t>(n));
-  } catch (const std::invalid_argument&) {
-    return nullptr;
-  }
-  constant_guard shaped_hold(c->common->types, shaped);
-  mps_replace_constant_in_constant_term(c->common->ir, t, shaped);
+  constant_guard shaped(c->common->types, mps_set_mxarray_constant_mn(c->builtins, t->constant,
+                                                                      static_cast<std::uint32_t>(m),
+                                                                      static_cast<std::uint32_t>(n)));
+  mps_replace_constant_in_constant_term(c->common->ir, t, shaped.get());
   return labelled(context, hold.release());
 }
 

@@ -34,7 +34,7 @@ CALLBACK_FLAGS = {"takes": 1, "list": 2, "declines": 4}
 CELLS = {
     "double": ["int32", "nan", "other"],
     "complex": ["real", "other"],
-    "mxArray": ["double int32", "double nan", "double other", "boolean", "string", "other"],
+    "mxArray": ["double int32", "double nan", "double other", "complex", "boolean", "string", "other"],
 }
 TYPES = ("int", "double", "complex", "boolean", "string", "ustring", "catalyst", "builtin", "type",
          "M-procedure", "M-function", "M-ans-function", "mxArray", "double-vector", "complex-vector",
@@ -56,6 +56,20 @@ def read_registry(path):
 # ---- Constants of the rule notation ---------------------------------------------
 
 NUMBER = re.compile(r"^-?(\d+(\.\d*)?([eE][-+]?\d+)?|\.\d+([eE][-+]?\d+)?|NaN|Inf)$")
+# An array of any other shape or class, written matrix(M, N, CLASS) and its
+# M times N elements (a double or logical scalar is written by its value).
+MATRIX = re.compile(r"^matrix\((\d+), (\d+), (\w+)\) ?(.*)$")
+MATRIX_CLASSES = ("double", "single", "logical", "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64",
+                  "uint64")
+
+
+def is_matrix_notation(body):
+    m = MATRIX.match(body)
+    if not m or m.group(3) not in MATRIX_CLASSES:
+        return False
+    rows, columns, elements = int(m.group(1)), int(m.group(2)), m.group(4).split()
+    by_value = rows == columns == 1 and m.group(3) in ("double", "logical")
+    return len(elements) == rows * columns and not by_value
 
 
 def number_value(text):
@@ -100,6 +114,8 @@ class Constants:
                 return "mxArray", "boolean"
             if len(words) == 2 and words[0] == "string" and words[1].startswith("'"):
                 return "mxArray", "string"
+            if is_matrix_notation(text[len("[mxArray "):-1]):
+                return "mxArray", "other"
             raise RuleError(self.where, "no array constant is written %s" % text)
         if text.startswith('"') and text.endswith('"') and len(text) >= 2:
             return "string", ""

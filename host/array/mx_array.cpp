@@ -1,7 +1,9 @@
 #include <array/mx_array.h>
 
 #include <cstring>
+#include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <array/mx_errors.h>
@@ -31,14 +33,63 @@ const bool registered = [] {
   throw e;
 }
 
-// Runs a step that allocates; exhausted memory becomes the host's nomem.
-template <class F>
-auto or_nomem(F&& f) -> decltype(f()) {
+[[noreturn]] void raise_nomem() { mxErrMsgId(ORVANT::legacy_two_part::nomem()); }
+
+struct class_row {
+  mxClassID id;
+  const char* name;
+  std::size_t size;  // bytes per element of one part; 0 for classes the stand-in does not hold
+};
+constexpr class_row kClasses[] = {
+    {mxUNKNOWN_CLASS, "unknown", 0}, {mxCELL_CLASS, "cell", 0},      {mxSTRUCT_CLASS, "struct", 0},
+    {mxLOGICAL_CLASS, "logical", 1}, {mxCHAR_CLASS, "char", 2},      {mxVOID_CLASS, "void", 0},
+    {mxDOUBLE_CLASS, "double", 8},   {mxSINGLE_CLASS, "single", 4},  {mxINT8_CLASS, "int8", 1},
+    {mxUINT8_CLASS, "uint8", 1},     {mxINT16_CLASS, "int16", 2},    {mxUINT16_CLASS, "uint16", 2},
+    {mxINT32_CLASS, "int32", 4},     {mxUINT32_CLASS, "uint32", 4},  {mxINT64_CLASS, "int64", 8},
+    {mxUINT64_CLASS, "uint64", 8},
+};
+
+const class_row& row_of(mxClassID id) {
+  const auto i = static_cast<std::size_t>(id);
+  return i < sizeof kClasses / sizeof kClasses[0] ? kClasses[i] : kClasses[0];
+}
+
+bool is_numeric_class(mxClassID id) { return id >= mxDOUBLE_CLASS && id <= mxUINT64_CLASS; }
+
+// Bytes of one part of m-by-n elements of `size` bytes; nomem past size_t.
+std::size_t part_bytes(std::size_t m, std::size_t n, std::size_t size) {
+  std::size_t elements = 0;
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(m, n, &elements) || __builtin_mul_overflow(elements, size, &bytes)) raise_nomem();
+  return bytes;
+}
+
+// A new m-by-n array of `id`, its elements zero.
+mxArray_tag* make(std::size_t m, std::size_t n, mxClassID id, bool complex) {
+  const std::size_t part = part_bytes(m, n, row_of(id).size);
+  std::size_t total = part;
+  if (complex && __builtin_add_overflow(part, part, &total)) raise_nomem();
   try {
-    return f();
+    auto a = std::make_unique<mxArray_tag>();
+    a->class_id = id;
+    a->complex = complex;
+    a->m = m;
+    a->n = n;
+    if (total > sizeof a->small) a->heap = std::make_unique<unsigned char[]>(total);  // zeroed
+    return a.release();
   } catch (const std::bad_alloc&) {
-    mxErrMsgId(ORVANT::legacy_two_part::nomem());
+    raise_nomem();
+  } catch (const std::length_error&) {
+    raise_nomem();
   }
+}
+
+std::size_t part_size(const mxArray_tag* a) { return a->m * a->n * row_of(a->class_id).size; }
+
+mxArray_tag* char_row(const char16_t* s, std::size_t n) {
+  mxArray_tag* a = make(n == 0 ? 0 : 1, n, mxCHAR_CLASS, false);
+  if (n != 0) std::memcpy(a->storage(), s, 2 * n);
+  return a;
 }
 
 std::u16string from_utf8(const char* s, std::size_t n) {
@@ -52,14 +103,16 @@ std::u16string from_utf8(const char* s, std::size_t n) {
 namespace matrix::detail::noninlined::mx_array_api {
 
 mxArray_tag* mxCreateStringFromNChars_UTF8(const char* s, std::size_t n) {
-  return or_nomem([&] { return new mxArray_tag{mxArray_tag::Kind::chars, from_utf8(s, n), 0}; });
+  std::u16string chars;
+  try {
+    chars = from_utf8(s, n);
+  } catch (const std::bad_alloc&) {
+    raise_nomem();
+  }
+  return char_row(chars.data(), chars.size());
 }
 
-mxArray_tag* mxCreateStringFromNChars_UTF16(const char16_t* s, std::size_t n) {
-  return or_nomem([&] {
-    return new mxArray_tag{mxArray_tag::Kind::chars, n == 0 ? std::u16string() : std::u16string(s, n), 0};
-  });
-}
+mxArray_tag* mxCreateStringFromNChars_UTF16(const char16_t* s, std::size_t n) { return char_row(s, n); }
 
 }  // namespace matrix::detail::noninlined::mx_array_api
 
@@ -69,26 +122,88 @@ mxArray_tag* mxCreateString(const char* text) {
 }
 
 mxArray_tag* mxCreateLogicalScalar(bool value) {
-  return or_nomem([&] { return new mxArray_tag{mxArray_tag::Kind::logical, {}, value ? 1.0 : 0.0}; });
+  mxArray_tag* a = make(1, 1, mxLOGICAL_CLASS, false);
+  a->storage()[0] = value ? 1 : 0;
+  return a;
 }
 
 mxArray_tag* mxCreateDoubleScalar(double value) {
-  return or_nomem([&] { return new mxArray_tag{mxArray_tag::Kind::real, {}, value}; });
+  mxArray_tag* a = make(1, 1, mxDOUBLE_CLASS, false);
+  std::memcpy(a->storage(), &value, sizeof value);
+  return a;
+}
+
+mxArray_tag* mxCreateNumericMatrix(std::size_t m, std::size_t n, mxClassID class_id, mxComplexity complexity) {
+  if (!is_numeric_class(class_id)) return nullptr;
+  return make(m, n, class_id, complexity == mxCOMPLEX);
+}
+
+mxArray_tag* mxCreateDoubleMatrix(std::size_t m, std::size_t n, mxComplexity complexity) {
+  return make(m, n, mxDOUBLE_CLASS, complexity == mxCOMPLEX);
+}
+
+mxArray_tag* mxCreateLogicalMatrix(std::size_t m, std::size_t n) { return make(m, n, mxLOGICAL_CLASS, false); }
+
+mxArray_tag* mxCreateCharArray(std::size_t ndim, const std::size_t* dims) {
+  if (ndim > 2) return nullptr;
+  const std::size_t m = ndim >= 1 ? dims[0] : 1;
+  const std::size_t n = ndim >= 2 ? dims[1] : 1;
+  return make(m, n, mxCHAR_CLASS, false);
+}
+
+mxArray_tag* mxDuplicateArray(const mxArray_tag* a) {
+  if (a == nullptr) return nullptr;
+  mxArray_tag* b = make(a->m, a->n, a->class_id, a->complex);
+  const std::size_t bytes = part_size(a) * (a->complex ? 2 : 1);
+  if (bytes != 0) std::memcpy(b->storage(), a->storage(), bytes);
+  return b;
 }
 
 void mxDestroyArray(mxArray_tag* a) { delete a; }
 
-bool mxIsChar(const mxArray_tag* a) { return a != nullptr && a->kind == mxArray_tag::Kind::chars; }
-
-std::size_t mxGetNumberOfElements(const mxArray_tag* a) {
-  if (a == nullptr) return 0;
-  return a->kind == mxArray_tag::Kind::chars ? a->chars.size() : 1;
-}
-
-const char16_t* mxGetChars(const mxArray_tag* a) { return mxIsChar(a) ? a->chars.data() : nullptr; }
+mxClassID mxGetClassID(const mxArray_tag* a) { return a != nullptr ? a->class_id : mxUNKNOWN_CLASS; }
+const char* mxGetClassName(const mxArray_tag* a) { return row_of(mxGetClassID(a)).name; }
+std::size_t mxGetM(const mxArray_tag* a) { return a != nullptr ? a->m : 0; }
+std::size_t mxGetN(const mxArray_tag* a) { return a != nullptr ? a->n : 0; }
+std::size_t mxGetNumberOfElements(const mxArray_tag* a) { return a != nullptr ? a->m * a->n : 0; }
+std::size_t mxGetElementSize(const mxArray_tag* a) { return row_of(mxGetClassID(a)).size; }
+bool mxIsEmpty(const mxArray_tag* a) { return mxGetNumberOfElements(a) == 0; }
+bool mxIsComplex(const mxArray_tag* a) { return a != nullptr && a->complex; }
+bool mxIsNumeric(const mxArray_tag* a) { return a != nullptr && is_numeric_class(a->class_id); }
+bool mxIsLogical(const mxArray_tag* a) { return mxGetClassID(a) == mxLOGICAL_CLASS; }
+bool mxIsDouble(const mxArray_tag* a) { return mxGetClassID(a) == mxDOUBLE_CLASS; }
+bool mxIsChar(const mxArray_tag* a) { return mxGetClassID(a) == mxCHAR_CLASS; }
 
 bool mxIsLogicalScalarTrue(const mxArray_tag* a) {
-  return a != nullptr && a->kind == mxArray_tag::Kind::logical && a->value != 0;
+  return mxIsLogical(a) && mxGetNumberOfElements(a) == 1 && a->storage()[0] != 0;
+}
+
+void* mxGetData(const mxArray_tag* a) {
+  return a != nullptr ? const_cast<unsigned char*>(a->storage()) : nullptr;
+}
+
+void* mxGetImagData(const mxArray_tag* a) {
+  return mxIsComplex(a) ? const_cast<unsigned char*>(a->storage()) + part_size(a) : nullptr;
+}
+
+double* mxGetPr(const mxArray_tag* a) { return mxIsDouble(a) ? static_cast<double*>(mxGetData(a)) : nullptr; }
+double* mxGetPi(const mxArray_tag* a) { return mxIsDouble(a) ? static_cast<double*>(mxGetImagData(a)) : nullptr; }
+
+const char16_t* mxGetChars(const mxArray_tag* a) {
+  return mxIsChar(a) ? static_cast<const char16_t*>(mxGetData(a)) : nullptr;
+}
+
+bool* mxGetLogicals(const mxArray_tag* a) { return mxIsLogical(a) ? static_cast<bool*>(mxGetData(a)) : nullptr; }
+
+int mxSetDimensions(mxArray_tag* a, const std::size_t* dims, std::size_t ndim) {
+  if (a == nullptr || ndim > 2) return 1;
+  const std::size_t m = ndim >= 1 ? dims[0] : 1;
+  const std::size_t n = ndim >= 2 ? dims[1] : 1;
+  std::size_t count = 0;
+  if (__builtin_mul_overflow(m, n, &count) || count != a->m * a->n) return 1;
+  a->m = m;
+  a->n = n;
+  return 0;
 }
 
 char* mxArray2String(const mxArray_tag* a) {
@@ -96,7 +211,7 @@ char* mxArray2String(const mxArray_tag* a) {
   std::string text;
   try {
     static thread_local fl::i18n::codecvt_ustring_to_string to_utf8("UTF-8", false);
-    text = to_utf8(a->chars);
+    text = to_utf8(std::u16string(mxGetChars(a), mxGetNumberOfElements(a)));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -116,3 +231,20 @@ void error_maxlhs() { raise("maxlhs"); }
 void error_maxrhs() { raise("maxrhs"); }
 void error_minrhs() { raise("minrhs"); }
 }  // namespace matrix::detail
+
+namespace mfehost::array {
+
+bool same_array(const mxArray_tag* a, const mxArray_tag* b) {
+  if (a->class_id != b->class_id || a->complex != b->complex || a->m != b->m || a->n != b->n) return false;
+  const std::size_t bytes = part_size(a) * (a->complex ? 2 : 1);
+  return bytes == 0 || std::memcmp(a->storage(), b->storage(), bytes) == 0;
+}
+
+mxClassID class_of_name(const char* name) {
+  for (const class_row& r : kClasses) {
+    if (r.size != 0 && std::strcmp(r.name, name) == 0) return r.id;
+  }
+  return mxUNKNOWN_CLASS;
+}
+
+}  // namespace mfehost::array

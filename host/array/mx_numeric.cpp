@@ -6,14 +6,13 @@
 
 #include <array/mx_array.h>
 
-double mxGetScalar(const mxArray_tag* a) {
-  if (a == nullptr) return 0.0;
-  switch (a->kind) {
-    case mxArray_tag::Kind::real: return a->value;
-    case mxArray_tag::Kind::logical: return a->value != 0 ? 1.0 : 0.0;
-    case mxArray_tag::Kind::chars: return a->chars.empty() ? 0.0 : static_cast<double>(a->chars[0]);
-  }
-  return 0.0;
+double mxGetScalar(const mxArray_tag* a) { return mxIsEmpty(a) ? 0.0 : mfehost::array::element_value(a, 0); }
+
+double mfehost::array::element_value(const mxArray_tag* a, std::size_t i, bool imaginary) {
+  return visit_parts(a, [&](const auto* re, const auto* im) {
+    const auto* part = imaginary ? im : re;
+    return part != nullptr ? static_cast<double>(part[i]) : 0.0;
+  });
 }
 
 double mxColonop_size(int array_class, double start, double step, double limit) {

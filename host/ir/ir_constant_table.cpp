@@ -34,8 +34,12 @@ std::size_t vector_doubles(const _type* t) {
   return t->code == mps_code_complex_vector ? 2 * std::size_t{t->element_count} : t->element_count;
 }
 
-bool same_array(const mxArray_tag* a, const mxArray_tag* b) {
-  return a->kind == b->kind && a->chars == b->chars && bits_of(a->value) == bits_of(b->value);
+// An array's class, complexity and size, then the bytes of its elements.
+std::uint64_t array_hash(std::uint64_t h, const mxArray_tag* a) {
+  h = mix(h, static_cast<std::uint64_t>(mxGetClassID(a)) << 1 | (mxIsComplex(a) ? 1 : 0));
+  h = mix(mix(h, mxGetM(a)), mxGetN(a));
+  const std::size_t bytes = mxGetNumberOfElements(a) * mxGetElementSize(a) * (mxIsComplex(a) ? 2 : 1);
+  return bytes == 0 ? h : bytes_hash(h, mxGetData(a), bytes);
 }
 
 }  // namespace
@@ -56,11 +60,7 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_m_ans_function:
       h = mix(mix(h, c->flags & mps_constant_holds_variable), reinterpret_cast<std::uintptr_t>(v.constant));
       break;
-    case mps_code_mxarray:
-      h = mix(h, static_cast<std::uint64_t>(v.array->kind));
-      h = bytes_hash(h, v.array->chars.data(), 2 * v.array->chars.size());
-      h = mix(h, bits_of(v.array->value));
-      break;
+    case mps_code_mxarray: h = array_hash(h, v.array); break;
     case mps_code_double_vector:
     case mps_code_complex_vector: h = bytes_hash(h, v.elements, sizeof(double) * vector_doubles(c->type)); break;
     case mps_code_type: h = mix(h, reinterpret_cast<std::uintptr_t>(v.type_value)); break;
@@ -101,7 +101,7 @@ bool same_constant(const _constant* a, const _constant* b) {
     case mps_code_m_ans_function:
       return (a->flags & mps_constant_holds_variable) == (b->flags & mps_constant_holds_variable) &&
              x.constant == y.constant;
-    case mps_code_mxarray: return same_array(x.array, y.array);
+    case mps_code_mxarray: return mfehost::array::same_array(x.array, y.array);
     case mps_code_double_vector:
     case mps_code_complex_vector:
       return std::memcmp(x.elements, y.elements, sizeof(double) * vector_doubles(a->type)) == 0;
@@ -134,9 +134,10 @@ void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
   // At most half the slots are used, so probes stay short.
   if (2 * (s.constant_count + 1) > s.slot_count) {
     const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
-    if (grown == 0 || grown > SIZE_MAX / sizeof(_constant*)) raise_nomem();
-    auto** slots = static_cast<_constant**>(allocate(memory, sizeof(_constant*) * std::size_t{grown}));
-    std::memset(slots, 0, sizeof(_constant*) * std::size_t{grown});
+    std::size_t bytes = 0;
+    if (grown == 0 || __builtin_mul_overflow(sizeof(_constant*), std::size_t{grown}, &bytes)) raise_nomem();
+    auto** slots = static_cast<_constant**>(allocate(memory, bytes));
+    std::memset(slots, 0, bytes);
     _constant** old = s.slots;
     const std::uint32_t old_count = s.slot_count;
     s.slots = slots;

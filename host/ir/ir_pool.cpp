@@ -69,8 +69,9 @@ void** pointer_arrays::take(std::uint32_t wanted, std::uint32_t* capacity) {
   const std::uint32_t c = capacity_for(wanted);
   *capacity = c;
   if (c <= kLargestPooled) return static_cast<void**>(classes_[class_of(c)].take());
-  if (c > SIZE_MAX / sizeof(void*)) raise_nomem();
-  return static_cast<void**>(allocate(memory_, sizeof(void*) * std::size_t{c}));
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(sizeof(void*), std::size_t{c}, &bytes)) raise_nomem();
+  return static_cast<void**>(allocate(memory_, bytes));
 }
 
 void pointer_arrays::give(void** array, std::uint32_t capacity) {

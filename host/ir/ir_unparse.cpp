@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include <array/mx_array.h>
+#include <array/mx_numeric.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_text.h>
 
@@ -57,12 +59,57 @@ void quote(std::string& out, std::string_view text) {
   out += '\'';
 }
 
+// A single as a single: the shortest text that reads back as the same float.
+std::string single_text(float f) {
+  if (std::isnan(f) || std::isinf(f)) return double_text(f);
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, f);
+  std::string s = error == std::errc() ? std::string(buffer, end) : std::string("?");
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+// Element `i` of an array's parts (the imaginary part when there is one).
+template <class T>
+std::string element_text(const T* re, const T* im, std::size_t i) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return re[i] ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
+    if (im != nullptr) return complex_text(re[i], im[i]);
+    return std::is_same_v<T, float> ? single_text(static_cast<float>(re[i])) : double_text(re[i]);
+  } else {
+    std::string s = std::to_string(re[i]);
+    if (im == nullptr) return s;
+    bool negative = false;
+    if constexpr (std::is_signed_v<T>) negative = im[i] < 0;
+    return s + (negative ? "" : "+") + std::to_string(im[i]) + "i";
+  }
+}
+
+// A double scalar, a logical scalar and a character row print as their
+// value: [mxArray 2.0], [mxArray 1+2i], [mxArray true], [mxArray 'text'];
+// every other array with its size and class, then its elements in
+// column-major order: [mxArray matrix(2, 2, double) 1.0 3.0 2.0 4.0],
+// [mxArray matrix(0, 0, double) ], [mxArray matrix(2, 1, char) 'ab'].
 void array_text(std::string& out, const mxArray_tag* a) {
   out += "[mxArray ";
-  switch (a->kind) {
-    case mxArray_tag::Kind::chars: quote(out, mps_detail::utf8_of(a->chars.data(), a->chars.size())); break;
-    case mxArray_tag::Kind::logical: out += a->value != 0 ? "true" : "false"; break;
-    case mxArray_tag::Kind::real: out += double_text(a->value); break;
+  const std::size_t m = mxGetM(a);
+  const std::size_t n = mxGetN(a);
+  const bool scalar = m == 1 && n == 1;
+  const char16_t* chars = mxGetChars(a);
+  const bool text_row = chars != nullptr && (m == 1 || (m == 0 && n == 0));
+  if (!text_row && !(scalar && (mxIsDouble(a) || mxIsLogical(a)))) {
+    out += "matrix(" + std::to_string(m) + ", " + std::to_string(n) + ", " + mxGetClassName(a) + ") ";
+  }
+  if (chars != nullptr) {
+    quote(out, mps_detail::utf8_of(chars, mxGetNumberOfElements(a)));
+  } else {
+    mfehost::array::visit_parts(a, [&](const auto* re, const auto* im) {
+      for (std::size_t i = 0; i < m * n; ++i) {
+        if (i != 0) out += ' ';
+        out += element_text(re, im, i);
+      }
+    });
   }
   out += ']';
 }

@@ -19,9 +19,10 @@ enum cell_test : std::uint32_t {
   test_int32 = 1,           // a double (or a double array) holding an integer that fits 32 bits
   test_nan = 2,             // a double (or a double array) holding NaN
   test_real = 4,            // a complex whose imaginary part is zero
-  test_array_double = 8,    // an array holding a double scalar
+  test_array_double = 8,    // an array holding a real double scalar
   test_array_boolean = 16,  // an array holding a logical scalar
-  test_array_string = 32,   // an array holding a character row
+  test_array_string = 32,   // an array holding a character row (or '')
+  test_array_complex = 64,  // an array holding a complex double scalar
 };
 
 // The tests a pattern string of an atomic type cell stands for

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <array/mx_array.h>
+#include <array/mx_numeric.h>
 #include <ir/ir_arrays.h>
 #include <ir/ir_constants.h>
 #include <rewrite/xf_internal.h>
@@ -106,6 +109,45 @@ std::string quoted(const char* whole, std::string_view q) {
   return out;
 }
 
+// matrix(M, N, CLASS) E1 E2 ...: the elements in column-major order, numbers
+// or (for logical) true and false. Null when the text is not of that form.
+mxArray_tag* matrix_array(std::string_view body) {
+  const std::size_t close = body.find(')');
+  if (body.substr(0, 7) != "matrix(" || close == std::string_view::npos) return nullptr;
+  std::string inside(body.substr(7, close - 7));
+  for (char& ch : inside) ch = ch == ',' ? ' ' : ch;
+  char* end = nullptr;
+  const unsigned long long m = std::strtoull(inside.c_str(), &end, 10);
+  const unsigned long long n = std::strtoull(end, &end, 10);
+  while (*end == ' ') ++end;
+  const mxClassID id = mfehost::array::class_of_name(end);
+  if (id == mxUNKNOWN_CLASS || id == mxCHAR_CLASS || m > 0xFFFF || n > 0xFFFF) return nullptr;
+  std::vector<double> values;
+  std::string_view rest = body.substr(close + 1);
+  while (!rest.empty()) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    rest = rest.substr(start);
+    const std::size_t space = rest.find(' ');
+    const std::string_view word = rest.substr(0, space);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space);
+    double d = 0;
+    if (id == mxLOGICAL_CLASS && (word == "true" || word == "false")) {
+      d = word == "true" ? 1 : 0;
+    } else if (!parse_double(word, &d)) {
+      return nullptr;
+    }
+    values.push_back(d);
+  }
+  if (values.size() != m * n) return nullptr;
+  mxArray_tag* a = id == mxLOGICAL_CLASS ? mxCreateLogicalMatrix(m, n) : mxCreateNumericMatrix(m, n, id, mxREAL);
+  mfehost::array::visit_parts(a, [&](const auto* re, const auto*) {
+    using T = std::remove_const_t<std::remove_pointer_t<decltype(re)>>;
+    for (std::size_t i = 0; i < values.size(); ++i) const_cast<T*>(re)[i] = static_cast<T>(values[i]);
+  });
+  return a;
+}
+
 _constant* array_constant(const char* whole, std::string_view body, _common_context_M_builtin* builtins) {
   if (builtins == nullptr) fail(whole, "array constants need the M builtin context");
   const std::size_t space = body.find(' ');
@@ -114,14 +156,14 @@ _constant* array_constant(const char* whole, std::string_view body, _common_cont
   mxArray_tag* a = nullptr;
   double d = 0;
   if ((kind == "double" || kind == "int") && parse_double(value, &d)) {
-    // The host holds no integer arrays: an int array stands for the double array of its value.
+    // An int array is the double array of its value, as an integer literal of M is.
     a = mxCreateDoubleScalar(d);
   } else if (kind == "boolean" && (value == "true" || value == "false")) {
     a = mxCreateLogicalScalar(value == "true");
   } else if (kind == "string") {
     const std::string s = quoted(whole, value);
     a = matrix::detail::noninlined::mx_array_api::mxCreateStringFromNChars_UTF8(s.data(), s.size());
-  } else {
+  } else if ((a = matrix_array(body)) == nullptr) {
     fail(whole, "not an array the notation knows");
   }
   try {
@@ -171,6 +213,8 @@ std::uint32_t parse_cell_tests(const char* pattern_string, bool* ok) {
       tests |= test_array_boolean;
     } else if (word == "string" && array) {
       tests |= test_array_string;
+    } else if (word == "complex" && array) {
+      tests |= test_array_complex;
     } else if (word != "other") {
       return 0;
     }
@@ -186,12 +230,16 @@ bool passes_cell_tests(const _constant* c, std::uint32_t tests) {
   if (c->type->code == mps_code_mxarray) {
     const mxArray_tag* a = c->value.array;
     if (a == nullptr) return false;
-    using Kind = mxArray_tag::Kind;
-    if ((tests & test_array_double) && a->kind != Kind::real) return false;
-    if ((tests & test_array_boolean) && a->kind != Kind::logical) return false;
-    if ((tests & test_array_string) && a->kind != Kind::chars) return false;
-    numeric = a->kind == Kind::real;
-    value = a->value;
+    const bool scalar = mxGetM(a) == 1 && mxGetN(a) == 1;
+    const bool real_double = scalar && mxIsDouble(a) && !mxIsComplex(a);
+    if ((tests & test_array_double) && !real_double) return false;
+    if ((tests & test_array_complex) && !(scalar && mxIsDouble(a) && mxIsComplex(a))) return false;
+    if ((tests & test_array_boolean) && !(scalar && mxIsLogical(a))) return false;
+    if ((tests & test_array_string) && !(mxIsChar(a) && (mxGetM(a) == 1 || (mxGetM(a) == 0 && mxGetN(a) == 0)))) {
+      return false;
+    }
+    numeric = real_double;
+    value = real_double ? mxGetPr(a)[0] : 0;
   } else if (c->type->code == mps_code_double) {
     numeric = true;
     value = c->value.double_value;

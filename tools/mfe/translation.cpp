@@ -2,10 +2,11 @@
 //
 // What the translation asks of its host: a name is a function when it is a
 // function of the standard library (builtin_functions.def), a builtin of the
-// IR library's signature table, or a function or class of a file beside
-// FILE, in the root of FILE's package or in a --path folder, by package for
-// a dotted name or through the code's imports (path_functions.h), which also
-// give find_class its answers; no variable is predefined.
+// IR library's signature table, a builtin the host evaluates for folding,
+// or a function or class of a file beside FILE, in the root of FILE's
+// package or in a --path folder, by package for a dotted name or through
+// the code's imports (path_functions.h), which also give find_class its
+// answers; no variable is predefined.
 #include "tools/mfe/translation.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <array/mx_builtins.h>
 #include <array/mx_errors.h>
 #include <fl/except.h>
 #include <fl/scope_guard.h>
@@ -63,6 +65,8 @@ bool is_function(void* data, void* data2, const T* name) {
   if (is_builtin_function(narrow)) return true;
   const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
   if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
+  // The builtins the host evaluates for folding are functions of the host.
+  if (mfehost::array::is_evaluated_builtin(narrow.c_str())) return true;
   if (is_path_function(host->folders, narrow)) return true;
   return context->import_names_count != 0 &&
          !resolve_imported_name(host->folders, open_imports(context), narrow).empty();

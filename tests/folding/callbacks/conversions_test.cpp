@@ -18,10 +18,14 @@ TEST_F(CallbackTest, ScalarsBecomeArraysWithTheirTexts) {
   EXPECT_EQ(call_texts(mps_fold_any_scalar_to_mxarray, {d(2.5, "2.50")}), "2.50");
   EXPECT_EQ(call_texts(mps_double_from_mxarray, {w.annotated(mps_create_mxarray_constant(&w.builtins, mxCreateDoubleScalar(4)), "4", false)}), "4");
   EXPECT_EQ(call(mps_double_from_mxarray, {array(4)}), "4.0");
-  // The host's array library holds no complex arrays or vectors.
-  EXPECT_EQ(call(mps_fold_complex_to_mxarray, {z(1, 2)}), "null");
-  EXPECT_EQ(call(mps_fold_vector_to_mxarray, {vector({1, 2})}), "null");
-  EXPECT_EQ(call(mps_fold_vector_to_matrix_mxarray, {i(2), i(3), vector({1, 2, 3, 4, 5, 6})}), "null");
+  EXPECT_EQ(call(mps_fold_complex_to_mxarray, {z(1, 2)}), "[mxArray 1+2i]");
+  EXPECT_EQ(call(mps_fold_vector_to_mxarray, {vector({1, 2})}), "[mxArray matrix(1, 2, double) 1.0 2.0]");
+  EXPECT_EQ(call(mps_fold_vector_to_mxarray, {vector({})}), "[mxArray matrix(1, 0, double) ]");
+  EXPECT_EQ(call(mps_fold_vector_to_matrix_mxarray, {i(2), i(3), vector({1, 2, 3, 4, 5, 6})}),
+            "[mxArray matrix(2, 3, double) 1.0 2.0 3.0 4.0 5.0 6.0]");
+  // Dimensions that do not hold the elements leave the term as it is.
+  EXPECT_EQ(call(mps_fold_vector_to_matrix_mxarray, {i(2), i(2), vector({1, 2, 3, 4, 5, 6})}), "null");
+  EXPECT_EQ(call(mps_fold_vector_to_matrix_mxarray, {i(-1), i(-6), vector({1, 2, 3, 4, 5, 6})}), "null");
 }
 
 TEST_F(CallbackTest, ScalarArraysAsLogicals) {
@@ -50,13 +54,22 @@ TEST_F(CallbackTest, SimpleKindsConvertIntoEachOther) {
   w.drop(c);
 }
 
-TEST_F(CallbackTest, ConstantFunctionsDeclineWhereTheHostEvaluatesNothing) {
-  const mps_string_value name{"sin", 3};
-  _constant* p = mps_new_constant(&w.types, mps_builtin_type(&w.builtins, mps_builtin::procedure_type), &name);
-  _constant* f = mps_new_constant(&w.types, mps_builtin_type(&w.builtins, mps_builtin::m_function_type), &p);
-  w.drop(p);
-  EXPECT_EQ(call(mps_fold_constant_mxarray_function, {mps_new_constant_term(&w.ir, 0, f), array(1)}), "null");
-  // More arguments than the local room for their values.
+TEST_F(CallbackTest, ConstantFunctionsFoldWhereTheHostEvaluatesThem) {
+  auto function = [&](const char* text) {
+    const mps_string_value name{text, std::strlen(text)};
+    _constant* p = mps_new_constant(&w.types, mps_builtin_type(&w.builtins, mps_builtin::procedure_type), &name);
+    _constant* f = mps_new_constant(&w.types, mps_builtin_type(&w.builtins, mps_builtin::m_function_type), &p);
+    w.drop(p);
+    return f;
+  };
+  _constant* f = function("max");
+  _constant* sin = function("sin");
+  _constant* unknown = function("my_function");
+  EXPECT_EQ(call(mps_fold_constant_mxarray_function, {mps_new_constant_term(&w.ir, 0, sin), array(1)}),
+            "[mxArray 0.8414709848078965]");
+  EXPECT_EQ(call(mps_fold_constant_mxarray_function, {mps_new_constant_term(&w.ir, 0, unknown), array(1)}), "null");
+  w.drop(sin, unknown);
+  // More arguments than the local room for their values (max declines them).
   std::vector<term_node*> args{mps_new_constant_term(&w.ir, 0, f)};
   for (int k = 0; k < 17; ++k) args.push_back(array(k));
   _term_list list{args.data(), static_cast<std::uint32_t>(args.size()), static_cast<std::uint32_t>(args.size())};

@@ -81,8 +81,8 @@ TEST_F(CallbackTest, ColonCountsPastThirtyTwoBitsSetErrno) {
 }
 
 TEST_F(CallbackTest, ColonCallsFoldThroughTheHostOrStayUnexpanded) {
-  // The host of these tests evaluates no function, so a short range declines.
-  EXPECT_EQ(call(mps_fold_colon, {array(1), array(10)}), "null");
+  // The host's colon function makes a short range; a text it does not take.
+  EXPECT_EQ(call(mps_fold_colon, {array(1), array(4)}), "[mxArray matrix(1, 4, double) 1.0 2.0 3.0 4.0]");
   EXPECT_EQ(call(mps_fold_colon, {array(1), array(1000)}), "(_colonobj [mxArray 1.0] [mxArray 1.0] [mxArray 1000.0])");
   EXPECT_EQ(call(mps_fold_colon, {array(1), array(2), array(1000)}),
             "(_colonobj [mxArray 1.0] [mxArray 2.0] [mxArray 1000.0])");

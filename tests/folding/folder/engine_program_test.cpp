@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array/mx_array.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -88,6 +90,16 @@ class EngineTest : public ::testing::Test {
   }
   term_node* c(const char* name) { return mps_make_constant_string_term(&w.common, 0, name); }
   term_node* complex(double re, double im) { return mps_make_complex_constant_term(&w.common, 0, re, im); }
+  // A constant term of an array constant holding `a` (taken).
+  term_node* array(mxArray_tag* a) {
+    return mps_make_constant_reference_term(&w.common, 0, mps_create_mxarray_constant(&w.builtins, a));
+  }
+  term_node* complex_array(double re, double im) {
+    mxArray_tag* a = mxCreateDoubleMatrix(1, 1, mxCOMPLEX);
+    mxGetPr(a)[0] = re;
+    mxGetPi(a)[0] = im;
+    return array(a);
+  }
   std::string transformed(term_node* t) {
     mps_xfe_transform(&state.engine, &t);
     std::string text = w.print(t);
@@ -128,6 +140,11 @@ TEST_F(EngineTest, RewritesWhatTheRulesMatch) {
       {"a fraction", [&] { return at("when", {w.d(2.5)}); }, "(\"pair\" 2.5 3)"},
       {"a real complex", [&] { return at("when", {complex(1, 0)}); }, "(\"pair\" 1+0i 4)"},
       {"a complex", [&] { return at("when", {complex(1, 1)}); }, "(\"when\" 1+1i)"},
+      {"a complex scalar array", [&] { return at("when", {complex_array(1, 2)}); }, "(\"pair\" [mxArray 1+2i] 5)"},
+      {"a real array is no complex one", [&] { return at("when", {array(mxCreateDoubleScalar(1))}); },
+       "(\"when\" [mxArray 1.0])"},
+      {"nor is a complex row", [&] { return at("when", {array(mxCreateDoubleMatrix(1, 2, mxCOMPLEX))}); },
+       "(\"when\" [mxArray matrix(1, 2, double) 0+0i 0+0i])"},
       {"a leaf rule", [&] { return at("pair", {w.i(7), w.i(7)}); }, "(\"pair\" 8 8)"},
       {"a thunk called at once", [&] { return mps_new_application(&w.ir, 0, mps_new_abstraction(&w.ir, 0, 0, nullptr, w.i(5)), {}); }, "5"},
       {"a callback that takes its arguments", [&] { return at("taken", {w.i(1), w.i(2)}); }, "1"},
@@ -137,7 +154,8 @@ TEST_F(EngineTest, RewritesWhatTheRulesMatch) {
        "(\"pair\" 5 (\"seq\"))"},
       {"the rule notation of constants", [&] { return at("notation", {}); },
        "(\"seq\" [M-function sin] [M-ans-function disp] [M-procedure f] [mxArray 1.5] [mxArray true] "
-       "[mxArray 'it''s'] [type double] 'text' -3 2.5 NaN -Inf false nop (\"leaf\"))"},
+       "[mxArray 'it''s'] [mxArray matrix(2, 1, int8) 1 -2] [mxArray matrix(0, 0, double) ] [type double] 'text' -3 "
+       "2.5 NaN -Inf false nop (\"leaf\"))"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -80,7 +80,7 @@ TEST_F(FoldTest, ScalarFoldsLeaveVectorsAlone) {
   row = mps_xf_fold_mf_term(&w.folder, row, "", nullptr, false);
   EXPECT_EQ(w.print(row), "(horzcat [mxArray 1.0] [mxArray 2.0])");
   row = mps_xf_fold_mf_term(&w.folder, row, "", nullptr, true);
-  EXPECT_EQ(w.print(row), "(\"double-vector-to-matrix-mxarray\" 1 2 [double 1.0 2.0])");
+  EXPECT_EQ(w.print(row), "[mxArray matrix(1, 2, double) 1.0 2.0]");
   w.drop(row);
 }
 

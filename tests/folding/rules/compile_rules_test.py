@@ -128,6 +128,36 @@ class Tables(unittest.TestCase):
         self.assertEqual(len(ids.type_atoms["double"]), 3)
 
 
+class ArrayNotation(unittest.TestCase):
+    def test_arrays_are_told_apart_by_their_cells(self):
+        constants = compile_rules.Constants(REGISTRY, [], "test.rules")
+        cases = [
+            ("[mxArray double 2]", ("mxArray", "double int32")),
+            ("[mxArray int -3]", ("mxArray", "double int32")),
+            ("[mxArray double NaN]", ("mxArray", "double nan")),
+            ("[mxArray boolean true]", ("mxArray", "boolean")),
+            ("[mxArray string 'a']", ("mxArray", "string")),
+            ("[mxArray matrix(0, 0, double) ]", ("mxArray", "other")),
+            ("[mxArray matrix(2, 1, int8) 1 -2]", ("mxArray", "other")),
+            ("[mxArray matrix(1, 1, uint16) 7]", ("mxArray", "other")),
+        ]
+        for text, cell in cases:
+            with self.subTest(text):
+                self.assertEqual(constants.info(text), cell)
+        # A count of elements that is not M times N, a class the notation does
+        # not know, and a scalar that is written by its value.
+        for text in ("[mxArray matrix(2, 2, double) 1 2]", "[mxArray matrix(1, 1, cell) 1]",
+                     "[mxArray matrix(1, 1, double) 5]"):
+            with self.subTest(text), self.assertRaises(RuleError):
+                constants.info(text)
+
+    def test_complex_arrays_have_a_cell_of_their_own(self):
+        compiler = compile_text(rules("rule one (f ?x:C[mxArray complex]) => (k)", "rule two (f ?x:C[mxArray]) => (g)"))
+        self.assertIn("complex", compile_rules.cells_of("mxArray"))
+        self.assertLess(compiler.ids.sets[compiler.ids.composite_of["C[mxArray complex]"]],
+                        compiler.ids.sets[compiler.ids.composite_of["C[mxArray]"]])
+
+
 class Committed(unittest.TestCase):
     def test_every_program_compiles(self):
         for name in ("m_folder", "tvo"):

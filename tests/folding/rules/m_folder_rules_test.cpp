@@ -61,7 +61,7 @@ TEST_F(FoldTest, ScalarArithmeticFoldsToArrayConstants) {
              return w.call("mpower", {w.call("uminus", {w.int_literal(8)}),
                                       w.call("mrdivide", {w.int_literal(1), w.int_literal(3)})});
            },
-           "(complex-to-mxarray 1+1.732050807568877i)"},
+           "[mxArray 1+1.732050807568877i]"},
           {"1 < 2", [](fold_world& w) { return w.call("lt", {w.int_literal(1), w.int_literal(2)}); }, "[mxArray true]"},
           {"NaN == NaN",
            [](fold_world& w) {
@@ -87,8 +87,8 @@ TEST_F(FoldTest, ScalarArithmeticFoldsToArrayConstants) {
 TEST_F(FoldTest, ComplexArithmeticKeepsTheTextsOfItsLiterals) {
   term_node* t = w.call("plus", {w.int_literal(3, "3"), w.imaginary_literal(4, "4i")});
   t = mps_xf_fold_mf_term(&w.folder, t, "", nullptr, true);
-  EXPECT_EQ(w.print(t), "(complex-to-mxarray 3+4i)");
-  const _constant_string_annotation* text = mps_get_constant_string_annotation(w.annotations, t->operands[1]);
+  EXPECT_EQ(w.print(t), "[mxArray 3+4i]");
+  const _constant_string_annotation* text = mps_get_constant_string_annotation(w.annotations, t);
   ASSERT_NE(text, nullptr);
   ASSERT_EQ(text->count, 2u);
   EXPECT_STREQ(mps_annotation_texts(text)[0], "3");
@@ -103,7 +103,7 @@ TEST_F(FoldTest, ComplexArithmeticKeepsTheTextsOfItsLiterals) {
            },
            "[mxArray 5.0]"},
           {"the conjugate", [](fold_world& w) { return w.call("ctranspose", {w.imaginary_literal(2)}); },
-           "(complex-to-mxarray 0-2i)"},
+           "[mxArray 0-2i]"},
           {"a complex comparison takes the real parts",
            [](fold_world& w) {
              return w.call("lt", {w.call("plus", {w.int_literal(1), w.imaginary_literal(5)}),
@@ -118,14 +118,14 @@ TEST_F(FoldTest, ConcatenationsFoldToVectorsInColumnMajorOrder) {
   run(w,
       {
           {"[1 2 3]", [](fold_world& w) { return row(w, {w.int_literal(1), w.int_literal(2), w.int_literal(3)}); },
-           "(\"double-vector-to-matrix-mxarray\" 1 3 [double 1.0 2.0 3.0])"},
+           "[mxArray matrix(1, 3, double) 1.0 2.0 3.0]"},
           {"[1 2; 3 4]",
            [](fold_world& w) {
              return rows(w, {row(w, {w.int_literal(1), w.int_literal(2)}), row(w, {w.int_literal(3), w.int_literal(4)})});
            },
-           "(\"double-vector-to-matrix-mxarray\" 2 2 [double 1.0 3.0 2.0 4.0])"},
+           "[mxArray matrix(2, 2, double) 1.0 3.0 2.0 4.0]"},
           {"[1; 2]", [](fold_world& w) { return rows(w, {w.int_literal(1), w.int_literal(2)}); },
-           "(\"double-vector-to-matrix-mxarray\" 2 1 [double 1.0 2.0])"},
+           "[mxArray matrix(2, 1, double) 1.0 2.0]"},
           {"[5] is the scalar", [](fold_world& w) { return row(w, {w.int_literal(5)}); }, "[mxArray 5.0]"},
           {"[1 2; 3 4 5] is an error at run time",
            [](fold_world& w) {
@@ -134,17 +134,17 @@ TEST_F(FoldTest, ConcatenationsFoldToVectorsInColumnMajorOrder) {
            },
            "(error 'ORVANT:catenationDimensionMismatch' 3211364)"},
           {"[1i 2i]", [](fold_world& w) { return row(w, {w.imaginary_literal(1), w.imaginary_literal(2)}); },
-           "(\"complex-vector-to-matrix-mxarray\" 1 2 [complex 0+1i 0+2i])"},
+           "[mxArray matrix(1, 2, double) 0+1i 0+2i]"},
           {"a row with a variable stays",
            [](fold_world& w) { return row(w, {w.int_literal(1), w.read(w.var("a"))}); },
            "(horzcat [mxArray 1.0] (@ a))"},
           {"1:5", [](fold_world& w) { return w.call("colon", {w.int_literal(1), w.int_literal(5)}); },
-           "(\"double-vector-to-matrix-mxarray\" 1 5 [double 1.0 2.0 3.0 4.0 5.0])"},
+           "[mxArray matrix(1, 5, double) 1.0 2.0 3.0 4.0 5.0]"},
           {"1:2:9",
            [](fold_world& w) { return w.call("colon", {w.int_literal(1), w.int_literal(2), w.int_literal(9)}); },
-           "(\"double-vector-to-matrix-mxarray\" 1 5 [double 1.0 3.0 5.0 7.0 9.0])"},
+           "[mxArray matrix(1, 5, double) 1.0 3.0 5.0 7.0 9.0]"},
           {"1:0 is empty", [](fold_world& w) { return w.call("colon", {w.int_literal(1), w.int_literal(0)}); },
-           "(\"double-vector-to-matrix-mxarray\" 1 0 [double])"},
+           "[mxArray matrix(1, 0, double) ]"},
           {"1:300 stays a range", [](fold_world& w) { return w.call("colon", {w.int_literal(1), w.int_literal(300)}); },
            "(_colonobj [mxArray 1.0] [mxArray 1.0] [mxArray 300.0])"},
       },
@@ -274,7 +274,7 @@ TEST_F(FoldTest, IntegerForLoopsCountWithAnIntVariable) {
              term_node* range = w.app(mps_builtin::colon_object, {w.int_literal(3), w.int_literal(1)});
              return w.for_loop(i, range, w.loop(), w.assign(w.var("x"), w.read(i)));
            },
-           "(= i (M-empty))"},
+           "(= i [mxArray matrix(0, 0, double) ])"},
           {"a range with a variable end stays",
            [](fold_world& w) {
              variable_node* i = w.var("i");

@@ -203,20 +203,50 @@ TEST_F(Builders, AnnotationsCombineCopyAndNegate) {
   ut_mem_free(m, imaginary);
 }
 
-TEST_F(Builders, UnevaluatedConstantFunctionCallsStayCalls) {
-  _constant* a = mps_create_mxarray_constant(&w.builtins, mxCreateDoubleScalar(1));
-  const mps_string_value name{"colon", 0};
-  _constant* colon = mps_new_constant(&w.types, mps_common_type(&w.common, mps_common::name_string_type), &name);
+TEST_F(Builders, ConstantFunctionCallsGiveAConstantAnErrorTermOrTheCall) {
+  auto function = [&](const char* text) {
+    const mps_string_value name{text, 0};
+    _constant* p = mps_new_constant(&w.types, mps_builtin_type(&w.builtins, mps_builtin::procedure_type), &name);
+    _constant* f = mps_new_constant(&w.types, mps_builtin_type(&w.builtins, mps_builtin::m_function_type), &p);
+    w.drop(p);
+    return f;
+  };
+  _constant* one = mps_create_mxarray_constant(&w.builtins, mxCreateDoubleScalar(1));
+  _constant* row = mps_create_mxarray_constant(&w.builtins, mxCreateDoubleMatrix(1, 2, mxREAL));
+  mxArray_tag* ones[] = {one->value.array, one->value.array};
+  mxArray_tag* rows[] = {one->value.array, row->value.array};
+  _constant* colon = function("colon");
+  _constant* vertcat = function("vertcat");
+  _constant* unknown = function("my_function");
+  // The host evaluates the call: the constant of its value, nothing in the slot.
   term_node* slot = nullptr;
-  mxArray_tag* values[] = {a->value.array, a->value.array};
-  EXPECT_EQ(mps_call_constant_mxarray_function_constant(&slot, &w.builtins, 0, nullptr, nullptr, 3, colon, 2, values),
+  _constant* range = mps_call_constant_mxarray_function_constant(&slot, &w.builtins, 0, nullptr, nullptr, 3, colon,
+                                                                 2, ones);
+  EXPECT_EQ(mps_unparse_constant_text(&w.type_io, range), "[mxArray 1.0]");
+  EXPECT_EQ(slot, nullptr);
+  // The call raises: its error term.
+  EXPECT_EQ(mps_call_constant_mxarray_function_constant(&slot, &w.builtins, 0, nullptr, nullptr, 3, vertcat, 2, rows),
+            nullptr);
+  EXPECT_EQ(w.print(slot), "(error 'ORVANT:catenationDimensionMismatch' 3211364)");
+  w.drop(slot);
+  // The host evaluates nothing for it: the call itself; likewise for a
+  // function that is no M function over a procedure.
+  EXPECT_EQ(mps_call_constant_mxarray_function_constant(&slot, &w.builtins, 0, nullptr, nullptr, 3, unknown, 2, ones),
+            nullptr);
+  EXPECT_EQ(w.print(slot), "([M-function my_function] [mxArray 1.0] [mxArray 1.0])");
+  w.drop(slot);
+  const mps_string_value name{"colon", 0};
+  _constant* catalyst = mps_new_constant(&w.types, mps_common_type(&w.common, mps_common::name_string_type), &name);
+  EXPECT_EQ(mps_call_constant_mxarray_function_constant(&slot, &w.builtins, 0, nullptr, nullptr, 3, catalyst, 2, ones),
             nullptr);
   EXPECT_EQ(w.print(slot), "(\"colon\" [mxArray 1.0] [mxArray 1.0])");
   term_node* error = mps_generate_error_term_from_code(&w.builtins, nullptr, nullptr, 4,
                                                        "ORVANT:catenationDimensionMismatch", 0x310064, 0);
   EXPECT_EQ(w.print(error), "(error 'ORVANT:catenationDimensionMismatch' 3211364)");
   for (term_node* t : {slot, error}) w.drop(t);
-  w.drop(colon, a);
+  w.drop(catalyst, colon, vertcat);
+  w.drop(unknown, range, one);
+  w.drop(row);
 }
 
 }  // namespace

@@ -175,34 +175,72 @@ TEST_F(Constants, ArraysHaveSimpleFormsAndBack) {
   EXPECT_EQ(mps_ustring_to_cstring(simple), "ab");
   _constant* back = mps_convert_partition_type_to_mxarray_constant(&w.builtins, simple, &w.ir);
   EXPECT_EQ(back, text);
+  auto int32_scalar = [](std::int32_t v) {
+    mxArray_tag* a = mxCreateNumericMatrix(1, 1, mxINT32_CLASS, mxREAL);
+    *static_cast<std::int32_t*>(mxGetData(a)) = v;
+    return a;
+  };
+  auto row_of = [](std::initializer_list<double> values, bool complex) {
+    mxArray_tag* a = mxCreateDoubleMatrix(1, values.size(), complex ? mxCOMPLEX : mxREAL);
+    std::size_t k = 0;
+    for (double v : values) {
+      mxGetPr(a)[k] = v;
+      if (complex) mxGetPi(a)[k] = -v;
+      ++k;
+    }
+    return a;
+  };
   struct Case {
     mxArray_tag* array;
     int partition;
     const char* simple;
+    bool round_trip;  // the simple form gives the array back
   };
   const Case cases[] = {
-      {mxCreateDoubleScalar(2.5), mps_partition_double_scalar, "2.5"},
-      {mxCreateLogicalScalar(true), mps_partition_boolean_scalar, "true"},
-      {mxCreateString(""), mps_partition_string, "u''"},
+      {mxCreateDoubleScalar(2.5), mps_partition_double_scalar, "2.5", true},
+      {mxCreateLogicalScalar(true), mps_partition_boolean_scalar, "true", true},
+      {mxCreateString(""), mps_partition_string, "u''", true},
+      {row_of({1, 2}, false), mps_partition_double_vector, "[double 1.0 2.0]", true},
+      {row_of({}, false), mps_partition_double_vector, "[double]", true},
+      {row_of({1, 2}, true), mps_partition_complex_vector, "[complex 1-1i 2-2i]", true},
+      {row_of({3}, true), mps_partition_complex_scalar, "3-3i", true},
+      // An int constant is an integer literal, whose array is a double.
+      {int32_scalar(7), mps_partition_int_scalar, "7", false},
   };
   for (const Case& k : cases) {
     _constant* a = mps_create_mxarray_constant(&w.builtins, k.array);
-    EXPECT_EQ(mps_partition_mxarray(&w.builtins, a->value.array), k.partition);
+    EXPECT_EQ(mps_partition_mxarray(&w.builtins, a->value.array), k.partition) << k.simple;
     _constant* p = mps_convert_mxarray_to_partition_type_constant(&w.builtins, a);
     EXPECT_EQ(mps_unparse_constant_text(&w.type_io, p), k.simple);
     _constant* again = mps_convert_partition_type_to_mxarray_constant(&w.builtins, p, &w.ir);
-    EXPECT_EQ(again, a);
+    EXPECT_EQ(again == a, k.round_trip) << k.simple;
     w.drop(again, p, a);
   }
-  // An int has no host array here; a non-array has no simple form.
+  // Arrays without a simple form: matrices, columns, other classes.
+  for (mxArray_tag* x : {mxCreateDoubleMatrix(2, 2, mxREAL), mxCreateDoubleMatrix(2, 1, mxREAL),
+                         mxCreateDoubleMatrix(0, 0, mxREAL), mxCreateNumericMatrix(1, 1, mxINT8_CLASS, mxREAL)}) {
+    _constant* a = mps_create_mxarray_constant(&w.builtins, x);
+    EXPECT_EQ(mps_partition_mxarray(&w.builtins, a->value.array), mps_partition_none);
+    EXPECT_EQ(mps_convert_mxarray_to_partition_type_constant(&w.builtins, a), nullptr);
+    w.drop(a);
+  }
+  // An int is the double array of its value; a non-array has no simple form;
+  // a constant that is no simple form has no array.
   _constant* n = mps_new_int_constant(&w.common, 1);
-  EXPECT_THROW(mps_convert_partition_type_to_mxarray_constant(&w.builtins, n, &w.ir), std::invalid_argument);
+  _constant* one = mps_convert_partition_type_to_mxarray_constant(&w.builtins, n, &w.ir);
+  EXPECT_EQ(mps_unparse_constant_text(&w.type_io, one), "[mxArray 1.0]");
   EXPECT_EQ(mps_convert_mxarray_to_partition_type_constant(&w.builtins, n), nullptr);
   EXPECT_EQ(mps_ustring_to_cstring(n), "");
-  w.drop(n);
+  EXPECT_THROW(mps_convert_partition_type_to_mxarray_constant(&w.builtins, mps_common_constant(&w.common, mps_common::nop), &w.ir),
+               std::invalid_argument);
+  w.drop(n, one);
+  // Reshaping keeps the elements in column-major order.
   _constant* row = mps_set_mxarray_constant_mn(&w.builtins, text, 1, 2);
   EXPECT_EQ(row, text);
-  EXPECT_THROW(mps_set_mxarray_constant_mn(&w.builtins, text, 2, 1), std::invalid_argument);
+  _constant* column = mps_set_mxarray_constant_mn(&w.builtins, text, 2, 1);
+  EXPECT_EQ(mps_unparse_constant_text(&w.type_io, column), "[mxArray matrix(2, 1, char) 'ab']");
+  EXPECT_THROW(mps_set_mxarray_constant_mn(&w.builtins, text, 2, 2), std::invalid_argument);
+  w.drop(column);
   for (_constant* c : {row, back, simple, text}) w.drop(c);
 }
 

@@ -2,10 +2,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 #include <array/mx_array.h>
+#include <array/mx_numeric.h>
 
 #include "ir_fixture.h"
 
@@ -19,6 +22,17 @@ TEST_F(Printer, ConstantsPrintByNameOrValue) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto make = [&](const _type* type, const auto& value) { return mps_new_constant(&w.types, type, &value); };
+  // An array constant of `a` with its real parts (and imaginary parts), by value.
+  auto array = [&](mxArray_tag* a, std::initializer_list<double> re, std::initializer_list<double> im = {}) {
+    mfehost::array::visit_parts(a, [&](const auto* r, const auto* i) {
+      using T = std::remove_const_t<std::remove_pointer_t<decltype(r)>>;
+      std::size_t k = 0;
+      for (double v : re) const_cast<T*>(r)[k++] = static_cast<T>(v);
+      k = 0;
+      for (double v : im) const_cast<T*>(i)[k++] = static_cast<T>(v);
+    });
+    return mps_create_mxarray_constant(b, a);
+  };
   struct Case {
     std::function<_constant*()> make;
     const char* printed;
@@ -48,6 +62,28 @@ TEST_F(Printer, ConstantsPrintByNameOrValue) {
       {[&] { return mps_create_mxarray_constant(b, mxCreateString("a'b")); }, "[mxArray 'a''b']"},
       {[&] { return mps_create_mxarray_constant(b, mxCreateDoubleScalar(2)); }, "[mxArray 2.0]"},
       {[&] { return mps_create_mxarray_constant(b, mxCreateLogicalScalar(false)); }, "[mxArray false]"},
+      {[&] { return array(mxCreateDoubleMatrix(1, 1, mxCOMPLEX), {3}, {-4}); }, "[mxArray 3-4i]"},
+      {[&] { return array(mxCreateDoubleMatrix(2, 2, mxREAL), {1, 3, 2, 4}); },
+       "[mxArray matrix(2, 2, double) 1.0 3.0 2.0 4.0]"},
+      {[&] { return array(mxCreateDoubleMatrix(0, 0, mxREAL), {}); }, "[mxArray matrix(0, 0, double) ]"},
+      {[&] { return array(mxCreateDoubleMatrix(1, 2, mxCOMPLEX), {1, 0}, {0, -1}); },
+       "[mxArray matrix(1, 2, double) 1+0i 0-1i]"},
+      {[&] { return array(mxCreateNumericMatrix(1, 1, mxSINGLE_CLASS, mxREAL), {0.1}); },
+       "[mxArray matrix(1, 1, single) 0.1]"},
+      {[&] { return array(mxCreateNumericMatrix(1, 2, mxINT8_CLASS, mxREAL), {-128, 127}); },
+       "[mxArray matrix(1, 2, int8) -128 127]"},
+      {[&] { return array(mxCreateNumericMatrix(1, 1, mxUINT64_CLASS, mxREAL), {}); },
+       "[mxArray matrix(1, 1, uint64) 0]"},
+      {[&] { return array(mxCreateLogicalMatrix(1, 2), {1, 0}); }, "[mxArray matrix(1, 2, logical) true false]"},
+      {[&] {
+         const std::size_t dims[] = {2, 1};
+         mxArray_tag* a = mxCreateCharArray(2, dims);
+         const char16_t text[] = u"ab";
+         std::memcpy(mxGetData(a), text, 4);
+         return mps_create_mxarray_constant(b, a);
+       },
+       "[mxArray matrix(2, 1, char) 'ab']"},
+      {[&] { return mps_create_mxarray_constant(b, mxCreateString("")); }, "[mxArray '']"},
       {[&] { const double e[] = {1, 2.5}; return mps_make_double_vector_constant(c, 2, e); }, "[double 1.0 2.5]"},
       {[&] { const double e[] = {1, 0, 0, -1}; return mps_make_complex_vector_constant(c, 2, e); },
        "[complex 1+0i 0-1i]"},
