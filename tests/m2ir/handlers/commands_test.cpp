@@ -55,6 +55,16 @@ TYPED_TEST(CommandsTest, AScriptsCommandNameLaterReadWithAFieldIsReleasedOnce) {
   }
 }
 
+// A known function first read alone and with a field, then called as a
+// command: closing the scope takes its variable away and leaves the entry
+// to the called functions, which release it once.
+TYPED_TEST(CommandsTest, AFunctionReadWithAFieldAndCalledAsACommandIsReleasedOnce) {
+  this->t.names.functions = {"disp"};
+  const char* source = "disp\ndisp.h\ndisp h\n";
+  EXPECT_TRUE(this->t.run(source, nullptr, kGoalStatements)) << this->t.error;
+  EXPECT_TRUE(this->t.run(std::string("function f\n") + source)) << this->t.error;
+}
+
 TYPED_TEST(CommandsTest, AnImportScopeResolvesTheCommandsName) {
   this->t.names.classes = {{"tool", "pkg.tool"}};
   // In a function file the import yields no term and covers the whole list.
