@@ -9,8 +9,6 @@ namespace mfe_tool {
 
 namespace {
 
-enum class Entry { none, function, class_definition };
-
 // A plain M name: a letter, then letters, digits and underscores.
 bool is_plain_name(std::string_view name) {
   if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
@@ -47,31 +45,38 @@ std::filesystem::path code_file(const std::filesystem::path& folder, const std::
   return {};
 }
 
-// What the folders define under `name` (plain or dotted).
-Entry path_entry(const std::vector<std::filesystem::path>& folders, std::string_view name) {
+// The file that defines `name` (plain or dotted) in the folders: the
+// constructor of its class folder, or its own file; empty when none does.
+struct CodeFile {
+  std::filesystem::path path;
+  bool in_class_folder = false;
+  bool found() const { return !path.empty(); }
+  bool defines_a_class() const { return in_class_folder || (found() && defines_class(path)); }
+};
+
+CodeFile find_code(const std::vector<std::filesystem::path>& folders, std::string_view name) {
   std::filesystem::path package;
   for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1)) {
     const std::string_view part = name.substr(0, dot);
-    if (!is_plain_name(part)) return Entry::none;
+    if (!is_plain_name(part)) return {};
     package /= "+" + std::string(part);
   }
-  if (!is_plain_name(name)) return Entry::none;
+  if (!is_plain_name(name)) return {};
   const std::string last(name);
   for (const auto& folder : folders) {
     const std::filesystem::path scope = folder / package;
-    if (!code_file(scope / ("@" + last), last).empty()) return Entry::class_definition;
-    const std::filesystem::path file = code_file(scope, last);
-    if (!file.empty()) return defines_class(file) ? Entry::class_definition : Entry::function;
+    if (std::filesystem::path file = code_file(scope / ("@" + last), last); !file.empty()) return {file, true};
+    if (std::filesystem::path file = code_file(scope, last); !file.empty()) return {file, false};
   }
-  return Entry::none;
+  return {};
 }
 
 // Whether the dotted `name` is a function or class of the folders, or a
 // member named through such a class.
 bool names_code(const std::vector<std::filesystem::path>& folders, std::string_view name) {
-  if (path_entry(folders, name) != Entry::none) return true;
+  if (find_code(folders, name).found()) return true;
   const std::size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && path_entry(folders, name.substr(0, dot)) == Entry::class_definition;
+  return dot != std::string_view::npos && find_code(folders, name.substr(0, dot)).defines_a_class();
 }
 
 bool is_scope_folder(const std::string& component) {
@@ -93,7 +98,7 @@ std::vector<std::filesystem::path> host_folders(const std::string& file, const s
 }
 
 bool is_path_function(const std::vector<std::filesystem::path>& folders, const std::string& name) {
-  return path_entry(folders, name) != Entry::none;
+  return find_code(folders, name).found();
 }
 
 std::string resolve_imported_name(const std::vector<std::filesystem::path>& folders,
