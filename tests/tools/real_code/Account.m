@@ -13,16 +13,17 @@ classdef Account < handle
     properties (Dependent)
         IsEmpty
     end
-    events
+    events (NotifyAccess = protected)
         LowBalance
     end
     methods
         function obj = Account(owner, balance)
-            if nargin > 0
-                obj.Owner = owner;
-            end
-            if nargin > 1
-                obj.Balance = balance;
+            switch nargin
+                case 2
+                    obj.Owner = owner;
+                    obj.Balance = balance;
+                case 1
+                    obj.Owner = owner;
             end
         end
         function deposit(obj, amount)
