@@ -1,7 +1,5 @@
 #include "m2ir/handlers/function_scopes.h"
 
-#include <algorithm>
-
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 
@@ -195,22 +193,14 @@ void report_undefined(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
   warn_pragma_function_name(context, entry->first_use_position, entry->name);
 }
 
-// Whether `entry` is one of the called functions of the current scope.
-template <class T>
-bool is_called_function_entry(const _M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
-  const _called_M_function_entries_T<T>* list = context->function_list;
-  return list != nullptr && std::find(list->entries, list->entries + list->count, entry) != list->entries + list->count;
-}
-
 // Takes local `i` out of the scope: it names a function. Its entry leaves
 // the table (the entry it hid, if any, comes back) and its references to
-// the list and the entry are released. An entry of a called function that
-// a use gave a variable only loses the variable: it stays a function entry,
-// which the scope's function list releases.
+// the list and the entry are released. An entry that a list of called
+// functions still holds only loses the variable: that list frees it.
 template <class T>
 void drop_local(_M_to_IR_T<T>* context, _variable_list* locals, std::uint32_t i, _symbol_entry_T<T>* entry) {
   mps_delete_variable(context->ir_context, entry->variable);
-  if (is_called_function_entry(context, entry)) {
+  if (entry->listed) {
     entry->variable = nullptr;
   } else {
     mps_delete_constant(context->type_context, entry->constant);

@@ -55,14 +55,27 @@ TYPED_TEST(CommandsTest, AScriptsCommandNameLaterReadWithAFieldIsReleasedOnce) {
   }
 }
 
-// A known function first read alone and with a field, then called as a
-// command: closing the scope takes its variable away and leaves the entry
-// to the called functions, which release it once.
-TYPED_TEST(CommandsTest, AFunctionReadWithAFieldAndCalledAsACommandIsReleasedOnce) {
+// A function name (a known function, or a command's name) that a later use
+// reads with a field gets a variable for that use, in the same scope or in
+// a nested function's: the scope's locals and the called functions both
+// hold its entry, and the translation frees it once (under ASan, no use
+// after free).
+TYPED_TEST(CommandsTest, AFunctionNameLaterReadWithAFieldIsReleasedOnce) {
   this->t.names.functions = {"disp"};
-  const char* source = "disp\ndisp.h\ndisp h\n";
-  EXPECT_TRUE(this->t.run(source, nullptr, kGoalStatements)) << this->t.error;
-  EXPECT_TRUE(this->t.run(std::string("function f\n") + source)) << this->t.error;
+  struct release_case {
+    const char* source;
+    ParserGoal goal;
+  };
+  const release_case cases[] = {
+      {"disp\ndisp.h\ndisp h\n", kGoalStatements},
+      {"function f\ndisp\ndisp.h\ndisp h\n", kGoalFile},
+      {"function g\nq x\n    function k\n        q.p\n    end\nend\n", kGoalFile},
+      {"function g\nx = disp;\n    function k\n        disp.h\n        disp h\n    end\nend\n", kGoalFile},
+      {"function g\nf = @disp;\n    function k\n        disp.h\n    end\nend\n", kGoalFile},
+  };
+  for (const release_case& c : cases) {
+    EXPECT_TRUE(this->t.run(c.source, c.goal == kGoalFile ? "f.m" : nullptr, c.goal)) << c.source << this->t.error;
+  }
 }
 
 TYPED_TEST(CommandsTest, AnImportScopeResolvesTheCommandsName) {
