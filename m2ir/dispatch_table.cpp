@@ -13,6 +13,7 @@
 #include "m2ir/handlers/goals.h"
 #include "m2ir/handlers/loops.h"
 #include "m2ir/handlers/operators.h"
+#include "m2ir/handlers/parallel_statements.h"
 #include "m2ir/handlers/short_circuit.h"
 #include "m2ir/handlers/statements.h"
 #include "m2ir/handlers/subsref.h"
@@ -97,8 +98,8 @@ constexpr M_to_IR_handler_row<T> handler_rows[] = {
     {rule, IfStmt, &convert_if_stmt<T>, "convert_if_stmt"},
     {rule, ForStmt, &convert_for_stmt<T>, "convert_for_stmt"},
     {rule, ForStmt_2, &convert_for_stmt_2<T>, "convert_for_stmt_2"},
-    {rule, ParForStmt, nullptr, "convert_parfor_stmt"},
-    {rule, Spmd, nullptr, "convert_spmd_stmt"},
+    {rule, ParForStmt, &convert_parfor_stmt<T>, "convert_parfor_stmt"},
+    {rule, Spmd, &convert_spmd_stmt<T>, "convert_spmd_stmt"},
     {rule, WhileStmt, &convert_while_stmt<T>, "convert_while_stmt"},
     {rule, SwitchStmt_1, &convert_switch_stmt_1<T>, "convert_switch_stmt_1"},
     {rule, SwitchStmt, &convert_switch_stmt<T>, "convert_switch_stmt"},

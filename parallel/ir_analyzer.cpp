@@ -7,6 +7,18 @@ term_node* BranchBody(term_node* branch) { return mps_is_abstraction(branch) ? b
 
 }  // namespace
 
+term_node* strip_read_wrappers(const _common_context_M_builtin* builtins, term_node* t) {
+  t = mps_strip_warp_input(builtins, t);
+  if (t == nullptr) return t;
+  const _constant* head = mps_head_constant(t);
+  if (head == nullptr || t->count < 2) return t;
+  if (head != mps_builtin_constant(builtins, mps_builtin::variable_value) &&
+      head != mps_builtin_constant(builtins, mps_builtin::input_variable_value)) {
+    return t;
+  }
+  return mps_strip_warp_input(builtins, t->operands[1]);
+}
+
 template <class T>
 IRAnalyzer_T<T>::IRAnalyzer_T(_M_to_IR_T<T>* context) : ctx(context), builtins(context->builtin_context) {}
 

@@ -31,6 +31,12 @@
 // An ordered set of variables, by pointer, over a memory context.
 using VariableSet = ctx_set<variable_node*>;
 
+// `t` without the wrappers around a read of a variable: the host's warp
+// input, and the named form the translation gives every read of a variable,
+// (variable-value R 'x') or (input-variable-value R 'x'), whose operand 1 is
+// the read R itself, (@ x). Any other term is `t` itself (null stays null).
+term_node* strip_read_wrappers(const _common_context_M_builtin* builtins, term_node* t);
+
 template <class T>
 class IRAnalyzer_T {
  public:
@@ -86,8 +92,8 @@ class IRAnalyzer_T {
   bool HeadIs(const term_node* t, mps_common e) const {
     return mps_head_constant(t) != nullptr && mps_head_constant(t) == mps_common_constant(builtins->common, e);
   }
-  // `t` without its warp-input wrapper.
-  term_node* Strip(term_node* t) const { return mps_strip_warp_input(builtins, t); }
+  // `t` without the wrappers of a variable read (strip_read_wrappers).
+  term_node* Strip(term_node* t) const { return strip_read_wrappers(builtins, t); }
   // Whether `t` reads a variable: (@ x) or (@0 x).
   bool IsAt(const term_node* t) const { return t != nullptr && mps_is_application_of_at(builtins, t) != 0; }
 

@@ -19,15 +19,20 @@ bool ParforScanner_T<T>::IsBroadcastValue(term_node* t, bool strict) {
 }
 
 template <class T>
+term_node* ParforScanner_T<T>::ColonobjStart(term_node* t) const {
+  // The colon object of a range a:b or a:s:b: (_colonobj a b), (_colonobj a s b).
+  if (!HeadIs(t, mps_builtin::colon_object) || (NumOperands(t) != 3 && NumOperands(t) != 4)) return nullptr;
+  return Operand(t, 1);
+}
+
+template <class T>
 bool ParforScanner_T<T>::IsBroadcastColonobj(term_node* t, bool strict) {
-  // _colonobj with seven operands: the third the colon builtin, the last two
-  // the start and the end of the range.
-  if (!HeadIs(t, mps_builtin::colon_object) || NumOperands(t) != 8) return false;
-  const term_node* kind = Operand(t, 3);
-  if (!mps_is_constant_term(kind) || kind->constant != mps_builtin_constant(builtins, mps_builtin::colon)) {
-    return false;
+  // Every bound of the range (and its step) a broadcast value.
+  if (ColonobjStart(t) == nullptr) return false;
+  for (unsigned long i = 1; i < NumOperands(t); ++i) {
+    if (!IsBroadcastValue(Operand(t, i), strict)) return false;
   }
-  return IsBroadcastValue(Operand(t, 6), strict) && IsBroadcastValue(Operand(t, 7), strict);
+  return true;
 }
 
 template <class T>
@@ -60,6 +65,7 @@ bool ParforScanner_T<T>::IsWarpInputOfBroadcastLcv(term_node* t, term_node** ran
 
 #define MFE_PARFOR_BROADCAST(T)                                                                 \
   template bool ParforScanner_T<T>::IsBroadcastValue(term_node*, bool);                         \
+  template term_node* ParforScanner_T<T>::ColonobjStart(term_node*) const;                      \
   template bool ParforScanner_T<T>::IsBroadcastColonobj(term_node*, bool);                      \
   template bool ParforScanner_T<T>::ContainsBroadcastLcv(term_node*);                           \
   template bool ParforScanner_T<T>::IsBroadcastLcvRef(term_node*);                              \

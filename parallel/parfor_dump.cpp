@@ -4,6 +4,34 @@
 
 #include "parallel/parfor_scanner.h"
 
+namespace {
+
+const char* category_name(VariableInfo::Category c) {
+  switch (c) {
+    case VariableInfo::Loop: return "loop";
+    case VariableInfo::Reduction: return "reduction";
+    case VariableInfo::Temporary: return "temporary";
+    case VariableInfo::SlicedInput: return "sliced input";
+    case VariableInfo::SlicedOutput: return "sliced output";
+    case VariableInfo::SlicedInputOutput: return "sliced input-output";
+    case VariableInfo::Broadcast: return "broadcast";
+    case VariableInfo::BroadcastLcv: return "broadcast loop variable";
+    case VariableInfo::Unclassified: break;
+  }
+  return "unclassified";
+}
+
+}  // namespace
+
+template <class T>
+void ParforScanner_T<T>::DumpClasses() {
+  std::fputs("classes\n", stderr);
+  for (auto& [v, info] : variable_infos) {
+    mps_unparse_variable(ctx->ir_context, ctx->type_io_context, std::fputs, stderr, v);
+    std::fprintf(stderr, ": %s\n", category_name(info.category));
+  }
+}
+
 template <class T>
 void ParforScanner_T<T>::Dump() {
   std::fputs("loop variable:", stderr);
@@ -62,6 +90,7 @@ void ParforScanner_T<T>::DumpTerm(term_node* t) const {
 }
 
 #define MFE_PARFOR_DUMP(T)                                                         \
+  template void ParforScanner_T<T>::DumpClasses();                                 \
   template void ParforScanner_T<T>::Dump();                                        \
   template void ParforScanner_T<T>::DumpVarSet(const variables&);                  \
   template void ParforScanner_T<T>::DumpVarInfo(VariableInfo&) const;              \

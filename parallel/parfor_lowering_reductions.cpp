@@ -136,7 +136,7 @@ void ParforTransformer_T<T>::AddBroadcastLcvCatalysts(term_node* t, bool inside)
     if (scanner.IsWarpInputOfBroadcastLcv(t, &range, nullptr)) {
       // broadcast-lcv(the read, the start of its range)
       _ir_context* ir = ctx->ir_context;
-      term_node* first = mps_clone_term(ir, Operand(range, 6));
+      term_node* first = mps_clone_term(ir, scanner.ColonobjStart(range));
       fl::util::scope_guard release_first([&] { mps_delete_term_recursively(ir, first); });
       term_node* marked = NewApplication(broadcast_lcv_catalyst, mps_position(t), 2);
       release_first.cancel();

@@ -15,10 +15,12 @@ namespace sl = string_literals;
 
 namespace {
 
-// The one operand of `e` that is an application of `head`, or null.
-term_node* single_operand_headed(term_node* e, const _constant* head) {
-  if (e->count != 2 || mps_head_constant(e->operands[1]) != head) return nullptr;
-  return e->operands[1];
+// The term whose operands 1 on are the elements of the concatenation `e`:
+// `e` itself as the translation gives it, (horzcat x a); the one operand of
+// `e` in the element-list form, (horzcat (list x a)).
+term_node* concatenated_elements(term_node* e, const _constant* element_list) {
+  if (e->count == 2 && mps_head_constant(e->operands[1]) == element_list) return e->operands[1];
+  return e;
 }
 
 }  // namespace
@@ -34,8 +36,8 @@ typename ParforScanner_T<T>::terms ParforScanner_T<T>::GetReductionOperands(term
 
   if (c == builtin(mps_builtin::horzcat) || c == builtin(mps_builtin::cellhorzcat)) {
     // [x, a] and {x, a}.
-    term_node* elements = single_operand_headed(e, element_list);
-    if (elements != nullptr && NumOperands(elements) == 3) {
+    term_node* elements = concatenated_elements(e, element_list);
+    if (NumOperands(elements) == 3) {
       result.push_back(Strip(Operand(elements, 1)));
       result.push_back(Strip(Operand(elements, 2)));
     }
@@ -44,11 +46,11 @@ typename ParforScanner_T<T>::terms ParforScanner_T<T>::GetReductionOperands(term
   if (c == builtin(mps_builtin::vertcat) || c == builtin(mps_builtin::cellvertcat)) {
     // [x; a] and {x; a}: two rows of one element each.
     const _constant* row_head = builtin(c == builtin(mps_builtin::vertcat) ? mps_builtin::horzcat : mps_builtin::cellhorzcat);
-    term_node* rows = single_operand_headed(e, element_list);
-    if (rows == nullptr || NumOperands(rows) != 3) return result;
+    term_node* rows = concatenated_elements(e, element_list);
+    if (NumOperands(rows) != 3) return result;
     for (unsigned long i = 1; i <= 2; ++i) {
       term_node* row = Operand(rows, i);
-      term_node* elements = mps_head_constant(row) == row_head ? single_operand_headed(row, element_list) : nullptr;
+      term_node* elements = mps_head_constant(row) == row_head ? concatenated_elements(row, element_list) : nullptr;
       if (elements == nullptr || NumOperands(elements) != 2) {
         result.clear();
         return result;

@@ -194,6 +194,9 @@ class ParforScanner_T : public IRAnalyzer_T<T> {
 
   // ---- Broadcast values ----
   bool IsBroadcastValue(term_node* t, bool strict);
+  // The start of a colon object (the range a:b or a:s:b as the translation
+  // gives it, (_colonobj a b) or (_colonobj a s b)), or null for any other term.
+  term_node* ColonobjStart(term_node* t) const;
   bool IsBroadcastColonobj(term_node* t, bool strict);
   bool TermIsBroadcastColonobj(term_node* t) const { return broadcast_colon_objects.count(t) != 0; }
   bool TermIsSlicedIndexUsingBroadcastLcv(term_node* t) const {
@@ -204,6 +207,8 @@ class ParforScanner_T : public IRAnalyzer_T<T> {
   bool IsWarpInputOfBroadcastLcv(term_node* t, term_node** range, term_node** variableTerm);
 
   // ---- The debug dump (standard error) ----
+  // "classes", then one line "NAME: CLASS" per variable, in name order.
+  void DumpClasses();
   void Dump();
   void DumpVarSet(const variables& vars);
   void DumpVarInfo(VariableInfo& info) const;

@@ -52,9 +52,15 @@ ParforTransformer_T<T>::ParforTransformer_T(_M_to_IR_T<T>* context, term_node* l
       broadcast_lcv_catalyst(scanner.MakeCatalyst(sl::BROADCAST_LCV<T>::value)),
       broadcast_colonobj_catalyst(scanner.MakeCatalyst(sl::BROADCAST_COLONOBJ<T>::value)) {}
 
+int parfor_dump_switch = 0;
+
 template <class T>
 term_node* ParforTransformer_T<T>::Transform() {
   scanner.Scan();
+  if (parfor_dump_switch != 0) {
+    scanner.DumpClasses();
+    scanner.Dump();
+  }
   for (variable_node* v : scanner.GetReductionVars(false)) concat_reduction_variables.insert(v);
   AddReductionWithoutIdentityCatalyst();
   term_node* sequence = NewApplication(mps_common_constant(ctx->common_context, mps_common::sequence), position, 2);

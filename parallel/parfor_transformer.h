@@ -26,9 +26,16 @@
 #include <ir/ir_term.h>
 
 #include "m2ir/context.h"
+#include "m2ir/parallel_lowerings.h"
 #include "m2ir/protected_terms.h"
 #include "parallel/context_containers.h"
 #include "parallel/parfor_scanner.h"
+
+// Process-wide switch: nonzero makes every lowering print its scanner's
+// dump (the class of each variable, then the scanner's lists and the uses
+// of each variable) to the standard error stream once the scan has passed.
+// Nothing in the library sets it; the mfe tool's `ir --parfor-dump` does.
+extern int parfor_dump_switch;
 
 template <class T>
 class ParforTransformer_T {
@@ -179,10 +186,3 @@ class ParforTransformer_T {
   _constant* broadcast_lcv_catalyst;
   _constant* broadcast_colonobj_catalyst;
 };
-
-// The lowering of a parfor loop that the statement translation has
-// translated as a for loop: the term that replaces the statement.
-template <class T>
-MFE_API term_node* mps_convert_parfor(_M_to_IR_T<T>* context, term_node* loop, ProtectedTermVector& options,
-                                      unsigned long start, unsigned long end, _variable_list** variables,
-                                      _term_list** definitions, std::vector<std::basic_string<T>>& names);

@@ -21,7 +21,7 @@ constexpr std::string_view kAnonymousFunctionPrefix = "create_sfh%";
 // term has another shape.
 std::string UndecidedName(const _common_context_M_builtin* builtins, const term_node* app) {
   if (app->count < 2) return std::string();
-  const term_node* read = mps_strip_warp_input(builtins, app->operands[1]);
+  const term_node* read = strip_read_wrappers(builtins, app->operands[1]);
   if (!mps_is_application(read) || read->count < 2 || !mps_is_variable_term(read->operands[1])) {
     return std::string();
   }

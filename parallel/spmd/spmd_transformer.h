@@ -15,6 +15,7 @@
 #include <mfe/export.h>
 
 #include "m2ir/context.h"
+#include "m2ir/parallel_lowerings.h"
 #include "m2ir/protected_terms.h"
 #include "parallel/spmd/spmd_analyzer.h"
 
@@ -43,14 +44,3 @@ class SpmdTransformer_T {
   unsigned long start;
   ProtectTerm& block;
 };
-
-// The lowering entry point of the statement translation: `block` is the
-// translated body, `args` the translated argument expressions, `start` and
-// `end` the statement's source span (end one past its closing `end`),
-// `variables` and `definitions` the anonymous functions the body's
-// translation made. Returns the replacement statement, which the caller
-// owns; what the lowering takes it takes out of the owners (the block's
-// statements, the argument terms), the rest they still delete.
-template <class T>
-MFE_API term_node* mps_convert_spmd(_M_to_IR_T<T>* ctx, ProtectTerm& block, ProtectTermList& args, unsigned long start,
-                            unsigned long end, _variable_list** variables, _term_list** definitions);

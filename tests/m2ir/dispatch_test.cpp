@@ -90,14 +90,12 @@ TEST(DispatchTable, TheExponentFormsNameTheUnaryOperators) {
 
 // The rows whose handlers later work fills in; the last translation work
 // leaves this list empty.
-TEST(DispatchTable, TheseRowsAreStillEmpty) {
+TEST(DispatchTable, EveryRowHasItsHandler) {
   std::vector<std::string> empty;
   for (const auto& row : M_to_IR_handler_table<char>()) {
     if (row.handler == nullptr) empty.push_back(row.handler_name);
   }
-  // The parfor and spmd statements wait for their lowerings.
-  const std::vector<std::string> expected = {"convert_parfor_stmt", "convert_spmd_stmt"};
-  EXPECT_EQ(empty, expected);
+  EXPECT_TRUE(empty.empty()) << ::testing::PrintToString(empty);
 }
 
 template <class T>

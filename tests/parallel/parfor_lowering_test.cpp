@@ -147,15 +147,15 @@ const lowering_case lowering_cases[] = {
      " (\"supply\" supply%1 i (list-of (list-of x 1)) (list-of (list-of (@ i))) (list-of) (list-of))]"},
     // Broadcast loop variables are marked with the start of their range,
     // except inside the slice that uses them; their range is marked too.
-    {"(M-for j (_colonobj 0 0 colon 0 0 " ONE " (@ m)) (lambda (c2 b2) (; " SET("x", "(@ i) (@ j)", "(@ j)")
+    {"(M-for j (_colonobj " ONE " (@ m)) (lambda (c2 b2) (; " SET("x", "(@ i) (@ j)", "(@ j)")
      " (= z (@ j)))))",
      nullptr,
-     "(M-for j (\"broadcast-colonobj\" (_colonobj 0 0 colon 0 0 (int-to-mxarray 1) (@ m))) (lambda (c2 b2)"
+     "(M-for j (\"broadcast-colonobj\" (_colonobj (int-to-mxarray 1) (@ m))) (lambda (c2 b2)"
      " (; (indexassign '(?)' (lparen x (variable-reference i) (@ j)) (\"broadcast-lcv\" (@ j) (int-to-mxarray 1)))"
      " (= z (\"broadcast-lcv\" (@ j) (int-to-mxarray 1))))))",
-     "[(\"consume\" consume%1 i (list-of (list-of x 1)) (list-of (list-of (@ i) (_colonobj 0 0 colon 0 0"
+     "[(\"consume\" consume%1 i (list-of (list-of x 1)) (list-of (list-of (@ i) (_colonobj"
      " (int-to-mxarray 1) (@ m)))) (list-of) (list-of)) (\"supply\" supply%1 i (list-of (list-of x 1))"
-     " (list-of (list-of (@ i) (_colonobj 0 0 colon 0 0 (int-to-mxarray 1) (@ m)))) (list-of) (list-of))]"},
+     " (list-of (list-of (@ i) (_colonobj (int-to-mxarray 1) (@ m)))) (list-of) (list-of))]"},
 };
 
 template <class T>
@@ -274,7 +274,7 @@ TYPED_TEST(ParforLoweringTest, AllocationFailureAnywhereLeaksNothing) {
   const std::string body =
       "(; (= t " XI ") (= s " PLUS("(@ s)", "(@ t)") ") (= q ([M-function max] (@ q) (@ a)))"
       " (= c (horzcat (list (@ c) (@ a)))) (print-named-matrix (@ t) 't')"
-      " (M-for j (_colonobj 0 0 colon 0 0 " ONE " (@ m)) (lambda (c2 b2) " SET("z", "(@ i) (@ j)", "(@ j)") "))"
+      " (M-for j (_colonobj " ONE " (@ m)) (lambda (c2 b2) " SET("z", "(@ i) (@ j)", "(@ j)") "))"
       " (= %T1 " PLUS("(@ i)", ONE) ") " SET("y", "(@ %T1) (@ k)", "(@ a)") ")";
   // Runs the lowering with allocation `n` failing (none for 0); the
   // allocations it made, or -1 when it raised.

@@ -120,15 +120,15 @@ const scan_case scan_cases[] = {
     {"(M-for k (@ r) (lambda (c2 b2) (= z (@ k))))", "temp(ans k z) broadcast(r)"},
     {"(while (lambda () (@ go)) (lambda (c2 b2) (= z 1)))", "temp(ans z) broadcast(go)"},
     // Inner loops over colon ranges with broadcast bounds.
-    {"(M-for j (_colonobj 0 0 colon 0 0 " ONE " (@ m)) (lambda (c2 b2) " SET("x", "(@ i) (@ j)", "0") "))",
+    {"(M-for j (_colonobj " ONE " (@ m)) (lambda (c2 b2) " SET("x", "(@ i) (@ j)", "0") "))",
      "temp(ans) broadcast(m) lcv(j) inout(x)"},
-    {"(M-for j (_colonobj 0 0 colon 0 0 " ONE " " PLUS("(@ m)", ONE) ") (lambda (c2 b2) (= z (@ j))))",
+    {"(M-for j (_colonobj " ONE " " PLUS("(@ m)", ONE) ") (lambda (c2 b2) (= z (@ j))))",
      "temp(ans z) broadcast(m) lcv(j)"},
-    {"(; (= k 3) (M-for j (_colonobj 0 0 colon 0 0 " ONE " (@ k)) (lambda (c2 b2) (= z (@ j)))))",
+    {"(; (= k 3) (M-for j (_colonobj " ONE " (@ k)) (lambda (c2 b2) (= z (@ j)))))",
      "temp(ans k j z)"},
-    {"(M-for j (_colonobj 0 0 colon 0 0 " ONE " ([M-function numel] (@ m))) (lambda (c2 b2) (= z (@ j))))",
+    {"(M-for j (_colonobj " ONE " ([M-function numel] (@ m))) (lambda (c2 b2) (= z (@ j))))",
      "temp(ans j z) broadcast(m)"},
-    {"(M-for j (_colonobj 0 0 colon 0 0 " ONE " (@ m)) (lambda (c2 b2) (= z (rparen (@ x) " PLUS("(@ i)", "(@ j)")
+    {"(M-for j (_colonobj " ONE " (@ m)) (lambda (c2 b2) (= z (rparen (@ x) " PLUS("(@ i)", "(@ j)")
      "))))",
      "temp(ans z) broadcast(m x) lcv(j)"},
 };

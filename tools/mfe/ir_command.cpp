@@ -1,8 +1,12 @@
-// mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... FILE
+// mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... [--parfor-dump] FILE
 // Translates one file (or P-file) and prints its IR term, then "calls:" and
 // the sorted names of the functions it calls, one a line, then one line per
 // pragma:
 //   pragma LINE:COL TEXT
+// With --parfor-dump the lowering of each parfor loop prints its scanner's
+// dump to the standard error stream: "classes" and the class of each
+// variable of the loop ("NAME: loop", "sliced input", "broadcast", ...),
+// then the scanner's lists and every recorded use of each variable.
 // Errors and warnings print as mfe check prints them:
 //   FILE:LINE:COL: error: MESSAGE [MESSAGE_ID]   (warning: for a warning)
 // Exit status: 0 translated (with or without warnings), 1 an error, 2 a usage
@@ -15,6 +19,7 @@
 #include <fl/i18n.h>
 #include <ir/ir_term.h>
 
+#include "parallel/parfor_transformer.h"
 #include "tools/mfe/commands.h"
 #include "tools/mfe/report.h"
 #include "tools/mfe/translation.h"
@@ -51,8 +56,14 @@ int print_translation(translated<T>& t) {
 
 int run_ir(const std::vector<std::string>& args) {
   translation_options options;
-  const int usage = parse_translation_options("ir", args, &options, nullptr);
+  bool dump = false;
+  const int usage = parse_translation_options("ir", args, &options, [&dump](const std::string& a) {
+    if (a != "--parfor-dump") return false;
+    dump = true;
+    return true;
+  });
   if (usage >= 0) return usage;
+  parfor_dump_switch = dump ? 1 : 0;
   return translate_file("ir", options, print_translation<char>, print_translation<char16_t>);
 }
 

@@ -24,7 +24,7 @@ constexpr Usage kUsages[] = {
     {"parse", "mfe parse [--utf16] [--goal file|statement|expression|array] FILE"},
     {"check", "mfe check [--utf16] [--syntax-only] [--path DIR]... FILE..."},
     {"classdef", "mfe classdef [--utf16] FILE"},
-    {"ir", "mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... FILE"},
+    {"ir", "mfe ir [--utf16] [--goal file|statement|expression] [--path DIR]... [--parfor-dump] FILE"},
     {"fold", "mfe fold [--utf16] [--goal file|statement|expression] [--path DIR]... [--tvo] FILE"},
     {"help", "mfe help"},
     {"--version", "mfe --version"},

@@ -60,6 +60,34 @@ TYPED_TEST(StatementMemoryTest, AFunctionFileThatRunsOutOfMemoryLeavesNothing) {
   expect_every_failure_leaves_nothing<TypeParam>(source, "f.m", names);
 }
 
+// The lowerings of parfor and spmd: every class of loop variable, the
+// reductions of each kind, an anonymous function made in the loop body, a
+// second loop and a block with an argument.
+TYPED_TEST(StatementMemoryTest, ParallelStatementsThatRunOutOfMemoryLeaveNothing) {
+  const std::string source =
+      "function [s, c, y] = f(x, n, m)\n"
+      "s = 0; c = []; p = 1;\n"
+      "parfor (i = 1:n, 4)\n"
+      "  t = x(i) + m;\n"
+      "  for j = 1:m\n"
+      "    y(i, j) = t * j;\n"
+      "  end\n"
+      "  g = @(z) z + t;\n"
+      "  s = s + g(i); p = p * t; c = [c, t];\n"
+      "end\n"
+      "parfor k = 1:n\n"
+      "  x(k) = 2 * x(k);\n"
+      "end\n"
+      "spmd (2)\n"
+      "  w = x + labindex;\n"
+      "end\n"
+      "end\n"
+      "function r = helper(a)\n"
+      "r = a;\n"
+      "end\n";
+  expect_every_failure_leaves_nothing<TypeParam>(source, "f.m", {});
+}
+
 TYPED_TEST(StatementMemoryTest, AScriptThatRunsOutOfMemoryLeavesNothing) {
   const std::string source =
       "x = 1;\n"
