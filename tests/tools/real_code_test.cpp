@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,11 +21,11 @@ using mfetest::MfeRun;
 
 const fs::path kSource = MFE_SOURCE_DIR;
 
-// The .m files under `folder`, sorted, less the names in `skip`.
-std::vector<fs::path> m_files(const fs::path& folder, const std::set<std::string>& skip = {}) {
+// The .m files under `folder`, sorted.
+std::vector<fs::path> m_files(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".m" && !skip.count(entry.path().filename().string())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".m") {
       files.push_back(entry.path());
     }
   }
@@ -50,13 +49,9 @@ MfeRun run_in(const fs::path& folder, const std::string& args) {
   return r;
 }
 
-// These examples stop at parallel statements, which are translated by
-// their own stage.
-const std::set<std::string> kParallelExamples = {"parallel_loops.m", "statement_forms.m"};
-
 TEST(RealCode, SampleFilesTranslateWithoutErrorsInBothWidths) {
   std::vector<fs::path> files = m_files(kSource / "tests/tools/real_code");
-  const std::vector<fs::path> examples = m_files(kSource / "examples", kParallelExamples);
+  const std::vector<fs::path> examples = m_files(kSource / "examples");
   files.insert(files.end(), examples.begin(), examples.end());
   ASSERT_GT(files.size(), 40u);
   for (const char* width : {"", "--utf16 "}) {
