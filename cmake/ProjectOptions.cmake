@@ -5,6 +5,10 @@ if(MFE_WERROR)
   list(APPEND MFE_WARNING_FLAGS -Werror)
 endif()
 
+# Calls between functions of one shared library bind within it, so the
+# compiler may inline them (nothing here replaces a library's own symbols).
+add_compile_options(-fno-semantic-interposition)
+
 if(MFE_SANITIZE)
   set(MFE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer)

@@ -1,5 +1,7 @@
 #include "m2ir/reference_rewriting.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <ir/ir_term.h>
@@ -13,13 +15,28 @@ namespace lt = ORVANT::legacy_two_part;
 
 namespace {
 
-// One rewriting pass: the context, the root to keep current and the count.
+// One rewriting pass: the context, the names it decides (sorted by
+// variable), the root to keep current and the count. `v` is the variable
+// whose reference is being rewritten.
 template <class T>
 struct rewriter {
   _M_to_IR_T<T>* context;
-  const variable_node* v;
+  const mir_rewrite* decided;
+  std::size_t decided_count;
   term_node** root;
+  const variable_node* v = nullptr;
   int count = 0;
+
+  // The decision for the variable `value` reads, or null when it reads none
+  // of the decided names.
+  const mir_rewrite* decision_for(const term_node* value) const {
+    const variable_node* read = mir_read_variable_of(context, value);
+    if (read == nullptr) return nullptr;
+    const mir_rewrite* end = decided + decided_count;
+    const mir_rewrite* found = std::lower_bound(
+        decided, end, read, [](const mir_rewrite& d, const variable_node* x) { return std::less<>()(d.variable, x); });
+    return found != end && found->variable == read ? found : nullptr;
+  }
 
   _ir_context* ir() const { return context->ir_context; }
   bool head_is(const term_node* t, mps_builtin e) const {
@@ -210,55 +227,70 @@ struct rewriter {
     return replacement;
   }
 
-  // The term at `t` after the rewrites of its own application.
-  term_node* rewrite_one(term_node* t, mir_rewrite_mode mode) {
+  // The term at `t` after the rewrites of its own application, when it is
+  // a reference to one of the decided names.
+  term_node* rewrite_one(term_node* t) {
     const _constant* head = mps_head_constant(t);
     if (head == nullptr) return t;
-    if (head == mir_builtin(context, mps_builtin::variable_or_call_outputs) && t->count >= 4 &&
-        refers_to_v(mps_operand(t, 2))) {
-      if (mode == mir_rewrite_as_variable) {
-        term_node* outputs = detach(t, 1);
-        term_node* value = detach(t, 2);
-        _constant* identity = mir_new_procedure_constant_narrow(context, "_identity");
-        term_node* head_term = mps_new_constant_term(ir(), mps_position(outputs), identity);
-        term_node* call = mps_new_application(ir(), mps_position(outputs), head_term, {outputs, value});
-        ++count;
-        replace(t, call);
-        mps_delete_term_recursively(ir(), t);
-        return call;
+    if (head == mir_builtin(context, mps_builtin::variable_or_call_outputs) && t->count >= 4) {
+      if (const mir_rewrite* d = decision_for(mps_operand(t, 2))) {
+        v = d->variable;
+        return rewrite_outputs_reference(t, d->mode);
       }
-      if (t->count == 4) {
-        term_node* old_head = detach(t, 0);
-        term_node* value = detach(t, 2);
-        term_node* f = detach(t, 3);
-        mps_put_operand(t, 0, f);
-        t->count = 3;
-        mps_delete_term_recursively(ir(), old_head);
-        mps_delete_term_recursively(ir(), value);
-        ++count;
-        return t;
+    }
+    if (head == mir_builtin(context, mps_builtin::variable_or_call) && t->count >= 3) {
+      if (const mir_rewrite* d = decision_for(mps_operand(t, 1))) {
+        v = d->variable;
+        return rewrite_subscripted_reference(t, d->mode);
       }
-      term_node* outputs = detach(t, 1);
-      term_node* f = detach(t, 3);
-      term_node* extra2 = detach(t, 5);
-      ++count;
-      replace(t, extra2);
-      mps_delete_term_recursively(ir(), t);
-      return rewrite_indexed_call(extra2, f, outputs);
     }
-    if (head == mir_builtin(context, mps_builtin::variable_or_call) && t->count >= 3 &&
-        refers_to_v(mps_operand(t, 1))) {
-      return rewrite_subscripted_reference(t, mode);
-    }
-    if (mode == mir_rewrite_as_function && head == mir_builtin(context, mps_builtin::rdot) && chain_ends_in_v(t)) {
-      return rewrite_dot_reference(t, nullptr);
+    if (head == mir_builtin(context, mps_builtin::rdot)) {
+      const mir_rewrite* d = decision_for(chain_end(t));
+      if (d != nullptr && d->mode == mir_rewrite_as_function) {
+        v = d->variable;
+        return rewrite_dot_reference(t, nullptr);
+      }
     }
     return t;
   }
 
-  bool chain_ends_in_v(const term_node* t) const {
+  // A variable-or-call term with outputs, `t`, of the name `v`.
+  term_node* rewrite_outputs_reference(term_node* t, mir_rewrite_mode mode) {
+    if (mode == mir_rewrite_as_variable) {
+      term_node* outputs = detach(t, 1);
+      term_node* value = detach(t, 2);
+      _constant* identity = mir_new_procedure_constant_narrow(context, "_identity");
+      term_node* head_term = mps_new_constant_term(ir(), mps_position(outputs), identity);
+      term_node* call = mps_new_application(ir(), mps_position(outputs), head_term, {outputs, value});
+      ++count;
+      replace(t, call);
+      mps_delete_term_recursively(ir(), t);
+      return call;
+    }
+    if (t->count == 4) {
+      term_node* old_head = detach(t, 0);
+      term_node* value = detach(t, 2);
+      term_node* f = detach(t, 3);
+      mps_put_operand(t, 0, f);
+      t->count = 3;
+      mps_delete_term_recursively(ir(), old_head);
+      mps_delete_term_recursively(ir(), value);
+      ++count;
+      return t;
+    }
+    term_node* outputs = detach(t, 1);
+    term_node* f = detach(t, 3);
+    term_node* extra2 = detach(t, 5);
+    ++count;
+    replace(t, extra2);
+    mps_delete_term_recursively(ir(), t);
+    return rewrite_indexed_call(extra2, f, outputs);
+  }
+
+  // The base at the end of the field-reference chain `t`.
+  const term_node* chain_end(const term_node* t) const {
     while (head_is(t, mps_builtin::rdot) && t->count >= 2) t = mps_operand(t, 1);
-    return refers_to_v(t);
+    return t;
   }
 };
 
@@ -312,8 +344,12 @@ bool dot_chain_text(_M_to_IR_T<T>* context, const term_node* term, std::basic_st
 }
 
 template <class T>
-int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node** term, mir_rewrite_mode mode) {
-  rewriter<T> r{context, v, term};
+int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t count, term_node** term,
+                       const variable_node** failed) {
+  if (count == 0) return 0;
+  std::sort(decided, decided + count,
+            [](const mir_rewrite& a, const mir_rewrite& b) { return std::less<>()(a.variable, b.variable); });
+  rewriter<T> r{context, decided, count, term};
   std::vector<term_node*> pending{*term};
   while (!pending.empty()) {
     term_node* t = pending.back();
@@ -324,7 +360,12 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
       continue;
     }
     if (!mps_is_application(t)) continue;
-    t = r.rewrite_one(t, mode);
+    try {
+      t = r.rewrite_one(t);
+    } catch (...) {
+      if (failed != nullptr) *failed = r.v;
+      throw;
+    }
     if (!mps_is_application(t)) {
       if (mps_is_abstraction(t)) pending.push_back(t->body);
       continue;
@@ -334,8 +375,16 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
   return r.count;
 }
 
+template <class T>
+int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node** term, mir_rewrite_mode mode) {
+  mir_rewrite decided{v, mode};
+  return rewrite_references(context, &decided, 1, term);
+}
+
 #define MFE_M2IR_REWRITING(T)                                                                                 \
   template int rewrite_references<T>(_M_to_IR_T<T>*, const variable_node*, term_node**, mir_rewrite_mode);   \
+  template int rewrite_references<T>(_M_to_IR_T<T>*, mir_rewrite*, std::size_t, term_node**,                 \
+                                     const variable_node**);                                                  \
   template const variable_node* mir_read_variable_of<T>(const _M_to_IR_T<T>*, const term_node*);             \
   template bool dot_chain_text<T>(_M_to_IR_T<T>*, const term_node*, std::basic_string<T>*);
 MFE_M2IR_REWRITING(char)

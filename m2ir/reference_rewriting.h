@@ -7,6 +7,7 @@
 // taken as a function become calls of the run-time lookups "_dot",
 // "_class_dot" and "_class_dot_paren".
 
+#include <cstddef>
 #include <string>
 
 #include "m2ir/context.h"
@@ -16,10 +17,24 @@ enum mir_rewrite_mode : int {
   mir_rewrite_as_function = 1,
 };
 
+// A name the scope decided: its variable and what it became.
+struct mir_rewrite {
+  const variable_node* variable;
+  mir_rewrite_mode mode;
+};
+
 // Rewrites the terms of `*term` built for the variable `v`; the root may be
 // replaced. Returns the number of rewrites. Walks the tree without recursion.
 template <class T>
 int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node** term, mir_rewrite_mode mode);
+
+// The same for the `count` names of `decided` (reordered), in one walk of
+// `*term`: the result is that of rewriting them one after another. When a
+// rewrite raises, `*failed` (if given) is the variable it was rewriting and
+// `*term` the current root.
+template <class T>
+int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t count, term_node** term,
+                       const variable_node** failed = nullptr);
 
 // The variable that `t` reads (a variable term, a read `(@ x)`, or a named
 // read of one), or null.

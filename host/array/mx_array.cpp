@@ -1,5 +1,6 @@
 #include <array/mx_array.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -93,9 +94,12 @@ mxArray_tag* char_row(const char16_t* s, std::size_t n) {
 }
 
 std::u16string from_utf8(const char* s, std::size_t n) {
+  // ASCII text, most literals, widens byte by byte without the converter.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s);
+  if (std::all_of(bytes, bytes + n, [](unsigned char b) { return b < 0x80; })) return std::u16string(bytes, bytes + n);
   // Lenient, as the host is: a string array can always be made.
   static thread_local fl::i18n::codecvt_string_to_ustring cvt("UTF-8", false);
-  return n == 0 ? std::u16string() : cvt(s, n);
+  return cvt(s, n);
 }
 
 }  // namespace

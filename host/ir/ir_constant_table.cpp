@@ -16,11 +16,26 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t x) {
   return h;
 }
 
+// Eight bytes at a time, each word multiplied in, then the last 0-7 bytes
+// as one word; the final avalanche of constant_hash spreads the result.
 std::uint64_t bytes_hash(std::uint64_t h, const void* p, std::size_t n) {
+  constexpr std::uint64_t kMultiplier = 0x9fb21c651e98df25ULL;
   const auto* b = static_cast<const unsigned char*>(p);
-  std::uint64_t f = 1469598103934665603ULL;
-  for (std::size_t i = 0; i < n; ++i) f = (f ^ b[i]) * 1099511628211ULL;
-  return mix(h, f ^ n);
+  std::uint64_t f = 1469598103934665603ULL ^ n;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, b + i, 8);
+    f = (f ^ word) * kMultiplier;
+    f ^= f >> 29;
+  }
+  if (i < n) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, b + i, n - i);
+    f = (f ^ word) * kMultiplier;
+    f ^= f >> 29;
+  }
+  return mix(h, f);
 }
 
 template <class T>
@@ -115,9 +130,9 @@ _constant* find_constant(const mps_type_state& s, const _constant* probe) {
   if (s.slot_count == 0) return nullptr;
   const std::uint32_t mask = s.slot_count - 1;
   for (std::uint32_t i = probe->hash & mask;; i = (i + 1) & mask) {
-    _constant* c = s.slots[i];
-    if (c == nullptr) return nullptr;
-    if (c->hash == probe->hash && same_constant(c, probe)) return c;
+    const mps_constant_slot& slot = s.slots[i];
+    if (slot.constant == nullptr) return nullptr;
+    if (slot.hash == probe->hash && same_constant(slot.constant, probe)) return slot.constant;
   }
 }
 
@@ -125,8 +140,8 @@ namespace {
 void place(mps_type_state& s, _constant* c) {
   const std::uint32_t mask = s.slot_count - 1;
   std::uint32_t i = c->hash & mask;
-  while (s.slots[i] != nullptr) i = (i + 1) & mask;
-  s.slots[i] = c;
+  while (s.slots[i].constant != nullptr) i = (i + 1) & mask;
+  s.slots[i] = {c->hash, c};
 }
 }  // namespace
 
@@ -135,15 +150,15 @@ void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
   if (2 * (s.constant_count + 1) > s.slot_count) {
     const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
     std::size_t bytes = 0;
-    if (grown == 0 || __builtin_mul_overflow(sizeof(_constant*), std::size_t{grown}, &bytes)) raise_nomem();
-    auto** slots = static_cast<_constant**>(allocate(memory, bytes));
-    std::memset(slots, 0, bytes);
-    _constant** old = s.slots;
+    if (grown == 0 || __builtin_mul_overflow(sizeof(mps_constant_slot), std::size_t{grown}, &bytes)) raise_nomem();
+    auto* slots = static_cast<mps_constant_slot*>(allocate(memory, bytes));
+    std::memset(static_cast<void*>(slots), 0, bytes);
+    mps_constant_slot* old = s.slots;
     const std::uint32_t old_count = s.slot_count;
     s.slots = slots;
     s.slot_count = grown;
     for (std::uint32_t i = 0; i < old_count; ++i) {
-      if (old[i] != nullptr) place(s, old[i]);
+      if (old[i].constant != nullptr) place(s, old[i].constant);
     }
     ut_mem_free(memory, old);
   }
@@ -154,27 +169,71 @@ void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
 void remove_constant(mps_type_state& s, const _constant* c) {
   const std::uint32_t mask = s.slot_count - 1;
   std::uint32_t i = c->hash & mask;
-  while (s.slots[i] != c) i = (i + 1) & mask;
+  while (s.slots[i].constant != c) i = (i + 1) & mask;
   // Backward shift: later members of the probe run move up, so lookups need
   // no markers for removed slots.
-  for (std::uint32_t j = (i + 1) & mask; s.slots[j] != nullptr; j = (j + 1) & mask) {
-    const std::uint32_t home = s.slots[j]->hash & mask;
+  for (std::uint32_t j = (i + 1) & mask; s.slots[j].constant != nullptr; j = (j + 1) & mask) {
+    const std::uint32_t home = s.slots[j].hash & mask;
     const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
     if (movable) {
       s.slots[i] = s.slots[j];
       i = j;
     }
   }
-  s.slots[i] = nullptr;
+  s.slots[i] = {0, nullptr};
   --s.constant_count;
 }
 
-void free_constant_storage(_memory_context* memory, _constant* c) {
+namespace {
+
+constexpr std::size_t kSmallestText = 16;
+constexpr std::size_t kTextClasses = sizeof(mps_type_state::texts) / sizeof(mps_type_state::texts[0]);
+constexpr std::size_t kLargestPooledText = kSmallestText << (kTextClasses - 1);
+
+// The pool of texts of `bytes` bytes, or null past the largest.
+fixed_pool* text_pool(mps_type_state& s, std::size_t bytes) {
+  std::size_t size = kSmallestText;
+  for (std::size_t k = 0; k < kTextClasses; ++k, size *= 2) {
+    if (bytes <= size) return &s.texts[k];
+  }
+  return nullptr;
+}
+
+void give_text_storage(_memory_context* memory, mps_type_state& s, const void* text, std::size_t bytes) {
+  void* p = const_cast<void*>(text);
+  if (fixed_pool* pool = text_pool(s, bytes)) {
+    pool->give(p);
+  } else {
+    ut_mem_free(memory, p);
+  }
+}
+
+}  // namespace
+
+void init_text_storage(_memory_context* memory, mps_type_state& s) {
+  for (std::size_t k = 0; k < kTextClasses; ++k) s.texts[k].init(memory, kSmallestText << k);
+}
+
+void release_text_storage(mps_type_state& s) {
+  for (fixed_pool& pool : s.texts) pool.release();
+}
+
+void* take_text_storage(_memory_context* memory, mps_type_state& s, std::size_t bytes) {
+  static_assert(kLargestPooledText == 64);
+  if (fixed_pool* pool = text_pool(s, bytes)) return pool->take();
+  return allocate(memory, bytes);
+}
+
+void free_constant_storage(_memory_context* memory, mps_type_state& s, _constant* c) {
   switch (c->type->code) {
     case mps_code_string:
     case mps_code_name:
-    case mps_code_procedure: ut_mem_free(memory, const_cast<char*>(c->value.string.chars)); break;
-    case mps_code_ustring: ut_mem_free(memory, const_cast<char16_t*>(c->value.ustring.chars)); break;
+    case mps_code_procedure:
+      give_text_storage(memory, s, c->value.string.chars, std::size_t{c->value.string.length} + 1);
+      break;
+    case mps_code_ustring:
+      give_text_storage(memory, s, c->value.ustring.chars, 2 * (std::size_t{c->value.ustring.length} + 1));
+      break;
     case mps_code_double_vector:
     case mps_code_complex_vector: ut_mem_free(memory, const_cast<double*>(c->value.elements)); break;
     case mps_code_mxarray: mxDestroyArray(c->value.array); break;

@@ -4,6 +4,7 @@
 // value: hashing and comparing values, finding, adding and removing
 // constants, and freeing a constant's own storage. Internal to the library.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <ir/ir_state.h>
@@ -22,8 +23,14 @@ _constant* find_constant(const mps_type_state& s, const _constant* probe);
 void add_constant(_memory_context* memory, mps_type_state& s, _constant* c);
 void remove_constant(mps_type_state& s, const _constant* c);
 
+// Makes the pools of the state's short texts.
+void init_text_storage(_memory_context* memory, mps_type_state& s);
+void release_text_storage(mps_type_state& s);
+// Storage for a text of `bytes` bytes (its terminator included).
+void* take_text_storage(_memory_context* memory, mps_type_state& s, std::size_t bytes);
+
 // Gives back what a constant owns besides its record (texts, elements, its
 // array); references it holds are not released.
-void free_constant_storage(_memory_context* memory, _constant* c);
+void free_constant_storage(_memory_context* memory, mps_type_state& s, _constant* c);
 
 }  // namespace mps_detail

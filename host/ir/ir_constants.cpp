@@ -46,20 +46,20 @@ void read_value(_constant& probe, const void* value) {
 }
 
 // Gives the new constant storage of its own for the probe's borrowed value.
-void own_value(_memory_context* memory, _constant& c) {
+void own_value(_memory_context* memory, mps_type_state& s, _constant& c) {
   auto& v = c.value;
   switch (c.type->code) {
     case mps_code_string:
     case mps_code_name:
     case mps_code_procedure: {
-      auto* chars = static_cast<char*>(allocate(memory, std::size_t{v.string.length} + 1));
+      auto* chars = static_cast<char*>(take_text_storage(memory, s, std::size_t{v.string.length} + 1));
       if (v.string.length != 0) std::memcpy(chars, v.string.chars, v.string.length);
       chars[v.string.length] = 0;
       v.string.chars = chars;
       break;
     }
     case mps_code_ustring: {
-      auto* chars = static_cast<char16_t*>(allocate(memory, 2 * (std::size_t{v.ustring.length} + 1)));
+      auto* chars = static_cast<char16_t*>(take_text_storage(memory, s, 2 * (std::size_t{v.ustring.length} + 1)));
       if (v.ustring.length != 0) std::memcpy(chars, v.ustring.chars, 2 * std::size_t{v.ustring.length});
       chars[v.ustring.length] = 0;
       v.ustring.chars = chars;
@@ -97,12 +97,12 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
   bool owns_storage = false;  // until then the value's storage is the caller's
   try {
     if (copy_storage) {
-      own_value(types->memory, *c);
+      own_value(types->memory, s, *c);
       owns_storage = true;
     }
     add_constant(types->memory, s, c);
   } catch (...) {
-    if (owns_storage) free_constant_storage(types->memory, c);
+    if (owns_storage) free_constant_storage(types->memory, s, c);
     s.constants.give(c);
     throw;
   }
@@ -124,7 +124,7 @@ void release(_type_context* types, _constant* c) {
   if (--c->references != 0) return;
   mps_type_state& s = state(types);
   remove_constant(s, c);
-  free_constant_storage(types->memory, c);
+  free_constant_storage(types->memory, s, c);
   const bool function = c->type->code == mps_code_m_function || c->type->code == mps_code_m_ans_function;
   const bool holds_variable = (c->flags & mps_constant_holds_variable) != 0;
   _constant* inner = function && !holds_variable ? c->value.constant : nullptr;
@@ -174,6 +174,7 @@ void mps_initialize_type_context(_type_context* types, _memory_context* memory) 
   new (s) mps_type_state{};
   fill_standard_types(s->standard);
   s->constants.init(memory, sizeof(_constant));
+  init_text_storage(memory, *s);
   s->types.init(memory, sizeof(_type));
   types->state = s;
 }
@@ -184,12 +185,13 @@ void mps_clear_type_context(_type_context* types) {
   // Whatever is still alive goes with the context; references that
   // constants hold are not followed (their owners are being cleared too).
   for (std::uint32_t i = 0; i < s->slot_count; ++i) {
-    if (s->slots[i] != nullptr) free_constant_storage(types->memory, s->slots[i]);
+    if (s->slots[i].constant != nullptr) free_constant_storage(types->memory, *s, s->slots[i].constant);
   }
   ut_mem_free(types->memory, s->slots);
   ut_mem_free(types->memory, s->vector_types);
   s->constants.release();
   s->types.release();
+  release_text_storage(*s);
   s->~mps_type_state();
   ut_mem_free(types->memory, s);
   types->state = nullptr;

@@ -1,6 +1,8 @@
 #include <ir/ir_parse.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <new>
@@ -47,6 +49,14 @@ std::size_t number_length(const char* p) {
 }
 
 double number_value(const char* p, std::size_t n) {
+  // Up to 15 digits alone are an integer a double holds exactly: the value
+  // strtod would give, without its cost.
+  constexpr std::size_t kExactDigits = 15;
+  if (n <= kExactDigits && std::all_of(p, p + n, is_digit)) {
+    std::uint64_t whole = 0;
+    for (std::size_t i = 0; i < n; ++i) whole = whole * 10 + static_cast<std::uint64_t>(p[i] - '0');
+    return static_cast<double>(whole);
+  }
   // strtod reads the exponent letter e only: d and D become e in the copy.
   char local[64];
   std::string long_copy;

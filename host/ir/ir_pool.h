@@ -5,6 +5,7 @@
 // that making and deleting terms costs no allocation of its own once the
 // slabs are warm. Internal to the library.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,30 +30,51 @@ auto or_undo(Make&& make, Undo&& undo) -> decltype(make()) {
   }
 }
 
+// Objects of one size. A given-back object is taken again first; past
+// those, objects come in order from the slabs, so that a pool whose objects
+// were all given back (a translation released) hands out neighbouring
+// memory again instead of a free list scattered over its slabs.
 class fixed_pool {
  public:
   void init(_memory_context* memory, std::size_t object_size);
   void* take() {
-    if (free_ == nullptr) refill();
     void* p = free_;
-    free_ = *static_cast<void**>(p);
+    if (p != nullptr) {
+      free_ = *static_cast<void**>(p);
+    } else if (next_ != end_) {
+      p = next_;
+      next_ += size_;
+    } else {
+      p = take_from_next_slab();
+    }
+    ++live_;
     return p;
   }
   void give(void* p) {
     *static_cast<void**>(p) = free_;
     free_ = p;
+    if (--live_ == 0) restart();
   }
   // Frees every slab; the pool is empty afterwards.
   void release();
 
  private:
-  void refill();
+  struct slab;
+  void* take_from_next_slab();
+  // With every object given back: objects come from the first slab again.
+  void restart();
+  void enter(slab* s);
 
   _memory_context* memory_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t next_count_ = 0;   // objects in the next slab
-  void* free_ = nullptr;
-  void* slabs_ = nullptr;
+  std::size_t next_count_ = 0;   // objects in the next slab made
+  std::size_t live_ = 0;         // objects taken and not given back
+  void* free_ = nullptr;         // objects given back, linked through their first word
+  unsigned char* next_ = nullptr;  // the next unused object of the current slab
+  unsigned char* end_ = nullptr;
+  slab* first_ = nullptr;        // the slabs in the order they were made
+  slab* last_ = nullptr;
+  slab* current_ = nullptr;      // the slab `next_` is in
 };
 
 // Arrays of pointers with power-of-two capacities: up to 64 entries from
@@ -60,17 +82,41 @@ class fixed_pool {
 class pointer_arrays {
  public:
   static constexpr std::uint32_t kPooledClasses = 7;   // capacities 1, 2, 4, ..., 64
+  static constexpr std::uint32_t kLargestPooled = 1u << (kPooledClasses - 1);
 
   void init(_memory_context* memory);
   // An array of at least `wanted` entries (at least 1); its capacity in `*capacity`.
-  void** take(std::uint32_t wanted, std::uint32_t* capacity);
+  void** take(std::uint32_t wanted, std::uint32_t* capacity) {
+    const std::uint32_t c = capacity_for(wanted);
+    *capacity = c;
+    if (c <= kLargestPooled) return static_cast<void**>(classes_[class_of(c)].take());
+    return take_large(c);
+  }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
-  void give(void** array, std::uint32_t capacity);
+  void give(void** array, std::uint32_t capacity) {
+    if (array == nullptr) return;
+    if (capacity <= kLargestPooled) {
+      classes_[class_of(capacity)].give(array);
+    } else {
+      give_large(array);
+    }
+  }
   void release();
   // The capacity `take` gives for `wanted` entries.
-  static std::uint32_t capacity_for(std::uint32_t wanted);
+  static std::uint32_t capacity_for(std::uint32_t wanted) {
+    if (wanted <= 1) return 1;
+    if (wanted > 0x80000000u) return wanted;  // no larger power of two fits
+    return std::bit_ceil(wanted);
+  }
 
  private:
+  // The pool of a power-of-two capacity: its base-2 logarithm.
+  static std::uint32_t class_of(std::uint32_t capacity) {
+    return static_cast<std::uint32_t>(std::countr_zero(capacity));
+  }
+  void** take_large(std::uint32_t capacity);
+  void give_large(void** array);
+
   _memory_context* memory_ = nullptr;
   fixed_pool classes_[kPooledClasses];
 };

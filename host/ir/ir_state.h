@@ -30,12 +30,22 @@ enum class mps_standard_type : unsigned {
   count
 };
 
+// One slot of the constant table: the constant and its hash, kept beside
+// it so that a probe compares hashes without reading the constant.
+struct mps_constant_slot {
+  std::uint32_t hash;
+  _constant* constant;
+};
+
 struct mps_type_state {
   _type standard[static_cast<unsigned>(mps_standard_type::count)];
   mps_detail::fixed_pool constants;   // _constant records
   mps_detail::fixed_pool types;       // vector types
+  // The characters of short texts (strings, names, procedures), by size
+  // class: 16, 32 and 64 bytes; longer ones come from the memory context.
+  mps_detail::fixed_pool texts[3];
   // The constants by value: open addressing over `slots` (a power of two).
-  _constant** slots;
+  mps_constant_slot* slots;
   std::uint32_t slot_count;
   std::uint32_t constant_count;
   // The vector types made so far, searched in order (few distinct lengths).

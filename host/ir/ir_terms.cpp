@@ -197,7 +197,7 @@ void mps_delete_term(_ir_context* ir, term_node* t) {
   if (t == nullptr) return;
   switch (mps_kind(t)) {
     case mps_constant_term:
-      ut_mem_free(ir->memory, t->text);
+      if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
       mps_delete_constant(ir->types, t->constant);
       break;
     case mps_variable_term: mps_delete_variable(ir, t->variable); break;
@@ -220,8 +220,13 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
   while (pending != nullptr) {
     term_node* n = pending;
     pending = n->parent;
-    auto push = [&pending](term_node* child) {
+    // A constant or variable child has no children: it goes at once.
+    auto push = [&pending, ir](term_node* child) {
       if (child == nullptr) return;
+      if (mps_kind(child) < mps_abstraction_term) {
+        mps_delete_term(ir, child);
+        return;
+      }
       child->parent = pending;
       pending = child;
     };

@@ -43,21 +43,48 @@ std::uint64_t mix64(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// Copies a key or value cell; a pointer-sized one without a call.
+void copy_cell(void* to, const void* from, std::size_t size) {
+  if (size == 8) {
+    std::memcpy(to, from, 8);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
+// The first eight bytes of a key (fewer for a shorter key, the rest zero):
+// what the default hash and comparison look at. Most keys are pointers, read
+// as one word.
+std::uint64_t key_word(const ut_ghash_table* t, const void* key) {
+  std::uint64_t word = 0;
+  if (t->key_size >= 8) {
+    std::memcpy(&word, key, 8);
+  } else {
+    std::memcpy(&word, key, t->key_size);
+  }
+  return word;
+}
+
 std::uint64_t hash_of(const ut_ghash_table* t, const void* key) {
   if (t->hash != nullptr) return t->hash(t->user_data, key);
-  std::uint64_t word = 0;
-  std::memcpy(&word, key, t->key_size < 8 ? t->key_size : 8);
-  return mix64(word);
+  return mix64(key_word(t, key));
 }
 
 bool same_key(const ut_ghash_table* t, const void* a, const void* b) {
   if (t->compare != nullptr) return t->compare(t->user_data, a, b) == 0;
-  return std::memcmp(a, b, t->key_size < 8 ? t->key_size : 8) == 0;
+  return key_word(t, a) == key_word(t, b);
+}
+
+// The bucket of hash `h` among `count` buckets: a mask when the count is a
+// power of two (the usual case: tables double), else the remainder.
+std::uint32_t bucket_of(std::uint64_t h, std::uint32_t count) {
+  if ((count & (count - 1)) == 0) return static_cast<std::uint32_t>(h) & (count - 1);
+  return static_cast<std::uint32_t>(h % count);
 }
 
 ut_ghash_node* find(const ut_ghash_table* t, const void* key, std::uint64_t h) {
   if (t->bucket_count == 0) return nullptr;
-  for (ut_ghash_node* n = t->buckets[h % t->bucket_count]; n != nullptr; n = n->next) {
+  for (ut_ghash_node* n = t->buckets[bucket_of(h, t->bucket_count)]; n != nullptr; n = n->next) {
     if (n->hash == h && same_key(t, key_cell(t, n), key)) return n;
   }
   return nullptr;
@@ -102,7 +129,7 @@ void reserve_bucket(ut_ghash_table* t) {
   for (std::uint32_t b = 0; b < t->bucket_count; ++b) {
     for (ut_ghash_node* n = t->buckets[b]; n != nullptr;) {
       ut_ghash_node* next = n->next;
-      ut_ghash_node*& head = buckets[n->hash % wanted];
+      ut_ghash_node*& head = buckets[bucket_of(n->hash, wanted)];
       n->next = head;
       head = n;
       n = next;
@@ -148,11 +175,11 @@ int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
   reserve_node(table);
   reserve_bucket(table);
   ut_ghash_node* n = table->free_nodes;
-  std::memcpy(key_cell(table, n), key, table->key_size);
+  copy_cell(key_cell(table, n), key, table->key_size);
   unsigned char* cell = data_cell(table, n);
   if (table->value_size != 0) {
     if (data != nullptr) {
-      std::memcpy(cell, data, table->value_size);
+      copy_cell(cell, data, table->value_size);
     } else {
       std::memset(cell, 0, table->value_size);
     }
@@ -160,7 +187,7 @@ int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
   if (table->copy != nullptr) table->copy(table->user_data, cell, table->value_size != 0 ? data : key);
   table->free_nodes = n->next;
   n->hash = h;
-  ut_ghash_node*& head = table->buckets[h % table->bucket_count];
+  ut_ghash_node*& head = table->buckets[bucket_of(h, table->bucket_count)];
   n->next = head;
   head = n;
   ++table->count;
@@ -175,7 +202,7 @@ void* ut_ghash_query_data(const ut_ghash_table* table, const void* key) {
 void ut_ghash_remove_element(ut_ghash_table* table, const void* key) {
   if (table->bucket_count == 0) return;
   const std::uint64_t h = hash_of(table, key);
-  for (ut_ghash_node** link = &table->buckets[h % table->bucket_count]; *link != nullptr; link = &(*link)->next) {
+  for (ut_ghash_node** link = &table->buckets[bucket_of(h, table->bucket_count)]; *link != nullptr; link = &(*link)->next) {
     ut_ghash_node* n = *link;
     if (n->hash == h && same_key(table, key_cell(table, n), key)) {
       *link = n->next;
@@ -186,7 +213,9 @@ void ut_ghash_remove_element(ut_ghash_table* table, const void* key) {
 }
 
 void ut_ghash_empty(ut_ghash_table* table, int) {
-  for (std::uint32_t b = 0; b < table->bucket_count; ++b) {
+  // Stops at the last entry: a table that grew large once and holds little
+  // now costs what it holds, not its size.
+  for (std::uint32_t b = 0; b < table->bucket_count && table->count != 0; ++b) {
     while (ut_ghash_node* n = table->buckets[b]) {
       table->buckets[b] = n->next;
       release_node(table, n);

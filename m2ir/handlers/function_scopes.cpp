@@ -1,5 +1,7 @@
 #include "m2ir/handlers/function_scopes.h"
 
+#include <vector>
+
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 
@@ -219,30 +221,48 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
                                      _variable_list* locals, term_node* body, bool resolve) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_body(ir, body);
-  for (std::uint32_t i = 0; i < locals->count;) {
-    variable_node* v = locals->variables[i];
-    _symbol_entry_T<T>* entry = entry_of_variable(context, v);
-    if (entry == nullptr) {
-      ++i;
-      continue;
-    }
-    report_undefined(context, entry);
+  // Every local is decided first; the references of the decided ones are
+  // then rewritten in one walk of the body, not one walk per name.
+  struct decided_local {
+    std::uint32_t index;
+    _symbol_entry_T<T>* entry;
+    local_outcome outcome;
+  };
+  std::vector<decided_local> decided;
+  std::vector<mir_rewrite> rewrites;
+  for (std::uint32_t i = 0; i < locals->count; ++i) {
+    _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
+    if (entry == nullptr) continue;
+    const local_outcome outcome = decide_local(context, entry, resolve);
+    decided.push_back({i, entry, outcome});
+    if (outcome == local_outcome::keep_as_variable) rewrites.push_back({locals->variables[i], mir_rewrite_as_variable});
+    if (outcome == local_outcome::function) rewrites.push_back({locals->variables[i], mir_rewrite_as_function});
+  }
+  // The warnings come out as if each local were reported, then rewritten,
+  // in turn: when a rewrite raises, only the locals up to its own are
+  // reported.
+  auto report_through = [&](std::size_t last) {
+    for (std::size_t k = 0; k <= last && k < decided.size(); ++k) report_undefined(context, decided[k].entry);
+  };
+  if (!rewrites.empty()) {
     term_node* root = owned_body.get();
-    switch (decide_local(context, entry, resolve)) {
-      case local_outcome::keep:
-        ++i;
-        break;
-      case local_outcome::keep_as_variable:
-        rewrite_references(context, v, &root, mir_rewrite_as_variable);
-        owned_body.reset(root);
-        ++i;
-        break;
-      case local_outcome::function:
-        rewrite_references(context, v, &root, mir_rewrite_as_function);
-        owned_body.reset(root);
-        drop_local(context, locals, i, entry);
-        break;
+    const variable_node* failed = nullptr;
+    try {
+      rewrite_references(context, rewrites.data(), rewrites.size(), &root, &failed);
+    } catch (...) {
+      owned_body.reset(root);
+      std::size_t last = decided.size();
+      for (std::size_t k = 0; k < decided.size(); ++k) {
+        if (locals->variables[decided[k].index] == failed) last = k;
+      }
+      report_through(last);
+      throw;
     }
+    owned_body.reset(root);
+  }
+  report_through(decided.size());
+  for (std::size_t k = decided.size(); k-- > 0;) {
+    if (decided[k].outcome == local_outcome::function) drop_local(context, locals, decided[k].index, decided[k].entry);
   }
   if (locals->count == 0) return owned_body.release();
 

@@ -51,6 +51,32 @@ TEST(ScopeGuard, ACleanupThatThrowsLeavesInvokeButNotTheDestructor) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST(ScopeGuard, SmallAndLargeCallbacksRunOnceAndMoveWithTheGuard) {
+  int runs = 0;
+  struct large {
+    int* runs;
+    char padding[200];
+    void operator()() const { ++*runs; }
+  };
+  {
+    fl::util::scope_guard small([&runs] { ++runs; });
+    fl::util::scope_guard big(large{&runs, {}});
+    fl::util::scope_guard moved_small(std::move(small));
+    fl::util::scope_guard moved_big(std::move(big));
+    EXPECT_FALSE(small.active());
+    EXPECT_FALSE(big.active());
+    EXPECT_TRUE(moved_small.active());
+    EXPECT_TRUE(moved_big.active());
+    EXPECT_EQ(runs, 0);
+  }
+  EXPECT_EQ(runs, 2) << "each callback runs once, from the guard it moved to";
+  {
+    fl::util::scope_guard big(large{&runs, {}});
+    big.cancel();
+  }
+  EXPECT_EQ(runs, 2) << "a cancelled large callback never runs";
+}
+
 TEST(ProtectedTerms, EachOwnerDeletesWhatItStillOwns) {
   translation_world<char> w;
   {

@@ -24,6 +24,9 @@ TEST_F(Literals, NumbersAreReadUpToTheirStop) {
       {".5", 0.5, ""},         {"1.e2", 100, ""},       {"1e", 1, "e"},          {"1e+", 1, "e+"},
       {"4e2i", 400, "i"},      {"1..2", 1, ".2"},       {"1.*x", 1, "*x"},       {"0x1", 0, "x1"},
       {"abc", 0, "abc"},       {".", 0, "."},           {"", 0, ""},
+      // Digits alone, up to the longest integer read without strtod and past it.
+      {"007", 7, ""},          {"999999999999999", 999999999999999.0, ""},
+      {"9007199254740993", 9007199254740992.0, ""},     {"123456789012345678901234567890", 1.2345678901234568e29, ""},
   };
   for (const Case& k : cases) {
     const char* p = k.text;

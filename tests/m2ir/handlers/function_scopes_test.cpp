@@ -81,9 +81,15 @@ class ScopeCloseTest : public ::testing::Test {
   // call of x fits as well.
   term_node* local_and_body(std::uint32_t flags, unsigned level) {
     mps_initialize_static_levels(context, level);
-    entry = mps_push_new_local(context, w.name("x"), static_cast<int>(flags), level, &locals,
-                               mir_symbol_slot(context, w.name("x")));
-    _constant* procedure = mps_new_procedure_constant(context, w.name("x"));
+    return local_and_reference("x", flags, level);
+  }
+
+  // A local `name` with the flags at `level` and a read of it where a call
+  // of `name` fits as well.
+  term_node* local_and_reference(const char* name, std::uint32_t flags, unsigned level) {
+    entry = mps_push_new_local(context, w.name(name), static_cast<int>(flags), level, &locals,
+                               mir_symbol_slot(context, w.name(name)));
+    _constant* procedure = mps_new_procedure_constant(context, w.name(name));
     _constant* function = mps_new_constant(context->type_context,
                                            mps_builtin_type(w.builtins(), mps_builtin::m_function_type), &procedure);
     term_node* call = mps_new_constant_term(w.ir(), 0, function);
@@ -140,6 +146,25 @@ TYPED_TEST(ScopeCloseTest, EachUndecidedNameIsKeptAsItIsTakenAsAVariableOrDroppe
     release_scope_variables(this->context, &this->locals);
     mps_initialize_variable_list(this->w.ir(), &this->locals, 1);
   }
+}
+
+TYPED_TEST(ScopeCloseTest, NamesOfOneBodyAreDecidedEachByItsOwnFlags) {
+  constexpr std::uint32_t ambiguous = mir_symbol_ambiguous;
+  mps_initialize_static_levels(this->context, 3);
+  term_node* body = mps_make_semicolon(this->w.common(),
+                                       {this->local_and_reference("x", ambiguous | mir_symbol_variable, 3),
+                                        this->local_and_reference("f", ambiguous | mir_symbol_function, 3),
+                                        this->local_and_reference("k", ambiguous, 3),
+                                        this->local_and_reference("g", ambiguous | mir_symbol_function, 3)});
+  term_node* result = check_undefined_variables(this->context, 0, 0, &this->locals, body, false);
+  EXPECT_EQ(this->w.print(result),
+            "((lambda (x k) (; (@ x) ([M-function f]) (call-M-value-simple (@ k) [M-function k]) ([M-function g]))) "
+            "(new UNASSIGNED_mxArray) (new UNASSIGNED_mxArray))");
+  EXPECT_EQ(this->locals.count, 2u);
+  EXPECT_EQ(mir_symbol_entry(this->context, this->w.name("f")), nullptr);
+  EXPECT_EQ(mir_symbol_entry(this->context, this->w.name("g")), nullptr);
+  EXPECT_NE(mir_symbol_entry(this->context, this->w.name("x")), nullptr);
+  this->w.drop(result);
 }
 
 TYPED_TEST(ScopeCloseTest, ADroppedNameGivesBackTheEntryItHid) {
