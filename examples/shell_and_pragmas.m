@@ -10,7 +10,7 @@ for i = 1:5
 end
 eval('y = 3;'); %#ok<EVLCS>
 x = y + 1; %#ok
-%#function helper_one helper_two
+%#function smooth_signal read_table
 
 [~, idx] = max(list); %#ok<ASGLU>
 result = inv(magic(3)) * [1; 2; 3]; %#ok<MINV>

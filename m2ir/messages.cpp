@@ -7,9 +7,16 @@
 
 template <class T>
 std::string mir_location_text(_M_to_IR_T<T>* context, unsigned long position) {
+  // The source may hold NUL characters (in comments and strings): lines and
+  // columns are counted over its whole length. A context given a text
+  // without its length counts up to the text's first NUL.
+  const T* text = context->is_pcode_file ? nullptr : context->source_text;
+  std::size_t length = 0;
+  if (text != nullptr) {
+    length = context->source_length != 0 ? static_cast<std::size_t>(context->source_length) : m_parser::strlen(text);
+  }
   return lex_file_line_column_specifier_fcn<T>(context->memory_context, &context->parser->lexer.message_context,
-                                               utPrintfIsHot() != 0, context->file_name,
-                                               context->is_pcode_file ? nullptr : context->source_text, position);
+                                               utPrintfIsHot() != 0, context->file_name, text, length, position);
 }
 
 std::string mir_narrow_argument(const char16_t* name) {

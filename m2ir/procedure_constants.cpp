@@ -99,6 +99,7 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
     list->capacity = capacity;
   }
   list->entries[list->count++] = entry;
+  entry->listed = true;
   *procedure = c;
   release_constant.cancel();
   release.cancel();

@@ -10,6 +10,7 @@
 #include "m2ir/generated_names.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/handlers/function_scopes.h"
+#include "m2ir/handlers/imports.h"
 #include "m2ir/handlers/loops.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/term_support.h"
@@ -18,14 +19,6 @@ namespace {
 
 template <class T>
 using Tree = _M_parse_tree_T<T>;
-
-template <class T>
-T* copy_name(_M_to_IR_T<T>* context, const T* name) {
-  const std::size_t length = m_parser::strlen(name);
-  T* copy = mir_allocate_array<T>(context->memory_context, length + 1);
-  std::memcpy(copy, name, (length + 1) * sizeof(T));
-  return copy;
-}
 
 // The lists and entries of one script scope, released on every exit in the
 // reverse order of making.
@@ -52,11 +45,13 @@ struct script_scope {
     mps_delete_term_list_CPP(ir, &body_terms);
     try {
       mps_delete_variable_list(ir, &body_variables);
-      if (locals_made) release_scope_variables(context, &locals);
+      // The called functions first: an entry that a later use gave a
+      // variable belongs to the locals, which free it by name.
       if (functions_installed) {
         release_function_entries(context, &functions);
         context->function_list = saved_functions;
       }
+      if (locals_made) release_scope_variables(context, &locals);
       if (function_variable != nullptr) {
         mps_delete_variable(ir, function_variable);
         if (!function_variable_bound) mps_delete_variable(ir, function_variable);
@@ -158,18 +153,7 @@ term_node* translate_file(_M_to_IR_T<T>* context, Tree<T>* node) {
   mir_term_owner owned_result(ir, result);
 
   // The import scopes of visible names reach the end of the text.
-  while (context->import_names_count > 0 && context->current_import_scope >= 0) {
-    _import_scope_T<T>& record = context->import_scopes[context->current_import_scope];
-    const std::int64_t link = record.link;
-    record.link = -1;
-    context->current_import_scope = link;
-    ut_mem_free(context->memory_context, context->import_names[--context->import_names_count]);
-  }
-  for (std::uint64_t i = context->import_scopes_count; i > 0; --i) {
-    ut_mem_free(context->memory_context, context->import_scopes[i - 1].name);
-    context->import_scopes[i - 1].name = nullptr;
-  }
-  context->import_scopes_count = 0;
+  mir_close_import_scopes(context);
 
   context->function_positions = mir_reallocate_array(context->memory_context, context->function_positions,
                                                      context->function_position_count + 1);
@@ -181,17 +165,8 @@ term_node* translate_file(_M_to_IR_T<T>* context, Tree<T>* node) {
 template <class T>
 void add_visible_name(_M_to_IR_T<T>* context, const T* name, int kind) {
   if (kind == 2) {
-    context->import_names = mir_reallocate_array(context->memory_context, context->import_names,
-                                                 context->import_names_count + 1);
-    context->import_names_capacity = context->import_names_count + 1;
-    context->import_scopes = mir_reallocate_array(context->memory_context, context->import_scopes,
-                                                  context->import_scopes_count + 1);
-    context->import_scopes_capacity = context->import_scopes_count + 1;
-    T* first = copy_name(context, name);
-    context->import_names[context->import_names_count++] = first;
-    T* second = copy_name(context, name);
-    context->import_scopes[context->import_scopes_count] = {0, context->current_import_scope, second};
-    context->current_import_scope = static_cast<std::int64_t>(context->import_scopes_count++);
+    mir_reserve_import_scopes(context, 1);
+    mir_open_import_scope(context, name, m_parser::strlen(name), 0);
     return;
   }
   if (kind == 1) {

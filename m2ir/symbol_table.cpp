@@ -33,6 +33,7 @@ void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, var
   entry->use_count = 0;
   entry->assignment_count = 0;
   entry->static_level = level;
+  entry->listed = false;
 }
 
 }  // namespace
@@ -135,10 +136,15 @@ void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
     const T* name = context->to_T(list->variables[i - 1]->name);
     _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
     if (entry == nullptr) continue;
+    mps_delete_variable(context->ir_context, entry->variable);
+    if (entry->listed) {
+      // Still a called function of its scope: that list frees it.
+      entry->variable = nullptr;
+      continue;
+    }
     mps_delete_constant(context->type_context, entry->constant);
     entry->constant = nullptr;
     mir_unlink_entry(context, entry);
-    mps_delete_variable(context->ir_context, entry->variable);
     ut_mem_free(context->memory_context, entry);
   }
   mps_delete_variable_list(context->ir_context, list);
@@ -148,7 +154,11 @@ template <class T>
 void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries_T<T>* list) {
   for (std::uint32_t i = list->count; i > 0; --i) {
     _symbol_entry_T<T>* entry = list->entries[i - 1];
-    if (entry->variable != nullptr) continue;
+    if (entry->variable != nullptr) {
+      // A use gave it a variable: the locals that hold that free it.
+      entry->listed = false;
+      continue;
+    }
     mps_delete_constant(context->type_context, entry->constant);
     entry->constant = nullptr;
     mir_unlink_entry(context, entry);

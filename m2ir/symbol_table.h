@@ -33,6 +33,10 @@ struct _symbol_entry_T {
   std::uint16_t assignment_count;
   std::uint32_t static_level;
   _symbol_entry_T* shadowed;  // the entry of the same name this one hides, or null
+  // Held by a scope's list of called functions. A use that gives such an
+  // entry a variable makes the scope's locals hold it too; whichever of the
+  // two lets go last frees it.
+  bool listed;
 };
 
 // Flag bits of `_symbol_entry_T::flags`.

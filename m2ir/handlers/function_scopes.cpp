@@ -197,13 +197,18 @@ void report_undefined(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
 
 // Takes local `i` out of the scope: it names a function. Its entry leaves
 // the table (the entry it hid, if any, comes back) and its references to
-// the list and the entry are released.
+// the list and the entry are released. An entry that a list of called
+// functions still holds only loses the variable: that list frees it.
 template <class T>
 void drop_local(_M_to_IR_T<T>* context, _variable_list* locals, std::uint32_t i, _symbol_entry_T<T>* entry) {
   mps_delete_variable(context->ir_context, entry->variable);
-  mps_delete_constant(context->type_context, entry->constant);
-  mir_unlink_entry(context, entry);
-  ut_mem_free(context->memory_context, entry);
+  if (entry->listed) {
+    entry->variable = nullptr;
+  } else {
+    mps_delete_constant(context->type_context, entry->constant);
+    mir_unlink_entry(context, entry);
+    ut_mem_free(context->memory_context, entry);
+  }
   mps_delete_variable(context->ir_context, locals->variables[i]);
   for (std::uint32_t j = i + 1; j < locals->count; ++j) locals->variables[j - 1] = locals->variables[j];
   --locals->count;

@@ -35,19 +35,9 @@ term_node* convert_statement_goal(_M_to_IR_T<T>* context, Tree<T>* node) {
 
 template <class T>
 term_node* convert_array_goal(_M_to_IR_T<T>* context, Tree<T>* node) {
-  _called_M_function_entries_T<T> functions{4, 0, nullptr};
-  functions.entries = mir_allocate_array<_symbol_entry_T<T>*>(context->memory_context, 4);
-  _called_M_function_entries_T<T>* saved = context->function_list;
-  context->function_list = &functions;
-  struct function_list_restorer {
-    _M_to_IR_T<T>* context;
-    _called_M_function_entries_T<T>* list;
-    _called_M_function_entries_T<T>* saved;
-    ~function_list_restorer() {
-      release_function_entries(context, list);
-      context->function_list = saved;
-    }
-  } restore_functions{context, &functions, saved};
+  // The locals are released after the called functions (the restorers run
+  // in the reverse order of their making): an entry that a later use gave a
+  // variable belongs to the locals, which free it by name.
   _variable_list variables{nullptr, 0, 0};
   mps_initialize_variable_list(context->ir_context, &variables, 1);
   struct variables_releaser {
@@ -61,6 +51,19 @@ term_node* convert_array_goal(_M_to_IR_T<T>* context, Tree<T>* node) {
       context->implicit_variables = context->local_variables = nullptr;
     }
   } release_variables{context, &variables};
+  _called_M_function_entries_T<T> functions{4, 0, nullptr};
+  functions.entries = mir_allocate_array<_symbol_entry_T<T>*>(context->memory_context, 4);
+  _called_M_function_entries_T<T>* saved = context->function_list;
+  context->function_list = &functions;
+  struct function_list_restorer {
+    _M_to_IR_T<T>* context;
+    _called_M_function_entries_T<T>* list;
+    _called_M_function_entries_T<T>* saved;
+    ~function_list_restorer() {
+      release_function_entries(context, list);
+      context->function_list = saved;
+    }
+  } restore_functions{context, &functions, saved};
   mps_initialize_static_levels(context, 0);
   context->implicit_variables = context->local_variables = &variables;
   return convert_matrix_body(context, mir_child(node, 0), first_token_position(node));

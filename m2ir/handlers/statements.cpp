@@ -19,12 +19,6 @@ using Tree = _M_parse_tree_T<T>;
 bool is_separator(std::uint16_t code) { return code == M_COMMA || code == M_SEMI || code == M_EOI || code == M_EOL; }
 
 template <class T>
-bool is_import_command(const _M_to_IR_T<T>* context, const Tree<T>* child) {
-  return mir_is_rule(child, CommandDual) && child->has_children() && child->node.children[0].is_leaf() &&
-         child->node.children[0].leaf.text == context->import_name;
-}
-
-template <class T>
 term_node* no_op(_M_to_IR_T<T>* context, const Tree<T>* node) {
   const unsigned long p = first_token_position(node);
   return mps_new_constant_application_constant(context->common_context, p == mir_no_position ? 0 : p,
@@ -54,7 +48,7 @@ term_node* convert_stmts(_M_to_IR_T<T>* context, Tree<T>* node) {
   for (int i = 0; i < children; ++i) {
     Tree<T>* child = mir_child(node, i);
     if (child->is_leaf() && is_separator(child->leaf.code)) continue;
-    if (in_file && is_import_command(context, child)) {
+    if (in_file && mir_is_import_command(context, child)) {
       imports += static_cast<std::uint64_t>(mir_child_count(mir_child(child, 1)));
       if (!context->is_script_file) continue;
     }
@@ -67,25 +61,16 @@ term_node* convert_stmts(_M_to_IR_T<T>* context, Tree<T>* node) {
   mir_term_owner sequence(ir, mir_new_headed_application(ir, p, static_cast<unsigned long>(statements),
                                                          mir_common(context, mps_common::sequence)));
   if (imports > 0) {
-    if (context->import_names_count + imports > context->import_names_capacity) {
-      context->import_names =
-          mir_reallocate_array(context->memory_context, context->import_names, context->import_names_count + imports);
-      context->import_names_capacity = context->import_names_count + imports;
-    }
-    if (context->import_scopes_count + imports > context->import_scopes_capacity) {
-      context->import_scopes = mir_reallocate_array(context->memory_context, context->import_scopes,
-                                                    context->import_scopes_count + imports);
-      context->import_scopes_capacity = context->import_scopes_count + imports;
-    }
+    mir_reserve_import_scopes(context, imports);
     for (int i = 0; i < children; ++i) {
       Tree<T>* child = mir_child(node, i);
-      if (is_import_command(context, child)) translate_import(context, child);
+      if (mir_is_import_command(context, child)) translate_import(context, child);
     }
   }
   for (int i = 0; i < children; ++i) {
     Tree<T>* child = mir_child(node, i);
     if (child->is_leaf() && is_separator(child->leaf.code)) continue;
-    if (in_file && !context->is_script_file && is_import_command(context, child)) continue;
+    if (in_file && !context->is_script_file && mir_is_import_command(context, child)) continue;
     mir_append(ir, sequence.get(), convert_node_with_display(context, child, false, false));
   }
   term_node* result;
@@ -102,16 +87,7 @@ term_node* convert_stmts(_M_to_IR_T<T>* context, Tree<T>* node) {
     mps_set_position(sequence.get(), mps_position(mps_operand(sequence.get(), 1)));
     result = sequence.release();
   }
-  if (imports > 0) {
-    const unsigned long end = last_token_end(context, node);
-    for (std::uint64_t i = 0; i < imports && context->current_import_scope >= 0; ++i) {
-      _import_scope_T<T>& record = context->import_scopes[context->current_import_scope];
-      const std::int64_t link = record.link;
-      record.link = static_cast<std::int64_t>(end);
-      context->current_import_scope = link;
-      ut_mem_free(context->memory_context, context->import_names[--context->import_names_count]);
-    }
-  }
+  if (imports > 0) mir_close_innermost_import_scopes(context, imports, last_token_end(context, node));
   return result;
 }
 

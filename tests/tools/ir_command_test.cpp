@@ -67,6 +67,60 @@ TEST(MfeIr, AFunctionIsAFileBesideOrOnThePathOrABuiltin) {
   EXPECT_EQ(count, 3u) << without_path.out;
 }
 
+// The host knows the common functions of the standard library without a
+// file: an `end` inside their arguments is no ambiguity and a pragma may
+// name them; a name the code assigns stays a variable.
+TEST(MfeIr, TheStandardLibraryFunctionsAreKnown) {
+  const std::string file = write_file("ir_library.m",
+                                      "function w = ir_library(v)\n"
+                                      "%#function disp num2str\n"
+                                      "half = v(1:floor(end/2));\n"
+                                      "size = numel(half);\n"
+                                      "w = size(end);\n");
+  for (const char* width : {"", "--utf16 "}) {
+    const MfeRun r = mfe(std::string("ir ") + width + file);
+    EXPECT_EQ(r.status, 0) << width << r.out;
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << width << r.out;
+    EXPECT_NE(r.out.find("\nfloor\n"), std::string::npos) << width << r.out;
+    EXPECT_NE(r.out.find("\nnumel\n"), std::string::npos) << width << r.out;
+    EXPECT_EQ(r.out.find("\nsize\n"), std::string::npos) << width << r.out;
+  }
+  // A name of no file and of no library function is still no function.
+  const MfeRun unknown = mfe("ir " + write_file("ir_unknown.m", "v = 1:4;\nw = v(1:frobnicate(end));\n"));
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.out.find("[ORVANT:legacy_two_part:mir_ambiguity_with_end]"), std::string::npos) << unknown.out;
+}
+
+// Names of package functions and classes, and members named through a
+// class, resolve to their full names, by their dotted names and through
+// imports; a struct's fields and a plain function's results stay indexing.
+TEST(MfeIr, PackageNamesResolveThroughTheFoldersAndTheImports) {
+  const std::filesystem::path dir = std::filesystem::path(mfetest::temp_dir()) / "ir_packages";
+  std::filesystem::create_directories(dir / "+shapes" / "+round" / "@Ring");
+  std::ofstream(dir / "+shapes" / "Dot.m") << "% A point.\nclassdef Dot\nend\n";
+  std::ofstream(dir / "+shapes" / "+round" / "radius.m") << "function r = radius(x)\nr = x;\nend\n";
+  std::ofstream(dir / "+shapes" / "+round" / "@Ring" / "Ring.m") << "classdef Ring\nend\n";
+  std::ofstream(dir / "tool.m") << "function s = tool\ns.x = 1;\nend\n";
+  const std::string file = (dir / "user.m").string();
+  std::ofstream(file) << "function user(v)\n"
+                         "a = shapes.Dot(1);\n"
+                         "b = shapes.Dot.origin();\n"
+                         "c = shapes.round.radius(2);\n"
+                         "d = tool.x;\n"
+                         "import shapes.round.*\n"
+                         "e = v(radius(end));\n"
+                         "f = Ring.Unit;\n"
+                         "import shapes.Dot\n"
+                         "g = Dot();\n"
+                         "end\n";
+  const MfeRun r = mfe("ir " + file);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::size_t calls = r.out.find("calls:\n");
+  ASSERT_NE(calls, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(calls),
+            "calls:\nradius\nshapes.Dot\nshapes.Dot.origin\nshapes.round.Ring.Unit\nshapes.round.radius\ntool\n");
+}
+
 TEST(MfeIr, UsageAndReadErrors) {
   const std::string file = write_file("ir_usage.m", "x\n");
   const std::string cases[] = {"ir", "ir --goal", "ir --goal array " + file, "ir --frobnicate " + file,

@@ -79,12 +79,7 @@ const _M_parse_tree_T<T>* parse_or_report(MPARSER_T<T>& parser, SourceFile& file
     print_bad_text(file, *bad);
     return nullptr;
   }
-  // A bare file name is the file in the current folder: the parser is
-  // given it with that folder, so that a class file's path still has the
-  // separator its checks look for.
-  name.clear();
-  if (file.path.find_first_of("/\\") == std::string::npos) name = {T('.'), T('/')};
-  name.append(file.path.begin(), file.path.end());
+  name = parser_file_name<T>(file.path);
   try {
     using U = typename PARSER_T<T>::uchar_t;
     parser.set_buffer(reinterpret_cast<const U*>(text.c_str()), text.size(), name.c_str(), goal);

@@ -37,4 +37,17 @@ bool read_source_file(const std::string& path, SourceFile* file, std::string* wh
 template <class T>
 std::optional<std::size_t> take_text(SourceFile& file, std::basic_string<T>& out);
 
+// The file name the parser and the translation are given for `path`, in
+// the width of T. A bare file name, or a relative path whose first folder
+// is a class folder ("@Name/Name.m"), is the file in the current folder and
+// gets "./" before it: a class file's checks look for the separator before
+// the class folder's "@".
+template <class T>
+std::basic_string<T> parser_file_name(const std::string& path) {
+  std::basic_string<T> name;
+  if (path.find_first_of("/\\") == std::string::npos || path.front() == '@') name = {T('.'), T('/')};
+  name.append(path.begin(), path.end());
+  return name;
+}
+
 }  // namespace mfe_tool

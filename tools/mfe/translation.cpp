@@ -1,12 +1,15 @@
 // The translation road shared by mfe ir and mfe fold.
 //
-// What the translation asks of its host: a name is a function when a .m or
-// .p file of that name stands beside FILE or in a --path folder, or when it
-// is a builtin of the IR library's signature table; no variable is
-// predefined; no class is found.
+// What the translation asks of its host: a name is a function when it is a
+// function of the standard library (builtin_functions.def), a builtin of the
+// IR library's signature table, a builtin the host evaluates for folding,
+// or a function or class of a file beside FILE, in the root of FILE's
+// package or in a --path folder, by package for a dotted name or through
+// the code's imports (path_functions.h), which also give find_class its
+// answers; no variable is predefined.
 #include "tools/mfe/translation.h"
 
-#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -26,7 +29,9 @@
 #include "frontend/text/text_utils.h"
 #include "m2ir/driver.h"
 #include "m2ir/front_end_contexts.h"
+#include "tools/mfe/builtin_functions.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/path_functions.h"
 #include "tools/mfe/report.h"
 
 namespace mfe_tool {
@@ -40,32 +45,49 @@ struct name_host {
   const _common_context_M_builtin* builtins = nullptr;
 };
 
-// Only a plain M name is looked up as a file, so that no name of the code
-// reaches outside the folders.
-bool is_plain_name(const std::string& name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+// The import names open in the translation now, innermost last.
+template <class T>
+std::vector<std::string> open_imports(const _M_to_IR_T<T>* context) {
+  std::vector<std::string> imports;
+  for (std::uint64_t i = 0; i < context->import_names_count; ++i) {
+    imports.emplace_back(m_parser::to_cstring<T>(context->import_names[i]).get());
   }
-  return true;
+  return imports;
 }
 
+// `data2` is the translation's context: a name reached through its open
+// imports is a function too.
 template <class T>
-bool is_function(void* data, void*, const T* name) {
+bool is_function(void* data, void* data2, const T* name) {
   const auto* host = static_cast<const name_host*>(data);
+  const auto* context = static_cast<const _M_to_IR_T<T>*>(data2);
   const std::string narrow = m_parser::to_cstring<T>(name).get();
+  if (is_builtin_function(narrow)) return true;
   const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
   if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
-  if (!is_plain_name(narrow)) return false;
   // The builtins the host evaluates for folding are functions of the host.
   if (mfehost::array::is_evaluated_builtin(narrow.c_str())) return true;
-  std::error_code ec;
-  for (const auto& folder : host->folders) {
-    for (const char* extension : {".m", ".p"}) {
-      if (std::filesystem::is_regular_file(folder / (narrow + extension), ec)) return true;
-    }
-  }
-  return false;
+  if (is_path_function(host->folders, narrow)) return true;
+  return context->import_names_count != 0 &&
+         !resolve_imported_name(host->folders, open_imports(context), narrow).empty();
+}
+
+// The host of the translation running on this thread: find_class has no
+// data argument.
+thread_local const name_host* current_host = nullptr;
+
+// The full name of a package function or class (or a member named through
+// a class) that `name` stands for under the imports, or null.
+template <class T>
+const T* find_class(unsigned long import_count, const T* const* imports, const T* name, int) {
+  static thread_local std::basic_string<T> found;
+  std::vector<std::string> names;
+  for (unsigned long i = 0; i < import_count; ++i) names.emplace_back(m_parser::to_cstring<T>(imports[i]).get());
+  const std::string full =
+      resolve_imported_name(current_host->folders, names, m_parser::to_cstring<T>(name).get());
+  if (full.empty()) return nullptr;
+  found.assign(full.begin(), full.end());
+  return found.c_str();
 }
 
 template <class T>
@@ -116,22 +138,19 @@ int translate(const translation_options& options, SourceFile& source, const tran
   mps_set_M_to_IR_option(context, mir_option_compiler_pragmas, 1);
 
   name_host host;
-  host.folders.push_back(std::filesystem::path(options.path).parent_path());
-  if (host.folders.back().empty()) host.folders.back() = ".";
-  for (const std::string& folder : options.folders) host.folders.emplace_back(folder);
+  host.folders = host_folders(options.path, options.folders);
   host.type_io = context->type_io_context;
   host.builtins = context->builtin_context;
+  const name_host* const enclosing_host = current_host;
+  current_host = &host;
+  fl::util::scope_guard restore_host([enclosing_host] { current_host = enclosing_host; });
 
   std::basic_string<T> text;
   if (const std::optional<std::size_t> bad = take_text(source, text)) {
     print_bad_text(source, *bad);
     return kFileError;
   }
-  // A bare file name is the file in the current folder: the translation is
-  // given it with that folder, as the parser is by the other commands.
-  std::basic_string<T> file;
-  if (options.path.find_first_of("/\\") == std::string::npos) file = {T('.'), T('/')};
-  file.append(options.path.begin(), options.path.end());
+  const std::basic_string<T> file = parser_file_name<T>(options.path);
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
   const bool pcode = source.pfile;
@@ -159,7 +178,7 @@ int translate(const translation_options& options, SourceFile& source, const tran
     term = convert_M_to_IR<T>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                               &called, nullptr, context, code_name, file.c_str(),
                               reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), options.goal, 0,
-                              nullptr, nullptr, &is_function<T>, &host, nullptr, nullptr, &no_variable<T>, nullptr, 0,
+                              nullptr, nullptr, &is_function<T>, &host, context, &find_class<T>, &no_variable<T>, nullptr, 0,
                               nullptr, pcode);
   } catch (const fl::except::IMsgIDException& e) {
     auto& parser = static_cast<MPARSER_T<T>&>(*context->parser);

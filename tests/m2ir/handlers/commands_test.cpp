@@ -45,6 +45,39 @@ TYPED_TEST(CommandsTest, AVariableIsACommandInAScriptOnly) {
             "(; (= x (int-to-mxarray 1)) (=print-ans ans ([M-ans-function x] [mxArray 'on'])))");
 }
 
+// A script's command name that a later statement reads with a field gets a
+// variable there: the called function's entry and the script's locals share
+// it, and the translation releases it once (under ASan, no use after free).
+TYPED_TEST(CommandsTest, AScriptsCommandNameLaterReadWithAFieldIsReleasedOnce) {
+  const char* scripts[] = {"q x\nq.p\n", "q x;\nq.p;\nq y\n", "q x\nr = q.p(1);\n"};
+  for (const char* source : scripts) {
+    EXPECT_TRUE(this->t.run(source, "s.m")) << source << ' ' << this->t.error;
+  }
+}
+
+// A function name (a known function, or a command's name) that a later use
+// reads with a field gets a variable for that use, in the same scope or in
+// a nested function's: the scope's locals and the called functions both
+// hold its entry, and the translation frees it once (under ASan, no use
+// after free).
+TYPED_TEST(CommandsTest, AFunctionNameLaterReadWithAFieldIsReleasedOnce) {
+  this->t.names.functions = {"disp"};
+  struct release_case {
+    const char* source;
+    ParserGoal goal;
+  };
+  const release_case cases[] = {
+      {"disp\ndisp.h\ndisp h\n", kGoalStatements},
+      {"function f\ndisp\ndisp.h\ndisp h\n", kGoalFile},
+      {"function g\nq x\n    function k\n        q.p\n    end\nend\n", kGoalFile},
+      {"function g\nx = disp;\n    function k\n        disp.h\n        disp h\n    end\nend\n", kGoalFile},
+      {"function g\nf = @disp;\n    function k\n        disp.h\n    end\nend\n", kGoalFile},
+  };
+  for (const release_case& c : cases) {
+    EXPECT_TRUE(this->t.run(c.source, c.goal == kGoalFile ? "f.m" : nullptr, c.goal)) << c.source << this->t.error;
+  }
+}
+
 TYPED_TEST(CommandsTest, AnImportScopeResolvesTheCommandsName) {
   this->t.names.classes = {{"tool", "pkg.tool"}};
   // In a function file the import yields no term and covers the whole list.
@@ -76,6 +109,24 @@ TYPED_TEST(CommandsTest, EachImportedNameLeavesARecordOfItsScope) {
   // A command without names opens nothing.
   ASSERT_TRUE(this->t.run("function f\nimport\n")) << this->t.error;
   EXPECT_EQ(context->import_scopes_count, 0u);
+}
+
+// An import inside a block covers that block only: its record closes at
+// the block's end, and a later use outside it is not resolved through it.
+TYPED_TEST(CommandsTest, AnImportInABlockClosesAtTheBlocksEnd) {
+  using T = TypeParam;
+  this->t.names.classes = {{"tool", "pkg.tool"}};
+  const std::string source = "function f\nif 1\n  import pkg.*\n  tool on\nend\ntool off\n";
+  ASSERT_TRUE(this->t.run(source)) << this->t.error;
+  const _M_to_IR_T<T>* context = this->t.world.context;
+  ASSERT_EQ(context->import_scopes_count, 1u);
+  EXPECT_EQ(context->import_names_count, 0u);
+  EXPECT_EQ(context->current_import_scope, -1);
+  EXPECT_EQ(context->import_scopes[0].position, source.find("pkg.*"));
+  EXPECT_EQ(context->import_scopes[0].link, static_cast<std::int64_t>(source.find("\nend")));
+  const std::string ir = this->t.body(source);
+  EXPECT_NE(ir.find("[M-ans-function pkg.tool] [mxArray 'on']"), std::string::npos) << ir;
+  EXPECT_NE(ir.find("[M-ans-function tool] [mxArray 'off']"), std::string::npos) << ir;
 }
 
 TYPED_TEST(CommandsTest, WithTheJavaLayerImportedNamesMustBeKnown) {

@@ -3,6 +3,9 @@
 // statements, in both widths.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "tests/m2ir/handlers/translate_fixture.h"
 
 namespace {
@@ -140,6 +143,22 @@ TYPED_TEST(ExpressionTest, LoneColonAndEndOutsideAnIndexAreErrorsAtTheirToken) {
     const auto r = t.run(c.text);
     EXPECT_EQ(r.error, c.error) << c.text;
     EXPECT_EQ(line_column(r.location), c.where) << c.text;
+  }
+}
+
+// A NUL character in a comment or a string is text like any other: the
+// places of later errors count the lines and columns past it.
+TYPED_TEST(ExpressionTest, ErrorsAfterANulCharacterArePlacedPastIt) {
+  using namespace std::string_literals;
+  translator<TypeParam> t;
+  const std::pair<std::string, const char*> cases[] = {
+      {"x = 1; % a \0 note\ny = end;"s, "Line: 2 Column: 5"},
+      {"x = 'a\0b';\nz = 2;\n  y = end;"s, "Line: 3 Column: 7"},
+  };
+  for (const auto& [text, where] : cases) {
+    const auto r = t.run(text);
+    EXPECT_EQ(r.error, "mir_invalid_end_index");
+    EXPECT_EQ(line_column(r.location), where);
   }
 }
 

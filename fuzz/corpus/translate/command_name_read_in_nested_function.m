@@ -1,0 +1,6 @@
+function g
+q x
+    function k
+        q.p
+    end
+end

@@ -1,0 +1,3 @@
+disp
+disp.h
+disp h

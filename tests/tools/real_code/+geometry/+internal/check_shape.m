@@ -1,0 +1,3 @@
+function a = check_shape(shape)
+error('geometry:shape', 'Unknown shape %s', shape);
+a = 0;

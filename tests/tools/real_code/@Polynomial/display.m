@@ -1,0 +1,2 @@
+function display(p)
+fprintf('%s = %s\n', inputname(1), mat2str(p.coef));

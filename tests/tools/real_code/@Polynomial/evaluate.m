@@ -1,0 +1,2 @@
+function y = evaluate(p, x)
+y = polyval(p.coef, x);
