@@ -12,11 +12,22 @@
 // duplicate function name) and "%s%%in" and "%S%%in" (an input that is
 // also an output).
 
+#include <charconv>
+
 #include "m2ir/context.h"
 
 // The formats of generated names, for the `char` and the `char16_t` translation.
 template <class T>
 struct mir_name_formats;
+
+// Appends `number` in decimal to `text` (as "%u" prints it) without a
+// formatting call: an anonymous function's names are made this way.
+template <class String>
+void mir_append_decimal(String& text, unsigned number) {
+  char digits[10];  // the most a 32-bit unsigned needs
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  for (const char* d = digits; d != end; ++d) text.push_back(static_cast<typename String::value_type>(*d));
+}
 template <>
 struct mir_name_formats<char> {
   static constexpr const char* numbered = "%s%%%u";

@@ -350,16 +350,20 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
   std::sort(decided, decided + count,
             [](const mir_rewrite& a, const mir_rewrite& b) { return std::less<>()(a.variable, b.variable); });
   rewriter<T> r{context, decided, count, term};
-  std::vector<term_node*> pending{*term};
+  // Only applications and abstractions go on the list: a constant or
+  // variable term holds nothing to rewrite, and most operands are one.
+  std::vector<term_node*> pending;
+  auto push = [&pending](term_node* t) {
+    if (t != nullptr && mps_kind(t) >= mps_abstraction_term) pending.push_back(t);
+  };
+  push(*term);
   while (!pending.empty()) {
     term_node* t = pending.back();
     pending.pop_back();
-    if (t == nullptr) continue;
     if (mps_is_abstraction(t)) {
-      pending.push_back(t->body);
+      push(t->body);
       continue;
     }
-    if (!mps_is_application(t)) continue;
     try {
       t = r.rewrite_one(t);
     } catch (...) {
@@ -367,10 +371,10 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
       throw;
     }
     if (!mps_is_application(t)) {
-      if (mps_is_abstraction(t)) pending.push_back(t->body);
+      if (mps_is_abstraction(t)) push(t->body);
       continue;
     }
-    for (std::uint32_t i = t->count; i > 0; --i) pending.push_back(t->operands[i - 1]);
+    for (std::uint32_t i = t->count; i > 0; --i) push(t->operands[i - 1]);
   }
   return r.count;
 }

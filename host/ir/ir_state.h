@@ -7,6 +7,7 @@
 
 #include <boost/function.hpp>
 
+#include <ir/ir_constants.h>
 #include <ir/ir_contexts.h>
 #include <ir/ir_pool.h>
 #include <ir/ir_variables.h>
@@ -95,6 +96,24 @@ _constant* new_internal_constant(_type_context* types, const _type* type, const 
 _constant* intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added);
 // Outstanding references: one more or one less.
 inline void count_reference(_type_context* types, long delta) { types->state->outstanding += delta; }
+// mps_copy_constant and mps_delete_constant inline, for the term makers and
+// the delete that take and drop a reference per constant term: a reference
+// that is not the last goes without a call.
+inline _constant* copy_outstanding(_type_context* types, _constant* c) {
+  if (c != nullptr) {
+    ++c->references;
+    count_reference(types, 1);
+  }
+  return c;
+}
+inline void drop_outstanding(_type_context* types, _constant* c) {
+  if (c != nullptr && c->references > 1) {
+    --c->references;
+    count_reference(types, -1);
+    return;
+  }
+  mps_delete_constant(types, c);
+}
 
 // A term record from the IR context's pool, with kind and position set.
 term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position);

@@ -10,15 +10,25 @@
 
 using namespace mps_detail;
 
-namespace mps_detail {
+namespace {
 
-term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
+// A zeroed term of `kind` at `position`. Inlined into the makers of this
+// file, which make most of the terms of a translation.
+[[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
   mps_ir_state& s = state(ir);
   auto* t = static_cast<term_node*>(s.terms.take());
   std::memset(static_cast<void*>(t), 0, sizeof(term_node));
   t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
   ++s.live_terms;
   return t;
+}
+
+}  // namespace
+
+namespace mps_detail {
+
+term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
+  return make_term(ir, kind, position);
 }
 
 void free_term(_ir_context* ir, term_node* t) {
@@ -37,13 +47,13 @@ std::uint32_t entries_for(unsigned long room) { return room >= 0xFFFFFFFEul ? 0x
 }  // namespace
 
 term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
-  term_node* t = new_term(ir, mps_constant_term, position);
-  t->constant = mps_copy_constant(ir->types, c);
+  term_node* t = make_term(ir, mps_constant_term, position);
+  t->constant = copy_outstanding(ir->types, c);
   return t;
 }
 
 term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
-  term_node* t = new_term(ir, mps_variable_term, position);
+  term_node* t = make_term(ir, mps_variable_term, position);
   t->variable = mps_copy_variable(ir, v);
   return t;
 }
@@ -52,7 +62,7 @@ term_node* mps_new_protected_application(_ir_context* ir, unsigned long position
                                          term_node* head) {
   std::uint32_t capacity = 0;
   term_node** operands = take_array<term_node>(ir, entries_for(room), &capacity);
-  term_node* t = or_undo([&] { return new_term(ir, mps_application_term, position); },
+  term_node* t = or_undo([&] { return make_term(ir, mps_application_term, position); },
                          [&] { give_array(ir, operands, capacity); });
   t->operands = operands;
   t->capacity = capacity;
@@ -193,12 +203,15 @@ int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
   return 1;
 }
 
-void mps_delete_term(_ir_context* ir, term_node* t) {
-  if (t == nullptr) return;
+namespace {
+
+// Frees one term and what it holds but its subterms. Inlined into the
+// recursive delete, which frees every term of a translation this way.
+[[gnu::always_inline]] inline void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
     case mps_constant_term:
       if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
-      mps_delete_constant(ir->types, t->constant);
+      drop_outstanding(ir->types, t->constant);
       break;
     case mps_variable_term: mps_delete_variable(ir, t->variable); break;
     case mps_abstraction_term:
@@ -208,6 +221,12 @@ void mps_delete_term(_ir_context* ir, term_node* t) {
     case mps_application_term: give_array(ir, t->operands, t->capacity); break;
   }
   free_term(ir, t);
+}
+
+}  // namespace
+
+void mps_delete_term(_ir_context* ir, term_node* t) {
+  if (t != nullptr) delete_one(ir, t);
 }
 
 void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
@@ -224,7 +243,7 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
     auto push = [&pending, ir](term_node* child) {
       if (child == nullptr) return;
       if (mps_kind(child) < mps_abstraction_term) {
-        mps_delete_term(ir, child);
+        delete_one(ir, child);
         return;
       }
       child->parent = pending;
@@ -235,7 +254,7 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
     } else if (mps_is_abstraction(n)) {
       push(n->body);
     }
-    mps_delete_term(ir, n);
+    delete_one(ir, n);
   }
 }
 

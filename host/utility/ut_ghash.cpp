@@ -84,7 +84,16 @@ std::uint32_t bucket_of(std::uint64_t h, std::uint32_t count) {
 
 ut_ghash_node* find(const ut_ghash_table* t, const void* key, std::uint64_t h) {
   if (t->bucket_count == 0) return nullptr;
-  for (ut_ghash_node* n = t->buckets[bucket_of(h, t->bucket_count)]; n != nullptr; n = n->next) {
+  ut_ghash_node* n = t->buckets[bucket_of(h, t->bucket_count)];
+  if (t->compare == nullptr) {
+    // The default comparison, its key word read once for the whole bucket.
+    const std::uint64_t word = key_word(t, key);
+    for (; n != nullptr; n = n->next) {
+      if (n->hash == h && key_word(t, key_cell(t, n)) == word) return n;
+    }
+    return nullptr;
+  }
+  for (; n != nullptr; n = n->next) {
     if (n->hash == h && same_key(t, key_cell(t, n), key)) return n;
   }
   return nullptr;

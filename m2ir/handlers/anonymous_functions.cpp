@@ -20,7 +20,6 @@
 #include "m2ir/scoped_entries.h"
 #include "m2ir/source_regions.h"
 #include "m2ir/spmd_limitation_error.h"
-#include "m2ir/sprintf_map.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/term_support.h"
 
@@ -354,11 +353,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
-  const std::basic_string<T> h_name = [&] {
-    T buffer[32];
-    m_parser::sprintf_for<T>()(buffer, 32, "h%%%u", number);
-    return std::basic_string<T>(buffer);
-  }();
+  std::basic_string<T> h_name{T('h'), T('%')};
+  mir_append_decimal(h_name, number);
   variable_ref handle(
       ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
   const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);

@@ -5,7 +5,6 @@
 #include "frontend/lexer/tokens.h"
 #include "frontend/text/string_literals.h"
 #include "m2ir/generated_names.h"
-#include "m2ir/sprintf_map.h"
 
 namespace {
 
@@ -63,6 +62,9 @@ void append_name_part(typename mir_anonymous_text<T>::text_type& text, const Tre
     std::int32_t next;
   };
   std::vector<frame, mir_memory_allocator<frame>> stack(text.get_allocator());
+  // Room for the usual depth at once, so that the stack grows once at most.
+  constexpr std::size_t kUsualDepth = 32;
+  stack.reserve(kUsualDepth);
   stack.push_back({node, 0});
   while (!stack.empty()) {
     frame& top = stack.back();
@@ -100,12 +102,10 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, 
                                        mir_anonymous_text<T>& text, const _variable_list* captured) {
   const typename mir_anonymous_text<T>::text_type& source = text.get();
   typename mir_anonymous_text<T>::text_type name(text.text.get_allocator());
-  // The prefix and the number, as the generated names of the translation are made.
-  constexpr std::size_t number_room = 16;
-  const std::size_t prefix_length = std::char_traits<T>::length(prefix);
-  name.resize(prefix_length + number_room);
-  m_parser::sprintf_for<T>()(name.data(), name.size(), mir_name_formats<T>::numbered, prefix, number);
-  name.resize(std::char_traits<T>::length(name.c_str()));
+  // The prefix, "%" and the number, as the numbered generated names read.
+  name.append(prefix);
+  name.push_back(T('%'));
+  mir_append_decimal(name, number);
   if (captured != nullptr && context->file_name == nullptr) {
     name.push_back(T('('));
     for (std::uint32_t i = 0; i < captured->count; ++i) {
