@@ -15,6 +15,7 @@
 #include "m2ir/context_memory.h"
 #include "m2ir/dispatch_table.h"
 #include "m2ir/procedure_constants.h"
+#include "m2ir/symbol_table.h"
 
 namespace {
 
@@ -193,6 +194,10 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
   mps_delete_constant(context->type_context, context->load_constant);
   context->save_constant = context->load_constant = nullptr;
   if (context->symbol_table.memory != nullptr) ut_clear_ghash_table(&context->symbol_table);
+  while (_symbol_entry_T<T>* entry = context->free_entries) {
+    context->free_entries = entry->shadowed;
+    ut_mem_free(context->memory_context, entry);
+  }
   if (context->called_procedures.memory != nullptr) ut_clear_ghash_table(&context->called_procedures);
   context->intern_name.clear();
   context->to_narrow.clear();

@@ -210,6 +210,7 @@ struct MFE_API _M_to_IR_T {
   // ---- Scopes ----
   std::uint32_t static_level = 0;
   ut_ghash_table symbol_table{};  // interned name -> innermost _symbol_entry_T<T>*
+  _symbol_entry_T<T>* free_entries = nullptr;  // popped entry blocks kept for reuse, linked by `shadowed`
   _variable_list* implicit_variables = nullptr;
   _variable_list* local_variables = nullptr;
   std::uint32_t inner_level_offset = 0;

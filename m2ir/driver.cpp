@@ -304,7 +304,7 @@ void remove_visible_name_entry(_M_to_IR_T<T>* context, const T* name, int kind) 
   if (slot == nullptr) return;
   _symbol_entry_T<T>* entry = mps_pop_entry(context, slot);
   mps_delete_constant(context->type_context, entry->constant);
-  ut_mem_free(context->memory_context, entry);
+  mir_free_entry(context, entry);
   --context->visible_entry_count;
 }
 

@@ -77,13 +77,13 @@ _constant* mps_function_constant(_M_to_IR_T<T>* context, term_node* term, _const
 
 template <class T>
 _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name) {
-  auto* entry = mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
+  auto* entry = mir_new_entry(context);
   entry->name = name;
   bool linked = false;
   fl::util::scope_guard release([&] {
     // Leave no entry in the table that points at the freed block.
     if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
-    ut_mem_free(context->memory_context, entry);
+    mir_free_entry(context, entry);
   });
   ut_ghash_insert(&context->symbol_table, &name, &entry);
   linked = true;

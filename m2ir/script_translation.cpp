@@ -178,7 +178,7 @@ void add_visible_name(_M_to_IR_T<T>* context, const T* name, int kind) {
     const T* interned = context->intern_name(part);
     if (mir_symbol_slot(context, interned) != nullptr) return;
     ++context->visible_entry_count;
-    auto* entry = mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
+    auto* entry = mir_new_entry(context);
     entry->name = interned;
     struct entry_owner {
       _M_to_IR_T<T>* context;
@@ -187,7 +187,7 @@ void add_visible_name(_M_to_IR_T<T>* context, const T* name, int kind) {
       ~entry_owner() {
         if (entry == nullptr) return;
         if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
-        ut_mem_free(context->memory_context, entry);
+        mir_free_entry(context, entry);
       }
     } owner{context, entry};
     ut_ghash_insert(&context->symbol_table, &interned, &entry);

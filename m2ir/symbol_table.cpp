@@ -87,8 +87,8 @@ _symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, in
   const _type* type = mps_builtin_type(context->builtin_context, mps_builtin::variable_type);
   variable_node* variable = mps_new_variable_with_annotation(context->ir_context, type, narrow);
   fl::util::scope_guard release_variable([&] { mps_delete_variable(context->ir_context, variable); });
-  auto* entry = mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
-  fl::util::scope_guard release_entry([&] { ut_mem_free(context->memory_context, entry); });
+  auto* entry = mir_new_entry(context);
+  fl::util::scope_guard release_entry([&] { mir_free_entry(context, entry); });
   link_entry(context, entry, name, slot);
   fill_entry(entry, name, type, mps_copy_variable(context->ir_context, variable), nullptr, flags, level);
   // Until the list holds the variable, a failure unlinks the entry again.
@@ -145,7 +145,7 @@ void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
     mps_delete_constant(context->type_context, entry->constant);
     entry->constant = nullptr;
     mir_unlink_entry(context, entry);
-    ut_mem_free(context->memory_context, entry);
+    mir_free_entry(context, entry);
   }
   mps_delete_variable_list(context->ir_context, list);
 }
@@ -162,7 +162,7 @@ void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries
     mps_delete_constant(context->type_context, entry->constant);
     entry->constant = nullptr;
     mir_unlink_entry(context, entry);
-    ut_mem_free(context->memory_context, entry);
+    mir_free_entry(context, entry);
   }
   list->count = 0;
   ut_mem_free(context->memory_context, list->entries);

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "m2ir/context.h"
+#include "m2ir/context_memory.h"
 
 template <class T>
 struct _symbol_entry_T {
@@ -64,6 +65,24 @@ template <class T>
 inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* name) {
   _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
   return slot != nullptr ? *slot : nullptr;
+}
+
+// Storage for one entry: a block an earlier pop gave back, or a new one
+// from the memory context. Entries come and go with every scope, so their
+// blocks are recycled rather than returned to the memory context.
+template <class T>
+inline _symbol_entry_T<T>* mir_new_entry(_M_to_IR_T<T>* context) {
+  _symbol_entry_T<T>* entry = context->free_entries;
+  if (entry == nullptr) return mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
+  context->free_entries = entry->shadowed;
+  return entry;
+}
+// Gives back a block from mir_new_entry; the context frees the kept blocks
+// when it is cleared.
+template <class T>
+inline void mir_free_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
+  entry->shadowed = context->free_entries;
+  context->free_entries = entry;
 }
 
 // ---- Static levels ----

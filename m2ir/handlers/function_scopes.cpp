@@ -207,7 +207,7 @@ void drop_local(_M_to_IR_T<T>* context, _variable_list* locals, std::uint32_t i,
   } else {
     mps_delete_constant(context->type_context, entry->constant);
     mir_unlink_entry(context, entry);
-    ut_mem_free(context->memory_context, entry);
+    mir_free_entry(context, entry);
   }
   mps_delete_variable(context->ir_context, locals->variables[i]);
   for (std::uint32_t j = i + 1; j < locals->count; ++j) locals->variables[j - 1] = locals->variables[j];
