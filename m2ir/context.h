@@ -29,6 +29,7 @@
 #include "frontend/lexer/pragma_context.h"
 #include "frontend/lexer/tokens.h"
 #include "frontend/parser/parser.h"
+#include "frontend/text/line_starts.h"
 #include "frontend/tree/parse_tree.h"
 
 template <class T>
@@ -146,6 +147,7 @@ struct MFE_API _M_to_IR_T {
   _function_frame_T* function_frame = nullptr;
   const T* source_text = nullptr;
   std::uint64_t source_length = 0;
+  LineStarts<T> line_starts;  // where the source's lines start, built at its first message
   Tree* parse_root = nullptr;
 
   // ---- Dispatch ----

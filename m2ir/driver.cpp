@@ -164,6 +164,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   context->outermost_anonymous_function = nullptr;
   context->source_text = source;
   context->source_length = length;
+  context->line_starts.reset();  // the buffer may hold a new text at the same place
   context->parse_root = root;
   context->is_script_file = *is_script_file;
   context->statement_goal_mode = false;

@@ -16,7 +16,8 @@ std::string mir_location_text(_M_to_IR_T<T>* context, unsigned long position) {
     length = context->source_length != 0 ? static_cast<std::size_t>(context->source_length) : m_parser::strlen(text);
   }
   return lex_file_line_column_specifier_fcn<T>(context->memory_context, &context->parser->lexer.message_context,
-                                               utPrintfIsHot() != 0, context->file_name, text, length, position);
+                                               utPrintfIsHot() != 0, context->file_name, context->line_starts, text,
+                                               length, position);
 }
 
 std::string mir_narrow_argument(const char16_t* name) {

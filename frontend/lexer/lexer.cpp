@@ -80,6 +80,7 @@ LEXER_T<T>::~LEXER_T() {
 template <class T>
 void LEXER_T<T>::start_text(const uchar_t* text, unsigned long length, const T* name) {
   tokenizer->initialize(text, length, false);
+  line_starts.reset();
   position = 0;
   file_name = name;
   incomplete_comment_seen = false;
@@ -322,7 +323,7 @@ void LEXER_T<T>::uniquify(M_token_T<T>* token) {
 template <class T>
 void LEXER_T<T>::warn_long_name(M_token_T<T>* token) {
   std::string location = lex_file_line_column_specifier_fcn<T>(
-      memory_context, &message_context, utPrintfIsHot() != 0, file_name,
+      memory_context, &message_context, utPrintfIsHot() != 0, file_name, line_starts,
       positions_are_lines ? nullptr : reinterpret_cast<const T*>(tokenizer->text), tokenizer->text_length(),
       position);
   std::string whole, cut;

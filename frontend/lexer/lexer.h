@@ -23,6 +23,7 @@
 
 #include "frontend/lexer/tokens.h"
 #include "frontend/lexer/parser_goal.h"
+#include "frontend/text/line_starts.h"
 
 class Pread;
 namespace m_ir {
@@ -93,6 +94,7 @@ class MFE_API LEXER_T {
   const T* file_name = nullptr;
   MTOK_T<T>* tokenizer = nullptr;
   std::size_t position = 0;
+  LineStarts<T> line_starts;  // where the text's lines start, built at its first warning
   bool incomplete_comment_seen = false;
   bool pcode_input = false;
   bool after_eq = false;

@@ -92,6 +92,16 @@ std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_contex
   return location_of(hot, file_name, ut_buf_line(text, length, position), ut_buf_column(text, length, position));
 }
 
+template <class T>
+std::string lex_file_line_column_specifier_fcn(_memory_context*, _message_context*, bool hot, const T* file_name,
+                                               LineStarts<T>& lines, const T* text, std::size_t length,
+                                               unsigned long position) {
+  if (file_name == nullptr) return std::string();
+  if (text == nullptr) return location_of(hot, file_name, position, 0);
+  const auto place = lines.place(text, length, position);
+  return location_of(hot, file_name, static_cast<unsigned long>(place.line), static_cast<unsigned long>(place.column));
+}
+
 template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
                                                               const char*, const char*, unsigned long);
 template std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*, bool,
@@ -103,3 +113,9 @@ template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, 
 template std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*, bool,
                                                                   const char16_t*, const char16_t*, std::size_t,
                                                                   unsigned long);
+template std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
+                                                              const char*, LineStarts<char>&, const char*,
+                                                              std::size_t, unsigned long);
+template std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*, bool,
+                                                                  const char16_t*, LineStarts<char16_t>&,
+                                                                  const char16_t*, std::size_t, unsigned long);

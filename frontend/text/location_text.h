@@ -7,6 +7,7 @@
 #include <string>
 
 #include <mfe/export.h>
+#include "frontend/text/line_starts.h"
 #include <utility/ut_memory.h>
 #include <utility/ut_message.h>
 
@@ -27,6 +28,13 @@ std::string lex_file_line_column_specifier_fcn(_memory_context* memory, _message
                                                const T* file_name, const T* text, std::size_t length,
                                                unsigned long position);
 
+// The same again, placed through `lines`, an index of `text` that the caller
+// keeps for all the messages of one text (a null text: `position` is the line).
+template <class T>
+std::string lex_file_line_column_specifier_fcn(_memory_context* memory, _message_context* messages, bool hot,
+                                               const T* file_name, LineStarts<T>& lines, const T* text,
+                                               std::size_t length, unsigned long position);
+
 extern template MFE_API std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*, bool,
                                                                      const char*, const char*, unsigned long);
 extern template MFE_API std::string lex_file_line_column_specifier_fcn<char16_t>(_memory_context*, _message_context*,
@@ -40,3 +48,10 @@ extern template MFE_API std::string lex_file_line_column_specifier_fcn<char16_t>
                                                                                  const char16_t*,
                                                                                  const char16_t*, std::size_t,
                                                                                  unsigned long);
+extern template MFE_API std::string lex_file_line_column_specifier_fcn<char>(_memory_context*, _message_context*,
+                                                                             bool, const char*, LineStarts<char>&,
+                                                                             const char*, std::size_t,
+                                                                             unsigned long);
+extern template MFE_API std::string lex_file_line_column_specifier_fcn<char16_t>(
+    _memory_context*, _message_context*, bool, const char16_t*, LineStarts<char16_t>&, const char16_t*, std::size_t,
+    unsigned long);

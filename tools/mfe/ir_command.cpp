@@ -29,9 +29,9 @@ namespace mfe_tool {
 namespace {
 
 template <class T>
-void print_pragma(const M_token_T<T>& token, const std::basic_string<T>& text, bool positions_are_lines) {
+void print_pragma(const M_token_T<T>& token, LinePlaces<T>& places, bool positions_are_lines) {
   const Place place = positions_are_lines ? Place{static_cast<std::size_t>(token.offset), 1}
-                                          : place_of(text.data(), text.size(), token.offset);
+                                          : places.at(token.offset);
   std::basic_string<T> comment(token.text, token.length);
   std::string narrow;
   if constexpr (std::is_same_v<T, char>) {
@@ -48,7 +48,8 @@ int print_translation(translated<T>& t) {
   for (unsigned long i = 0; i < t.called_count; ++i) {
     std::printf("%s\n", mps_constant_to_name(t.context->type_io_context, t.called[i]));
   }
-  for (unsigned long i = 0; i < t.pragma_count; ++i) print_pragma(t.pragmas[i], *t.text, t.pcode);
+  LinePlaces<T> places(t.text->data(), t.text->size());
+  for (unsigned long i = 0; i < t.pragma_count; ++i) print_pragma(t.pragmas[i], places, t.pcode);
   return 0;
 }
 

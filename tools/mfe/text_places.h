@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "frontend/text/line_starts.h"
+
 namespace mfe_tool {
 
 struct Place {
@@ -40,9 +42,10 @@ class TextPlaces {
     return place_;
   }
 
- private:
   static bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
   static bool starts_character(char16_t c) { return c < 0xDC00 || c >= 0xE000; }
+
+ private:
 
   const U* text_;
   std::size_t size_;
@@ -56,19 +59,42 @@ Place place_of(const U* text, std::size_t size, std::size_t offset) {
   return TextPlaces<U>(text, size).at(offset);
 }
 
-// The place of what a location text of the library names by a line and a
-// column counted in units of the text (UTF-8 bytes or UTF-16 units): the
-// same spot, its column counted in characters. A column of 0 (a location
-// with a line only) is the line's first character.
+// Places of many offsets of one text, in any order (the messages of a
+// translation come in the order the translation meets them): the line from
+// an index of line starts built at the first question, the column counted
+// from the start of that line.
 template <class U>
-Place place_of_line_column(const U* text, std::size_t size, std::size_t line, std::size_t unit_column) {
-  std::size_t offset = 0;
-  for (std::size_t l = 1; l < line && offset < size; ++offset) {
-    const U c = text[offset];
-    if (c == U('\n') || (c == U('\r') && (offset + 1 == size || text[offset + 1] != U('\n')))) ++l;
+class LinePlaces {
+ public:
+  LinePlaces(const U* text, std::size_t size) : text_(text), size_(size) {}
+
+  Place at(std::size_t offset) {
+    if (offset > size_) offset = size_;
+    const std::size_t line = lines_.place(text_, size_, offset).line;
+    return Place{line, column_from(lines_.line_start(line), offset)};
   }
-  if (unit_column > 1) offset += unit_column - 1;
-  return place_of(text, size, offset < size ? offset : size);
-}
+
+  // The place of what a location text of the library names by a line and a
+  // column counted in units of the text (UTF-8 bytes or UTF-16 units): the
+  // same spot, its column counted in characters. A column of 0 (a location
+  // with a line only) is the line's first character.
+  Place at_line_column(std::size_t line, std::size_t unit_column) {
+    lines_.place(text_, size_, 0);  // builds the index once
+    std::size_t offset = lines_.line_start(line);
+    if (unit_column > 1) offset += unit_column - 1;
+    return at(offset < size_ ? offset : size_);
+  }
+
+ private:
+  std::size_t column_from(std::size_t start, std::size_t offset) const {
+    std::size_t column = 1;
+    for (std::size_t i = start; i < offset; ++i) column += TextPlaces<U>::starts_character(text_[i]) ? 1 : 0;
+    return column;
+  }
+
+  const U* text_;
+  std::size_t size_;
+  LineStarts<U> lines_;
+};
 
 }  // namespace mfe_tool

@@ -109,11 +109,11 @@ void parse_location(const std::string& location, unsigned long* line, unsigned l
 }
 
 // Prints a message of the translation, placed by its location argument, its
-// column counted in characters of `text` (null for a P-file, whose
-// locations hold lines only).
+// column counted in characters of the text `places` indexes (null for a
+// P-file, whose locations hold lines only).
 template <class T>
 void print_message(const std::string& path, const char* kind, const resource_core::BaseMsgID& id,
-                   std::string message, const std::basic_string<T>* text) {
+                   std::string message, LinePlaces<T>* places) {
   std::string location;
   const auto& args = id.arguments();
   if (!args.empty()) {
@@ -122,8 +122,7 @@ void print_message(const std::string& path, const char* kind, const resource_cor
   if (!location.empty() && message.compare(0, location.size(), location) == 0) message.erase(0, location.size());
   unsigned long line, column;
   parse_location(location, &line, &column);
-  const Place place = text != nullptr ? place_of_line_column(text->data(), text->size(), line, column)
-                                      : Place{line, 1};
+  const Place place = places != nullptr ? places->at_line_column(line, column) : Place{line, 1};
   std::printf("%s:%zu:%zu: %s: %s [%s]\n", path.c_str(), place.line, place.column, kind,
               fold_message(message).c_str(), id.getName().c_str());
 }
@@ -154,7 +153,8 @@ int translate(const translation_options& options, SourceFile& source, const tran
   const std::string stem = std::filesystem::path(options.path).stem().string();
   const T* code_name = context->intern_name(std::basic_string<T>(stem.begin(), stem.end()).c_str());
   const bool pcode = source.pfile;
-  const std::basic_string<T>* places = pcode ? nullptr : &text;
+  LinePlaces<T> text_places(text.data(), text.size());
+  LinePlaces<T>* const places = pcode ? nullptr : &text_places;
 
   mfehost::array::set_warning_handler([&](const resource_core::BaseMsgID& id) {
     print_message(options.path, "warning", id, mps_stringFromMsgID(id), places);
