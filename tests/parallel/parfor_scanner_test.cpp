@@ -8,6 +8,7 @@
 #include <services/services.h>
 #include <utility/ut_print.h>
 
+#include <cctype>
 #include <string>
 
 #include "tests/parallel/parfor_world.h"
@@ -253,6 +254,20 @@ TYPED_TEST(ParforScannerTest, WithHotLinksTheLinkNamesTheMapAndTopic) {
             "(/dalquin/dalquin_ug.map#MIR_ERROR_PARFOR_BREAK)");
 }
 
+// Every error links to the anchor of its own name in capital letters, under
+// the title it shows without hot links.
+TYPED_TEST(ParforScannerTest, WithHotLinksEveryErrorLinksToItsOwnAnchor) {
+  utSetPrintfIsHot(1);
+  for (const diagnostic_case& c : diagnostic_cases) {
+    SCOPED_TRACE(c.body);
+    std::string anchor = c.key;
+    for (char& ch : anchor) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const paralleltest::raised r = this->error_of(c.body);
+    ASSERT_FALSE(r.arguments.empty());
+    EXPECT_EQ(r.arguments.back(), c.arguments.back() + " (/dalquin/dalquin_ug.map#" + anchor + ")");
+  }
+}
+
 TYPED_TEST(ParforScannerTest, TheMaybeUninitialisedWarningIsSilentInAWorker) {
   for (bool worker : {false, true}) {
     svSetWorkerMode(worker);
@@ -275,6 +290,19 @@ TYPED_TEST(ParforScannerTest, TheMaybeUninitialisedWarningIsSilentInAWorker) {
                                                     "Parallel for Loops in ORVANT, \"Temporary Variables\""}));
     }
   }
+}
+
+// The warning's anchor is its topic's, not its own name.
+TYPED_TEST(ParforScannerTest, WithHotLinksTheWarningLinksToTheTemporaryVariablesTopic) {
+  utSetPrintfIsHot(1);
+  mfehost::array::clear_recorded_warnings();
+  this->scanned("(; (if-elseif-else (@ c) (lambda () (= y (@ t)))) (= t 1) (= z (@ t)))",
+                [](ParforScanner_T<TypeParam>&, ir_reader<TypeParam>&) {});
+  const auto warnings = mfehost::array::recorded_warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  ASSERT_FALSE(warnings[0].args.empty());
+  EXPECT_EQ(boost::get<std::string>(warnings[0].args.back()),
+            "Parallel for Loops in ORVANT, \"Temporary Variables\" (/dalquin/dalquin_ug.map#PARFOR_TEMPORARY_VARIABLES)");
 }
 
 // The scan rewrites x = x - e, drops displays and inlines generated

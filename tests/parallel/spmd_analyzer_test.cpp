@@ -99,6 +99,33 @@ TYPED_TEST(SpmdAnalyzerTest, VariablesOfOneNameKeepTheirOrderOfAppearance) {
   mps_delete_variable(ir, second);
 }
 
+// Every ans the block assigns is its own, also when the block holds two
+// distinct variables of that name (as nested scopes give): none of them is
+// an output or cloned, wherever it stands among the others.
+TYPED_TEST(SpmdAnalyzerTest, EveryAnsTheBlockAssignsIsDropped) {
+  _ir_context* ir = this->s.ir();
+  const char* ans = this->s.reader->narrow_name("ans");
+  variable_node* first = mps_new_variable(ir, ans);
+  variable_node* second = mps_new_variable(ir, ans);
+  this->s.reader->bind("ans1", first);
+  this->s.reader->bind("ans2", second);
+  for (const char* text : {"(; (=ans ans1 1) (= a 1) (=ans ans2 2) (= b 2))",
+                           "(; (= b 2) (=ans ans2 2) (=ans ans1 1) (= a (@ ans2)))",
+                           "(; (=ans ans1 1) (=ans ans2 2) (= a (@ ans1)) (= b (@ ans2)))"}) {
+    SCOPED_TRACE(text);
+    ProtectTerm block(ir, this->s.read(text));
+    auto args = this->s.arguments({});
+    auto a = this->s.analyse(block.term, *args);
+    EXPECT_EQ(names(a->inputs), "");
+    EXPECT_EQ(names(a->outputs), "a b");
+    EXPECT_EQ(names(a->cloned), "a b");
+    EXPECT_EQ(a->clone_map.CloneOf(first), nullptr);
+    EXPECT_EQ(a->clone_map.CloneOf(second), nullptr);
+  }
+  mps_delete_variable(ir, first);
+  mps_delete_variable(ir, second);
+}
+
 // A block that reads ans before assigning it would need the caller's ans.
 TYPED_TEST(SpmdAnalyzerTest, AnsReadFirstIsRefusedAtTheStatement) {
   _M_to_IR_T<TypeParam>* c = this->s.context();

@@ -90,6 +90,18 @@ TYPED_TEST(TransparentStatementTest, AScriptEvaluatesTheStatementsOwnText) {
   EXPECT_EQ(this->w.context->anonymous_function_count, 3);
 }
 
+// A script without source text evaluates an empty text rather than read
+// what is not there; a region past the end of a text is cut at its end.
+TYPED_TEST(TransparentStatementTest, AScriptWithoutSourceTextEvaluatesAnEmptyText) {
+  this->w.context->is_script_file = true;
+  this->w.context->source_text = nullptr;
+  EXPECT_EQ(this->convert(), "(=ans ans ([M-ans-function eval] [mxArray '']))");
+  EXPECT_EQ(test_transformer::made, 0);
+  EXPECT_EQ(this->definitions.count, 0u);
+  this->w.context->source_text = this->source.c_str();
+  EXPECT_EQ(this->convert(30, 40), "(=ans ans ([M-ans-function eval] [mxArray '']))");
+}
+
 TYPED_TEST(TransparentStatementTest, AScriptFromAPFileIsRefusedAfterItsDefinitionsAreDropped) {
   this->w.context->is_script_file = true;
   this->w.context->is_pcode_file = true;

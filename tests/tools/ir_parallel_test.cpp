@@ -143,6 +143,18 @@ const diagnostic_case parfor_error_cases[] = {
      "5:9: error: Variable s has a noncommutative reduction function mtimes, but the variable does not occur in the "
      "same argument position in all reduction assignments." SEE_PARFOR("Basic Rules for Reduction Variables")
          MSG_ID("mir_error_parfor_reduction_commutative_inconsistent")},
+    {PARFOR_HEAD "  s = [s; i];\n  s = [i; s];\nend\nend\n",
+     "5:8: error: Variable s has a noncommutative reduction function vertcat, but the variable does not occur in the "
+     "same argument position in all reduction assignments." SEE_PARFOR("Basic Rules for Reduction Variables")
+         MSG_ID("mir_error_parfor_reduction_commutative_inconsistent")},
+    {PARFOR_HEAD "  s = {s, i};\n  s = {i, s};\nend\nend\n",
+     "5:8: error: Variable s has a noncommutative reduction function cellhorzcat, but the variable does not occur in "
+     "the same argument position in all reduction assignments." SEE_PARFOR("Basic Rules for Reduction Variables")
+         MSG_ID("mir_error_parfor_reduction_commutative_inconsistent")},
+    {PARFOR_HEAD "  s = {i; s};\n  s = {s; i};\nend\nend\n",
+     "5:8: error: Variable s has a noncommutative reduction function cellvertcat, but the variable does not occur in "
+     "the same argument position in all reduction assignments." SEE_PARFOR("Basic Rules for Reduction Variables")
+         MSG_ID("mir_error_parfor_reduction_commutative_inconsistent")},
     {PARFOR_HEAD "  s = i - s;\nend\nend\n",
      "4:9: error: Variable s appears in an illegal reduction assignment." SEE_PARFOR("Reduction Variables")
          MSG_ID("mir_error_parfor_illegal_reduction")},
@@ -413,6 +425,45 @@ TEST(MfeIrParallel, ALocalFunctionShadowsAReductionsBuiltinMeaning) {
   EXPECT_NE(method.out.find("[M-function plus] (list-of s#1 [M-function plus] false) (list-of 0.0) \"nil\""),
             std::string::npos)
       << method.out;
+}
+
+// Which functions of a file shadow a builtin reduction function: those
+// after the file's first (its main function or first statement), in a
+// file of functions with or without `end`, and in a class file, whose
+// generated constructor wrapper comes first and whose methods have dotted
+// names. A shadowed plus loses its identity; otherwise the identity 0 stays.
+TEST(MfeIrParallel, OnlyTheFilesLaterFunctionsShadowABuiltin) {
+  const char* const kept = "[M-function plus] (list-of s#1 [M-function plus] false) (list-of 0.0) \"nil\"";
+  const char* const shadowed = "[M-procedure reduce%1] (list-of s#1 [M-function plus] false) (list-of) \"nil\"";
+#define SUM_LOOP "s = 0;\nparfor i = 1:3\n  s = s + x(i);\nend\n"
+  const struct {
+    const char* name;
+    const char* source;
+    const char* reduction;
+  } cases[] = {
+      {"plus", "function s = plus(x)\n" SUM_LOOP "end\n", kept},
+      {"helper_only", "function s = helper_only(x)\n" SUM_LOOP "end\nfunction r = helper(a)\nr = a;\nend\n", kept},
+      // The shadowing function is not the second: every later one is looked at.
+      {"closed_form",
+       "function s = closed_form(x)\n" SUM_LOOP "end\nfunction r = helper(a)\nr = a;\nend\n"
+       "function r = plus(a, b)\nr = a;\nend\n",
+       shadowed},
+      {"open_form",
+       "function s = open_form(x)\n" SUM_LOOP "function r = helper(a)\nr = a;\nfunction r = plus(a, b)\nr = a;\n",
+       shadowed},
+      {"Cls",
+       "classdef Cls\n  methods\n    function s = total(obj, x)\n      " SUM_LOOP "    end\n  end\nend\n"
+       "function r = plus(a, b)\nr = a;\nend\n",
+       shadowed},
+  };
+#undef SUM_LOOP
+  for (const auto& c : cases) {
+    for (const char* width : {"", "--utf16 "}) {
+      const MfeRun r = ir(c.name, c.source, width);
+      ASSERT_EQ(r.status, 0) << c.name << "\n" << r.out;
+      EXPECT_NE(r.out.find(c.reduction), std::string::npos) << c.name << " " << width << "\n" << r.out;
+    }
+  }
 }
 
 // An inner loop's variable that indexes a slice is marked with the start

@@ -36,6 +36,15 @@ class CallbackTest : public FoldTest {
     for (term_node* a : args) w.drop(a);
     return text;
   }
+  // Calls a list callback that takes its arguments.
+  std::string call_list_taking(list_callback f, std::initializer_list<term_node*> arguments) {
+    std::vector<term_node*> args(arguments);
+    _term_list list{args.data(), static_cast<std::uint32_t>(args.size()), static_cast<std::uint32_t>(args.size())};
+    _term_list* result = f(w.context(), &list);
+    std::string text = mps_unparse_term_list_text(&w.type_io, result);
+    mps_mem_delete_term_list_CPP(&w.ir, result);
+    return text;
+  }
   // Calls a callback that takes its arguments.
   std::string call_taking(fold_callback f, std::initializer_list<term_node*> arguments) {
     std::vector<term_node*> args(arguments);
@@ -80,6 +89,14 @@ class CallbackTest : public FoldTest {
   term_node* array(double v) {
     _constant* c = mps_create_mxarray_constant(&w.builtins, mxCreateDoubleScalar(v));
     return mps_make_constant_reference_term(&w.common, 0, c);
+  }
+  // A complex vector of (real, imaginary) pairs, with two texts per element when given.
+  term_node* complex_vector(std::initializer_list<double> pairs, const std::vector<const char*>& text = {}) {
+    std::vector<double> v(pairs);
+    _constant_string_annotation* a =
+        text.empty() ? nullptr : mps_new_constant_string_annotation_from_strings(w.memory, text.size(), text.data());
+    return mps_make_annotated_complex_vector_constant(&w.common, w.annotations, 0,
+                                                      static_cast<std::uint32_t>(v.size() / 2), v.data(), a);
   }
   term_node* vector(std::initializer_list<double> values, const std::vector<const char*>& text = {}) {
     std::vector<double> v(values);

@@ -115,6 +115,59 @@ TEST_F(CallbackTest, LoopVariablesAreReadOrWritten) {
   w.drop(writes);
 }
 
+// The integer loop callbacks take the loop variable, the counter, the step
+// (with a step), the end and the loop's abstraction, and give the block
+// that leaves the variable empty and the counter loop.
+TEST_F(CallbackTest, IntegerForLoopsBecomeCounterLoops) {
+  const auto loop = [&](fold_world::loop_variables l, term_node* body) {
+    variable_node* formals[2] = {mps_copy_variable(&w.ir, l.continue_variable),
+                                 mps_copy_variable(&w.ir, l.break_variable)};
+    return mps_new_abstraction(&w.ir, 0, 2, formals, body);
+  };
+  variable_node* x = w.var("x");
+  variable_node* counter = w.var("k%cnt");
+  const char* empty = "(lambda () (= k (M-empty)))";
+  struct loop_case {
+    const char* what;
+    std::string got;
+    std::string expected;
+  };
+  variable_node* k = w.var("k");
+  const fold_world::loop_variables l1 = w.loop(), l2 = w.loop(), l3 = w.loop(), l4 = w.loop();
+  const loop_case cases[] = {
+      {"a body that only reads the variable reads the counter; the variable is set after the loop",
+       call_list_taking(mps_for_colonobj_int_e, {w.v(k), w.v(counter), i(3), loop(l1, w.assign(x, w.read(k)))}),
+       std::string("[") + empty +
+           " (lambda () (; (\"for\" (nop) nop nop (lambda (continue% break%) (; (= x (int-to-mxarray (@ k%cnt))) "
+           "(if-elseif-else (loop-end-test (@ k%cnt) 3) break%) (increment k%cnt)))) "
+           "(= k (int-to-mxarray (@ k%cnt)))))]"},
+      {"a step counts by it",
+       call_list_taking(mps_for_colonobj_int_int_e,
+                        {w.v(k), w.v(counter), i(-2), i(1), loop(l2, w.assign(x, w.read(k)))}),
+       std::string("[") + empty +
+           " (lambda () (; (\"for\" (nop) nop nop (lambda (continue% break%) (; (= x (int-to-mxarray (@ k%cnt))) "
+           "(if-elseif-else (loop-end-test (@ k%cnt) 1) break%) (increment-by k%cnt -2)))) "
+           "(= k (int-to-mxarray (@ k%cnt)))))]"},
+      {"a body that assigns the variable gets it from the counter first",
+       call_list_taking(mps_for_colonobj_int_e, {w.v(k), w.v(counter), i(4), loop(l3, w.assign(k, w.read(x)))}),
+       std::string("[") + empty +
+           " (lambda () (\"for\" (nop) nop nop (lambda (continue% break%) (; (= k (int-to-mxarray (@ k%cnt))) "
+           "(= k (@ x)) (if-elseif-else (loop-end-test (@ k%cnt) 4) break%) (increment k%cnt)))))]"},
+      {"a body that continues runs in a wrapper of its own",
+       call_list_taking(mps_for_colonobj_int_int_e,
+                        {w.v(k), w.v(counter), i(3), i(7),
+                         loop(l4, w.seq({w.call_of(l4.continue_variable), w.assign(k, w.read(x))}))}),
+       std::string("[") + empty +
+           " (lambda () (\"for\" (nop) nop nop (lambda (cnt0 break%) (; (= k (int-to-mxarray (@ k%cnt))) "
+           "(call-with-exit (lambda (continue%) (; (continue%) (= k (@ x))))) "
+           "(if-elseif-else (loop-end-test (@ k%cnt) 7) break%) (increment-by k%cnt 3)))))]"},
+  };
+  for (const loop_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.got, c.expected);
+  }
+}
+
 TEST_F(CallbackTest, IdiomNamesGiveTheirCodes) {
   const struct {
     const char* name;

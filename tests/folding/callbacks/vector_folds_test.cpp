@@ -34,6 +34,26 @@ TEST_F(CallbackTest, TransposedVectorsAreColumnMajor) {
   EXPECT_EQ(call(mps_do_fold_make_transposed_double_vector, {i(2), i(2), vector({1, 2}), vector({3})}), "null");
 }
 
+TEST_F(CallbackTest, TransposedComplexVectorsKeepEachElementsParts) {
+  // [1+2i 3+4i; 5+6i 7+8i] read by rows, stored by columns.
+  EXPECT_EQ(call(mps_do_fold_make_transposed_complex_vector,
+                 {i(2), i(2), complex_vector({1, 2, 3, 4}), complex_vector({5, 6, 7, 8})}),
+            "[complex 1+2i 5+6i 3+4i 7+8i]");
+  EXPECT_EQ(call(mps_do_fold_make_transposed_complex_vector,
+                 {i(3), i(1), complex_vector({1, -1}), complex_vector({2, -2}), complex_vector({3, -3})}),
+            "[complex 1-1i 2-2i 3-3i]");
+  // Two texts an element, moved with it; a row without texts gives empty ones.
+  EXPECT_EQ(call_texts(mps_do_fold_make_transposed_complex_vector,
+                       {i(2), i(2), complex_vector({1, 0, 0, 2}, {"1", "", "", "2i"}), complex_vector({3, 0, 4, 0})}),
+            "1|||||2i||");
+  // A row of the wrong length or of doubles declines.
+  EXPECT_EQ(call(mps_do_fold_make_transposed_complex_vector,
+                 {i(2), i(2), complex_vector({1, 2, 3, 4}), complex_vector({5, 6})}),
+            "null");
+  EXPECT_EQ(call(mps_do_fold_make_transposed_complex_vector, {i(1), i(2), vector({1, 2})}), "null");
+  EXPECT_EQ(call(mps_do_fold_make_transposed_complex_vector, {i(2), i(1), complex_vector({1, 2})}), "null");
+}
+
 TEST_F(CallbackTest, ColonRangesExpandUpTo256Elements) {
   EXPECT_EQ(call(mps_do_fold_t_double_vector_colon, {d(1), d(1), d(0)}), "[double]");
   EXPECT_EQ(call(mps_do_fold_t_double_vector_colon, {d(1), d(2), d(6)}), "[double 1.0 3.0 5.0]");
@@ -102,6 +122,24 @@ TEST_F(CallbackTest, ConcatenationsFinishWithTheirDimensions) {
   // A row that is no constant is not compared.
   EXPECT_EQ(call_list(mps_finish_percolate_double_vertcat, {i(2), vector({1, 2}), w.read(w.var("a"))}),
             "[2 2 (\"make-transposed-double-vector\" 2 2 [double 1.0 2.0] (@ a))]");
+}
+
+TEST_F(CallbackTest, ComplexVerticalConcatenationsFinishWithTheirDimensions) {
+  EXPECT_EQ(call_list(mps_finish_percolate_complex_singleton_vertcat, {z(1, 2), z(3, -4), z(0, 1)}),
+            "[3 1 (\"make-complex-vector\" 1+2i 3-4i 0+1i)]");
+  // The column count is that of complex elements, not of their parts.
+  EXPECT_EQ(call_list(mps_finish_percolate_complex_vertcat,
+                      {i(2), complex_vector({1, 2, 3, 4}), complex_vector({5, 6, 7, 8})}),
+            "[2 2 (\"make-transposed-complex-vector\" 2 2 [complex 1+2i 3+4i] [complex 5+6i 7+8i])]");
+  EXPECT_EQ(call_list(mps_finish_percolate_complex_vertcat,
+                      {i(1), complex_vector({1, 2}), complex_vector({3, 4}), complex_vector({5, 6})}),
+            "[3 1 (\"make-transposed-complex-vector\" 3 1 [complex 1+2i] [complex 3+4i] [complex 5+6i])]");
+  for (std::initializer_list<double> other : {std::initializer_list<double>{5, 6}, {5, 6, 7, 8, 9, 10}}) {
+    EXPECT_EQ(call_list(mps_finish_percolate_complex_vertcat, {i(2), complex_vector({1, 2, 3, 4}), complex_vector(other)}),
+              "[(error 'ORVANT:catenationDimensionMismatch' 3211364)]");
+  }
+  EXPECT_EQ(call_list(mps_finish_percolate_complex_vertcat, {i(2), complex_vector({1, 2, 3, 4}), w.read(w.var("a"))}),
+            "[2 2 (\"make-transposed-complex-vector\" 2 2 [complex 1+2i 3+4i] (@ a))]");
 }
 
 }  // namespace
