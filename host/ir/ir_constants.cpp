@@ -197,12 +197,19 @@ void mps_clear_type_context(_type_context* types) {
   types->state = nullptr;
 }
 
-_constant* mps_new_constant(_type_context* types, const _type* type, const void* value) {
-  _constant probe = probe_of(type);
-  read_value(probe, value);
+namespace {
+// The constant of a filled probe, one more outstanding reference.
+_constant* new_constant_of(_type_context* types, _constant& probe) {
   _constant* c = intern_constant(types, probe, true, nullptr);
   ++state(types).outstanding;
   return c;
+}
+}  // namespace
+
+_constant* mps_new_constant(_type_context* types, const _type* type, const void* value) {
+  _constant probe = probe_of(type);
+  read_value(probe, value);
+  return new_constant_of(types, probe);
 }
 
 _constant* mps_new_function_constant_of_variable(_type_context* types, const _type* type, variable_node* v) {
@@ -227,16 +234,24 @@ void mps_delete_constant(_type_context* types, _constant* c) {
   release(types, c);
 }
 
+// The scalar makers fill the probe themselves: their type is known, so the
+// value need not pass through the by-type reader as bytes.
 _constant* mps_new_int_constant(_common_context* common, std::int32_t value) {
-  return mps_new_constant(common->types, mps_common_type(common, mps_common::int32_type), &value);
+  _constant probe = probe_of(mps_common_type(common, mps_common::int32_type));
+  probe.value.int_value = value;
+  return new_constant_of(common->types, probe);
 }
 
 _constant* mps_new_double_constant(_common_context* common, double value) {
-  return mps_new_constant(common->types, common->double_type, &value);
+  _constant probe = probe_of(common->double_type);
+  probe.value.double_value = value;
+  return new_constant_of(common->types, probe);
 }
 
 _constant* mps_new_bool_constant(_common_context* common, bool value) {
-  return mps_new_constant(common->types, mps_common_type(common, mps_common::boolean_type), &value);
+  _constant probe = probe_of(mps_common_type(common, mps_common::boolean_type));
+  probe.value.bool_value = value;
+  return new_constant_of(common->types, probe);
 }
 
 namespace {
@@ -270,13 +285,15 @@ _constant* mps_make_constant_string(_type_context* types, const _type* type, con
 }
 
 _constant* mps_make_double_vector_constant(_common_context* common, std::uint32_t count, const double* values) {
-  const _type* type = mps_vector_type(common->types, mps_code_double_vector, count);
-  return mps_new_constant(common->types, type, &values);
+  _constant probe = probe_of(mps_vector_type(common->types, mps_code_double_vector, count));
+  probe.value.elements = values;
+  return new_constant_of(common->types, probe);
 }
 
 _constant* mps_make_complex_vector_constant(_common_context* common, std::uint32_t count, const double* values) {
-  const _type* type = mps_vector_type(common->types, mps_code_complex_vector, count);
-  return mps_new_constant(common->types, type, &values);
+  _constant probe = probe_of(mps_vector_type(common->types, mps_code_complex_vector, count));
+  probe.value.elements = values;
+  return new_constant_of(common->types, probe);
 }
 
 const _type* mps_vector_type(_type_context* types, std::uint16_t code, std::uint32_t count) {
