@@ -1,6 +1,12 @@
 # Compiler settings shared by every target of the project.
 
 set(MFE_WARNING_FLAGS -Wall -Wextra)
+# g++ 12 at -O3 reports overlapping copies inside the standard library's own
+# `"text" + std::string` (a known false positive of that release, fixed in
+# 13): a plain Release build would warn about every such concatenation.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND MFE_WARNING_FLAGS -Wno-restrict)
+endif()
 if(MFE_WERROR)
   list(APPEND MFE_WARNING_FLAGS -Werror)
 endif()
