@@ -259,6 +259,8 @@ void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app) 
     if (entry == nullptr) {
       entry = mps_push_new_local(context, interned, 0, mps_M_static_level_loose(context), context->local_variables,
                                  nullptr);
+      // A warning about the name, at the close of its scope, points at it.
+      entry->first_use_position = mps_position(mps_operand(app, i));
       if (!context->is_variable(context->is_variable_data, interned) && !context->is_script_file) {
         entry->flags |= mir_symbol_not_workspace;
         if (context->bare_load_seen != 0) entry->flags |= mir_symbol_may_be_loaded;

@@ -287,6 +287,38 @@ TYPED_TEST(DriverTest, TheEvalEntryPointsKeepOnlyTheTerm) {
   this->w.drop(visible);
 }
 
+// The visible-name forms run at the caller's level (3 more for the missing
+// file name), each with its own goal, and keep only the term.
+TYPED_TEST(DriverTest, TheVisibleNameFormsParseTheirGoalAtTheCallersLevel) {
+  using T = TypeParam;
+  using entry = decltype(&mps_expression_to_IR_with_visible_names<T>);
+  struct Case {
+    entry translate;
+    const char* source;
+    M_non_terminals root;
+    const char* ir;
+  };
+  const Case cases[] = {
+      {&mps_expression_to_IR_with_visible_names<T>, "g", ExprGoal, "[M-ans-function g]"},
+      {&mps_eval_statement_to_IR_with_visible_names<T>, "g\nf", StmtGoal, "(; [M-function g] [M-function f])"},
+      {&mps_file_statement_to_IR_with_visible_names<T>, "g\nf", FileGoal, "(; [M-function g] [M-function f])"},
+  };
+  for (unsigned level : {0u, 2u}) {
+    for (const Case& c : cases) {
+      const std::basic_string<T> source = mfetest::widen<T>(c.source);
+      _M_parse_tree_T<T>* tree = nullptr;
+      term_node* term = c.translate(nullptr, &tree, this->w.context,
+                                    reinterpret_cast<const mir_source_unit<T>*>(source.c_str()), source.size(), level,
+                                    nullptr, nullptr, &is_known_function<T>, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, 0);
+      EXPECT_EQ(this->w.print(term), c.ir) << c.source;
+      EXPECT_EQ(tree->node.kind, c.root) << c.source;
+      EXPECT_EQ(m2irtest::last_seen.static_level, level + 3) << c.source;
+      this->w.drop(term);
+    }
+  }
+}
+
 // Every allocation of a translation, failed in turn, raises the
 // out-of-memory error and leaves nothing alive: no IR object, no block
 // beyond those a translation keeps for the next (the parser's nodes).

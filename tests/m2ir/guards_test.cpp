@@ -4,10 +4,12 @@
 
 #include <stdexcept>
 
+#include <fl/except.h>
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 
 #include "m2ir/protected_terms.h"
+#include "m2ir/term_support.h"
 #include "tests/m2ir/translation_world.h"
 
 namespace {
@@ -116,6 +118,58 @@ TEST(ProtectedTerms, EachOwnerDeletesWhatItStillOwns) {
     lending.owns = false;
   }
   EXPECT_EQ(v->references, 1u);
+  w.drop(v);
+}
+
+// Out of memory half way through a build: every owner on the way out
+// releases what it still owns and nothing it lent, as at a normal exit;
+// and a list whose own storage could not be had leaves nothing.
+TEST(ProtectedTerms, AnExceptionPassingReleasesWhatEachOwnerStillOwns) {
+  translation_world<char> w;
+  variable_node* v = mps_new_variable(w.ir(), "v");
+  term_node* lent = mps_make_int_term(w.common(), 0, 9);
+  // Builds with every kind of owner, some of them lending, and then fails
+  // an allocation when `fail`.
+  auto build = [&](bool fail) {
+    ProtectedTermVector terms(w.ir());
+    terms.push_back(mps_make_int_term(w.common(), 0, 1));
+    ProtectTerm owned(w.ir(), mps_make_int_term(w.common(), 0, 2));
+    ProtectTerm lending(w.ir(), lent);
+    lending.owns = false;
+    ProtectTermList list(w.ir(), 2);
+    mps_fill_term_list(w.ir(), &list.list, mps_make_int_term(w.common(), 0, 3));
+    ProtectTermList lent_list(w.ir(), 1);
+    mps_fill_term_list(w.ir(), &lent_list.list, lent);
+    lent_list.owns = false;
+    ProtectVariableList variables(w.ir(), 1);
+    mps_fill_variable_list(w.ir(), &variables.list, mps_copy_variable(w.ir(), v));
+    mir_term_owner building(w.ir(), mps_make_int_term(w.common(), 0, 4));
+    if (fail) ut_mem_fail_nth(w.memory, 1);
+    terms.reserve(1000);
+  };
+  build(false);
+  // What the IR context's pools keep from the first build stays.
+  const long blocks = ut_mem_live_blocks(w.memory);
+  try {
+    build(true);
+    ADD_FAILURE() << "no error";
+  } catch (const fl::except::IMsgIDException& e) {
+    EXPECT_EQ(e.GetID(), m2irtest::id_of("nomem"));
+  }
+  ut_mem_fail_nth(w.memory, 0);
+  const mps_live_counts live = mps_ir_live_counts(w.ir());
+  EXPECT_EQ(live.terms, 1) << "only the lent term";
+  EXPECT_EQ(v->references, 1u) << "the copy's reference is released";
+  EXPECT_EQ(w.print(lent), "9");
+  EXPECT_EQ(ut_mem_live_blocks(w.memory), blocks) << "the owners' storage is freed";
+
+  ut_mem_fail_nth(w.memory, 1);
+  EXPECT_ANY_THROW(ProtectTermList(w.ir(), 100));
+  ut_mem_fail_nth(w.memory, 1);
+  EXPECT_ANY_THROW(ProtectVariableList(w.ir(), 100));
+  ut_mem_fail_nth(w.memory, 0);
+  EXPECT_EQ(ut_mem_live_blocks(w.memory), blocks);
+  w.drop(lent);
   w.drop(v);
 }
 

@@ -1,7 +1,6 @@
 // `mfe ir` as a user runs it: its errors and warnings, what it takes for a
-// function, its usage errors and exit status. Until the handlers of
-// statements and expressions are built, every translation stops at the goal
-// node of its tree.
+// function, the pragma lines after the called functions, its usage errors
+// and exit status.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +118,52 @@ TEST(MfeIr, PackageNamesResolveThroughTheFoldersAndTheImports) {
   ASSERT_NE(calls, std::string::npos) << r.out;
   EXPECT_EQ(r.out.substr(calls),
             "calls:\nradius\nshapes.Dot\nshapes.Dot.origin\nshapes.round.Ring.Unit\nshapes.round.radius\ntool\n");
+}
+
+// After the called functions, one line per pragma comment of the text, at
+// its line and column counted in characters; a P-file's pragmas carry
+// their lines only. UTF-16 text carries no pragmas.
+TEST(MfeIr, PragmaLinesFollowTheCalls) {
+  const std::string file = write_file("ir_pragmas.m",
+                                      "%#function disp\n"
+                                      "  %#ok\n"
+                                      "x = 1; %#ok trailing\n"
+                                      "y = '\xc3\xa9'; %#ok\tafter a tab\n"
+                                      "%{\n%#ok\n%}\n");
+  const std::string pfile = mfetest::temp_dir() + "ir_pragmas.p";
+  ASSERT_EQ(mfe("pcode " + file + " -o " + pfile).status, 0);
+  struct Case {
+    std::string args;
+    const char* tail;  // what follows "calls:\n"
+  };
+  const Case cases[] = {
+      {file,
+       "disp\n"
+       "pragma 1:1 %#function disp\n"
+       "pragma 2:3 %#ok\n"
+       "pragma 3:8 %#ok trailing\n"
+       "pragma 4:10 %#ok\tafter a tab\n"},
+      {"--goal statement " + file,
+       "disp\n"
+       "pragma 1:1 %#function disp\n"
+       "pragma 2:3 %#ok\n"
+       "pragma 3:8 %#ok trailing\n"
+       "pragma 4:10 %#ok\tafter a tab\n"},
+      {pfile,
+       "disp\n"
+       "pragma 1:1 %#function disp\n"
+       "pragma 2:1 %#ok\n"
+       "pragma 3:1 %#ok trailing\n"
+       "pragma 4:1 %#ok\tafter a tab\n"},
+      {"--utf16 " + file, ""},
+  };
+  for (const Case& c : cases) {
+    const MfeRun r = mfetest::run_mfe("ir " + c.args, mfetest::Streams::apart);
+    EXPECT_EQ(r.status, 0) << c.args << r.out << r.err;
+    const std::size_t calls = r.out.find("calls:\n");
+    ASSERT_NE(calls, std::string::npos) << c.args << r.out;
+    EXPECT_EQ(r.out.substr(calls + 7), c.tail) << c.args;
+  }
 }
 
 TEST(MfeIr, UsageAndReadErrors) {

@@ -137,6 +137,29 @@ TEST_F(Printer, PositionsAndLineEndOnlyWhenAsked) {
   w.drop(t, x);
 }
 
+// The debug print writes the plain text and one line end to the standard
+// error stream, whatever the term (a null term prints as an empty slot).
+TEST_F(Printer, TheDebugPrintWritesOneLineToTheErrorStream) {
+  variable_node* x = w.variable("x");
+  struct Case {
+    term_node* term;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {w.app(mps_builtin::assign, {w.v(x, 1), w.i(4, 5)}, 1), "(= x 4)\n"},
+      {w.s("it's"), "'it''s'\n"},
+      {mps_new_abstraction(&w.ir, 0, 0, nullptr, w.app(mps_common::nop, {})), "(lambda () (nop))\n"},
+      {nullptr, "_\n"},
+  };
+  for (const Case& k : cases) {
+    ::testing::internal::CaptureStderr();
+    mps_dbg_unparse_term(&w.ir, &w.type_io, k.term);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), k.printed);
+    w.drop(k.term);
+  }
+  w.drop(x);
+}
+
 TEST_F(Printer, TheSameTermPrintsTheSameInAnyContext) {
   auto build = [](ir_world& world) {
     variable_node* x = world.variable("x");

@@ -54,6 +54,27 @@ TYPED_TEST(FunctionScopesTest, PrologueShapes) {
   EXPECT_EQ(this->t.error, "mir_error_repeated_output 1:1");
 }
 
+// A name a function saves before it has any value warns where it is
+// named: of a method when the host's method table has it, else of a call
+// of a non-function.
+TYPED_TEST(FunctionScopesTest, ANameSavedBeforeItHasAValueWarnsWhereItIsNamed) {
+  const char* source = "function f\nx = 1;\nsave x k\nend\n";
+  struct Case {
+    std::set<std::string> methods;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {{}, "mir_warning_call_of_non_function 3:8"},
+      {{"k"}, "mir_warning_orvant_method_used 3:8"},
+      {{"x"}, "mir_warning_call_of_non_function 3:8"},
+  };
+  for (const Case& c : cases) {
+    this->t.names.methods = c.methods;
+    ASSERT_TRUE(this->t.run(source)) << this->t.error;
+    EXPECT_EQ(this->t.warnings(), std::vector<std::string>{c.warning}) << c.warning;
+  }
+}
+
 // The close of one scope with one local, set up by hand: its entry's flags,
 // the static level, a script or a function file, and the resolve flag.
 enum class outcome { unchanged, variable, function };

@@ -169,6 +169,9 @@ TYPED_TEST(NameTest, UsageErrorsNameTheConflict) {
       {"y = f(1).a;", "mir_cannot_index_function", "Line: 1 Column: 5"},
       // A target of a multiple assignment already known as a function.
       {"y = f(1); [f, b] = g();", "mir_error_variable_used_as_function", "Line: 1 Column: 12"},
+      // The head of a class name taken as a function: by a handle or in command syntax.
+      {"y = pkg.Cls.m(:); h = @pkg;", "mir_error_prefix_used_where_function_is_required", "Line: 1 Column: 24"},
+      {"y = pkg.Cls.m(:);\npkg on", "mir_error_prefix_used_where_function_is_required", "Line: 2 Column: 1"},
   };
   for (const ErrorCase& c : cases) {
     const auto r = t.run(c.text);

@@ -100,7 +100,8 @@ class translator {
           world.context, world.name(stem), file != nullptr ? file_name.c_str() : nullptr,
           reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), goal, 0, nullptr, nullptr,
           &m2irtest::table_is_function<T>, &names, nullptr, &m2irtest::table_find_class<T>,
-          &m2irtest::table_is_variable<T>, &names, 0, nullptr, false);
+          &m2irtest::table_is_variable<T>, &names, 0,
+          names.methods.empty() ? nullptr : &m2irtest::table_is_method<T>, false);
     } catch (const fl::except::IMsgIDException& e) {
       const auto& id = e.GetBaseMsgIDObj();
       error = message_of(id.getName(), id.arguments());

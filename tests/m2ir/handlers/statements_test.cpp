@@ -69,6 +69,9 @@ TYPED_TEST(StatementTest, AssignmentErrorsAreRaisedAtTheirPlaces) {
                        {"[] = f();", "mir_invalid_empty_lhs", "Line: 1 Column: 1"},
                        {"[a, 3] = f();", "mir_invalid_id_lhs", "Line: 1 Column: 5"},
                        {"[a, b+1] = f();", "mir_invalid_id_lhs", "Line: 1 Column: 5"},
+                       // Only a call returns more than one value: a handle is no call.
+                       {"[a, b] = @sin;", "mir_error_call_of_non_function", "Line: 1 Column: 10"},
+                       {"[a, b] = @(x) x;", "mir_error_call_of_non_function", "Line: 1 Column: 10"},
                    });
   // 5 and a variable take the outputs through "_identity".
   EXPECT_EQ(t.ir("[a, b] = 5;"), "([M-procedure _identity] (result-list a b) (int-to-mxarray 5))");
@@ -190,6 +193,50 @@ TYPED_TEST(StatementTest, AFunctionDefinitionMetAsAStatementIsRefusedAtItsKeywor
     ADD_FAILURE() << "no error";
   } catch (const fl::except::IMsgIDException& e) {
     EXPECT_EQ(e.GetID(), m2irtest::id_of("mir_error_function_in_script_or_at_prompt"));
+  }
+}
+
+// The parser refuses targets in rows of their own ("[a; b] = f()") before
+// translation, so the tree of one is built here: the handler refuses it at
+// the brackets' body.
+TYPED_TEST(StatementTest, TargetsInMoreThanOneRowAreRefusedAtTheirBody) {
+  using T = TypeParam;
+  translator<T> t;
+  const std::basic_string<T> text = mfetest::widen<T>("[a; b] = f();\n");
+  t.world.context->file_name = t.file;
+  t.world.context->source_text = text.c_str();
+  auto leaf = [](std::uint16_t code, const T* name, std::uint64_t position) {
+    _M_parse_tree_T<T> n{};
+    n.tag = kPtLeaf;
+    n.leaf.code = code;
+    n.leaf.text = name;
+    n.leaf.length = 1;
+    n.leaf.position = position;
+    return n;
+  };
+  auto interior = [](std::uint32_t kind, _M_parse_tree_T<T>* children, int count) {
+    _M_parse_tree_T<T> n{};
+    n.tag = kPtInterior;
+    n.node.kind = kind;
+    n.node.count = count;
+    n.node.children = children;
+    return n;
+  };
+  _M_parse_tree_T<T> a[1] = {leaf(M_ID, t.world.name("a"), 1)};
+  _M_parse_tree_T<T> b[1] = {leaf(M_ID, t.world.name("b"), 4)};
+  _M_parse_tree_T<T> rows[2] = {interior(Row, a, 1), interior(Row, b, 1)};
+  _M_parse_tree_T<T> matrix[3] = {leaf(M_LSB, nullptr, 0), interior(ArrayBody, rows, 2), leaf(M_RSB, nullptr, 5)};
+  _M_parse_tree_T<T> assignment[3] = {interior(Matrix, matrix, 3), leaf(M_EQ, nullptr, 7),
+                                      leaf(M_ID, t.world.name("f"), 9)};
+  _M_parse_tree_T<T> statement = interior(MultiAssign, assignment, 3);
+  try {
+    t.world.drop(convert_node(t.world.context, &statement));
+    ADD_FAILURE() << "no error";
+  } catch (const fl::except::IMsgIDException& e) {
+    EXPECT_EQ(e.GetID(), m2irtest::id_of("mir_invalid_mat_lhs"));
+    const auto& args = e.GetBaseMsgIDObj().arguments();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(line_column(boost::get<std::string>(args[0])), "Line: 1 Column: 2");
   }
 }
 

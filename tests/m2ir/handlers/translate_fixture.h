@@ -3,8 +3,9 @@
 // Translates M text through the driver for the handler tests and gives back
 // the printed IR of the statements (without the script's wrapping), or the
 // message ID and place of the error. The host's answers about names come
-// from tables: the functions on its path, the variables of its workspace
-// and the dotted names that resolve as classes or package functions.
+// from tables: the functions on its path, the variables of its workspace,
+// the methods of its classes and the dotted names that resolve as classes or
+// package functions.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ namespace m2irtest {
 struct host_names {
   std::set<std::string> functions;
   std::set<std::string> variables;
+  std::set<std::string> methods;  // offered to the translation only when not empty
   std::map<std::string, std::string> classes;  // dotted text -> the name it resolves to
   std::vector<std::pair<std::string, int>> visible;  // names visible to the code, with their kinds
 };
@@ -47,6 +49,10 @@ bool table_is_function(void* data, void*, const T* name) {
 template <class T>
 bool table_is_variable(void* data, const T* name) {
   return static_cast<const host_names*>(data)->variables.count(narrow_of(name)) != 0;
+}
+template <class T>
+int table_is_method(void* data, const T* name) {
+  return static_cast<const host_names*>(data)->methods.count(narrow_of(name)) != 0 ? 1 : 0;
 }
 template <class T>
 const T* table_find_class(unsigned long, const T* const*, const T* name, int) {
@@ -111,7 +117,8 @@ class translator {
                                 &called, &tree, world.context, code, file,
                                 reinterpret_cast<const mir_source_unit<T>*>(source.c_str()), source.size(), goal, 0,
                                 names.visible.empty() ? nullptr : &table_visible_names<T>, &names, &table_is_function<T>, &names, nullptr, &table_find_class<T>,
-                                &table_is_variable<T>, &names, outputs, nullptr, false);
+                                &table_is_variable<T>, &names, outputs,
+                                names.methods.empty() ? nullptr : &table_is_method<T>, false);
       out.ir = world.print(whole ? term : statements_of(term), options);
       called_names.clear();
       for (unsigned long i = 0; i < called_count; ++i) {
