@@ -1,12 +1,5 @@
-// The translation road shared by mfe ir and mfe fold.
-//
-// What the translation asks of its host: a name is a function when it is a
-// function of the standard library (builtin_functions.def), a builtin of the
-// IR library's signature table, a builtin the host evaluates for folding,
-// or a function or class of a file beside FILE, in the root of FILE's
-// package or in a --path folder, by package for a dotted name or through
-// the code's imports (path_functions.h), which also give find_class its
-// answers; no variable is predefined.
+// The translation road shared by mfe ir, mfe fold and mfe check; the host's
+// answers about names are those of name_host.h.
 #include "tools/mfe/translation.h"
 
 #include <cstdint>
@@ -17,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <array/mx_builtins.h>
 #include <array/mx_errors.h>
 #include <fl/except.h>
 #include <fl/scope_guard.h>
@@ -29,71 +21,14 @@
 #include "frontend/text/text_utils.h"
 #include "m2ir/driver.h"
 #include "m2ir/front_end_contexts.h"
-#include "tools/mfe/builtin_functions.h"
 #include "tools/mfe/commands.h"
+#include "tools/mfe/name_host.h"
 #include "tools/mfe/path_functions.h"
 #include "tools/mfe/report.h"
 
 namespace mfe_tool {
 
 namespace {
-
-// The host's answers to the translation's questions about names.
-struct name_host {
-  std::vector<std::filesystem::path> folders;
-  const _type_io_context* type_io = nullptr;
-  const _common_context_M_builtin* builtins = nullptr;
-};
-
-// The import names open in the translation now, innermost last.
-template <class T>
-std::vector<std::string> open_imports(const _M_to_IR_T<T>* context) {
-  std::vector<std::string> imports;
-  for (std::uint64_t i = 0; i < context->import_names_count; ++i) {
-    imports.emplace_back(m_parser::to_cstring<T>(context->import_names[i]).get());
-  }
-  return imports;
-}
-
-// `data2` is the translation's context: a name reached through its open
-// imports is a function too.
-template <class T>
-bool is_function(void* data, void* data2, const T* name) {
-  const auto* host = static_cast<const name_host*>(data);
-  const auto* context = static_cast<const _M_to_IR_T<T>*>(data2);
-  const std::string narrow = m_parser::to_cstring<T>(name).get();
-  if (is_builtin_function(narrow)) return true;
-  const _constant* c = mps_name_to_constant(host->type_io, narrow.c_str());
-  if (c != nullptr && mps_builtin_signature_of(host->builtins, c) != nullptr) return true;
-  // The builtins the host evaluates for folding are functions of the host.
-  if (mfehost::array::is_evaluated_builtin(narrow.c_str())) return true;
-  if (is_path_function(host->folders, narrow)) return true;
-  return context->import_names_count != 0 &&
-         !resolve_imported_name(host->folders, open_imports(context), narrow).empty();
-}
-
-// The host of the translation running on this thread: find_class has no
-// data argument.
-thread_local const name_host* current_host = nullptr;
-
-// The full name of a package function or class (or a member named through
-// a class) that `name` stands for under the imports, or null.
-template <class T>
-const T* find_class(unsigned long import_count, const T* const* imports, const T* name, int) {
-  static thread_local std::basic_string<T> found;
-  std::vector<std::string> names;
-  for (unsigned long i = 0; i < import_count; ++i) names.emplace_back(m_parser::to_cstring<T>(imports[i]).get());
-  const std::string full =
-      resolve_imported_name(current_host->folders, names, m_parser::to_cstring<T>(name).get());
-  if (full.empty()) return nullptr;
-  found.assign(full.begin(), full.end());
-  return found.c_str();
-}
-
-template <class T>
-bool no_variable(void*, const T*) {
-  return false;
-}
 
 // The line and column in a location text "File: F Line: L Column: C".
 void parse_location(const std::string& location, unsigned long* line, unsigned long* column) {
@@ -140,9 +75,7 @@ int translate(const translation_options& options, SourceFile& source, const tran
   host.folders = host_folders(options.path, options.folders);
   host.type_io = context->type_io_context;
   host.builtins = context->builtin_context;
-  const name_host* const enclosing_host = current_host;
-  current_host = &host;
-  fl::util::scope_guard restore_host([enclosing_host] { current_host = enclosing_host; });
+  const host_scope current(host);
 
   std::basic_string<T> text;
   if (const std::optional<std::size_t> bad = take_text(source, text)) {
@@ -178,7 +111,7 @@ int translate(const translation_options& options, SourceFile& source, const tran
     term = convert_M_to_IR<T>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                               &called, nullptr, context, code_name, file.c_str(),
                               reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), options.goal, 0,
-                              nullptr, nullptr, &is_function<T>, &host, context, &find_class<T>, &no_variable<T>, nullptr, 0,
+                              nullptr, nullptr, &host_is_function<T>, &host, context, &host_find_class<T>, &host_no_variable<T>, nullptr, 0,
                               nullptr, pcode);
   } catch (const fl::except::IMsgIDException& e) {
     auto& parser = static_cast<MPARSER_T<T>&>(*context->parser);
