@@ -1,5 +1,7 @@
 // Encoding and decoding speed of P-files over a synthetic source of many
-// short statements (names repeat, as in real code).
+// short statements (names repeat, as in real code), and encoding of sources
+// whose names are all distinct (a large code base in one file), whose rate
+// per token must hold as the count of names grows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -47,6 +49,29 @@ void BM_Encode(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long>(tokens.size()));
 }
 BENCHMARK(BM_Encode)->Arg(1000)->Arg(20000);
+
+// `names` assignments `nameK = K;`, every name new.
+std::vector<Tok> distinct_name_tokens(int names) {
+  std::vector<Tok> out;
+  for (int i = 0; i < names; ++i) {
+    out.push_back({40, "name" + std::to_string(i)});
+    out.push_back({95, "="});
+    out.push_back({42, std::to_string(i)});
+    out.push_back({50, ";"});
+    out.push_back({100, "\n"});
+  }
+  return out;
+}
+
+void BM_EncodeDistinctNames(benchmark::State& state) {
+  const auto tokens = distinct_name_tokens(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    PfileImage image = encode(tokens);
+    benchmark::DoNotOptimize(image.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(tokens.size()));
+}
+BENCHMARK(BM_EncodeDistinctNames)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndStep(benchmark::State& state) {
   const PfileImage image = encode(synthetic_tokens(static_cast<int>(state.range(0))));
