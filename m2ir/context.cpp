@@ -198,7 +198,7 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
     context->free_entries = entry->shadowed;
     ut_mem_free(context->memory_context, entry);
   }
-  if (context->called_procedures.memory != nullptr) ut_clear_ghash_table(&context->called_procedures);
+  context->called_procedures.clear();
   context->intern_name.clear();
   context->to_narrow.clear();
   context->to_T.clear();

@@ -30,6 +30,7 @@
 #include "frontend/lexer/tokens.h"
 #include "frontend/parser/parser.h"
 #include "frontend/tree/parse_tree.h"
+#include "m2ir/called_procedures.h"
 
 template <class T>
 struct _M_to_IR_T;
@@ -169,7 +170,7 @@ struct MFE_API _M_to_IR_T {
   const T* continue_name = nullptr;  // "continue%"
 
   // ---- Per translation ----
-  ut_ghash_table called_procedures{};  // the set of procedure constants the code calls
+  mir_called_procedures called_procedures;  // the procedure constants the code calls
   std::int32_t options[mir_option_count] = {};
   std::int32_t parfor_depth = 0;
   std::int32_t spmd_depth = 0;
