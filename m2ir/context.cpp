@@ -109,6 +109,7 @@ void mps_initialize_M_to_IR(_M_to_IR_T<T>* context, _memory_context* memory, _wa
   context->builtin_context = builtins;
   context->ir_context = ir;
   context->common_context = builtins->common;
+  context->name_texts.init(memory, types, builtins->common->string_type);
   context->warnings_enabled = warnings_enabled;
 
   context->return_name = intern_literal(context, "return%");
@@ -199,6 +200,7 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
     ut_mem_free(context->memory_context, entry);
   }
   context->called_procedures.clear();
+  context->name_texts.clear();
   context->intern_name.clear();
   context->to_narrow.clear();
   context->to_T.clear();

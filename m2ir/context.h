@@ -31,6 +31,7 @@
 #include "frontend/parser/parser.h"
 #include "frontend/tree/parse_tree.h"
 #include "m2ir/called_procedures.h"
+#include "m2ir/name_texts.h"
 
 template <class T>
 struct _M_to_IR_T;
@@ -171,6 +172,7 @@ struct MFE_API _M_to_IR_T {
 
   // ---- Per translation ----
   mir_called_procedures called_procedures;  // the procedure constants the code calls
+  mir_name_texts name_texts;               // the text constants of the names variable reads write out
   std::int32_t options[mir_option_count] = {};
   std::int32_t parfor_depth = 0;
   std::int32_t spmd_depth = 0;

@@ -203,7 +203,10 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   mps_set_variable_source_annotation_destructor(ir, &mps_delete_M_variable_annotation);
 
   mir_initialize_called_procedures(context);
-  fl::util::scope_guard clear_called([context] { context->called_procedures.empty(); });
+  fl::util::scope_guard clear_called([context] {
+    context->called_procedures.empty();
+    context->name_texts.empty();
+  });
 
   definition_lists<T> definitions(context);
   fl::util::scope_guard reset([context, memory] {
