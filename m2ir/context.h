@@ -173,6 +173,7 @@ struct MFE_API _M_to_IR_T {
   // ---- Per translation ----
   mir_called_procedures called_procedures;  // the procedure constants the code calls
   mir_name_texts name_texts;               // the text constants of the names variable reads write out
+  mir_name_texts procedure_names;          // the procedure constants of the names the code calls
   std::int32_t options[mir_option_count] = {};
   std::int32_t parfor_depth = 0;
   std::int32_t spmd_depth = 0;

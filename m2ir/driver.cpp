@@ -206,6 +206,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   fl::util::scope_guard clear_called([context] {
     context->called_procedures.empty();
     context->name_texts.empty();
+    context->procedure_names.empty();
   });
 
   definition_lists<T> definitions(context);

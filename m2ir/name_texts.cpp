@@ -17,7 +17,7 @@ _constant* mir_name_texts::text_of(const char* name) {
   if (name == nullptr) name = "";
   _constant** cached = table_.find(name);
   if (cached != nullptr && same_text(*cached, name)) return *cached;
-  _constant* text = mps_make_constant_string(types_, string_type_, name, std::strlen(name));
+  _constant* text = mps_make_constant_string(types_, type_, name, std::strlen(name));
   if (cached != nullptr) {
     // The address now holds another text: its constant replaces the old.
     mps_delete_constant(types_, *cached);

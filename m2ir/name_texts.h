@@ -1,10 +1,11 @@
 #pragma once
 
-// The text constants of the names one translation writes out: every read
-// of a variable names it by a string constant of its narrow name, and a
-// name is read many times. The first use makes the constant, later ones
-// find it by the name's interned address, so a read makes no constant and
-// hashes no characters.
+// The constants of one type whose value is a name's text, for one
+// translation: every read of a variable names it by a string constant of its
+// narrow name, every call of a function by name its procedure constant, and
+// a name is read and called many times. The first use makes the constant,
+// later ones find it by the name's interned address, so they make no
+// constant and hash no characters.
 //
 // The table holds one counted reference per name; a hit also checks the
 // characters, so a name stored at an address that held another text still
@@ -20,13 +21,13 @@ struct _type_context;
 
 class mir_name_texts {
  public:
-  void init(_memory_context* memory, _type_context* types, const _type* string_type) {
+  void init(_memory_context* memory, _type_context* types, const _type* type) {
     table_.init(memory);
     types_ = types;
-    string_type_ = string_type;
+    type_ = type;
   }
-  // The string constant of the narrow `name`; borrowed (the table holds it
-  // until it is emptied).
+  // The constant of the narrow `name`; borrowed (the table holds it until
+  // it is emptied).
   _constant* text_of(const char* name);
   // Releases every constant; the storage is kept.
   void empty();
@@ -45,5 +46,5 @@ class mir_name_texts {
 
   mir_address_table<char, _constant*, address_hash> table_;
   _type_context* types_ = nullptr;
-  const _type* string_type_ = nullptr;
+  const _type* type_ = nullptr;  // of the constants: string or procedure name
 };

@@ -53,10 +53,9 @@ _constant* mir_procedure_name_constant(_M_to_IR_T<T>* context, const char* name)
 
 template <class T>
 _constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char* name) {
-  _constant* procedure = mir_procedure_name_constant(context, name);
-  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, procedure); });
+  // Both tables hold a reference until the translation ends.
+  _constant* procedure = context->procedure_names.text_of(name);
   record_called_procedure(context, procedure);
-  // The set now holds a reference of its own; the guard drops the maker's.
   return procedure;
 }
 
