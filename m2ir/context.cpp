@@ -109,6 +109,8 @@ void mps_initialize_M_to_IR(_M_to_IR_T<T>* context, _memory_context* memory, _wa
   context->builtin_context = builtins;
   context->ir_context = ir;
   context->common_context = builtins->common;
+  context->name_texts.init(memory, types, builtins->common->string_type);
+  context->procedure_names.init(memory, types, mps_builtin_type(builtins, mps_builtin::procedure_type));
   context->warnings_enabled = warnings_enabled;
 
   context->return_name = intern_literal(context, "return%");
@@ -198,7 +200,9 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
     context->free_entries = entry->shadowed;
     ut_mem_free(context->memory_context, entry);
   }
-  if (context->called_procedures.memory != nullptr) ut_clear_ghash_table(&context->called_procedures);
+  context->called_procedures.clear();
+  context->name_texts.clear();
+  context->procedure_names.clear();
   context->intern_name.clear();
   context->to_narrow.clear();
   context->to_T.clear();

@@ -31,6 +31,8 @@
 #include "frontend/parser/parser.h"
 #include "frontend/text/line_starts.h"
 #include "frontend/tree/parse_tree.h"
+#include "m2ir/called_procedures.h"
+#include "m2ir/name_texts.h"
 
 template <class T>
 struct _M_to_IR_T;
@@ -171,7 +173,9 @@ struct MFE_API _M_to_IR_T {
   const T* continue_name = nullptr;  // "continue%"
 
   // ---- Per translation ----
-  ut_ghash_table called_procedures{};  // the set of procedure constants the code calls
+  mir_called_procedures called_procedures;  // the procedure constants the code calls
+  mir_name_texts name_texts;               // the text constants of the names variable reads write out
+  mir_name_texts procedure_names;          // the procedure constants of the names the code calls
   std::int32_t options[mir_option_count] = {};
   std::int32_t parfor_depth = 0;
   std::int32_t spmd_depth = 0;

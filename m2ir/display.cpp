@@ -69,7 +69,8 @@ term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value) 
   }
   const bool input = entry != nullptr && (entry->flags & mir_symbol_input) != 0;
   const unsigned long position = mps_position(value);
-  term_node* text = mps_make_constant_string_term(context->common_context, position, variable->name);
+  term_node* text =
+      mps_new_constant_term(context->ir_context, position, context->name_texts.text_of(variable->name));
   mir_term_owner owned_text(context->ir_context, text);
   term_node* app = mps_new_constant_application_constant(
       context->common_context, position,
@@ -88,7 +89,7 @@ term_node* display_variable(_M_to_IR_T<T>* context, const term_node* variable) {
   term_node* named = named_variable_application(context, read);
   owned.reset(named);
   const unsigned long position = mps_position(variable);
-  term_node* text = mps_make_constant_string_term(context->common_context, position, variable->variable->name);
+  term_node* text = mps_new_constant_term(ir, position, context->name_texts.text_of(variable->variable->name));
   mir_term_owner owned_text(ir, text);
   term_node* display = mps_new_constant_application_constant(
       context->common_context, position, mir_builtin(context, mps_builtin::display_variable), {named, text});

@@ -28,17 +28,13 @@ std::string_view procedure_name(const _constant* c) {
 // The called-procedure constants of the set, in a new array sorted by name.
 template <class T>
 void hand_out_called_procedures(_M_to_IR_T<T>* context, unsigned long* count, _constant*** constants) {
-  const std::uint32_t n = ut_ghash_count(&context->called_procedures);
+  const std::uint32_t n = context->called_procedures.count();
   if (n == 0) return;
   auto* array = mir_reallocate_array(context->memory_context, *constants, *count + n);
   *constants = array;
-  ut_ghash_cursor cursor;
-  ut_ghash_cursor_init(&context->called_procedures, &cursor);
-  void* key = nullptr;
   unsigned long filled = *count;
-  while (ut_ghash_iterate(&context->called_procedures, &cursor, &key, nullptr) != 0) {
-    array[filled++] = mps_copy_constant(context->type_context, *static_cast<_constant**>(key));
-  }
+  context->called_procedures.for_each(
+      [&](_constant* c) { array[filled++] = mps_copy_constant(context->type_context, c); });
   *count = filled;
   std::sort(array, array + filled,
             [](const _constant* a, const _constant* b) { return procedure_name(a) < procedure_name(b); });
@@ -208,7 +204,11 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   mps_set_variable_source_annotation_destructor(ir, &mps_delete_M_variable_annotation);
 
   mir_initialize_called_procedures(context);
-  fl::util::scope_guard clear_called([context] { ut_clear_ghash_table(&context->called_procedures); });
+  fl::util::scope_guard clear_called([context] {
+    context->called_procedures.empty();
+    context->name_texts.empty();
+    context->procedure_names.empty();
+  });
 
   definition_lists<T> definitions(context);
   fl::util::scope_guard reset([context, memory] {

@@ -91,11 +91,11 @@ term_node* mps_make_validate_output(_M_to_IR_T<T>* context, unsigned long positi
       builtins, position, mps_builtin_constant(builtins, mps_builtin::mxarray_to_int), {requested});
   release_requested.cancel();
   mps_append_operand(ir, check, converted);
-  mps_append_operand(ir, check, mps_make_constant_string_term(common, position, output->name));
+  mps_append_operand(ir, check, mps_new_constant_term(ir, position, context->name_texts.text_of(output->name)));
   const char* function = context->function_frame != nullptr && context->function_frame->variable != nullptr
                              ? context->function_frame->variable->name
                              : "";
-  mps_append_operand(ir, check, mps_make_constant_string_term(common, position, function));
+  mps_append_operand(ir, check, mps_new_constant_term(ir, position, context->name_texts.text_of(function)));
   release.cancel();
   return check;
 }

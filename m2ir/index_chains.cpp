@@ -144,8 +144,8 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
     mir_append(ir, field_reference, app.release());
     app.reset(field_reference);
     if (kind == Dot) {
-      mir_append(ir, app.get(), mps_make_constant_string_term(context->common_context, pos,
-                                                              context->to_narrow(mir_child(node, 2)->leaf.text)));
+      _constant* field_text = context->name_texts.text_of(context->to_narrow(mir_child(node, 2)->leaf.text));
+      mir_append(ir, app.get(), mps_new_constant_term(ir, pos, field_text));
     } else {
       _end_index_T<T>* current = context->index_context;
       context->index_context = current != nullptr ? current->enclosing : nullptr;

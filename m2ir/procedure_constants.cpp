@@ -16,32 +16,33 @@ namespace lt = ORVANT::legacy_two_part;
 
 namespace {
 
-// The set's copy and delete operations on its key cells: one counted
-// reference per member.
-void copy_member(void* types, void* destination, const void* source) {
-  _constant* c = *static_cast<_constant* const*>(source);
-  *static_cast<_constant**>(destination) = mps_copy_constant(static_cast<_type_context*>(types), c);
-}
-void release_member(void* types, void* cell) {
-  mps_delete_constant(static_cast<_type_context*>(types), *static_cast<_constant**>(cell));
-}
-
 template <class T>
 const _type* builtin_type(_M_to_IR_T<T>* context, mps_builtin entry) {
   return mps_builtin_type(context->builtin_context, entry);
 }
 
+// The member of `procedure` in the called procedures, entered when missing.
 template <class T>
-void record_called_procedure(_M_to_IR_T<T>* context, _constant* procedure) {
-  ut_ghash_insert(&context->called_procedures, &procedure, nullptr);
+mir_called_procedure& record_called_procedure(_M_to_IR_T<T>* context, _constant* procedure) {
+  return context->called_procedures.record(procedure);
+}
+
+// A new reference to the function constant of `type` over the procedure of
+// `member`, kept in `*cached` (a reference of the table's) for the next
+// call head of that procedure.
+template <class T>
+_constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure, _constant** cached,
+                                    mps_builtin type) {
+  if (*cached == nullptr) *cached = mps_new_constant(context->type_context, builtin_type(context, type), &procedure);
+  return mps_copy_constant(context->type_context, *cached);
 }
 
 }  // namespace
 
 template <class T>
 void mir_initialize_called_procedures(_M_to_IR_T<T>* context) {
-  ut_initialize_ghash_table(&context->called_procedures, context->memory_context, nullptr, nullptr, copy_member,
-                            release_member, 0.25f, 1.0f, 0, 0, sizeof(_constant*), 0, 0, 8, context->type_context, 13);
+  context->called_procedures.init(context->memory_context, context->type_context);
+  context->called_procedures.empty();
 }
 
 template <class T>
@@ -52,10 +53,9 @@ _constant* mir_procedure_name_constant(_M_to_IR_T<T>* context, const char* name)
 
 template <class T>
 _constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char* name) {
-  _constant* procedure = mir_procedure_name_constant(context, name);
-  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, procedure); });
+  // Both tables hold a reference until the translation ends.
+  _constant* procedure = context->procedure_names.text_of(name);
   record_called_procedure(context, procedure);
-  // The set now holds a reference of its own; the guard drops the maker's.
   return procedure;
 }
 
@@ -168,14 +168,14 @@ term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node* functio
 
 template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
-  record_called_procedure(context, procedure);
+  mir_called_procedure& member = record_called_procedure(context, procedure);
   _constant* head;
   if (context->expression_level >= 0) {
-    head = mps_new_constant(context->type_context, builtin_type(context, mps_builtin::m_function_type), &procedure);
+    head = cached_function_constant(context, procedure, &member.function, mps_builtin::m_function_type);
   } else if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) {
     head = mps_copy_constant(context->type_context, procedure);
   } else {
-    head = mps_new_constant(context->type_context, builtin_type(context, mps_builtin::m_ans_function_type), &procedure);
+    head = cached_function_constant(context, procedure, &member.ans_function, mps_builtin::m_ans_function_type);
   }
   fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, head); });
   return mps_new_constant_term(context->ir_context, position, head);

@@ -5,10 +5,10 @@
 //
 // A procedure constant is a constant of the builtin procedure-name type
 // whose value is the function's narrow name. Every one the translation makes
-// enters the context's set of called procedures (which holds its own
+// enters the context's table of called procedures (which holds its own
 // reference), so the driver can hand back the sorted list of called names.
 // Constants are unique per value, so a procedure constant stays valid for as
-// long as that set holds it, after its maker dropped its own reference.
+// long as that table holds it, after its maker dropped its own reference.
 
 #include <type_traits>
 
@@ -17,8 +17,8 @@
 #include "m2ir/context.h"
 #include "m2ir/symbol_table.h"
 
-// Makes `called_procedures` an empty set of procedure constants; the set
-// holds a counted copy of each constant it is given.
+// Makes `called_procedures` an empty table of procedure constants
+// (m2ir/called_procedures.h), releasing what it held.
 template <class T>
 void mir_initialize_called_procedures(_M_to_IR_T<T>* context);
 
@@ -27,7 +27,7 @@ void mir_initialize_called_procedures(_M_to_IR_T<T>* context);
 template <class T>
 _constant* mir_procedure_name_constant(_M_to_IR_T<T>* context, const char* name);
 // The procedure constant of the narrow `name`, recorded among the called
-// procedures; borrowed (the set holds it).
+// procedures; borrowed (the table holds it).
 template <class T>
 _constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char* name);
 

@@ -134,8 +134,11 @@ template <class T>
 void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
   for (std::uint32_t i = list->count; i > 0; --i) {
     const T* name = context->to_T(list->variables[i - 1]->name);
-    _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
-    if (entry == nullptr) continue;
+    // The innermost entry of the name; its slot stays put until the name
+    // leaves the table, so it is popped from there without a second lookup.
+    _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
+    if (slot == nullptr) continue;
+    _symbol_entry_T<T>* entry = *slot;
     mps_delete_variable(context->ir_context, entry->variable);
     if (entry->listed) {
       // Still a called function of its scope: that list frees it.
@@ -144,7 +147,7 @@ void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
     }
     mps_delete_constant(context->type_context, entry->constant);
     entry->constant = nullptr;
-    mir_unlink_entry(context, entry);
+    mps_pop_entry(context, slot);
     mir_free_entry(context, entry);
   }
   mps_delete_variable_list(context->ir_context, list);

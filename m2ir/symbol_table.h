@@ -58,7 +58,7 @@ enum : std::uint32_t {
 // The slot of `name` (an interned name), or null when it has no entry.
 template <class T>
 inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* name) {
-  return static_cast<_symbol_entry_T<T>**>(ut_ghash_query_data(&context->symbol_table, &name));
+  return static_cast<_symbol_entry_T<T>**>(ut_ghash_query_data_inline(&context->symbol_table, &name));
 }
 // The innermost entry of `name`, or null.
 template <class T>

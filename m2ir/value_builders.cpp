@@ -34,7 +34,7 @@ class array_frame_scope {
 
 template <class T>
 term_node* mir_marker_term(_M_to_IR_T<T>* context, unsigned long position) {
-  return mps_make_constant_string_term(context->common_context, position, "(?)");
+  return mps_new_constant_term(context->ir_context, position, context->name_texts.text_of("(?)"));
 }
 
 template <class T>

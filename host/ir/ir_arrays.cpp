@@ -73,20 +73,30 @@ const char* called_name(const _common_context* common, const _constant* function
 
 }  // namespace
 
-_constant* mps_detail::constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array) {
-  return or_undo([&] { return mps_create_mxarray_constant(builtins, array); }, [&] { mxDestroyArray(array); });
-}
+namespace {
 
-_constant* mps_create_mxarray_constant(_common_context_M_builtin* builtins, mxArray_tag* array) {
+// mps_create_mxarray_constant with the constant's hash when known (else 0).
+_constant* create_array_constant(_common_context_M_builtin* builtins, mxArray_tag* array, std::uint32_t hash) {
   _type_context* types = builtins->common->types;
   _constant probe{};
   probe.type = array_type(builtins);
   probe.value.array = array;
   bool added = false;
-  _constant* c = intern_constant(types, probe, false, &added);
+  _constant* c = intern_constant(types, probe, false, &added, hash);
   if (!added) mxDestroyArray(array);
   count_reference(types, 1);
   return c;
+}
+
+}  // namespace
+
+_constant* mps_detail::constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array,
+                                             std::uint32_t hash) {
+  return or_undo([&] { return create_array_constant(builtins, array, hash); }, [&] { mxDestroyArray(array); });
+}
+
+_constant* mps_create_mxarray_constant(_common_context_M_builtin* builtins, mxArray_tag* array) {
+  return create_array_constant(builtins, array, 0);
 }
 
 int mps_partition_mxarray(const _common_context_M_builtin*, const mxArray_tag* a) {

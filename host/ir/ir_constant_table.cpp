@@ -57,6 +57,38 @@ std::uint64_t array_hash(std::uint64_t h, const mxArray_tag* a) {
   return bytes == 0 ? h : bytes_hash(h, mxGetData(a), bytes);
 }
 
+// The table probes linearly from the low bits: mix every bit into them,
+// so that neighbouring values (the integers of a long script) spread over
+// the table instead of filling one run that other lookups must cross.
+std::uint32_t finish_hash(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+  return folded != 0 ? folded : 1;
+}
+
+// bytes_hash over the UTF-16 units of `units` widened one by one: the hash
+// of the elements of a character array that holds them.
+template <class Unit>
+std::uint64_t units_hash(std::uint64_t h, const Unit* units, std::size_t n) {
+  constexpr std::uint64_t kMultiplier = 0x9fb21c651e98df25ULL;
+  constexpr std::size_t kPerWord = 4;
+  std::uint64_t f = 1469598103934665603ULL ^ (2 * n);
+  for (std::size_t i = 0; i < n; i += kPerWord) {
+    char16_t part[kPerWord] = {};
+    const std::size_t k = n - i < kPerWord ? n - i : kPerWord;
+    for (std::size_t j = 0; j < k; ++j) part[j] = static_cast<char16_t>(units[i + j]);
+    std::uint64_t word = 0;
+    std::memcpy(&word, part, sizeof word);
+    f = (f ^ word) * kMultiplier;
+    f ^= f >> 29;
+  }
+  return mix(h, f);
+}
+
 }  // namespace
 
 std::uint32_t constant_hash(const _constant* c) {
@@ -82,16 +114,7 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_builtin: h = mix(h, v.builtin); break;
     default: break;
   }
-  // The table probes linearly from the low bits: mix every bit into them,
-  // so that neighbouring values (the integers of a long script) spread over
-  // the table instead of filling one run that other lookups must cross.
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
-  return folded != 0 ? folded : 1;
+  return finish_hash(h);
 }
 
 bool same_constant(const _constant* a, const _constant* b) {
@@ -135,6 +158,38 @@ _constant* find_constant(const mps_type_state& s, const _constant* probe) {
     if (slot.hash == probe->hash && same_constant(slot.constant, probe)) return slot.constant;
   }
 }
+
+template <class Unit>
+_constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units, std::size_t n,
+                         std::uint32_t* found_hash) {
+  // What array_hash reads of the row that mxCreateStringFromNChars makes:
+  // 1-by-n, 0-by-0 when empty.
+  const std::size_t m = n == 0 ? 0 : 1;
+  std::uint64_t h = mix(0, reinterpret_cast<std::uintptr_t>(array_type));
+  h = mix(h, static_cast<std::uint64_t>(mxCHAR_CLASS) << 1);
+  h = mix(mix(h, m), n);
+  if (n != 0) h = units_hash(h, units, n);
+  const std::uint32_t hash = finish_hash(h);
+  *found_hash = hash;
+  if (s.slot_count == 0) return nullptr;
+  const std::uint32_t mask = s.slot_count - 1;
+  for (std::uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    const mps_constant_slot& slot = s.slots[i];
+    if (slot.constant == nullptr) return nullptr;
+    if (slot.hash != hash || slot.constant->type != array_type) continue;
+    const mxArray_tag* a = slot.constant->value.array;
+    if (mxGetClassID(a) != mxCHAR_CLASS || mxIsComplex(a) || mxGetM(a) != m || mxGetN(a) != n) continue;
+    const char16_t* chars = mxGetChars(a);
+    std::size_t j = 0;
+    while (j < n && chars[j] == static_cast<char16_t>(units[j])) ++j;
+    if (j == n) return slot.constant;
+  }
+}
+
+template _constant* find_char_row<char>(const mps_type_state&, const _type*, const char*, std::size_t,
+                                        std::uint32_t*);
+template _constant* find_char_row<char16_t>(const mps_type_state&, const _type*, const char16_t*, std::size_t,
+                                            std::uint32_t*);
 
 namespace {
 void place(mps_type_state& s, _constant* c) {

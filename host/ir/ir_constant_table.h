@@ -18,6 +18,13 @@ bool same_constant(const _constant* a, const _constant* b);
 
 // The constant equal to `probe`, or null.
 _constant* find_constant(const mps_type_state& s, const _constant* probe);
+// The array constant (of `array_type`) of the character row whose UTF-16
+// units are those of `units` (char: ASCII only, each byte one unit), or
+// null: found without making the array. `*hash` is that constant's hash,
+// for the making of a missing one.
+template <class Unit>
+_constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units, std::size_t n,
+                         std::uint32_t* hash);
 // Adds a constant that is not in the table; grows the table first, so that
 // a failure leaves the table as it was.
 void add_constant(_memory_context* memory, mps_type_state& s, _constant* c);

@@ -82,9 +82,10 @@ void own_value(_memory_context* memory, mps_type_state& s, _constant& c) {
 // The constant equal to `probe`, with one more reference (not counted as
 // outstanding), made when new: with storage of its own copied from the
 // probe's when `copy_storage` is set, else taking the probe's (an array).
-_constant* mps_detail::intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added) {
+_constant* mps_detail::intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added,
+                                       std::uint32_t hash) {
   mps_type_state& s = state(types);
-  probe.hash = constant_hash(&probe);
+  probe.hash = hash != 0 ? hash : constant_hash(&probe);
   if (added != nullptr) *added = false;
   if (_constant* c = find_constant(s, &probe)) {
     ++c->references;

@@ -8,9 +8,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include <array/mx_array.h>
 #include <ir/ir_annotations.h>
+#include <ir/ir_constant_table.h>
 #include <ir/ir_arrays.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
@@ -114,6 +116,22 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   } catch (const std::bad_alloc&) {
     raise_nomem();
   }
+  // A text the code wrote before is found by its characters, without
+  // making its array; 8-bit text only when it is ASCII, whose bytes are
+  // its UTF-16 units.
+  const bool units_known = sizeof(T) == 2 || std::all_of(chars.begin(), chars.end(), [](T c) {
+                             return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<T>>(c)) < 0x80;
+                           });
+  std::uint32_t hash = 0;
+  if (units_known) {
+    _type_context* types = builtins->common->types;
+    const _type* array_type = mps_builtin_type(builtins, mps_builtin::array_type);
+    if (_constant* c = find_char_row(state(types), array_type, chars.data(), chars.size(), &hash)) {
+      hold_constant(c);
+      count_reference(types, 1);
+      return c;
+    }
+  }
   namespace mx = matrix::detail::noninlined::mx_array_api;
   mxArray_tag* array;
   if constexpr (sizeof(T) == 1) {
@@ -121,7 +139,7 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   } else {
     array = mx::mxCreateStringFromNChars_UTF16(chars.data(), chars.size());
   }
-  return constant_of_new_array(builtins, array);
+  return constant_of_new_array(builtins, array, hash);
 }
 
 template _constant* mps_parse_orvant_string_to_array<char>(_common_context_M_builtin*, const char*, std::size_t);

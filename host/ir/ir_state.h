@@ -93,7 +93,9 @@ _constant* new_internal_constant(_type_context* types, const _type* type, const 
 // The constant equal to `probe` (its hash is computed here) with one more
 // reference, not counted as outstanding; made when new, with storage copied
 // from the probe (`copy_storage`) or taken from it. `*added` tells which.
-_constant* intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added);
+// A caller that knows the probe's hash passes it (0: computed here).
+_constant* intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added,
+                           std::uint32_t hash = 0);
 // Outstanding references: one more or one less.
 inline void count_reference(_type_context* types, long delta) { types->state->outstanding += delta; }
 // mps_copy_constant and mps_delete_constant inline, for the term makers and
@@ -127,8 +129,9 @@ term_node* new_constant_shell(_ir_context* ir, unsigned long position, _constant
 term_node* term_of_new_constant(_common_context* common, unsigned long position, _constant* c);
 
 // The array constant of a new host array; the array is destroyed when the
-// constant cannot be made.
-_constant* constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array);
+// constant cannot be made. `hash`, when not 0, is that of the array's
+// constant, known to the caller.
+_constant* constant_of_new_array(_common_context_M_builtin* builtins, mxArray_tag* array, std::uint32_t hash = 0);
 
 // The IR context's arrays of pointers.
 template <class T>

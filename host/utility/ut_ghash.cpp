@@ -5,20 +5,16 @@
 #include <utility/ut_memory.h>
 #include <utility/ut_nomem.h>
 
-// Each entry is a node: the link to the next node of its bucket, the key's
-// hash, then the key cell and the value cell, each rounded up to 8 bytes.
-struct ut_ghash_node {
-  ut_ghash_node* next;
-  std::uint64_t hash;
-};
+using ut_ghash_detail::bucket_of;
+using ut_ghash_detail::key_word;
+using ut_ghash_detail::mix64;
+using ut_ghash_detail::round8;
 
 namespace {
 
 constexpr std::uint32_t kDefaultBuckets = 8;
 constexpr std::uint32_t kFirstBlockNodes = 8;
 constexpr std::uint32_t kMaxBlockNodes = 512;
-
-constexpr std::size_t round8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
 
 std::size_t key_offset() { return sizeof(ut_ghash_node); }
 std::size_t value_offset(const ut_ghash_table* t) { return key_offset() + round8(t->key_size); }
@@ -35,14 +31,6 @@ unsigned char* data_cell(const ut_ghash_table* t, ut_ghash_node* n) {
   return t->value_size != 0 ? value_cell(t, n) : key_cell(t, n);
 }
 
-std::uint64_t mix64(std::uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xbf58476d1ce4e5b9ULL;
-  x ^= x >> 27;
-  x *= 0x94d049bb133111ebULL;
-  return x ^ (x >> 31);
-}
-
 // Copies a key or value cell; a pointer-sized one without a call.
 void copy_cell(void* to, const void* from, std::size_t size) {
   if (size == 8) {
@@ -50,19 +38,6 @@ void copy_cell(void* to, const void* from, std::size_t size) {
   } else {
     std::memcpy(to, from, size);
   }
-}
-
-// The first eight bytes of a key (fewer for a shorter key, the rest zero):
-// what the default hash and comparison look at. Most keys are pointers, read
-// as one word.
-std::uint64_t key_word(const ut_ghash_table* t, const void* key) {
-  std::uint64_t word = 0;
-  if (t->key_size >= 8) {
-    std::memcpy(&word, key, 8);
-  } else {
-    std::memcpy(&word, key, t->key_size);
-  }
-  return word;
 }
 
 std::uint64_t hash_of(const ut_ghash_table* t, const void* key) {
@@ -75,14 +50,8 @@ bool same_key(const ut_ghash_table* t, const void* a, const void* b) {
   return key_word(t, a) == key_word(t, b);
 }
 
-// The bucket of hash `h` among `count` buckets: a mask when the count is a
-// power of two (the usual case: tables double), else the remainder.
-std::uint32_t bucket_of(std::uint64_t h, std::uint32_t count) {
-  if ((count & (count - 1)) == 0) return static_cast<std::uint32_t>(h) & (count - 1);
-  return static_cast<std::uint32_t>(h % count);
-}
-
-ut_ghash_node* find(const ut_ghash_table* t, const void* key, std::uint64_t h) {
+// Inlined into the lookups, insertion among them.
+[[gnu::always_inline]] inline ut_ghash_node* find(const ut_ghash_table* t, const void* key, std::uint64_t h) {
   if (t->bucket_count == 0) return nullptr;
   ut_ghash_node* n = t->buckets[bucket_of(h, t->bucket_count)];
   if (t->compare == nullptr) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct _memory_context;
 
@@ -24,7 +25,12 @@ using ut_ghash_copy_fn = void (*)(void* user_data, void* destination, const void
 // Releases what the entry's cell at `cell` holds (on removal and emptying).
 using ut_ghash_delete_fn = void (*)(void* user_data, void* cell);
 
-struct ut_ghash_node;
+// Each entry is a node: the link to the next node of its bucket, the key's
+// hash, then the key cell and the value cell, each rounded up to 8 bytes.
+struct ut_ghash_node {
+  ut_ghash_node* next;
+  std::uint64_t hash;
+};
 
 struct ut_ghash_table {
   _memory_context* memory;
@@ -71,6 +77,9 @@ int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data);
 // The address of the value cell of the key at `key` (of its key cell in a
 // set), or null when the key is absent.
 void* ut_ghash_query_data(const ut_ghash_table* table, const void* key);
+// The same inline, for the hot lookups of a table: one with the default
+// hash and comparison is searched without a call.
+inline void* ut_ghash_query_data_inline(const ut_ghash_table* table, const void* key);
 
 // Removes the key at `key` (its cell released first); nothing when absent.
 void ut_ghash_remove_element(ut_ghash_table* table, const void* key);
@@ -98,3 +107,59 @@ int ut_ghash_iterate(const ut_ghash_table* table, ut_ghash_cursor* cursor, void*
 // platform (generated names depend on it).
 std::uint32_t ut_hash_n_bytes(std::uint32_t seed, std::size_t length, const void* bytes);
 std::uint32_t ut_hash_string(const char* text, std::uint32_t seed);
+
+// ---- What the inline lookup and the library share ----
+namespace ut_ghash_detail {
+
+// The default hash's finaliser of a key word.
+inline std::uint64_t mix64(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// The first eight bytes of a key (fewer for a shorter key, the rest zero):
+// what the default hash and comparison look at. Most keys are pointers, read
+// as one word.
+inline std::uint64_t key_word(const ut_ghash_table* t, const void* key) {
+  std::uint64_t word = 0;
+  if (t->key_size >= 8) {
+    std::memcpy(&word, key, 8);
+  } else {
+    std::memcpy(&word, key, t->key_size);
+  }
+  return word;
+}
+
+// The bucket of hash `h` among `count` buckets: a mask when the count is a
+// power of two (the usual case: tables double), else the remainder.
+inline std::uint32_t bucket_of(std::uint64_t h, std::uint32_t count) {
+  if ((count & (count - 1)) == 0) return static_cast<std::uint32_t>(h) & (count - 1);
+  return static_cast<std::uint32_t>(h % count);
+}
+
+constexpr std::size_t round8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
+
+inline unsigned char* key_cell(ut_ghash_node* n) {
+  return reinterpret_cast<unsigned char*>(n) + sizeof(ut_ghash_node);
+}
+// The cell that the copy and delete callbacks and the queries work on.
+inline unsigned char* data_cell(const ut_ghash_table* t, ut_ghash_node* n) {
+  return t->value_size != 0 ? key_cell(n) + round8(t->key_size) : key_cell(n);
+}
+
+}  // namespace ut_ghash_detail
+
+inline void* ut_ghash_query_data_inline(const ut_ghash_table* table, const void* key) {
+  using namespace ut_ghash_detail;
+  if (table->hash != nullptr || table->compare != nullptr) return ut_ghash_query_data(table, key);
+  if (table->bucket_count == 0) return nullptr;
+  const std::uint64_t word = key_word(table, key);
+  const std::uint64_t h = mix64(word);
+  for (ut_ghash_node* n = table->buckets[bucket_of(h, table->bucket_count)]; n != nullptr; n = n->next) {
+    if (n->hash == h && key_word(table, key_cell(n)) == word) return data_cell(table, n);
+  }
+  return nullptr;
+}

@@ -157,7 +157,7 @@ term_node* sf_body(_M_to_IR_T<T>* context, term_node* body, variable_node* outpu
   mir_append_owned(ir, target.get(), mps_new_variable_term(ir, pos, output));
   mir_append_owned(ir, target.get(), output_index(context, pos));
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::indexassign, pos, 3));
-  mir_append_owned(ir, assignment.get(), mps_make_constant_string_term(common, pos, all_cells_text));
+  mir_append_owned(ir, assignment.get(), mps_new_constant_term(ir, pos, context->name_texts.text_of(all_cells_text)));
   mir_append_owned(ir, assignment.get(), target.release());
   mir_append_owned(ir, assignment.get(), mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
   term_node* m = mir_wrap_statement_temporaries(context, assignment.release());

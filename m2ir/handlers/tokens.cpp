@@ -48,6 +48,22 @@ bool exact_int32(double x, std::int32_t* out) {
   return true;
 }
 
+// The value of a literal of digits alone, up to nine of them: an int32
+// whatever they are, which the general road would reach through a double
+// constant it then drops.
+template <class T>
+bool small_integer_literal(const T* text, std::size_t length, std::int32_t* out) {
+  constexpr std::size_t kInt32Digits = 9;
+  if (length == 0 || length > kInt32Digits) return false;
+  std::int32_t value = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] < T('0') || text[i] > T('9')) return false;
+    value = 10 * value + static_cast<std::int32_t>(text[i] - T('0'));
+  }
+  *out = value;
+  return true;
+}
+
 // Releases an annotation block unless it was handed on.
 struct annotation_owner {
   _memory_context* memory;
@@ -109,13 +125,21 @@ term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long
 
 template <class T>
 term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  const unsigned long position = token->leaf.position;
+  std::int32_t small = 0;
+  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
+      small_integer_literal(token->leaf.text, static_cast<std::size_t>(token->leaf.length), &small)) {
+    annotation_owner none{context->memory_context};
+    term_node* value = literal_term(context, position, mps_new_int_constant(context->common_context, small), &none,
+                                    mps_builtin::int_to_mxarray);
+    return finish_value(context, value, token);
+  }
   // The literal's characters as 8-bit text (digits, point, exponent, i, j).
   std::string text(static_cast<std::size_t>(token->leaf.length), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<std::uint32_t>(token->leaf.text[i]);
     text[i] = c < 0x80 ? static_cast<char>(c) : '?';
   }
-  const unsigned long position = token->leaf.position;
   annotation_owner annotation{context->memory_context};
   const char* stop = text.c_str();
   _constant* parsed = mps_parse_orvant_real(context->type_io_context, &stop, context->common_context->real_type_code,

@@ -257,7 +257,7 @@ TYPED_TEST(DriverTest, AHandlerErrorPassesAndLeavesNothingBehind) {
     EXPECT_EQ(e.GetID(), m2irtest::id_of("mir_invalid_end_index"));
   }
   EXPECT_EQ(t.called_count, 0u);
-  EXPECT_EQ(ut_ghash_count(&this->w.context->called_procedures), 0u);
+  EXPECT_EQ(this->w.context->called_procedures.count(), 0u);
   EXPECT_EQ(ut_ghash_count(&this->w.context->symbol_table), 0u);
   EXPECT_EQ(this->w.context->generated_function_variables, nullptr);
 }

@@ -42,10 +42,10 @@ class NamesTest : public ::testing::Test {
     release_scope_variables(w.context, &locals);
     release_function_entries(w.context, &functions);
     w.context->function_list = nullptr;
-    ut_clear_ghash_table(&w.context->called_procedures);
+    w.context->called_procedures.clear();
   }
   std::string text_of(const _constant* c) { return mps_unparse_constant_text(w.context->type_io_context, c); }
-  std::uint32_t called() { return ut_ghash_count(&w.context->called_procedures); }
+  std::uint32_t called() { return w.context->called_procedures.count(); }
 };
 using Widths = ::testing::Types<char, char16_t>;
 TYPED_TEST_SUITE(NamesTest, Widths);

@@ -26,7 +26,7 @@ class RegionsTest : public ::testing::Test {
   }
   void TearDown() override {
     release_scope_variables(w.context, &implicit);
-    ut_clear_ghash_table(&w.context->called_procedures);
+    w.context->called_procedures.clear();
   }
 };
 using Widths = ::testing::Types<char, char16_t>;
@@ -39,7 +39,7 @@ TYPED_TEST(RegionsTest, ARegionOfTheSourceIsEvaluatedByEval) {
   EXPECT_EQ(mps_position(statement), 7u);
   term_node* value = mps_eval_string_region(this->w.context, text.c_str(), 0, 0, false);
   EXPECT_EQ(this->w.print(value), "([M-function eval] [mxArray ''])");
-  EXPECT_EQ(ut_ghash_count(&this->w.context->called_procedures), 1u) << "eval is called";
+  EXPECT_EQ(this->w.context->called_procedures.count(), 1u) << "eval is called";
   this->w.drop(statement);
   this->w.drop(value);
 }

@@ -55,7 +55,7 @@ struct spmd_world {
       mps_delete_variable(w.ir(), (*it)->variable);
     }
     reader.reset();
-    ut_clear_ghash_table(&c->called_procedures);
+    c->called_procedures.clear();
   }
 
   _M_to_IR_T<T>* context() { return w.context; }
@@ -104,14 +104,8 @@ struct spmd_world {
   // The called procedures, sorted.
   std::string called() {
     std::vector<std::string> names;
-    ut_ghash_cursor cursor;
-    ut_ghash_cursor_init(&w.context->called_procedures, &cursor);
-    void* key = nullptr;
-    void* value = nullptr;
-    while (ut_ghash_iterate(&w.context->called_procedures, &cursor, &key, &value) != 0) {
-      const _constant* c = *static_cast<_constant* const*>(key);
-      names.emplace_back(c->value.string.chars, c->value.string.length);
-    }
+    w.context->called_procedures.for_each(
+        [&](const _constant* c) { names.emplace_back(c->value.string.chars, c->value.string.length); });
     std::sort(names.begin(), names.end());
     std::string out;
     for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;

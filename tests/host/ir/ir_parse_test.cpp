@@ -102,6 +102,32 @@ TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
   }
 }
 
+// A literal is looked up by its characters before its array is made: both
+// roads must meet on one constant whichever comes first, for every length
+// around the hash's eight-byte words and in both widths.
+TYPED_TEST(StringLiterals, TextsFoundByCharactersAreTheArraysConstants) {
+  using T = TypeParam;
+  namespace mx = matrix::detail::noninlined::mx_array_api;
+  const std::string all = "abcdefghijk";
+  for (std::size_t n = 0; n <= all.size(); ++n) {
+    const std::string chars = all.substr(0, n);
+    const std::basic_string<T> text = widen<T>(("'" + chars + "'").c_str());
+    SCOPED_TRACE(chars);
+    // The array first, then the text.
+    _constant* made =
+        mps_create_mxarray_constant(&this->w.builtins, mx::mxCreateStringFromNChars_UTF8(chars.data(), n));
+    _constant* found = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
+    EXPECT_EQ(found, made);
+    this->w.drop(found, made);
+    // The text first, then the array.
+    _constant* parsed = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
+    _constant* same =
+        mps_create_mxarray_constant(&this->w.builtins, mx::mxCreateStringFromNChars_UTF8(chars.data(), n));
+    EXPECT_EQ(same, parsed);
+    this->w.drop(same, parsed);
+  }
+}
+
 TEST_F(Literals, EightBitStringsAreUtf8) {
   const char text[] = "'gr\xc3\xbc\xc3\x9f" "e'";
   _constant* c = mps_parse_orvant_string_to_array<char>(&w.builtins, text, std::strlen(text));

@@ -83,6 +83,43 @@ TEST_F(Tables, KeysArePresentOnceAndValueCellsStayPut) {
   ut_clear_ghash_table(&t);  // twice is harmless
 }
 
+// The inline lookup against the library's, over the table shapes it reads
+// differently: 8-byte keys with values, a set, short keys and a bucket
+// count that is no power of two, and callbacks (which it leaves to the
+// library).
+TEST_F(Tables, TheInlineQueryFindsWhatTheLibraryFinds) {
+  struct shape {
+    const char* name;
+    ut_ghash_hash_fn hash;
+    std::uint32_t key_size, value_size, initial_buckets;
+  };
+  const shape shapes[] = {
+      {"map", nullptr, 8, 8, 16},
+      {"set", nullptr, 8, 0, 8},
+      {"short keys, 10 buckets", nullptr, 4, 4, 10},
+      {"hash callback",
+       [](void*, const void* key) -> std::uint64_t { return *static_cast<const std::uint32_t*>(key) % 7; }, 4, 4, 0},
+  };
+  for (const shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    ut_ghash_table t;
+    ut_initialize_ghash_table(&t, memory, sh.hash, nullptr, nullptr, nullptr, 0.5f, 1.0f, 0, 0, sh.key_size,
+                              sh.value_size, sh.value_size, sh.initial_buckets, nullptr, 0);
+    std::uint64_t probe = 5;
+    EXPECT_EQ(ut_ghash_query_data_inline(&t, &probe), nullptr) << "an empty table";
+    for (std::uint64_t k = 0; k < 300; k += 3) {
+      const std::uint64_t value = k + 1;
+      ut_ghash_insert(&t, &k, &value);
+    }
+    for (std::uint64_t k = 0; k < 310; ++k) {
+      void* cell = ut_ghash_query_data(&t, &k);
+      ASSERT_EQ(ut_ghash_query_data_inline(&t, &k), cell) << k;
+      EXPECT_EQ(cell != nullptr, k % 3 == 0 && k < 300) << k;
+    }
+    ut_clear_ghash_table(&t);
+  }
+}
+
 // A set whose key-copy and key-delete callbacks count references, as the
 // called-procedure set holds constants.
 struct counted {

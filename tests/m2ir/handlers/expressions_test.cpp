@@ -28,6 +28,12 @@ TYPED_TEST(ExpressionTest, NumbersBecomeIntegerRealOrComplexLiterals) {
   const Case cases[] = {
       {"y = 42;", "(= y (int-to-mxarray 42))"},
       {"y = 2147483647;", "(= y (int-to-mxarray 2147483647))"},
+      // Nine digits and fewer, leading zeros among them, and ten.
+      {"y = 0;", "(= y (int-to-mxarray 0))"},
+      {"y = 007;", "(= y (int-to-mxarray 7))"},
+      {"y = 999999999;", "(= y (int-to-mxarray 999999999))"},
+      {"y = 1000000000;", "(= y (int-to-mxarray 1000000000))"},
+      {"y = 000000000001;", "(= y (int-to-mxarray 1))"},
       // Values outside the 32-bit range, infinities and fractions stay doubles.
       {"y = 2147483648;", "(= y (double-to-mxarray 2147483648.0))"},
       {"y = 1e10;", "(= y (double-to-mxarray 1e+10))"},

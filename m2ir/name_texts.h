@@ -1,0 +1,50 @@
+#pragma once
+
+// The constants of one type whose value is a name's text, for one
+// translation: every read of a variable names it by a string constant of its
+// narrow name, every call of a function by name its procedure constant, and
+// a name is read and called many times. The first use makes the constant,
+// later ones find it by the name's interned address, so they make no
+// constant and hash no characters.
+//
+// The table holds one counted reference per name; a hit also checks the
+// characters, so a name stored at an address that held another text still
+// gets its own.
+
+#include <cstdint>
+
+#include <ir/ir_types.h>
+
+#include "m2ir/address_table.h"
+
+struct _type_context;
+
+class mir_name_texts {
+ public:
+  void init(_memory_context* memory, _type_context* types, const _type* type) {
+    table_.init(memory);
+    types_ = types;
+    type_ = type;
+  }
+  // The constant of the narrow `name`; borrowed (the table holds it until
+  // it is emptied).
+  _constant* text_of(const char* name);
+  // Releases every constant; the storage is kept.
+  void empty();
+  // Releases every constant and the storage.
+  void clear();
+  std::uint32_t count() const { return table_.count(); }
+
+ private:
+  // The bits of the address above the allocation alignment, multiplied so
+  // that neighbouring names spread.
+  struct address_hash {
+    static std::uint32_t of(const char* name) {
+      return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(name) * 0x9e3779b97f4a7c15ULL) >> 32);
+    }
+  };
+
+  mir_address_table<char, _constant*, address_hash> table_;
+  _type_context* types_ = nullptr;
+  const _type* type_ = nullptr;  // of the constants: string or procedure name
+};

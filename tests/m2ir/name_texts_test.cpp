@@ -1,0 +1,54 @@
+#include "m2ir/name_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/m2ir/translation_world.h"
+
+namespace {
+
+using m2irtest::translation_world;
+
+std::string text(const _constant* c) { return std::string(c->value.string.chars, c->value.string.length); }
+long live_constants(translation_world<char>& w) { return mps_ir_live_counts(w.ir()).constants; }
+
+TEST(NameTexts, ANameIsMadeOnceAndEmptyingReleasesEveryText) {
+  translation_world<char> w;
+  mir_name_texts& texts = w.context->name_texts;
+  texts.empty();
+  const long before = live_constants(w);
+  // Enough names for the table to grow while the first ones are held.
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) names.push_back("v" + std::to_string(i));
+  std::vector<_constant*> first;
+  for (const std::string& n : names) first.push_back(texts.text_of(n.c_str()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(texts.text_of(names[i].c_str()), first[i]);
+    EXPECT_EQ(text(first[i]), names[i]);
+  }
+  EXPECT_EQ(texts.count(), names.size());
+  // The string constant of the characters, as any other maker gives it.
+  _constant* same = mps_make_constant_string(w.types(), w.common()->string_type, "v7", 2);
+  EXPECT_EQ(same, first[7]);
+  w.drop(same);
+  texts.empty();
+  EXPECT_EQ(texts.count(), 0u);
+  EXPECT_EQ(live_constants(w), before);
+}
+
+TEST(NameTexts, AnAddressThatNowHoldsAnotherTextGetsItsOwnConstant) {
+  translation_world<char> w;
+  mir_name_texts& texts = w.context->name_texts;
+  char buffer[] = "abc";
+  EXPECT_EQ(text(texts.text_of(buffer)), "abc");
+  buffer[1] = 'x';
+  EXPECT_EQ(text(texts.text_of(buffer)), "axc");
+  buffer[2] = 0;
+  EXPECT_EQ(text(texts.text_of(buffer)), "ax");
+  EXPECT_EQ(text(texts.text_of(nullptr)), "");
+  EXPECT_EQ(texts.count(), 2u);
+}
+
+}  // namespace
