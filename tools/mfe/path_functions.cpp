@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tools/mfe/class_properties.h"
+
 namespace mfe_tool {
 
 namespace {
@@ -72,11 +74,15 @@ CodeFile find_code(const std::vector<std::filesystem::path>& folders, std::strin
 }
 
 // Whether the dotted `name` is a function or class of the folders, or a
-// member named through such a class.
+// member named through such a class that is not one of its properties: a
+// property (`Cls.LIMITS`) is a value, which may be indexed, even by braces,
+// and is reached as a member of the class, not called.
 bool names_code(const std::vector<std::filesystem::path>& folders, std::string_view name) {
   if (find_code(folders, name).found()) return true;
   const std::size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && find_code(folders, name.substr(0, dot)).defines_a_class();
+  if (dot == std::string_view::npos) return false;
+  const CodeFile owner = find_code(folders, name.substr(0, dot));
+  return owner.defines_a_class() && !declares_property(owner.path, std::string(name.substr(dot + 1)));
 }
 
 bool is_scope_folder(const std::string& component) {
