@@ -120,9 +120,10 @@ TEST(MfeIr, PackageNamesResolveThroughTheFoldersAndTheImports) {
             "calls:\nradius\nshapes.Dot\nshapes.Dot.origin\nshapes.round.Ring.Unit\nshapes.round.radius\ntool\n");
 }
 
-// A property named through a class is a value of the class, reached as
-// its member and indexed like any value, braces included; a member the
-// class does not declare as a property (a static method) is called.
+// A property named through a class, declared by it or by a superclass, is
+// a value of the class, reached as its member and indexed like any value,
+// braces included; a member the classes do not declare as a property (a
+// static method) is called.
 TEST(MfeIr, APropertyNamedThroughAClassIsAMemberNotACall) {
   const std::filesystem::path dir = std::filesystem::path(mfetest::temp_dir()) / "ir_class_members";
   std::filesystem::create_directories(dir / "+units");
@@ -139,6 +140,7 @@ TEST(MfeIr, APropertyNamedThroughAClassIsAMemberNotACall) {
                                                "        end\n"
                                                "    end\n"
                                                "end\n";
+  std::ofstream(dir / "+units" / "Metric.m") << "classdef (Sealed) Metric < units.Scale & handle\nend\n";
   struct Case {
     const char* code;      // the body of function v = user
     const char* assigned;  // the printed assignment of v
@@ -154,7 +156,11 @@ TEST(MfeIr, APropertyNamedThroughAClassIsAMemberNotACall) {
       {"import units.Scale\nv = Scale.NAMES{1};",
        "(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'units.Scale') [mxArray 'NAMES']) "
        "(int-to-mxarray 1)))"},
+      {"v = units.Metric.NAMES{1};",
+       "(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'units.Metric') [mxArray 'NAMES']) "
+       "(int-to-mxarray 1)))"},
       {"v = units.Scale.make(3);", "(= v ([M-function units.Scale.make] (int-to-mxarray 3)))"},
+      {"v = units.Metric.make(3);", "(= v ([M-function units.Metric.make] (int-to-mxarray 3)))"},
       {"v = units.Scale.unit;", "(= v ([M-function units.Scale.unit]))"},
   };
   const std::string file = (dir / "user.m").string();

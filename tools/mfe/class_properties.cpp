@@ -1,7 +1,6 @@
 #include "tools/mfe/class_properties.h"
 
 #include <map>
-#include <set>
 
 #include "frontend/lexer/lexer.h"
 #include "tools/mfe/source_file.h"
@@ -10,16 +9,19 @@ namespace mfe_tool {
 
 namespace {
 
-// The first name of every statement of the properties blocks of `text`:
-// after `properties` and its attributes, each line (or `,`/`;` separated
-// statement) outside brackets starts with the property's name, up to the
-// block's `end`.
-std::set<std::string> property_names(const std::string& text, const std::string& file_name) {
-  std::set<std::string> names;
+// Reads the declarations from the tokens of `text`. The superclasses are
+// the dotted names between `<` and the end of the classdef line, joined by
+// `&`. In a properties block, after `properties` and its attributes, each
+// line (or `,`/`;` separated statement) outside brackets starts with the
+// property's name, up to the block's `end`.
+ClassDeclarations declarations_of(const std::string& text, const std::string& file_name) {
+  ClassDeclarations found;
   LEXER_T<char> lexer;
   lexer.set_buffer(reinterpret_cast<const unsigned char*>(text.data()), text.size(), file_name.c_str(), kGoalFile);
-  bool in_block = false;
+  enum class Place { outside, class_head, superclass_list, properties_block };
+  Place place = Place::outside;
   bool at_statement_start = false;
+  bool joins_name = false;  // the last token of the superclass list was a `.`
   int depth = 0;
   for (M_token_T<char> token{};;) {
     lexer.next_token(&token);
@@ -37,37 +39,60 @@ std::set<std::string> property_names(const std::string& text, const std::string&
         break;
     }
     if (depth > 0) continue;
-    if (!in_block) {
-      if (code == M_PROPERTIES) in_block = true;
-      at_statement_start = false;
-    } else if (code == M_EOL || code == M_SEMI || code == M_COMMA) {
-      at_statement_start = true;
-    } else if (code == M_END) {
-      in_block = false;
-    } else {
-      if (code == M_ID && at_statement_start) names.emplace(token.text, token.length);
-      at_statement_start = false;
+    const bool ends_statement = code == M_EOL || code == M_SEMI || code == M_COMMA;
+    switch (place) {
+      case Place::outside:
+        if (code == M_CLASSDEF) place = Place::class_head;
+        if (code == M_PROPERTIES) place = Place::properties_block;
+        at_statement_start = false;
+        break;
+      case Place::class_head:
+        if (code == M_LT) place = Place::superclass_list;
+        if (ends_statement) place = Place::outside;
+        break;
+      case Place::superclass_list:
+        if (code == M_ID) {
+          const std::string name(token.text, token.length);
+          if (joins_name && !found.superclasses.empty()) {
+            found.superclasses.back() += "." + name;
+          } else {
+            found.superclasses.push_back(name);
+          }
+        }
+        joins_name = code == M_DOT;
+        if (ends_statement) place = Place::outside;
+        break;
+      case Place::properties_block:
+        if (ends_statement) {
+          at_statement_start = true;
+        } else if (code == M_END) {
+          place = Place::outside;
+        } else {
+          if (code == M_ID && at_statement_start) found.properties.emplace(token.text, token.length);
+          at_statement_start = false;
+        }
+        break;
     }
   }
-  return names;
+  return found;
 }
 
 }  // namespace
 
-bool declares_property(const std::filesystem::path& path, const std::string& name) {
-  static thread_local std::map<std::filesystem::path, std::set<std::string>> known;
+const ClassDeclarations& class_declarations(const std::filesystem::path& path) {
+  static thread_local std::map<std::filesystem::path, ClassDeclarations> known;
   auto found = known.find(path);
   if (found == known.end()) {
-    std::set<std::string> names;
+    ClassDeclarations declarations;
     SourceFile file;
     std::string why, text;
     if (path.extension() == ".m" && read_source_file(path.string(), &file, &why, FileKind::source) &&
         !take_text(file, text)) {
-      names = property_names(text, path.string());
+      declarations = declarations_of(text, path.string());
     }
-    found = known.emplace(path, std::move(names)).first;
+    found = known.emplace(path, std::move(declarations)).first;
   }
-  return found->second.count(name) != 0;
+  return found->second;
 }
 
 }  // namespace mfe_tool

@@ -1,18 +1,25 @@
 #pragma once
 
-// The properties a class definition file declares, as the mfe host needs
-// them to tell a property named through a class (`Cls.LIMITS`, a value
-// that may be indexed like any other) from a static method (`Cls.make`, a
-// function it may call).
+// What a class definition file declares that the mfe host needs to tell a
+// property named through a class (`Cls.LIMITS`, a value that may be
+// indexed like any other) from a static method (`Cls.make`, a function it
+// may call): the names of its properties and of its superclasses.
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace mfe_tool {
 
-// Whether the source file at `path` declares `name` in one of its
-// properties blocks. The file is read and lexed once per thread; a file
-// that cannot be read, a P-file and a file without classdef declare none.
-bool declares_property(const std::filesystem::path& path, const std::string& name);
+struct ClassDeclarations {
+  std::set<std::string> properties;        // the names its properties blocks declare
+  std::vector<std::string> superclasses;   // the names after `<`, dotted names in full
+};
+
+// The declarations of the source file at `path`, read and lexed once per
+// thread; a file that cannot be read, a P-file and a file without classdef
+// declare none.
+const ClassDeclarations& class_declarations(const std::filesystem::path& path);
 
 }  // namespace mfe_tool
