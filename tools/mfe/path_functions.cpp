@@ -127,6 +127,10 @@ bool is_path_function(const std::vector<std::filesystem::path>& folders, const s
   return find_code(folders, name).found();
 }
 
+bool is_path_class(const std::vector<std::filesystem::path>& folders, const std::string& name) {
+  return find_code(folders, name).defines_a_class();
+}
+
 std::string resolve_imported_name(const std::vector<std::filesystem::path>& folders,
                                   const std::vector<std::string>& imports, const std::string& name) {
   if (name.find('.') != std::string::npos && names_code(folders, name)) return name;

@@ -24,6 +24,10 @@ std::vector<std::filesystem::path> host_folders(const std::string& file, const s
 // name of the code reaches outside the folders.
 bool is_path_function(const std::vector<std::filesystem::path>& folders, const std::string& name);
 
+// Whether `name`, plain or dotted, is a class of a file in `folders`: a
+// class folder, or a file whose code starts with classdef.
+bool is_path_class(const std::vector<std::filesystem::path>& folders, const std::string& name);
+
 // The full name that `name` stands for under the import names `imports`
 // ("pkg.*" or "pkg.Name", innermost last), or "" when it stands for none:
 // a dotted name that is a function or class of the folders, or a member
