@@ -117,6 +117,11 @@ const Layout kLayouts[] = {
      {{"Range.m", "classdef Range\n    properties (Constant)\n        BOUNDS = [0 5 10]\n    end\nend\n"},
       {"user.m", "function b = user\nb = Range.BOUNDS(end);\nend\n"}},
      "user.m"},
+    {"a class file whose text warns, read for the properties a user names",
+     {{"Wide.m", "classdef Wide\n    properties (Constant)\n        ALL = {1, 2}\n        " + std::string(70, 'w') +
+                     " = 3\n    end\nend\n"},
+      {"user.m", "function n = user\nn = Wide.ALL{2};\nend\n"}},
+     "user.m"},
     {"a class file in a class folder, named from the folder above it",
      {{"@Stack/Stack.m", "classdef Stack < handle\n    methods\n        push(s, x)\n    end\nend\n"},
       {"@Stack/push.m", "function push(s, x)\ns.Items{end+1} = x;\nend\n"}},

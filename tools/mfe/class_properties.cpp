@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include <array/mx_errors.h>
+#include <fl/scope_guard.h>
+
 #include "frontend/lexer/lexer.h"
 #include "tools/mfe/source_file.h"
 
@@ -88,6 +91,11 @@ const ClassDeclarations& class_declarations(const std::filesystem::path& path) {
     std::string why, text;
     if (path.extension() == ".m" && read_source_file(path.string(), &file, &why, FileKind::source) &&
         !take_text(file, text)) {
+      // The class file's own check reports what its text warns of (a name
+      // cut to the longest length); here it would be placed in another file.
+      const auto handler = mfehost::array::warning_handler();
+      mfehost::array::set_warning_handler([](const resource_core::BaseMsgID&) {});
+      fl::util::scope_guard restore([&handler] { mfehost::array::set_warning_handler(handler); });
       declarations = declarations_of(text, path.string());
     }
     found = known.emplace(path, std::move(declarations)).first;
