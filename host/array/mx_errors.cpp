@@ -92,6 +92,12 @@ void set_warning_handler(std::function<void(const resource_core::BaseMsgID&)> ha
   s.warning_handler = std::move(handler);
 }
 
+std::function<void(const resource_core::BaseMsgID&)> warning_handler() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.warning_handler;
+}
+
 void set_error_hook(std::function<void(const fl::except::IUserException&)> hook) {
   State& s = state();
   std::lock_guard lock(s.mutex);

@@ -38,6 +38,10 @@ void clear_recorded_warnings();
 // The handler runs in place of recording.
 void set_warning_handler(std::function<void(const resource_core::BaseMsgID&)> handler);
 
+// The current warning handler (empty while warnings are recorded), for a
+// caller that replaces it for a while and puts it back.
+std::function<void(const resource_core::BaseMsgID&)> warning_handler();
+
 // Sets a hook that do_legacy_mx_error calls with each error; empty to clear.
 void set_error_hook(std::function<void(const fl::except::IUserException&)> hook);
 

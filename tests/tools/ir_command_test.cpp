@@ -120,6 +120,83 @@ TEST(MfeIr, PackageNamesResolveThroughTheFoldersAndTheImports) {
             "calls:\nradius\nshapes.Dot\nshapes.Dot.origin\nshapes.round.Ring.Unit\nshapes.round.radius\ntool\n");
 }
 
+// A property named through a class, declared by it or by a superclass, is
+// a value of the class, reached as its member and indexed like any value,
+// braces included, also in the class's own file; a member the classes do
+// not declare as a property (a static method) is called.
+TEST(MfeIr, APropertyNamedThroughAClassIsAMemberNotACall) {
+  const std::filesystem::path dir = std::filesystem::path(mfetest::temp_dir()) / "ir_class_members";
+  std::filesystem::create_directories(dir / "+units");
+  std::ofstream(dir / "+units" / "Scale.m") << "classdef Scale\n"
+                                               "    properties (Constant)\n"
+                                               "        BASE = 10\n"
+                                               "        NAMES = {'milli', ...\n"
+                                               "                 'kilo'}, STEP = [1 2; ...\n"
+                                               "                 3 4]\n"
+                                               "    end\n"
+                                               "    methods (Static)\n"
+                                               "        function s = make(n)\n"
+                                               "            s = n;\n"
+                                               "        end\n"
+                                               "    end\n"
+                                               "end\n";
+  std::ofstream(dir / "+units" / "Metric.m") << "classdef (Sealed) Metric < units.Scale & handle\nend\n";
+  const std::string palette = (dir / "Palette.m").string();
+  std::ofstream(palette) << "classdef Palette\n"
+                            "    properties (Constant)\n"
+                            "        COLORS = {'red', 'blue'}\n"
+                            "    end\n"
+                            "    methods (Static)\n"
+                            "        function v = first()\n"
+                            "            v = Palette.COLORS{1};\n"
+                            "        end\n"
+                            "    end\n"
+                            "end\n";
+  struct Case {
+    const char* code;      // the body of function v = user
+    const char* assigned;  // the printed assignment of v
+  };
+  const Case cases[] = {
+      {"v = units.Scale.BASE;",
+       "(= v ([M-function _class_dot] (string-to-mxarray 'units.Scale') [mxArray 'BASE']))"},
+      {"v = units.Scale.NAMES{2};",
+       "(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'units.Scale') [mxArray 'NAMES']) "
+       "(int-to-mxarray 2)))"},
+      {"v = units.Scale.STEP(1);",
+       "(= v ([M-function _class_dot_paren] (string-to-mxarray 'units.Scale') [mxArray 'STEP'] (int-to-mxarray 1)))"},
+      {"import units.Scale\nv = Scale.NAMES{1};",
+       "(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'units.Scale') [mxArray 'NAMES']) "
+       "(int-to-mxarray 1)))"},
+      {"v = units.Metric.NAMES{1};",
+       "(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'units.Metric') [mxArray 'NAMES']) "
+       "(int-to-mxarray 1)))"},
+      {"v = Palette.COLORS{2};",
+       "(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'Palette') [mxArray 'COLORS']) "
+       "(int-to-mxarray 2)))"},
+      {"v = units.Scale.make(3);", "(= v ([M-function units.Scale.make] (int-to-mxarray 3)))"},
+      {"v = units.Metric.make(3);", "(= v ([M-function units.Metric.make] (int-to-mxarray 3)))"},
+      {"v = units.Scale.unit;", "(= v ([M-function units.Scale.unit]))"},
+  };
+  const std::string file = (dir / "user.m").string();
+  for (const Case& c : cases) {
+    std::ofstream(file) << "function v = user\n" << c.code << "\nend\n";
+    for (const char* width : {"", "--utf16 "}) {
+      const MfeRun r = mfe(std::string("ir ") + width + file);
+      EXPECT_EQ(r.status, 0) << c.code << ' ' << width << r.out;
+      EXPECT_NE(r.out.find(c.assigned), std::string::npos) << c.code << ' ' << width << r.out;
+    }
+  }
+  // In its own file the class's name is also its constructor's.
+  for (const char* width : {"", "--utf16 "}) {
+    const MfeRun r = mfe(std::string("ir ") + width + palette);
+    EXPECT_EQ(r.status, 0) << width << r.out;
+    EXPECT_NE(r.out.find("(= v ([M-function _brace] ([M-function _class_dot] (string-to-mxarray 'Palette') "
+                         "[mxArray 'COLORS']) (int-to-mxarray 1)))"),
+              std::string::npos)
+        << width << r.out;
+  }
+}
+
 // After the called functions, one line per pragma comment of the text, at
 // its line and column counted in characters; a P-file's pragmas carry
 // their lines only. UTF-16 text carries no pragmas.

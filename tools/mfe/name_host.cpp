@@ -52,8 +52,12 @@ const T* host_find_class(unsigned long import_count, const T* const* imports, co
   static thread_local std::basic_string<T> found;
   std::vector<std::string> names;
   for (unsigned long i = 0; i < import_count; ++i) names.emplace_back(m_parser::to_cstring<T>(imports[i]).get());
-  const std::string full =
-      resolve_imported_name(current_host->folders, names, m_parser::to_cstring<T>(name).get());
+  const std::string narrow = m_parser::to_cstring<T>(name).get();
+  std::string full = resolve_imported_name(current_host->folders, names, narrow);
+  // A plain name is a class of its own: the head of its members (Cls.LIMITS{2}).
+  if (full.empty() && narrow.find('.') == std::string::npos && is_path_class(current_host->folders, narrow)) {
+    full = narrow;
+  }
   if (full.empty()) return nullptr;
   found.assign(full.begin(), full.end());
   return found.c_str();

@@ -30,7 +30,8 @@ bool host_is_function(void* data, void* data2, const T* name);
 
 // The translation's find-class callback: the full name of a package
 // function or class (or a member named through a class) that `name` stands
-// for under the imports, or null. It has no data argument, so it asks the
+// for under the imports, or a plain name that is a class of the folders
+// (the head of its members), or null. It has no data argument, so it asks the
 // host that a host_scope made current on this thread.
 template <class T>
 const T* host_find_class(unsigned long import_count, const T* const* imports, const T* name, int);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tools/mfe/class_properties.h"
+
 namespace mfe_tool {
 
 namespace {
@@ -71,12 +73,36 @@ CodeFile find_code(const std::vector<std::filesystem::path>& folders, std::strin
   return {};
 }
 
+// How many superclasses above a class are searched for a property: more
+// than any real hierarchy has, few enough to stop one that loops.
+constexpr int kSuperclassDepth = 32;
+
+// Whether the class file `owner`, or the file of a superclass it names,
+// declares the property `member`.
+bool declares_property(const std::vector<std::filesystem::path>& folders, const CodeFile& owner,
+                       const std::string& member, int depth) {
+  const ClassDeclarations& declared = class_declarations(owner.path);
+  if (declared.properties.count(member) != 0) return true;
+  if (depth == 0) return false;
+  for (const std::string& superclass : declared.superclasses) {
+    const CodeFile parent = find_code(folders, superclass);
+    if (parent.defines_a_class() && declares_property(folders, parent, member, depth - 1)) return true;
+  }
+  return false;
+}
+
 // Whether the dotted `name` is a function or class of the folders, or a
-// member named through such a class.
+// member named through such a class that is not one of its properties
+// (its own or inherited): a property (`Cls.LIMITS`) is a value, which may
+// be indexed, even by braces, and is reached as a member of the class, not
+// called.
 bool names_code(const std::vector<std::filesystem::path>& folders, std::string_view name) {
   if (find_code(folders, name).found()) return true;
   const std::size_t dot = name.rfind('.');
-  return dot != std::string_view::npos && find_code(folders, name.substr(0, dot)).defines_a_class();
+  if (dot == std::string_view::npos) return false;
+  const CodeFile owner = find_code(folders, name.substr(0, dot));
+  return owner.defines_a_class() &&
+         !declares_property(folders, owner, std::string(name.substr(dot + 1)), kSuperclassDepth);
 }
 
 bool is_scope_folder(const std::string& component) {
@@ -99,6 +125,10 @@ std::vector<std::filesystem::path> host_folders(const std::string& file, const s
 
 bool is_path_function(const std::vector<std::filesystem::path>& folders, const std::string& name) {
   return find_code(folders, name).found();
+}
+
+bool is_path_class(const std::vector<std::filesystem::path>& folders, const std::string& name) {
+  return find_code(folders, name).defines_a_class();
 }
 
 std::string resolve_imported_name(const std::vector<std::filesystem::path>& folders,

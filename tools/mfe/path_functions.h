@@ -24,11 +24,15 @@ std::vector<std::filesystem::path> host_folders(const std::string& file, const s
 // name of the code reaches outside the folders.
 bool is_path_function(const std::vector<std::filesystem::path>& folders, const std::string& name);
 
+// Whether `name`, plain or dotted, is a class of a file in `folders`: a
+// class folder, or a file whose code starts with classdef.
+bool is_path_class(const std::vector<std::filesystem::path>& folders, const std::string& name);
+
 // The full name that `name` stands for under the import names `imports`
 // ("pkg.*" or "pkg.Name", innermost last), or "" when it stands for none:
 // a dotted name that is a function or class of the folders, or a member
-// (a static method or constant) named through such a class
-// ("pkg.Class.member"); or that name reached through an import, the
+// other than a declared property (a static method, an enumeration member)
+// named through such a class ("pkg.Class.member"); or that name reached through an import, the
 // innermost first ("fn" under "pkg.*" is "pkg.fn", "Name.member" under
 // "pkg.Name" is "pkg.Name.member"). A plain name with no import is none:
 // that is a question of is_path_function.
