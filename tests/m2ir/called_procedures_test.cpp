@@ -15,7 +15,6 @@ namespace {
 
 using m2irtest::translation_world;
 
-long live_constants(translation_world<char>& w) { return mps_ir_live_counts(w.ir()).constants; }
 
 // Many procedures, so that the table grows several times while members
 // hold function constants: every member is found again, once each, and
@@ -24,7 +23,7 @@ TEST(CalledProcedures, MembersSurviveGrowthAndEmptyingReleasesThem) {
   translation_world<char> w;
   mir_called_procedures& table = w.context->called_procedures;
   table.empty();
-  const long before = live_constants(w);
+  const long before = w.live_constants();
   constexpr int kCount = 300;
   std::vector<_constant*> procedures;
   for (int i = 0; i < kCount; ++i) {
@@ -51,7 +50,7 @@ TEST(CalledProcedures, MembersSurviveGrowthAndEmptyingReleasesThem) {
 
   table.empty();
   EXPECT_EQ(table.count(), 0u);
-  EXPECT_EQ(live_constants(w), before);
+  EXPECT_EQ(w.live_constants(), before);
   // Usable again after emptying.
   _constant* again = mir_procedure_name_constant(w.context, "g");
   EXPECT_EQ(table.record(again).procedure, again);

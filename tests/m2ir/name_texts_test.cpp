@@ -12,13 +12,12 @@ namespace {
 using m2irtest::translation_world;
 
 std::string text(const _constant* c) { return std::string(c->value.string.chars, c->value.string.length); }
-long live_constants(translation_world<char>& w) { return mps_ir_live_counts(w.ir()).constants; }
 
 TEST(NameTexts, ANameIsMadeOnceAndEmptyingReleasesEveryText) {
   translation_world<char> w;
   mir_name_texts& texts = w.context->name_texts;
   texts.empty();
-  const long before = live_constants(w);
+  const long before = w.live_constants();
   // Enough names for the table to grow while the first ones are held.
   std::vector<std::string> names;
   for (int i = 0; i < 200; ++i) names.push_back("v" + std::to_string(i));
@@ -35,7 +34,7 @@ TEST(NameTexts, ANameIsMadeOnceAndEmptyingReleasesEveryText) {
   w.drop(same);
   texts.empty();
   EXPECT_EQ(texts.count(), 0u);
-  EXPECT_EQ(live_constants(w), before);
+  EXPECT_EQ(w.live_constants(), before);
 }
 
 TEST(NameTexts, AnAddressThatNowHoldsAnotherTextGetsItsOwnConstant) {

@@ -48,6 +48,8 @@ struct translation_world {
   _type_context* types() { return context->type_context; }
   _common_context* common() { return context->common_context; }
   _common_context_M_builtin* builtins() { return context->builtin_context; }
+  // The IR constants alive now.
+  long live_constants() { return mps_ir_live_counts(ir()).constants; }
 
   // The interned name of ASCII `text` in T.
   const T* name(const std::string& text) { return context->intern_name(mfetest::widen<T>(text).c_str()); }
