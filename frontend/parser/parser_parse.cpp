@@ -28,6 +28,9 @@ namespace {
 constexpr bool keeps_first(int rule) { return m_grammar::keeps_first_value(rule); }
 constinit const m_automaton::DenseTables kParserTables = m_automaton::make_dense_tables<keeps_first>();
 
+// Every token code fits a leaf's 7-bit code field.
+static_assert(M_ENUMERATION < 1 << 7);
+
 }  // namespace
 
 template <class T>
@@ -41,9 +44,9 @@ struct ParserAutomatonHost {
 
   static Value leaf(const T* text, std::uint64_t position, std::uint64_t length, std::uint16_t code) {
     Value v;
-    v.tag = kPtLeaf;
+    v.set_tag(kPtLeaf);
     v.leaf.text = text;
-    v.leaf.position = position;
+    v.leaf.position = static_cast<std::uint32_t>(position);
     v.leaf.length = length;
     v.leaf.code = code;
     return v;
@@ -97,7 +100,9 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   class_state.clear();
   this->clear_error_code();
   // The tokenizer counts offsets in 32 bits: a longer text cannot be read
-  // whole, and a tree of its first part must not pass for the whole.
+  // whole, and a tree of its first part must not pass for the whole. (This
+  // also keeps every offset within a leaf's 32-bit position.)
+  static_assert(INT32_MAX <= kPtMaxPosition);
   if (buffer_length > static_cast<std::size_t>(INT32_MAX)) {
     this->template record_error<lt::m_complicated_parse>(nullptr);
     this->error_pos = 0;

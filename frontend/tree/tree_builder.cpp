@@ -22,7 +22,7 @@ using WalkStack = boost::container::small_vector<P, 32>;
 template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code, std::uint64_t length) {
   Node result;
-  result.tag = kPtLeaf;
+  result.set_tag(kPtLeaf);
   result.leaf.text = nullptr;
   result.leaf.position = 0;
   result.leaf.length = length;
@@ -253,7 +253,7 @@ typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::clear_inputs(const Node&, const 
 template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::make_id(const T* text, std::size_t position) {
   Node result;
-  result.tag = kPtLeaf;
+  result.set_tag(kPtLeaf);
   result.leaf.text = namehash_add(text);
   result.leaf.position = position;
   result.leaf.length = std::char_traits<T>::length(text);

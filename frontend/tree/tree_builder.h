@@ -147,7 +147,7 @@ class PT_BUILDER_T {
   }
   static Node interior(M_non_terminals kind, std::int32_t n, Node* children) {
     Node result;
-    result.tag = kPtInterior;
+    result.set_tag(kPtInterior);
     result.node.kind = kind;
     result.node.count = n;
     result.node.children = children;

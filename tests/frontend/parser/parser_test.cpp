@@ -202,7 +202,7 @@ TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
     Node rhs[10];
     for (int i = 0; i < 10; ++i) {
       std::memset(static_cast<void*>(&rhs[i]), 0, sizeof(Node));
-      rhs[i].tag = kPtLeaf;
+      rhs[i].set_tag(kPtLeaf);
       rhs[i].leaf.position = 100 + i;
       rhs[i].leaf.length = 1;
       rhs[i].leaf.code = M_STRING;
@@ -444,20 +444,20 @@ TYPED_TEST(ParserTest, ErrorPositionOfNodes) {
   using Node = _M_parse_tree_T<TypeParam>;
   f.parse("abc");
   Node leaf17{};
-  leaf17.tag = kPtLeaf;
+  leaf17.set_tag(kPtLeaf);
   leaf17.leaf.position = 17;
   Node leaf42 = leaf17;
   leaf42.leaf.position = 42;
   Node inner[2] = {leaf17, leaf42};
   Node mid{};
-  mid.tag = kPtInterior;
+  mid.set_tag(kPtInterior);
   mid.node.count = 2;
   mid.node.children = inner;
   Node outer_children[2] = {leaf17, mid};
   Node outer = mid;
   outer.node.children = outer_children;
   Node empty{};
-  empty.tag = kPtInterior;
+  empty.set_tag(kPtInterior);
   const std::size_t current = f.parser->current().offset;
   EXPECT_EQ(f.parser->get_error_position(&leaf17), 17u);
   EXPECT_EQ(f.parser->get_error_position(&outer), 42u);

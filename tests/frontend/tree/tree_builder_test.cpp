@@ -53,7 +53,7 @@ TEST_F(TreePrimitivesTest, FixedArityBuildersCopyTheirArguments) {
   };
   x = id("changed");  // children are copies, not references
   for (const Case& c : cases) {
-    EXPECT_EQ(c.built.tag, kPtInterior);
+    EXPECT_EQ(c.built.tag(), kPtInterior);
     EXPECT_EQ(c.built.node.kind, Add);
     EXPECT_EQ(pttest::child_texts(c.built), c.children);
   }
@@ -389,7 +389,7 @@ TEST_F(TreePrimitivesTest, UniqueNodeNamesPlaceholdersAcrossParses) {
   for (int i = 0; i < 18; ++i) {
     Node tilde = leaf<char>(M_NOT, "~", 40 + i, 1);
     b->unique_node(&tilde);
-    EXPECT_EQ(tilde.tag, kPtLeaf);
+    EXPECT_EQ(tilde.tag(), kPtLeaf);
     EXPECT_EQ(tilde.leaf.code, M_ID);
     EXPECT_EQ(tilde.leaf.position, 40u + i);
     EXPECT_EQ(tilde.leaf.length, 1u);
