@@ -50,7 +50,8 @@ inline constexpr std::uint32_t kPtInterior = 1;
 // The bounds of the narrow fields of a node. A leaf's position is 32 bits:
 // the parser refuses a text longer than INT32_MAX characters before it reads
 // a token, and a P-file's positions are lines. A leaf's length is 24 bits:
-// the tokenizer hands a longer token out in pieces of at most that length.
+// the parser refuses a token of that length or more (m_complicated_parse at
+// the token), since the tokenizer cuts a longer one into pieces that long.
 inline constexpr std::uint64_t kPtMaxLeafLength = (std::uint64_t{1} << 24) - 1;
 inline constexpr std::uint64_t kPtMaxPosition = UINT32_MAX;
 
