@@ -239,7 +239,8 @@ bool restart_peak() {
 // (make_corpus.py --one-file) that parses whole.
 void BM_CheckLargeFile(benchmark::State& state) {
   const char* path = MFE_BENCH_ONE_FILE;
-  std::size_t size = 0, peak = 0, tree = 0;
+  static _memory_context* memory = counting_context();
+  std::size_t size = 0, peak = 0, tree = 0, held = 0;
   bool measured = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -252,13 +253,16 @@ void BM_CheckLargeFile(benchmark::State& state) {
       std::string text(static_cast<std::size_t>(in.tellg()), '\0');
       in.seekg(0);
       in.read(text.data(), static_cast<std::streamsize>(text.size()));
-      MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
+      const std::size_t before = counting.live;
+      counting.peak = before;
+      MPARSER_T<char> parser(memory, utGetWarningContext());
       parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
       auto* root = parser.parse(0);
       if (root == nullptr) state.SkipWithError("the large file does not parse");
       state.PauseTiming();
       peak = resident_bytes("VmHWM") - base;
       tree = root ? count_tree_nodes(root, 0) * sizeof(_M_parse_tree_T<char>) : 0;
+      held = counting.peak - before;
       size = text.size();
       state.ResumeTiming();
     }
@@ -267,6 +271,9 @@ void BM_CheckLargeFile(benchmark::State& state) {
   const double bytes = static_cast<double>(size);
   state.counters["peak_bytes_per_source_byte"] = measured ? static_cast<double>(peak) / bytes : -1;
   state.counters["tree_bytes_per_source_byte"] = static_cast<double>(tree) / bytes;
+  // The peak of what the parser took from its memory context (node chunks
+  // and whatever else it allocates there), beside the nodes the tree uses.
+  state.counters["parser_heap_bytes_per_source_byte"] = static_cast<double>(held) / bytes;
   state.counters["source_megabytes"] = bytes / 1e6;
 }
 BENCHMARK(BM_CheckLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
