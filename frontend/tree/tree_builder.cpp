@@ -144,6 +144,18 @@ std::int64_t left_nest_count(const Node& list, std::uint32_t kind) {
   return total;
 }
 
+// Whether a list of `kind` has children and none of them is a list of its
+// kind: rolled up, it would be the same elements in the same order.
+template <class Node>
+bool is_flat_list(const Node& list, std::uint32_t kind) {
+  if (!list.has_children()) return false;
+  const Node* c = list.node.children;
+  for (std::int32_t i = 0; i < list.node.count; ++i) {
+    if (c[i].is_list_of(kind)) return false;
+  }
+  return true;
+}
+
 // Copies the elements of a left-leaning nest into the array that ends at
 // `end`, from the back, so that they stand in source order.
 template <class Node>
@@ -169,6 +181,10 @@ template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(const Node& node) {
   if (!node.is_interior()) return node;
   M_non_terminals kind = static_cast<M_non_terminals>(node.node.kind);
+  // A flat list keeps its own array: a copy would leave the array dead in
+  // the allocator until the next parse (most argument lists, rows and short
+  // lists are flat when they are rolled up).
+  if (is_flat_list(node, kind)) return interior(kind, node.node.count, node.node.children);
   // Lists built by the list rules nest only through their first child; they
   // are counted and copied in two loops down that spine.
   const std::int64_t nest = left_nest_count(node, kind);

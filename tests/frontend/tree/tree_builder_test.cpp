@@ -149,6 +149,28 @@ void reference_elements(const Node& list, std::uint32_t kind, std::string& out) 
   }
 }
 
+// A list with no child of its own kind is rolled up without a copy: its
+// array serves the result, and no node of the allocator is spent on it. A
+// nest still gets one new array of exactly its elements.
+TEST_F(TreePrimitivesTest, FlatListsRollUpWithoutACopy) {
+  Node x = id("x"), y = id("y");
+  const Node flat[] = {b->yr1(ExprList, x), b->yr3(ExprList, x, b->yr2(Row, x, y), y), b->yr2(Row, empty(ExprList), x)};
+  for (const Node& list : flat) {
+    const int used = b->node_allocator.used_in_chunk();
+    const std::string before = dump(list);
+    Node rolled = b->roll_up(list);
+    EXPECT_EQ(rolled.node.children, list.node.children) << before;
+    EXPECT_EQ(rolled.node.count, list.node.count) << before;
+    EXPECT_EQ(dump(rolled), before);
+    EXPECT_EQ(b->node_allocator.used_in_chunk(), used) << before;
+  }
+  Node nest = b->yr2(ExprList, b->yr2(ExprList, x, y), x);
+  const int used = b->node_allocator.used_in_chunk();
+  Node rolled = b->roll_up(nest);
+  EXPECT_EQ(pttest::child_texts(rolled), "x y x");
+  EXPECT_EQ(b->node_allocator.used_in_chunk(), used + 3);
+}
+
 TEST_F(TreePrimitivesTest, RollUpAgreesWithPlainRecursionOnRandomNests) {
   static const char* const names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
   std::mt19937 random(7);
