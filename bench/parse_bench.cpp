@@ -240,8 +240,8 @@ bool restart_peak() {
 void BM_CheckLargeFile(benchmark::State& state) {
   const char* path = MFE_BENCH_ONE_FILE;
   static _memory_context* memory = counting_context();
-  std::size_t size = 0, peak = 0, tree = 0, held = 0;
-  bool measured = true;
+  std::size_t size = 0, peak = 0, first_peak = 0, tree = 0, held = 0;
+  bool measured = true, first = true;
   for (auto _ : state) {
     state.PauseTiming();
     malloc_trim(0);
@@ -261,6 +261,8 @@ void BM_CheckLargeFile(benchmark::State& state) {
       if (root == nullptr) state.SkipWithError("the large file does not parse");
       state.PauseTiming();
       peak = resident_bytes("VmHWM") - base;
+      if (first) first_peak = peak;
+      first = false;
       tree = root ? count_tree_nodes(root, 0) * sizeof(_M_parse_tree_T<char>) : 0;
       held = counting.peak - before;
       size = text.size();
@@ -270,6 +272,9 @@ void BM_CheckLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
   const double bytes = static_cast<double>(size);
   state.counters["peak_bytes_per_source_byte"] = measured ? static_cast<double>(peak) / bytes : -1;
+  // The first run also pays what a fresh process pays once (code pages,
+  // name tables, heap that later runs reuse), as `mfe check` does.
+  state.counters["first_run_peak_bytes_per_source_byte"] = measured ? static_cast<double>(first_peak) / bytes : -1;
   state.counters["tree_bytes_per_source_byte"] = static_cast<double>(tree) / bytes;
   // The peak of what the parser took from its memory context (node chunks
   // and whatever else it allocates there), beside the nodes the tree uses.
