@@ -240,8 +240,11 @@ bool restart_peak() {
 void BM_CheckLargeFile(benchmark::State& state) {
   const char* path = MFE_BENCH_ONE_FILE;
   static _memory_context* memory = counting_context();
-  std::size_t size = 0, peak = 0, first_peak = 0, tree = 0, held = 0;
-  bool measured = true, first = true;
+  // The first run of the process, kept for every repetition.
+  static bool first = true;
+  static std::size_t first_peak = 0;
+  std::size_t size = 0, peak = 0, tree = 0, held = 0;
+  bool measured = true;
   for (auto _ : state) {
     state.PauseTiming();
     malloc_trim(0);
