@@ -239,7 +239,11 @@ bool restart_peak() {
 // (make_corpus.py --one-file) that parses whole.
 void BM_CheckLargeFile(benchmark::State& state) {
   const char* path = MFE_BENCH_ONE_FILE;
-  std::size_t size = 0, peak = 0, tree = 0;
+  static _memory_context* memory = counting_context();
+  // The first run of the process, kept for every repetition.
+  static bool first = true;
+  static std::size_t first_peak = 0;
+  std::size_t size = 0, peak = 0, tree = 0, held = 0;
   bool measured = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -252,13 +256,18 @@ void BM_CheckLargeFile(benchmark::State& state) {
       std::string text(static_cast<std::size_t>(in.tellg()), '\0');
       in.seekg(0);
       in.read(text.data(), static_cast<std::streamsize>(text.size()));
-      MPARSER_T<char> parser(utGetMemoryContext(), utGetWarningContext());
+      const std::size_t before = counting.live;
+      counting.peak = before;
+      MPARSER_T<char> parser(memory, utGetWarningContext());
       parser.set_buffer(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), nullptr, 0);
       auto* root = parser.parse(0);
       if (root == nullptr) state.SkipWithError("the large file does not parse");
       state.PauseTiming();
       peak = resident_bytes("VmHWM") - base;
+      if (first) first_peak = peak;
+      first = false;
       tree = root ? count_tree_nodes(root, 0) * sizeof(_M_parse_tree_T<char>) : 0;
+      held = counting.peak - before;
       size = text.size();
       state.ResumeTiming();
     }
@@ -266,7 +275,13 @@ void BM_CheckLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
   const double bytes = static_cast<double>(size);
   state.counters["peak_bytes_per_source_byte"] = measured ? static_cast<double>(peak) / bytes : -1;
+  // The first run also pays what a fresh process pays once (code pages,
+  // name tables, heap that later runs reuse), as `mfe check` does.
+  state.counters["first_run_peak_bytes_per_source_byte"] = measured ? static_cast<double>(first_peak) / bytes : -1;
   state.counters["tree_bytes_per_source_byte"] = static_cast<double>(tree) / bytes;
+  // The peak of what the parser took from its memory context (node chunks
+  // and whatever else it allocates there), beside the nodes the tree uses.
+  state.counters["parser_heap_bytes_per_source_byte"] = static_cast<double>(held) / bytes;
   state.counters["source_megabytes"] = bytes / 1e6;
 }
 BENCHMARK(BM_CheckLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,7 +25,7 @@ class BenchBuilder : public PT_BUILDER_T<char> {
 
 _M_parse_tree_T<char> token(std::uint16_t code, const char* text, std::uint64_t position) {
   _M_parse_tree_T<char> n;
-  n.tag = kPtLeaf;
+  n.set_tag(kPtLeaf);
   n.leaf.text = text;
   n.leaf.position = position;
   n.leaf.length = std::strlen(text);

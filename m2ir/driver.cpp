@@ -178,7 +178,7 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
     context->expression_level = 1;
   } else {
     context->expression_level = -1;
-    pending.tag = kPtInterior;
+    pending.set_tag(kPtInterior);
     pending.node.kind = pending_outputs_kind;
     pending.node.count = output_count;
     pending.node.children = nullptr;

@@ -294,7 +294,7 @@ term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* v
   context->temporaries_used = true;
   const T* name = temporary_name(context);
   Tree<T> token{};
-  token.tag = kPtLeaf;
+  token.set_tag(kPtLeaf);
   token.leaf.text = name;
   token.leaf.position = context->statement_position;
   token.leaf.length = m_parser::strlen(name);

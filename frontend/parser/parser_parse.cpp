@@ -28,6 +28,20 @@ namespace {
 constexpr bool keeps_first(int rule) { return m_grammar::keeps_first_value(rule); }
 constinit const m_automaton::DenseTables kParserTables = m_automaton::make_dense_tables<keeps_first>();
 
+// Whether a token is too long for the tree. A leaf holds a length of at
+// most kPtMaxLeafLength; the tokenizer hands a longer token out in pieces of
+// that length, so a token that long may be the first piece of a longer one
+// and is refused as well. The lexer's own error tokens are never shifted
+// into a leaf: they keep their message.
+template <class T>
+bool is_oversized_token(const M_token_T<T>& token) {
+  if (token.length < kPtMaxLeafLength) [[likely]] return false;
+  return token.code < M_BAD_NUMBER || token.code > M_DEEP_COM;
+}
+
+// Every token code fits a leaf's 7-bit code field.
+static_assert(M_ENUMERATION < 1 << 7);
+
 }  // namespace
 
 template <class T>
@@ -41,16 +55,20 @@ struct ParserAutomatonHost {
 
   static Value leaf(const T* text, std::uint64_t position, std::uint64_t length, std::uint16_t code) {
     Value v;
-    v.tag = kPtLeaf;
+    v.set_tag(kPtLeaf);
     v.leaf.text = text;
-    v.leaf.position = position;
+    v.leaf.position = static_cast<std::uint32_t>(position);
     v.leaf.length = length;
     v.leaf.code = code;
     return v;
   }
   Value bottom_value() { return leaf(nullptr, 0, 0, M_EMPTYTOKEN); }
+  // A token too long for a leaf reaches the automaton as a character that
+  // no state has an action for, so the parse stops at it before any leaf
+  // could cut its length; record_syntax_error reports it as too big.
   int next_token() {
     p.lexer.next_token(&p.current_token);
+    if (is_oversized_token(p.current_token)) [[unlikely]] return M_BAD_CHAR;
     return p.current_token.code;
   }
   Value shift_value() {
@@ -97,7 +115,9 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
   class_state.clear();
   this->clear_error_code();
   // The tokenizer counts offsets in 32 bits: a longer text cannot be read
-  // whole, and a tree of its first part must not pass for the whole.
+  // whole, and a tree of its first part must not pass for the whole. (This
+  // also keeps every offset within a leaf's 32-bit position.)
+  static_assert(INT32_MAX <= kPtMaxPosition);
   if (buffer_length > static_cast<std::size_t>(INT32_MAX)) {
     this->template record_error<lt::m_complicated_parse>(nullptr);
     this->error_pos = 0;
@@ -132,6 +152,11 @@ _M_parse_tree_T<T>* MPARSER_T<T>::parse(ParserGoal goal) {
 template <class T>
 void MPARSER_T<T>::record_syntax_error(int /*top*/) {
   this->error_text = string_literals::EMPTY_STR<T>::value;
+  if (is_oversized_token(current_token)) {
+    this->template record_error<lt::m_complicated_parse>(nullptr);
+    this->error_pos = current_token.offset;
+    return;
+  }
   const int code = current_token.code;
   if (code == M_EOI) {
     if (this->open_function_depth > 0 && this->last_ended_function) {

@@ -47,12 +47,25 @@ const char* pt_non_terminal_name(int kind);
 inline constexpr std::uint32_t kPtLeaf = 0;
 inline constexpr std::uint32_t kPtInterior = 1;
 
+// The bounds of the narrow fields of a node. A leaf's position is 32 bits:
+// the parser refuses a text longer than INT32_MAX characters before it reads
+// a token, and a P-file's positions are lines. A leaf's length is 24 bits:
+// the parser refuses a token of that length or more (m_complicated_parse at
+// the token), since the tokenizer cuts a longer one into pieces that long.
+inline constexpr std::uint64_t kPtMaxLeafLength = (std::uint64_t{1} << 24) - 1;
+inline constexpr std::uint64_t kPtMaxPosition = UINT32_MAX;
+
+// A node is 16 bytes: both union members begin with the same 32-bit word of
+// bit-fields, whose lowest bit is the tag, so that the tag is read through
+// either member (their common initial sequence). A large file's tree is
+// mostly leaves, and the node's size is most of a parse's memory.
 template <class T>
 struct _M_parse_tree_T {
   // A non-terminal: its kind and `count` children at `children` (null when
   // there are none).
   struct Interior {
-    std::uint32_t kind;
+    std::uint32_t tag : 1;
+    std::uint32_t kind : 8;
     std::int32_t count;
     _M_parse_tree_T* children;
   };
@@ -61,27 +74,39 @@ struct _M_parse_tree_T {
   // its offset in characters (its line for a token read from a P-file), its
   // length in characters and its parser token code.
   struct Leaf {
+    std::uint32_t tag : 1;
+    std::uint32_t code : 7;
+    std::uint32_t length : 24;
+    std::uint32_t position;
     const T* text;
-    std::uint64_t position;
-    std::uint64_t length;
-    std::uint16_t code;
   };
 
-  std::uint32_t tag;  // kPtInterior or kPtLeaf
   union {
     Interior node;
     Leaf leaf;
   };
 
-  bool is_interior() const { return tag == kPtInterior; }
-  bool is_leaf() const { return tag != kPtInterior; }
+  // kPtInterior or kPtLeaf.
+  std::uint32_t tag() const { return node.tag; }
+  // Sets the tag through the member it names, which makes that member the
+  // one in use; the other fields of the node are left as they are.
+  void set_tag(std::uint32_t tag) {
+    if (tag == kPtInterior) {
+      node.tag = 1;
+    } else {
+      leaf.tag = 0;
+    }
+  }
+  bool is_interior() const { return node.tag == kPtInterior; }
+  bool is_leaf() const { return node.tag != kPtInterior; }
   // An interior node with at least one child to follow.
-  bool has_children() const { return tag == kPtInterior && node.count > 0 && node.children != nullptr; }
-  bool is_list_of(std::uint32_t kind) const { return tag == kPtInterior && node.kind == kind; }
+  bool has_children() const { return is_interior() && node.count > 0 && node.children != nullptr; }
+  bool is_list_of(std::uint32_t kind) const { return is_interior() && node.kind == kind; }
 };
 
-static_assert(sizeof(_M_parse_tree_T<char>) == 40);
-static_assert(sizeof(_M_parse_tree_T<char16_t>) == 40);
+static_assert(sizeof(_M_parse_tree_T<char>) == 16);
+static_assert(sizeof(_M_parse_tree_T<char16_t>) == 16);
+static_assert(kMNonTerminalCount <= 1 << 8, "a kind fits the 8-bit field");
 
 // Returns start plus the number of nodes of the subtree at `node`, the node
 // itself included. A null node counts nothing.

@@ -32,7 +32,7 @@ std::string text_of(const typename _M_parse_tree_T<T>::Leaf& leaf,
                     const fl::i18n::codecvt_ustring_to_string* cvt) {
   if (leaf.code != M_STRING && leaf.code != M_ID) return "????";
   if (leaf.text == nullptr) return "";
-  std::size_t n = leaf.code == M_STRING ? static_cast<std::size_t>(std::min(leaf.length, kStringUnits))
+  std::size_t n = leaf.code == M_STRING ? static_cast<std::size_t>(std::min<std::uint64_t>(leaf.length, kStringUnits))
                                         : std::char_traits<T>::length(leaf.text);
   // A string cut at 29 units is printed up to its first 0 unit, if any.
   n = std::find(leaf.text, leaf.text + n, T(0)) - leaf.text;
@@ -48,8 +48,8 @@ void print_node(const _M_parse_tree_T<T>& n, int indent, const fl::i18n::codecvt
     return;
   }
   const char* name = mps_token_code_name(n.leaf.code);
-  utPrintf("%*s* %s  %" PRIu64 "(%" PRIu64 ") %s\n", spaces, "", name != nullptr ? name : "?", n.leaf.position,
-           n.leaf.length, text_of<T>(n.leaf, cvt).c_str());
+  utPrintf("%*s* %s  %" PRIu64 "(%" PRIu64 ") %s\n", spaces, "", name != nullptr ? name : "?",
+           std::uint64_t{n.leaf.position}, std::uint64_t{n.leaf.length}, text_of<T>(n.leaf, cvt).c_str());
 }
 
 // One run of siblings still to print.

@@ -22,7 +22,7 @@ using WalkStack = boost::container::small_vector<P, 32>;
 template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::made_up_leaf(std::uint16_t code, std::uint64_t length) {
   Node result;
-  result.tag = kPtLeaf;
+  result.set_tag(kPtLeaf);
   result.leaf.text = nullptr;
   result.leaf.position = 0;
   result.leaf.length = length;
@@ -144,6 +144,18 @@ std::int64_t left_nest_count(const Node& list, std::uint32_t kind) {
   return total;
 }
 
+// Whether a list of `kind` has children and none of them is a list of its
+// kind: rolled up, it would be the same elements in the same order.
+template <class Node>
+bool is_flat_list(const Node& list, std::uint32_t kind) {
+  if (!list.has_children()) return false;
+  const Node* c = list.node.children;
+  for (std::int32_t i = 0; i < list.node.count; ++i) {
+    if (c[i].is_list_of(kind)) return false;
+  }
+  return true;
+}
+
 // Copies the elements of a left-leaning nest into the array that ends at
 // `end`, from the back, so that they stand in source order.
 template <class Node>
@@ -169,6 +181,10 @@ template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::roll_up(const Node& node) {
   if (!node.is_interior()) return node;
   M_non_terminals kind = static_cast<M_non_terminals>(node.node.kind);
+  // A flat list keeps its own array: a copy would leave the array dead in
+  // the allocator until the next parse (most argument lists, rows and short
+  // lists are flat when they are rolled up).
+  if (is_flat_list(node, kind)) return interior(kind, node.node.count, node.node.children);
   // Lists built by the list rules nest only through their first child; they
   // are counted and copied in two loops down that spine.
   const std::int64_t nest = left_nest_count(node, kind);
@@ -253,7 +269,7 @@ typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::clear_inputs(const Node&, const 
 template <class T>
 typename PT_BUILDER_T<T>::Node PT_BUILDER_T<T>::make_id(const T* text, std::size_t position) {
   Node result;
-  result.tag = kPtLeaf;
+  result.set_tag(kPtLeaf);
   result.leaf.text = namehash_add(text);
   result.leaf.position = position;
   result.leaf.length = std::char_traits<T>::length(text);

@@ -61,7 +61,8 @@ class PT_BUILDER_T {
   // Joins two list fragments into a two-child list node (see the .cpp).
   Node tree_cat(const Node& a, const Node& b);
   // Flattens a nested list of the node's own kind into one node whose
-  // children are the elements in source order. A leaf is returned unchanged.
+  // children are the elements in source order (a list that is already flat
+  // keeps its own children array). A leaf is returned unchanged.
   Node roll_up(const Node& node);
   // roll_up for a statement list that the caller owns alone and gives up:
   // the two-node arrays of its nest go back to the allocator for later
@@ -147,7 +148,7 @@ class PT_BUILDER_T {
   }
   static Node interior(M_non_terminals kind, std::int32_t n, Node* children) {
     Node result;
-    result.tag = kPtInterior;
+    result.set_tag(kPtInterior);
     result.node.kind = kind;
     result.node.count = n;
     result.node.children = children;

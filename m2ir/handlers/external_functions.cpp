@@ -49,7 +49,7 @@ std::basic_string<T> widen(const std::string& text) {
 template <class T>
 Tree<T> name_leaf(const T* name) {
   Tree<T> leaf{};
-  leaf.tag = kPtLeaf;
+  leaf.set_tag(kPtLeaf);
   leaf.leaf.text = name;
   leaf.leaf.position = 0;
   leaf.leaf.length = m_parser::strlen(name);

@@ -107,7 +107,7 @@ term_node* convert_through_member(_M_to_IR_T<T>* context, Tree<T>* node, const T
   // The tree handed back to the caller keeps its source: the node reads the
   // temporary only while the node is translated again.
   node_restorer<T> restore{x, *x};
-  x->tag = kPtLeaf;
+  x->set_tag(kPtLeaf);
   x->leaf.text = temporary;
   x->leaf.position = position;
   x->leaf.length = m_parser::strlen(temporary);

@@ -18,7 +18,7 @@
 template <class T>
 _M_parse_tree_T<T> mir_rule_node(std::uint32_t kind, std::int32_t count, _M_parse_tree_T<T>* children) {
   _M_parse_tree_T<T> n{};
-  n.tag = kPtInterior;
+  n.set_tag(kPtInterior);
   n.node.kind = kind;
   n.node.count = count;
   n.node.children = children;

@@ -29,7 +29,7 @@ Tree<T> leaf(std::uint16_t code, std::uint64_t position, std::uint64_t length = 
 template <class T>
 Tree<T> interior(std::uint32_t kind, std::vector<Tree<T>>& children) {
   Tree<T> n{};
-  n.tag = kPtInterior;
+  n.set_tag(kPtInterior);
   n.node.kind = kind;
   n.node.count = static_cast<std::int32_t>(children.size());
   n.node.children = children.empty() ? nullptr : children.data();

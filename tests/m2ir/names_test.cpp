@@ -223,10 +223,10 @@ TYPED_TEST(NamesTest, NestedFunctionNamesCarryTheirEnclosingNames) {
 TYPED_TEST(NamesTest, TheHeadOfACallFollowsThePendingOutputs) {
   _M_to_IR_T<TypeParam>* c = this->w.context;
   _M_parse_tree_T<TypeParam> two_outputs{};
-  two_outputs.tag = kPtInterior;
+  two_outputs.set_tag(kPtInterior);
   two_outputs.node.count = 2;
   _M_parse_tree_T<TypeParam> no_outputs{};
-  no_outputs.tag = kPtInterior;
+  no_outputs.set_tag(kPtInterior);
   struct Case {
     int level;
     _M_parse_tree_T<TypeParam>* pending;

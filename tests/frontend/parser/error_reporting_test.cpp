@@ -218,7 +218,7 @@ TYPED_TEST(ParserErrors, ClassSystemKeyIsRaisedUnderItsOwnNameAndReportedLaterAs
   ASSERT_NE(this->parser->parse_text(text, 2), nullptr);
   using Node = _M_parse_tree_T<TypeParam>;
   Node leaf{};
-  leaf.tag = kPtLeaf;
+  leaf.set_tag(kPtLeaf);
   leaf.leaf.position = 6;
   leaf.leaf.length = 4;
   const component_ORVANT::catalog_class::key_InvalidClassName key;
@@ -336,11 +336,12 @@ TYPED_TEST(ParserErrors, SignalledErrorTakesTheLastLeafAndLeavesThePendingErrorA
   ASSERT_NE(this->parser->parse_text(widen<TypeParam>("abc"), 2), nullptr);
   using Node = _M_parse_tree_T<TypeParam>;
   Node leaves[2] = {};
-  leaves[0].tag = leaves[1].tag = kPtLeaf;
+  leaves[0].set_tag(kPtLeaf);
+  leaves[1].set_tag(kPtLeaf);
   leaves[0].leaf.position = 3;
   leaves[1].leaf.position = 11;
   Node node{};
-  node.tag = kPtInterior;
+  node.set_tag(kPtInterior);
   node.node.count = 2;
   node.node.children = leaves;
   const std::basic_string<TypeParam> text = widen<TypeParam>("name");

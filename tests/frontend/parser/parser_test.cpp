@@ -202,7 +202,7 @@ TYPED_TEST(ParserTest, RulesThatKeepTheirFirstValueHaveNoOtherEffect) {
     Node rhs[10];
     for (int i = 0; i < 10; ++i) {
       std::memset(static_cast<void*>(&rhs[i]), 0, sizeof(Node));
-      rhs[i].tag = kPtLeaf;
+      rhs[i].set_tag(kPtLeaf);
       rhs[i].leaf.position = 100 + i;
       rhs[i].leaf.length = 1;
       rhs[i].leaf.code = M_STRING;
@@ -322,6 +322,49 @@ TEST(ParserLimits, TextBeyondThirtyTwoBitOffsetsIsTooBig) {
   munmap(pages, size);
   // The same parser reads an ordinary text afterwards.
   EXPECT_NE(f.parse("x = 1;\n"), nullptr);
+}
+
+// A leaf holds a token's length in 24 bits, and the tokenizer cuts a longer
+// token into pieces of the longest length a leaf holds: a token of that
+// length or more is refused as too big at its start, rather than read as
+// pieces that fail further on with an error of the wrong kind. Text that
+// never becomes a leaf (a comment, a lexer error token) is not bound.
+TYPED_TEST(ParserTest, TokensLongerThanALeafHoldsAreTooBig) {
+  const std::size_t most = static_cast<std::size_t>(kPtMaxLeafLength);
+  struct Case {
+    std::string text;
+    std::string error;  // "" when it parses
+    std::size_t error_position;
+  };
+  // The string token is its characters and both quotes.
+  const Case cases[] = {
+      {"x = '" + std::string(most - 3, 'a') + "';\n", "", 0},
+      {"x = '" + std::string(most - 2, 'a') + "';\n", "m_complicated_parse", 4},
+      {"x = ['" + std::string(2 * most, 'a') + "'];\n", "m_complicated_parse", 5},
+      {"y = 1;\nx = " + std::string(most + 1, '7') + ";\n", "m_complicated_parse", 11},
+      {"x = 1; % " + std::string(most + 1, 'c') + "\n", "", 0},
+      {"x = '" + std::string(most + 1, 'a') + "\n", "m_unterminated_string", 4},
+  };
+  for (const Case& c : cases) {
+    Fixture<TypeParam> f;
+    _M_parse_tree_T<TypeParam>* tree = f.parse(c.text);
+    const std::string what = c.text.substr(0, 12);
+    EXPECT_EQ(f.pending_name(), c.error) << what;
+    if (c.error.empty()) {
+      EXPECT_NE(tree, nullptr) << what;
+      continue;
+    }
+    EXPECT_EQ(tree, nullptr) << what;
+    EXPECT_EQ(f.parser->full_error_position(), c.error_position) << what;
+  }
+  // The longest string leaf keeps its whole length.
+  Fixture<TypeParam> f;
+  auto* tree = f.parse("'" + std::string(most - 3, 'a') + "'", 2);
+  ASSERT_NE(tree, nullptr);
+  const _M_parse_tree_T<TypeParam>* leaf = pt_first_leaf(tree);
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_EQ(leaf->leaf.code, M_STRING);
+  EXPECT_EQ(leaf->leaf.length, most - 1);
 }
 
 TYPED_TEST(ParserTest, GoalTokenLeafBelongsToTheCurrentText) {
@@ -444,20 +487,20 @@ TYPED_TEST(ParserTest, ErrorPositionOfNodes) {
   using Node = _M_parse_tree_T<TypeParam>;
   f.parse("abc");
   Node leaf17{};
-  leaf17.tag = kPtLeaf;
+  leaf17.set_tag(kPtLeaf);
   leaf17.leaf.position = 17;
   Node leaf42 = leaf17;
   leaf42.leaf.position = 42;
   Node inner[2] = {leaf17, leaf42};
   Node mid{};
-  mid.tag = kPtInterior;
+  mid.set_tag(kPtInterior);
   mid.node.count = 2;
   mid.node.children = inner;
   Node outer_children[2] = {leaf17, mid};
   Node outer = mid;
   outer.node.children = outer_children;
   Node empty{};
-  empty.tag = kPtInterior;
+  empty.set_tag(kPtInterior);
   const std::size_t current = f.parser->current().offset;
   EXPECT_EQ(f.parser->get_error_position(&leaf17), 17u);
   EXPECT_EQ(f.parser->get_error_position(&outer), 42u);

@@ -52,7 +52,7 @@ TYPED_TEST(DotStringTest, WritesTheDottedNameAndReturnsItsLength) {
   EXPECT_EQ(this->storage[this->kGuard + 5], 0);
   EXPECT_TRUE(this->guards_intact(6));
   // The last component is handed back whole.
-  EXPECT_EQ(last.tag, kPtLeaf);
+  EXPECT_EQ(last.tag(), kPtLeaf);
   EXPECT_EQ(last.leaf.code, M_ID);
   EXPECT_EQ(extest::narrow(last.leaf.text, last.leaf.length), "c");
   EXPECT_EQ(last.leaf.position, 1u);

@@ -63,7 +63,7 @@ class TreeTest : public ::testing::Test {
   // NUL-terminated, other texts pointing into a source line.
   Node leaf(std::uint16_t code, const std::string& s) {
     Node n;
-    n.tag = kPtLeaf;
+    n.set_tag(kPtLeaf);
     n.leaf.text = texts.emplace_back(widen<T>(s)).c_str();
     n.leaf.position = 1;
     n.leaf.length = s.size();

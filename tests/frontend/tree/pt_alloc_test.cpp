@@ -15,7 +15,7 @@ class PtAllocTest : public pttest::MemoryTest {};
 
 // Writes every node of a run, so that ASan catches a run longer than its chunk.
 void touch(Node* p, int n) {
-  for (int i = 0; i < n; ++i) p[i].tag = kPtLeaf;
+  for (int i = 0; i < n; ++i) p[i].set_tag(kPtLeaf);
 }
 
 TEST_F(PtAllocTest, NewbornHoldsOneDirectoryAndOneChunk) {
@@ -233,7 +233,7 @@ TEST_F(PtAllocTest, FailureAtEachAllocationRaisesNomemAndStaysUsable) {
 TEST_F(PtAllocTest, WorksOverUtf16Nodes) {
   PTALLOC_T<char16_t> a(memory);
   _M_parse_tree_T<char16_t>* p = a.alloc(1500);
-  for (int i = 0; i < 1500; ++i) p[i].tag = kPtLeaf;
+  for (int i = 0; i < 1500; ++i) p[i].set_tag(kPtLeaf);
   EXPECT_EQ(a.chunk_capacity(), 1500);
 }
 

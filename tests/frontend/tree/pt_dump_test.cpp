@@ -23,10 +23,10 @@ std::string dump(const _M_parse_tree_T<T>* node, int indent, int count) {
 class PtDumpTest : public pttest::MemoryTest {};
 
 TEST_F(PtDumpTest, PrintsKindsCountsTokensPositionsAndTexts) {
-  // x = 'a string of forty characters .........'; at an offset past 4 GiB.
+  // x = 'a string of forty characters .........'; at the last offsets a leaf holds.
   const char* source = "'0123456789012345678901234567890123456'";
-  Node assign_children[] = {id("x", 4294967301ull), leaf<char>(M_EQ, "=", 4294967303ull, 1),
-                            leaf<char>(M_STRING, source, 4294967305ull, 40)};
+  Node assign_children[] = {id("x", 4294967290ull), leaf<char>(M_EQ, "=", 4294967292ull, 1),
+                            leaf<char>(M_STRING, source, 4294967294ull, 40)};
   Node assign = pttest::empty(Assign);
   assign.node.count = 3;
   assign.node.children = assign_children;
@@ -37,9 +37,9 @@ TEST_F(PtDumpTest, PrintsKindsCountsTokensPositionsAndTexts) {
   EXPECT_EQ(dump(&stmt, 0, 1),
             "* ExprStmt  [3]\n"
             "    * Assign  [3]\n"
-            "        * M_ID  4294967301(1) x\n"
-            "        * M_EQ  4294967303(1) ????\n"
-            "        * M_STRING  4294967305(40) '0123456789012345678901234567\n"
+            "        * M_ID  4294967290(1) x\n"
+            "        * M_EQ  4294967292(1) ????\n"
+            "        * M_STRING  4294967294(40) '0123456789012345678901234567\n"
             "    * M_NUMBER  7(2) ????\n"
             "    * NoElse  [0]\n");
 }
@@ -54,8 +54,8 @@ TEST_F(PtDumpTest, SiblingsIndentNullAndMissingChildren) {
   EXPECT_EQ(dump<char>(nullptr, 3, 1), "* NULL\n");
   EXPECT_EQ(dump(siblings, 0, 0), "");
   // Generated leaves have no text; unknown codes and kinds still print.
-  Node odd[] = {leaf<char>(M_ID, nullptr, 0, 1), leaf<char>(999, nullptr, 0, 1), pttest::empty(Spmd)};
-  odd[2].node.kind = 400;
+  Node odd[] = {leaf<char>(M_ID, nullptr, 0, 1), leaf<char>(127, nullptr, 0, 1), pttest::empty(Spmd)};
+  odd[2].node.kind = 255;  // the largest kind a node holds
   EXPECT_EQ(dump(odd, 0, 3),
             "* M_ID  0(1) \n"
             "* ?  0(1) ????\n"

@@ -53,7 +53,7 @@ TEST_F(TreePrimitivesTest, FixedArityBuildersCopyTheirArguments) {
   };
   x = id("changed");  // children are copies, not references
   for (const Case& c : cases) {
-    EXPECT_EQ(c.built.tag, kPtInterior);
+    EXPECT_EQ(c.built.tag(), kPtInterior);
     EXPECT_EQ(c.built.node.kind, Add);
     EXPECT_EQ(pttest::child_texts(c.built), c.children);
   }
@@ -147,6 +147,28 @@ void reference_elements(const Node& list, std::uint32_t kind, std::string& out) 
       out += (out.empty() ? "" : " ") + (c.is_leaf() ? std::string(c.leaf.text) : "<Row>");
     }
   }
+}
+
+// A list with no child of its own kind is rolled up without a copy: its
+// array serves the result, and no node of the allocator is spent on it. A
+// nest still gets one new array of exactly its elements.
+TEST_F(TreePrimitivesTest, FlatListsRollUpWithoutACopy) {
+  Node x = id("x"), y = id("y");
+  const Node flat[] = {b->yr1(ExprList, x), b->yr3(ExprList, x, b->yr2(Row, x, y), y), b->yr2(Row, empty(ExprList), x)};
+  for (const Node& list : flat) {
+    const int used = b->node_allocator.used_in_chunk();
+    const std::string before = dump(list);
+    Node rolled = b->roll_up(list);
+    EXPECT_EQ(rolled.node.children, list.node.children) << before;
+    EXPECT_EQ(rolled.node.count, list.node.count) << before;
+    EXPECT_EQ(dump(rolled), before);
+    EXPECT_EQ(b->node_allocator.used_in_chunk(), used) << before;
+  }
+  Node nest = b->yr2(ExprList, b->yr2(ExprList, x, y), x);
+  const int used = b->node_allocator.used_in_chunk();
+  Node rolled = b->roll_up(nest);
+  EXPECT_EQ(pttest::child_texts(rolled), "x y x");
+  EXPECT_EQ(b->node_allocator.used_in_chunk(), used + 3);
 }
 
 TEST_F(TreePrimitivesTest, RollUpAgreesWithPlainRecursionOnRandomNests) {
@@ -389,7 +411,7 @@ TEST_F(TreePrimitivesTest, UniqueNodeNamesPlaceholdersAcrossParses) {
   for (int i = 0; i < 18; ++i) {
     Node tilde = leaf<char>(M_NOT, "~", 40 + i, 1);
     b->unique_node(&tilde);
-    EXPECT_EQ(tilde.tag, kPtLeaf);
+    EXPECT_EQ(tilde.tag(), kPtLeaf);
     EXPECT_EQ(tilde.leaf.code, M_ID);
     EXPECT_EQ(tilde.leaf.position, 40u + i);
     EXPECT_EQ(tilde.leaf.length, 1u);

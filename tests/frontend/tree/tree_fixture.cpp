@@ -19,7 +19,7 @@ _M_parse_tree_T<char> chain(PTALLOC_T<char>& alloc, int depth, M_non_terminals k
   for (int i = 0; i < depth; ++i) {
     _M_parse_tree_T<char>* child = alloc.alloc(1);
     *child = below;
-    below.tag = kPtInterior;
+    below.set_tag(kPtInterior);
     below.node.kind = kind;
     below.node.count = 1;
     below.node.children = child;

@@ -43,7 +43,7 @@ class TestBuilder : public PT_BUILDER_T<T> {
 template <class T>
 _M_parse_tree_T<T> leaf(std::uint16_t code, const T* text, std::uint64_t position, std::uint64_t length) {
   _M_parse_tree_T<T> n;
-  n.tag = kPtLeaf;
+  n.set_tag(kPtLeaf);
   n.leaf.text = text;
   n.leaf.position = position;
   n.leaf.length = length;
@@ -60,7 +60,7 @@ inline _M_parse_tree_T<char> id(const char* text, std::uint64_t position = 0) {
 template <class T = char>
 _M_parse_tree_T<T> empty(M_non_terminals kind) {
   _M_parse_tree_T<T> n;
-  n.tag = kPtInterior;
+  n.set_tag(kPtInterior);
   n.node.kind = kind;
   n.node.count = 0;
   n.node.children = nullptr;

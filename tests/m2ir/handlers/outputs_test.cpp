@@ -26,7 +26,7 @@ using Tree = _M_parse_tree_T<T>;
 template <class T>
 Tree<T> leaf(std::uint16_t code, const T* text, std::uint64_t position) {
   Tree<T> n{};
-  n.tag = kPtLeaf;
+  n.set_tag(kPtLeaf);
   n.leaf.text = text;
   n.leaf.position = position;
   n.leaf.length = text != nullptr ? m_parser::strlen(text) : 1;
@@ -37,7 +37,7 @@ Tree<T> leaf(std::uint16_t code, const T* text, std::uint64_t position) {
 template <class T>
 Tree<T> interior(std::uint32_t kind, Tree<T>* children, int count) {
   Tree<T> n{};
-  n.tag = kPtInterior;
+  n.set_tag(kPtInterior);
   n.node.kind = kind;
   n.node.count = count;
   n.node.children = count > 0 ? children : nullptr;

@@ -180,11 +180,11 @@ TYPED_TEST(StatementTest, AFunctionDefinitionMetAsAStatementIsRefusedAtItsKeywor
   t.world.context->file_name = t.file;
   t.world.context->source_text = text.c_str();
   _M_parse_tree_T<T> children[7]{};
-  children[0].tag = kPtLeaf;
+  children[0].set_tag(kPtLeaf);
   children[0].leaf.position = 7;
   children[0].leaf.code = M_FUNCTION_TOKEN;
   _M_parse_tree_T<T> definition{};
-  definition.tag = kPtInterior;
+  definition.set_tag(kPtInterior);
   definition.node.kind = ClosedFcnDef;
   definition.node.count = 7;
   definition.node.children = children;
@@ -207,7 +207,7 @@ TYPED_TEST(StatementTest, TargetsInMoreThanOneRowAreRefusedAtTheirBody) {
   t.world.context->source_text = text.c_str();
   auto leaf = [](std::uint16_t code, const T* name, std::uint64_t position) {
     _M_parse_tree_T<T> n{};
-    n.tag = kPtLeaf;
+    n.set_tag(kPtLeaf);
     n.leaf.code = code;
     n.leaf.text = name;
     n.leaf.length = 1;
@@ -216,7 +216,7 @@ TYPED_TEST(StatementTest, TargetsInMoreThanOneRowAreRefusedAtTheirBody) {
   };
   auto interior = [](std::uint32_t kind, _M_parse_tree_T<T>* children, int count) {
     _M_parse_tree_T<T> n{};
-    n.tag = kPtInterior;
+    n.set_tag(kPtInterior);
     n.node.kind = kind;
     n.node.count = count;
     n.node.children = children;

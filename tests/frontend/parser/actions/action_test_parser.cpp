@@ -44,7 +44,7 @@ int ActionTestParser<T>::next_token() {
 template <class T>
 typename ActionTestParser<T>::Node ActionTestParser<T>::shift_value() {
   Node leaf;
-  leaf.tag = kPtLeaf;
+  leaf.set_tag(kPtLeaf);
   leaf.leaf.text = current_.text;
   leaf.leaf.position = current_.offset;
   leaf.leaf.length = current_.length;

@@ -141,7 +141,7 @@ const std::array<bool, kMNonTerminalCount> kListKind = [] {
 
 template <class T>
 bool is_list_nest(const _M_parse_tree_T<T>& node) {
-  return node.tag == kPtInterior && node.node.count > 0 && is_list_kind(node.node.kind) &&
+  return node.tag() == kPtInterior && node.node.count > 0 && is_list_kind(node.node.kind) &&
          node.node.children[0].is_list_of(node.node.kind);
 }
 

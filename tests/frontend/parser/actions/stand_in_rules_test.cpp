@@ -26,13 +26,16 @@ class Flatten : public ::testing::Test {
 
   Node leaf(std::uint64_t pos) {
     Node n;
-    n.tag = kPtLeaf;
-    n.leaf = {nullptr, pos, 1, M_ID};
+    n.set_tag(kPtLeaf);
+    n.leaf.text = nullptr;
+    n.leaf.position = static_cast<std::uint32_t>(pos);
+    n.leaf.length = 1;
+    n.leaf.code = M_ID;
     return n;
   }
   Node list(std::uint32_t kind, std::initializer_list<Node> children) {
     Node n;
-    n.tag = kPtInterior;
+    n.set_tag(kPtInterior);
     n.node.kind = kind;
     n.node.count = static_cast<int>(children.size());
     n.node.children = children.size() ? nodes->alloc(static_cast<int>(children.size())) : nullptr;
