@@ -7,6 +7,7 @@
 #include <string>
 
 #include <array/mx_array.h>
+#include <ir/ir_constants.h>
 #include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
@@ -61,6 +62,37 @@ bool small_integer_literal(const T* text, std::size_t length, std::int32_t* out)
     value = 10 * value + static_cast<std::int32_t>(text[i] - T('0'));
   }
   *out = value;
+  return true;
+}
+
+// The value of a literal of digits with at most one point and at most 15
+// digits in all (no exponent, no suffix). Such digits make an integer that a
+// double holds exactly, and the power of ten below the point is exact too,
+// so their quotient is the double nearest the decimal value, as the general
+// reader gives it, without its copy of the text and its strtod.
+template <class T>
+bool short_decimal_literal(const T* text, std::size_t length, double* out) {
+  constexpr std::size_t kExactDigits = 15;
+  static constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t after_point = 0;
+  bool point = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const T c = text[i];
+    if (c == T('.') && !point) {
+      point = true;
+    } else if (c >= T('0') && c <= T('9')) {
+      if (++count > kExactDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - T('0'));
+      if (point) ++after_point;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  *out = static_cast<double>(digits) / kPowersOfTen[after_point];
   return true;
 }
 
@@ -132,6 +164,21 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     annotation_owner none{context->memory_context};
     term_node* value = literal_term(context, position, mps_new_int_constant(context->common_context, small), &none,
                                     mps_builtin::int_to_mxarray);
+    return finish_value(context, value, token);
+  }
+  double decimal = 0;
+  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
+      short_decimal_literal(token->leaf.text, static_cast<std::size_t>(token->leaf.length), &decimal)) {
+    annotation_owner none{context->memory_context};
+    std::int32_t i = 0;
+    term_node* value =
+        exact_int32(decimal, &i)
+            ? literal_term(context, position, mps_new_int_constant(context->common_context, i), &none,
+                           mps_builtin::int_to_mxarray)
+            : literal_term(context, position,
+                           mps_new_constant(context->type_context,
+                                            mps_type_of_code(context->type_context, mps_code_double), &decimal),
+                           &none, mps_builtin::real_literal);
     return finish_value(context, value, token);
   }
   // The literal's characters as 8-bit text (digits, point, exponent, i, j).
