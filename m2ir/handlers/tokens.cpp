@@ -65,21 +65,26 @@ bool small_integer_literal(const T* text, std::size_t length, std::int32_t* out)
   return true;
 }
 
-// The value of a literal of digits with at most one point and at most 15
-// digits in all (no exponent, no suffix). Such digits make an integer that a
-// double holds exactly, and the power of ten below the point is exact too,
-// so their quotient is the double nearest the decimal value, as the general
+// The value of a literal of at most 15 digits, with at most one point and
+// an optional exponent (e, E, d or D), whose power of ten is at most 22 away
+// from the digits (no suffix). Such digits make an integer that a double
+// holds exactly, and so is the power of ten: their quotient or product,
+// rounded once, is the double nearest the decimal value, as the general
 // reader gives it, without its copy of the text and its strtod.
 template <class T>
 bool short_decimal_literal(const T* text, std::size_t length, double* out) {
   constexpr std::size_t kExactDigits = 15;
-  static constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kExactPower = 22;
+  constexpr int kExponentDigits = 3;  // more cannot keep the power in range
+  static constexpr double kPowersOfTen[kExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::uint64_t digits = 0;
   std::size_t count = 0;
-  std::size_t after_point = 0;
+  int after_point = 0;
   bool point = false;
-  for (std::size_t i = 0; i < length; ++i) {
+  std::size_t i = 0;
+  for (; i < length; ++i) {
     const T c = text[i];
     if (c == T('.') && !point) {
       point = true;
@@ -88,11 +93,27 @@ bool short_decimal_literal(const T* text, std::size_t length, double* out) {
       digits = digits * 10 + static_cast<std::uint64_t>(c - T('0'));
       if (point) ++after_point;
     } else {
-      return false;
+      break;
     }
   }
   if (count == 0) return false;
-  *out = static_cast<double>(digits) / kPowersOfTen[after_point];
+  int exponent = 0;
+  if (i < length) {
+    const T letter = text[i++];
+    if (letter != T('e') && letter != T('E') && letter != T('d') && letter != T('D')) return false;
+    bool negative = false;
+    if (i < length && (text[i] == T('+') || text[i] == T('-'))) negative = text[i++] == T('-');
+    if (i == length || length - i > static_cast<std::size_t>(kExponentDigits)) return false;
+    for (; i < length; ++i) {
+      if (text[i] < T('0') || text[i] > T('9')) return false;
+      exponent = exponent * 10 + static_cast<int>(text[i] - T('0'));
+    }
+    if (negative) exponent = -exponent;
+  }
+  const int power = exponent - after_point;
+  if (power < -kExactPower || power > kExactPower) return false;
+  const double whole = static_cast<double>(digits);
+  *out = power < 0 ? whole / kPowersOfTen[-power] : whole * kPowersOfTen[power];
   return true;
 }
 

@@ -53,12 +53,13 @@ TYPED_TEST(ExpressionTest, NumbersBecomeIntegerRealOrComplexLiterals) {
   for (const Case& c : cases) EXPECT_EQ(t.ir(c.text), c.ir) << c.text;
 }
 
-TYPED_TEST(ExpressionTest, ADecimalLiteralHasTheValueOfItsDigitsReadWithAnExponent) {
-  // Literals of up to 15 digits with a point are read without the general
-  // reader; the same digits with an exponent take the general road. Both
-  // must give the same double, which the printer writes in its shortest
-  // form: digits around the point, leading and trailing zeros, 15 and 16
-  // digits, from a fixed seed.
+TYPED_TEST(ExpressionTest, AShortDecimalLiteralHasTheValueTheGeneralReaderGives) {
+  // Literals of up to 15 digits, with a point and an exponent or not, are
+  // read without the general reader; the same literal with zeros appended
+  // to its digits is past 15 of them and takes the general road. Both must
+  // give the same double, which the printer writes in its shortest form:
+  // digits around the point, exponents near and past 22, either exponent
+  // letter, from a fixed seed.
   translator<TypeParam> t;
   std::uint64_t state = 0x9e3779b97f4a7c15ULL;
   auto next = [&state] {
@@ -67,14 +68,21 @@ TYPED_TEST(ExpressionTest, ADecimalLiteralHasTheValueOfItsDigitsReadWithAnExpone
     state ^= state << 17;
     return state;
   };
-  for (int n = 0; n < 400; ++n) {
-    const std::size_t count = 1 + next() % 16;
+  for (int n = 0; n < 600; ++n) {
+    const std::size_t count = 1 + next() % 15;
     std::string digits;
     for (std::size_t i = 0; i < count; ++i) digits += static_cast<char>('0' + next() % 10);
     const std::size_t point = next() % (count + 1);
-    const std::string literal = digits.substr(0, point) + "." + digits.substr(point);
-    const std::string exponent = digits + "e-" + std::to_string(count - point);
-    EXPECT_EQ(t.ir("y = " + literal + ";"), t.ir("y = " + exponent + ";")) << literal;
+    std::string exponent;
+    if (next() % 3 != 0) {
+      exponent += "eE"[next() % 2];
+      const std::uint64_t sign = next() % 3;
+      if (sign != 0) exponent += sign == 1 ? "+" : "-";
+      exponent += std::to_string(next() % 40);
+    }
+    const std::string literal = digits.substr(0, point) + "." + digits.substr(point) + exponent;
+    const std::string padded = digits.substr(0, point) + "." + digits.substr(point) + "0000000000000000" + exponent;
+    EXPECT_EQ(t.ir("y = " + literal + ";"), t.ir("y = " + padded + ";")) << literal;
   }
 }
 
