@@ -1,42 +1,53 @@
 #include "m2ir/name_texts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <ir/ir_constants.h>
 
-namespace {
-
-bool same_text(const _constant* c, const char* name) {
-  const std::uint32_t n = c->value.string.length;
-  return std::strncmp(c->value.string.chars, name, n) == 0 && name[n] == 0;
+mir_name_texts::text mir_name_texts::text_of_constant(_constant* constant) {
+  text t{constant, static_cast<std::uint32_t>(constant->value.string.length), {}};
+  std::memcpy(t.head, constant->value.string.chars, std::min<std::size_t>(t.length, sizeof t.head));
+  return t;
 }
 
-}  // namespace
+bool mir_name_texts::same_text(const text& t, const char* name) {
+  const std::uint32_t n = t.length;
+  if (n > sizeof t.head) {
+    return std::strncmp(t.constant->value.string.chars, name, n) == 0 && name[n] == 0;
+  }
+  // A NUL in `name` differs from the head's character there: the loop stops
+  // before it reads past the name.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (name[i] != t.head[i]) return false;
+  }
+  return name[n] == 0;
+}
 
 _constant* mir_name_texts::text_of(const char* name) {
   if (name == nullptr) name = "";
-  _constant** cached = table_.find(name);
-  if (cached != nullptr && same_text(*cached, name)) return *cached;
-  _constant* text = mps_make_constant_string(types_, type_, name, std::strlen(name));
+  text* cached = table_.find(name);
+  if (cached != nullptr && same_text(*cached, name)) return cached->constant;
+  _constant* made = mps_make_constant_string(types_, type_, name, std::strlen(name));
   if (cached != nullptr) {
     // The address now holds another text: its constant replaces the old.
-    mps_delete_constant(types_, *cached);
-    *cached = text;
-    return text;
+    mps_delete_constant(types_, cached->constant);
+    *cached = text_of_constant(made);
+    return made;
   }
   try {
-    table_.insert(name, text);
+    table_.insert(name, text_of_constant(made));
   } catch (...) {
-    mps_delete_constant(types_, text);
+    mps_delete_constant(types_, made);
     throw;
   }
-  return text;
+  return made;
 }
 
 void mir_name_texts::empty() {
-  table_.empty([this](_constant*& text) { mps_delete_constant(types_, text); });
+  table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); });
 }
 
 void mir_name_texts::clear() {
-  table_.clear([this](_constant*& text) { mps_delete_constant(types_, text); });
+  table_.clear([this](text& t) { mps_delete_constant(types_, t.constant); });
 }

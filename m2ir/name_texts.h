@@ -9,7 +9,8 @@
 //
 // The table holds one counted reference per name; a hit also checks the
 // characters, so a name stored at an address that held another text still
-// gets its own.
+// gets its own. A short text is also kept beside its constant, so that the
+// check of a hit reads neither the constant nor its characters.
 
 #include <cstdint>
 
@@ -44,7 +45,17 @@ class mir_name_texts {
     }
   };
 
-  mir_address_table<char, _constant*, address_hash> table_;
+  // A name's constant, its length and, for a short name, its characters.
+  struct text {
+    _constant* constant;
+    std::uint32_t length;
+    char head[12];  // the first characters; all of them when length <= sizeof head
+  };
+
+  static text text_of_constant(_constant* constant);
+  static bool same_text(const text& t, const char* name);
+
+  mir_address_table<char, text, address_hash> table_;
   _type_context* types_ = nullptr;
   const _type* type_ = nullptr;  // of the constants: string or procedure name
 };

@@ -24,6 +24,14 @@ struct rewriter {
   const mir_rewrite* decided;
   std::size_t decided_count;
   term_node** root;
+  // The heads of the terms a decision rewrites, read once for the walk.
+  const _constant* variable_or_call_outputs = mir_builtin(context, mps_builtin::variable_or_call_outputs);
+  const _constant* variable_or_call = mir_builtin(context, mps_builtin::variable_or_call);
+  const _constant* rdot = mir_builtin(context, mps_builtin::rdot);
+  // Whether a decided name became a function: only then are field
+  // references on a decided name rewritten.
+  bool any_function = std::any_of(decided, decided + decided_count,
+                                  [](const mir_rewrite& d) { return d.mode == mir_rewrite_as_function; });
   const variable_node* v = nullptr;
   int count = 0;
 
@@ -232,19 +240,19 @@ struct rewriter {
   term_node* rewrite_one(term_node* t) {
     const _constant* head = mps_head_constant(t);
     if (head == nullptr) return t;
-    if (head == mir_builtin(context, mps_builtin::variable_or_call_outputs) && t->count >= 4) {
+    if (head == variable_or_call_outputs && t->count >= 4) {
       if (const mir_rewrite* d = decision_for(mps_operand(t, 2))) {
         v = d->variable;
         return rewrite_outputs_reference(t, d->mode);
       }
     }
-    if (head == mir_builtin(context, mps_builtin::variable_or_call) && t->count >= 3) {
+    if (head == variable_or_call && t->count >= 3) {
       if (const mir_rewrite* d = decision_for(mps_operand(t, 1))) {
         v = d->variable;
         return rewrite_subscripted_reference(t, d->mode);
       }
     }
-    if (head == mir_builtin(context, mps_builtin::rdot)) {
+    if (head == rdot && any_function) {
       const mir_rewrite* d = decision_for(chain_end(t));
       if (d != nullptr && d->mode == mir_rewrite_as_function) {
         v = d->variable;
@@ -289,7 +297,7 @@ struct rewriter {
 
   // The base at the end of the field-reference chain `t`.
   const term_node* chain_end(const term_node* t) const {
-    while (head_is(t, mps_builtin::rdot) && t->count >= 2) t = mps_operand(t, 1);
+    while (mps_head_constant(t) == rdot && t->count >= 2) t = mps_operand(t, 1);
     return t;
   }
 };

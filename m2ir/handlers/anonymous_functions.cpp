@@ -246,6 +246,11 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   _common_context_M_builtin* builtins = context->builtin_context;
   const unsigned long pos = mir_child(node, 0)->leaf.position;
   const std::int32_t saved_count = context->anonymous_function_count;
+  // At a script's top level, outside parfor, the function is always the
+  // evaluation of its text: its body is translated for what that records
+  // (the calls, the messages), but no handle is built around it.
+  const bool evaluated_in_script =
+      context->is_script_file && context->inner_level_offset == 0 && context->parfor_depth == 0;
 
   // Inputs, in scope for the body at the inner level.
   ProtectVariableList inputs(ir, static_cast<unsigned long>(mir_child_count(mir_child(node, 1))));
@@ -300,6 +305,23 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner owned_body(ir, body);
   if (context->file_name == nullptr && context->outermost_anonymous_function == node) {
     context->outermost_anonymous_function = nullptr;
+  }
+  if (evaluated_in_script && locals.count == 0) {
+    // What the handle's making records all the same: the call of nargout
+    // that sizes its outputs; the body's statement temporaries are spent.
+    mps_new_procedure_constant(context, context->to_T(mps_builtin_name(builtins, mps_builtin::nargout_name)));
+    context->temporaries_used = false;
+    lower_inner_offset.invoke();
+    lower_offset.invoke();
+    release_locals.invoke();
+    nested.restore();
+    // The walk of the captured variables may still refuse a body too deep.
+    ProtectVariableList captured(ir, 1);
+    replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
+                               context->file_name == nullptr && pos == 0);
+    context->anonymous_function_count = saved_count;
+    mps_delete_term_recursively(ir, owned_body.release());
+    return evaluated_form(context, node, pos);
   }
 
   // "sf": its output, its body, its annotation.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <array/mx_array.h>
+#include <ir/ir_constants.h>
 #include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
@@ -61,6 +62,58 @@ bool small_integer_literal(const T* text, std::size_t length, std::int32_t* out)
     value = 10 * value + static_cast<std::int32_t>(text[i] - T('0'));
   }
   *out = value;
+  return true;
+}
+
+// The value of a literal of at most 15 digits, with at most one point and
+// an optional exponent (e, E, d or D), whose power of ten is at most 22 away
+// from the digits (no suffix). Such digits make an integer that a double
+// holds exactly, and so is the power of ten: their quotient or product,
+// rounded once, is the double nearest the decimal value, as the general
+// reader gives it, without its copy of the text and its strtod.
+template <class T>
+bool short_decimal_literal(const T* text, std::size_t length, double* out) {
+  constexpr std::size_t kExactDigits = 15;
+  constexpr int kExactPower = 22;
+  constexpr int kExponentDigits = 3;  // more cannot keep the power in range
+  static constexpr double kPowersOfTen[kExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  int after_point = 0;
+  bool point = false;
+  std::size_t i = 0;
+  for (; i < length; ++i) {
+    const T c = text[i];
+    if (c == T('.') && !point) {
+      point = true;
+    } else if (c >= T('0') && c <= T('9')) {
+      if (++count > kExactDigits) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - T('0'));
+      if (point) ++after_point;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return false;
+  int exponent = 0;
+  if (i < length) {
+    const T letter = text[i++];
+    if (letter != T('e') && letter != T('E') && letter != T('d') && letter != T('D')) return false;
+    bool negative = false;
+    if (i < length && (text[i] == T('+') || text[i] == T('-'))) negative = text[i++] == T('-');
+    if (i == length || length - i > static_cast<std::size_t>(kExponentDigits)) return false;
+    for (; i < length; ++i) {
+      if (text[i] < T('0') || text[i] > T('9')) return false;
+      exponent = exponent * 10 + static_cast<int>(text[i] - T('0'));
+    }
+    if (negative) exponent = -exponent;
+  }
+  const int power = exponent - after_point;
+  if (power < -kExactPower || power > kExactPower) return false;
+  const double whole = static_cast<double>(digits);
+  *out = power < 0 ? whole / kPowersOfTen[-power] : whole * kPowersOfTen[power];
   return true;
 }
 
@@ -132,6 +185,21 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     annotation_owner none{context->memory_context};
     term_node* value = literal_term(context, position, mps_new_int_constant(context->common_context, small), &none,
                                     mps_builtin::int_to_mxarray);
+    return finish_value(context, value, token);
+  }
+  double decimal = 0;
+  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
+      short_decimal_literal(token->leaf.text, static_cast<std::size_t>(token->leaf.length), &decimal)) {
+    annotation_owner none{context->memory_context};
+    std::int32_t i = 0;
+    term_node* value =
+        exact_int32(decimal, &i)
+            ? literal_term(context, position, mps_new_int_constant(context->common_context, i), &none,
+                           mps_builtin::int_to_mxarray)
+            : literal_term(context, position,
+                           mps_new_constant(context->type_context,
+                                            mps_type_of_code(context->type_context, mps_code_double), &decimal),
+                           &none, mps_builtin::real_literal);
     return finish_value(context, value, token);
   }
   // The literal's characters as 8-bit text (digits, point, exponent, i, j).

@@ -50,4 +50,27 @@ TEST(NameTexts, AnAddressThatNowHoldsAnotherTextGetsItsOwnConstant) {
   EXPECT_EQ(texts.count(), 2u);
 }
 
+TEST(NameTexts, ANameOfAnyLengthIsToldFromTheTextsItsAddressHeldBefore) {
+  // Short texts are checked against the characters kept in the table, long
+  // ones against the constant's: either way a change of the last character,
+  // a cut and a longer text at the same address each get their own constant.
+  translation_world<char> w;
+  mir_name_texts& texts = w.context->name_texts;
+  for (const std::size_t length : {std::size_t{11}, std::size_t{12}, std::size_t{13}, std::size_t{40}}) {
+    std::string buffer(length, 'n');
+    char* at = buffer.data();
+    at[length - 1] = 0;
+    const std::string shorter(at);
+    EXPECT_EQ(text(texts.text_of(at)), shorter);
+    at[length - 1] = 'n';
+    EXPECT_EQ(text(texts.text_of(at)), std::string(length, 'n'));
+    at[length - 1] = 'z';
+    EXPECT_EQ(text(texts.text_of(at)), std::string(length - 1, 'n') + "z");
+    at[length - 2] = 0;
+    EXPECT_EQ(text(texts.text_of(at)), std::string(length - 2, 'n'));
+    EXPECT_EQ(text(texts.text_of(at)), std::string(length - 2, 'n'));
+  }
+  texts.empty();
+}
+
 }  // namespace

@@ -115,6 +115,19 @@ TYPED_TEST(AnonymousFunctionsTest, WhereCaptureIsImpossibleTheTextIsEvaluated) {
             "(; (= g ([M-function eval] [mxArray '@()1'])) (print-named-matrix (variable-value (@ g) 'g') 'g'))");
 }
 
+TYPED_TEST(AnonymousFunctionsTest, AScriptsEvaluatedFunctionStillRecordsWhatItsBodyCalls) {
+  // The body is translated though only the text is kept: its calls, those
+  // of a function nested in it, and nargout, which sizes the outputs of the
+  // function the text makes.
+  ASSERT_TRUE(this->t.run("a = 1;\ng = @(x) x + a;\nh = @() @(y) y * 2;\n", "s.m"));
+  EXPECT_EQ(this->t.called_names(),
+            (std::vector<std::string>{"_cut_anonymous_function_cycle", "create_sfh%1@(y)y*2", "eval", "mtimes",
+                                      "nargout", "plus", "sf%1@(y)y*2"}));
+  EXPECT_EQ(this->t.world.print(this->t.find(mps_builtin::tvo_function_body)->operands[1]),
+            "(; (= a (int-to-mxarray 1)) (= g ([M-function eval] [mxArray '@(x)x+a'])) "
+            "(= h ([M-function eval] [mxArray '@()@(y)y*2'])))");
+}
+
 TYPED_TEST(AnonymousFunctionsTest, AnInputGivenTwiceIsRefused) {
   EXPECT_FALSE(this->t.run("function f\ng = @(x, x) x;\n"));
   EXPECT_EQ(this->t.error, "mir_error_repeated_input 2:10");

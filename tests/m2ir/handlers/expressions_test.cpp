@@ -3,6 +3,7 @@
 // statements, in both widths.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -40,11 +41,49 @@ TYPED_TEST(ExpressionTest, NumbersBecomeIntegerRealOrComplexLiterals) {
       {"y = 1e400;", "(= y (double-to-mxarray Inf))"},
       {"y = 1.5;", "(= y (double-to-mxarray 1.5))"},
       {"y = 0.0;", "(= y (int-to-mxarray 0))"},
+      {"y = .5;", "(= y (double-to-mxarray 0.5))"},
+      {"y = 5.;", "(= y (int-to-mxarray 5))"},
+      {"y = 2.675;", "(= y (double-to-mxarray 2.675))"},
+      {"y = 123456789012345;", "(= y (double-to-mxarray 123456789012345.0))"},
+      {"y = 0.1234567890123456;", "(= y (double-to-mxarray 0.1234567890123456))"},
       {"y = 3j;", "(= y (complex-to-mxarray 0+3i))"},
       {"y = 2.5i;", "(= y (complex-to-mxarray 0+2.5i))"},
       {"y = 'it''s';", "(= y [mxArray 'it''s'])"},
   };
   for (const Case& c : cases) EXPECT_EQ(t.ir(c.text), c.ir) << c.text;
+}
+
+TYPED_TEST(ExpressionTest, AShortDecimalLiteralHasTheValueTheGeneralReaderGives) {
+  // Literals of up to 15 digits, with a point and an exponent or not, are
+  // read without the general reader; the same literal with zeros appended
+  // to its digits is past 15 of them and takes the general road. Both must
+  // give the same double, which the printer writes in its shortest form:
+  // digits around the point, exponents near and past 22, either exponent
+  // letter, from a fixed seed.
+  translator<TypeParam> t;
+  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int n = 0; n < 600; ++n) {
+    const std::size_t count = 1 + next() % 15;
+    std::string digits;
+    for (std::size_t i = 0; i < count; ++i) digits += static_cast<char>('0' + next() % 10);
+    const std::size_t point = next() % (count + 1);
+    std::string exponent;
+    if (next() % 3 != 0) {
+      exponent += "eE"[next() % 2];
+      const std::uint64_t sign = next() % 3;
+      if (sign != 0) exponent += sign == 1 ? "+" : "-";
+      exponent += std::to_string(next() % 40);
+    }
+    const std::string literal = digits.substr(0, point) + "." + digits.substr(point) + exponent;
+    const std::string padded = digits.substr(0, point) + "." + digits.substr(point) + "0000000000000000" + exponent;
+    EXPECT_EQ(t.ir("y = " + literal + ";"), t.ir("y = " + padded + ";")) << literal;
+  }
 }
 
 TYPED_TEST(ExpressionTest, OperatorsCallTheirBuiltinsWithOperandsInSourceOrder) {
