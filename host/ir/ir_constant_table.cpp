@@ -149,12 +149,16 @@ bool same_constant(const _constant* a, const _constant* b) {
   }
 }
 
-_constant* find_constant(const mps_type_state& s, const _constant* probe) {
+_constant* find_constant(const mps_type_state& s, const _constant* probe, std::uint32_t* free_slot) {
+  *free_slot = 0;
   if (s.slot_count == 0) return nullptr;
   const std::uint32_t mask = s.slot_count - 1;
   for (std::uint32_t i = probe->hash & mask;; i = (i + 1) & mask) {
     const mps_constant_slot& slot = s.slots[i];
-    if (slot.constant == nullptr) return nullptr;
+    if (slot.constant == nullptr) {
+      *free_slot = i;
+      return nullptr;
+    }
     if (slot.hash == probe->hash && same_constant(slot.constant, probe)) return slot.constant;
   }
 }
@@ -200,23 +204,27 @@ void place(mps_type_state& s, _constant* c) {
 }
 }  // namespace
 
-void add_constant(_memory_context* memory, mps_type_state& s, _constant* c) {
-  // At most half the slots are used, so probes stay short.
-  if (2 * (s.constant_count + 1) > s.slot_count) {
-    const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
-    std::size_t bytes = 0;
-    if (grown == 0 || __builtin_mul_overflow(sizeof(mps_constant_slot), std::size_t{grown}, &bytes)) raise_nomem();
-    auto* slots = static_cast<mps_constant_slot*>(allocate(memory, bytes));
-    std::memset(static_cast<void*>(slots), 0, bytes);
-    mps_constant_slot* old = s.slots;
-    const std::uint32_t old_count = s.slot_count;
-    s.slots = slots;
-    s.slot_count = grown;
-    for (std::uint32_t i = 0; i < old_count; ++i) {
-      if (old[i].constant != nullptr) place(s, old[i].constant);
-    }
-    ut_mem_free(memory, old);
+void add_constant(_memory_context* memory, mps_type_state& s, _constant* c, std::uint32_t free_slot) {
+  // At most half the slots are used, so probes stay short. Without growth
+  // the constant goes where its search ended, searched for no second time.
+  if (2 * (s.constant_count + 1) <= s.slot_count) {
+    s.slots[free_slot] = {c->hash, c};
+    ++s.constant_count;
+    return;
   }
+  const std::uint32_t grown = s.slot_count == 0 ? kFirstSlots : 2 * s.slot_count;
+  std::size_t bytes = 0;
+  if (grown == 0 || __builtin_mul_overflow(sizeof(mps_constant_slot), std::size_t{grown}, &bytes)) raise_nomem();
+  auto* slots = static_cast<mps_constant_slot*>(allocate(memory, bytes));
+  std::memset(static_cast<void*>(slots), 0, bytes);
+  mps_constant_slot* old = s.slots;
+  const std::uint32_t old_count = s.slot_count;
+  s.slots = slots;
+  s.slot_count = grown;
+  for (std::uint32_t i = 0; i < old_count; ++i) {
+    if (old[i].constant != nullptr) place(s, old[i].constant);
+  }
+  ut_mem_free(memory, old);
   place(s, c);
   ++s.constant_count;
 }

@@ -16,8 +16,10 @@ std::uint32_t constant_hash(const _constant* c);
 // Whether two constants have the same type and value.
 bool same_constant(const _constant* a, const _constant* b);
 
-// The constant equal to `probe`, or null.
-_constant* find_constant(const mps_type_state& s, const _constant* probe);
+// The constant equal to `probe`, or null; then `*free_slot` is the empty
+// slot where the search ended, the place of such a constant unless the
+// table grows first.
+_constant* find_constant(const mps_type_state& s, const _constant* probe, std::uint32_t* free_slot);
 // The array constant (of `array_type`) of the character row whose UTF-16
 // units are those of `units` (char: ASCII only, each byte one unit), or
 // null: found without making the array. `*hash` is that constant's hash,
@@ -25,9 +27,10 @@ _constant* find_constant(const mps_type_state& s, const _constant* probe);
 template <class Unit>
 _constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units, std::size_t n,
                          std::uint32_t* hash);
-// Adds a constant that is not in the table; grows the table first, so that
-// a failure leaves the table as it was.
-void add_constant(_memory_context* memory, mps_type_state& s, _constant* c);
+// Adds a constant that is not in the table, at `free_slot` as find_constant
+// gave it for the constant (the table unchanged since); grows the table
+// first when it must, so that a failure leaves the table as it was.
+void add_constant(_memory_context* memory, mps_type_state& s, _constant* c, std::uint32_t free_slot);
 void remove_constant(mps_type_state& s, const _constant* c);
 
 // Makes the pools of the state's short texts.

@@ -87,7 +87,8 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
   mps_type_state& s = state(types);
   probe.hash = hash != 0 ? hash : constant_hash(&probe);
   if (added != nullptr) *added = false;
-  if (_constant* c = find_constant(s, &probe)) {
+  std::uint32_t free_slot = 0;
+  if (_constant* c = find_constant(s, &probe, &free_slot)) {
     ++c->references;
     return c;
   }
@@ -101,7 +102,7 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
       own_value(types->memory, s, *c);
       owns_storage = true;
     }
-    add_constant(types->memory, s, c);
+    add_constant(types->memory, s, c, free_slot);
   } catch (...) {
     if (owns_storage) free_constant_storage(types->memory, s, c);
     s.constants.give(c);

@@ -98,35 +98,44 @@ _constant* mps_parse_orvant_real(_type_io_context* type_io, const char** text, s
 
 template <class T>
 _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins, const T* text, std::size_t length) {
-  std::basic_string<T> chars;
-  try {
-    chars.reserve(length);
-    bool quoted = false;
-    for (std::size_t i = 0; i < length; ++i) {
-      const T c = text[i];
-      if (c != T('\'')) {
-        chars += c;
-      } else if (quoted && i + 1 < length && text[i + 1] == T('\'')) {
-        chars += c;  // two quotes inside a quoted part: one quote
-        ++i;
-      } else {
-        quoted = !quoted;
-      }
+  // Unquoting never lengthens the text: a short one unquotes into a buffer
+  // on the stack, without an allocation.
+  constexpr std::size_t kOnStack = 256;
+  T on_stack[kOnStack];
+  std::basic_string<T> on_heap;
+  T* chars = on_stack;
+  if (length > kOnStack) {
+    try {
+      on_heap.resize(length);
+    } catch (const std::bad_alloc&) {
+      raise_nomem();
     }
-  } catch (const std::bad_alloc&) {
-    raise_nomem();
+    chars = on_heap.data();
+  }
+  std::size_t n = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const T c = text[i];
+    if (c != T('\'')) {
+      chars[n++] = c;
+    } else if (quoted && i + 1 < length && text[i + 1] == T('\'')) {
+      chars[n++] = c;  // two quotes inside a quoted part: one quote
+      ++i;
+    } else {
+      quoted = !quoted;
+    }
   }
   // A text the code wrote before is found by its characters, without
   // making its array; 8-bit text only when it is ASCII, whose bytes are
   // its UTF-16 units.
-  const bool units_known = sizeof(T) == 2 || std::all_of(chars.begin(), chars.end(), [](T c) {
+  const bool units_known = sizeof(T) == 2 || std::all_of(chars, chars + n, [](T c) {
                              return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<T>>(c)) < 0x80;
                            });
   std::uint32_t hash = 0;
   if (units_known) {
     _type_context* types = builtins->common->types;
     const _type* array_type = mps_builtin_type(builtins, mps_builtin::array_type);
-    if (_constant* c = find_char_row(state(types), array_type, chars.data(), chars.size(), &hash)) {
+    if (_constant* c = find_char_row(state(types), array_type, chars, n, &hash)) {
       hold_constant(c);
       count_reference(types, 1);
       return c;
@@ -135,9 +144,9 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   namespace mx = matrix::detail::noninlined::mx_array_api;
   mxArray_tag* array;
   if constexpr (sizeof(T) == 1) {
-    array = mx::mxCreateStringFromNChars_UTF8(chars.data(), chars.size());
+    array = mx::mxCreateStringFromNChars_UTF8(chars, n);
   } else {
-    array = mx::mxCreateStringFromNChars_UTF16(chars.data(), chars.size());
+    array = mx::mxCreateStringFromNChars_UTF16(chars, n);
   }
   return constant_of_new_array(builtins, array, hash);
 }

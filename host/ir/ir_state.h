@@ -63,7 +63,8 @@ struct mps_type_io_state {
 struct mps_ir_state {
   mps_detail::fixed_pool terms;
   mps_detail::fixed_pool variables;
-  mps_detail::pointer_arrays arrays;
+  mps_detail::fixed_pool annotations;  // _M_function_annotation records
+  mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables
   long live_terms;
   long live_variables;
   mps_source_annotation_destructor destructor;

@@ -233,6 +233,12 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
   // Without recursion, so that no depth of term can exhaust the stack: the
   // terms still to delete form a list threaded through their parent links,
   // which nothing reads once their parent is going.
+  //
+  // The terms of a large translation lie far apart, so the walk waits on
+  // memory more than it computes. It asks for what it reads next before
+  // reading it: an application's operand records all at once, and the
+  // operand array (or body) of a term it puts on the list, which is read
+  // when that term comes off it.
   if (t == nullptr) return;
   t->parent = nullptr;
   term_node* pending = t;
@@ -242,15 +248,20 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
     // A constant or variable child has no children: it goes at once.
     auto push = [&pending, ir](term_node* child) {
       if (child == nullptr) return;
-      if (mps_kind(child) < mps_abstraction_term) {
+      const mps_term_kind kind = mps_kind(child);
+      if (kind < mps_abstraction_term) {
         delete_one(ir, child);
         return;
       }
+      __builtin_prefetch(kind == mps_application_term ? static_cast<const void*>(child->operands)
+                                                      : static_cast<const void*>(child->body));
       child->parent = pending;
       pending = child;
     };
     if (mps_is_application(n)) {
-      for (std::uint32_t i = n->count; i-- > 0;) push(n->operands[i]);
+      term_node* const* operands = n->operands;
+      for (std::uint32_t i = n->count; i-- > 0;) __builtin_prefetch(operands[i]);
+      for (std::uint32_t i = n->count; i-- > 0;) push(operands[i]);
     } else if (mps_is_abstraction(n)) {
       push(n->body);
     }

@@ -126,9 +126,10 @@ struct variable_node {
   std::uint16_t declaration_marker;  // set by a global or persistent declaration; the engine's to read
 };
 
-// What a function variable records about its function. Its arrays hold
-// counted copies of the variables and come from the IR context's memory
-// context; `mps_delete_M_function_annotation` releases them.
+// What a function variable records about its function. The record and its
+// arrays (counted copies of the variables) come from the IR context's pools;
+// `mps_delete_M_function_annotation` releases them, and the counts must stay
+// those the arrays were made with.
 struct _M_function_annotation {
   std::uint32_t function_type;   // the M_FUNCTION_TYPE it was made with
   std::uint32_t flags;           // bits 0-1: output-count marker; 2-3: input attribute (varargin);

@@ -15,6 +15,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   new (s) mps_ir_state{};
   s->terms.init(memory, sizeof(term_node));
   s->variables.init(memory, sizeof(variable_node));
+  s->annotations.init(memory, sizeof(_M_function_annotation));
   s->arrays.init(memory);
   s->destructor = mps_delete_M_variable_annotation;
   ir->state = s;
@@ -26,6 +27,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   // Terms and variables still alive go with their slabs.
   s->terms.release();
   s->variables.release();
+  s->annotations.release();
   s->arrays.release();
   s->~mps_ir_state();
   ut_mem_free(ir->memory, s);
@@ -87,18 +89,21 @@ void mps_set_variable_source_annotation_destructor(_ir_context* ir, mps_source_a
 
 namespace {
 
-// An array of counted copies of `count` variables (null for none).
+// An array of counted copies of `count` variables (null for none), from the
+// IR context's arrays: a translation makes one or two per function variable.
 variable_node** copy_variables(_ir_context* ir, int count, variable_node* const* variables) {
   if (count <= 0 || variables == nullptr) return nullptr;
-  auto** copy = static_cast<variable_node**>(allocate(ir->memory, sizeof(variable_node*) * std::size_t(count)));
+  std::uint32_t capacity = 0;
+  variable_node** copy = take_array<variable_node>(ir, static_cast<std::uint32_t>(count), &capacity);
   for (int i = 0; i < count; ++i) copy[i] = mps_copy_variable(ir, variables[i]);
   return copy;
 }
 
+// Releases what copy_variables made for `count` variables.
 void release_variables(_ir_context* ir, int count, variable_node** variables) {
   if (variables == nullptr) return;
   for (int i = count; i-- > 0;) mps_delete_variable(ir, variables[i]);
-  ut_mem_free(ir->memory, variables);
+  give_array(ir, variables, variables_capacity(static_cast<std::uint32_t>(count)));
 }
 
 }  // namespace
@@ -107,10 +112,11 @@ _M_function_annotation* mps_new_M_function_annotation(_ir_context* ir, const _ty
                                                       variable_node* const* inputs, const _type* const*,
                                                       int output_count, variable_node* const* outputs,
                                                       M_FUNCTION_TYPE function_type) {
-  auto* a = static_cast<_M_function_annotation*>(allocate(ir->memory, sizeof(_M_function_annotation)));
+  mps_ir_state& s = state(ir);
+  auto* a = static_cast<_M_function_annotation*>(s.annotations.take());
   *a = _M_function_annotation{function_type, 0, 0, 0, nullptr, nullptr, 0};
   or_undo([&] { mps_set_M_function_annotation_variables(ir, a, input_count, inputs, output_count, outputs); },
-          [&] { ut_mem_free(ir->memory, a); });
+          [&] { s.annotations.give(a); });
   return a;
 }
 
@@ -132,7 +138,7 @@ void mps_delete_M_function_annotation(_ir_context* ir, _M_function_annotation* a
   if (a == nullptr) return;
   release_variables(ir, a->input_count, a->inputs);
   release_variables(ir, a->output_count, a->outputs);
-  ut_mem_free(ir->memory, a);
+  state(ir).annotations.give(a);
 }
 
 void mps_delete_M_variable_annotation(_ir_context* ir, void* annotation) {

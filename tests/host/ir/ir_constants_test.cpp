@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include <array/mx_array.h>
 
@@ -82,6 +83,32 @@ TEST_F(Constants, ReferencesAreCountedAndTheLastReleaseFreesTheConstant) {
   EXPECT_EQ(again->references, 1u);
   w.drop(again);
   EXPECT_EQ(ut_mem_live_blocks(w.memory), blocks);
+}
+
+TEST_F(Constants, TheTableStaysExactThroughGrowthAndRemovalsBetweenMakes) {
+  // Values made while the table grows and while others leave it, so that
+  // new constants land in slots that removals opened: every live value
+  // still has exactly one constant, found again by each make.
+  constexpr int kValues = 6000;
+  std::vector<_constant*> made(kValues, nullptr);
+  auto make = [&](int v) { return mps_new_int_constant(&w.common, v * 7919); };
+  for (int v = 0; v < kValues; ++v) made[v] = make(v);
+  for (int v = 0; v < kValues; v += 2) w.drop(made[v]);
+  for (int v = 0; v < kValues; v += 2) made[v] = make(v);         // made anew
+  for (int v = 0; v < kValues; v += 3) w.drop(made[v]), made[v] = nullptr;
+  for (int v = 0; v < kValues; ++v) {
+    _constant* again = make(v);
+    if (made[v] != nullptr) {
+      ASSERT_EQ(again, made[v]) << v;
+      ASSERT_EQ(again->references, 2u) << v;
+      w.drop(again);
+    } else {
+      ASSERT_EQ(again->references, 1u) << v;
+      ASSERT_EQ(again->value.int_value, v * 7919) << v;
+      made[v] = again;
+    }
+  }
+  for (_constant* c : made) w.drop(c);
 }
 
 TEST_F(Constants, AFunctionConstantHoldsWhatItNames) {

@@ -100,6 +100,15 @@ TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
     EXPECT_EQ(again, c);
     this->w.drop(again, c);
   }
+  // Texts around and past the length that is unquoted without allocating.
+  for (std::size_t length : {255u, 256u, 257u, 1000u}) {
+    const std::string narrow = std::string(length - 6, 'a') + "'b''c'";
+    const std::basic_string<T> text = widen<T>(narrow.c_str());
+    const std::u16string chars = std::u16string(length - 6, u'a') + u"b'c";
+    _constant* c = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
+    EXPECT_EQ(std::u16string(mxGetChars(c->value.array), mxGetNumberOfElements(c->value.array)), chars) << length;
+    this->w.drop(c);
+  }
 }
 
 // A literal is looked up by its characters before its array is made: both

@@ -172,6 +172,34 @@ TEST_F(Terms, DeletionOfAVeryDeepTermNeedsNoRecursion) {
   w.drop(t);
 }
 
+TEST_F(Terms, DeletionOfAWideMixedTreeReleasesEachReferenceOnce) {
+  // Applications of many operands (some empty), abstractions and leaves that
+  // share a constant and variables held outside, nested deep enough that
+  // the delete has many terms in flight at once.
+  _constant* shared = mps_new_int_constant(&w.common, 77);
+  variable_node* x = w.variable("x");
+  variable_node* y = w.variable("y");
+  std::function<term_node*(int)> build = [&](int depth) -> term_node* {
+    if (depth == 0) return mps_new_constant_term(&w.ir, 0, shared);
+    term_node* app = mps_new_protected_application(&w.ir, 0, 6, w.s("f"));
+    for (int k = 0; k < 5; ++k) mps_append_operand(&w.ir, app, build(depth - 1));
+    mps_append_operand(&w.ir, app, nullptr);
+    mps_append_operand(&w.ir, app, w.v(depth % 2 == 0 ? x : y));
+    variable_node* bound[] = {x, y};
+    mps_copy_variable(&w.ir, x);
+    mps_copy_variable(&w.ir, y);
+    return mps_new_abstraction(&w.ir, 0, 2, bound, app);
+  };
+  term_node* t = build(6);
+  EXPECT_GT(mps_ir_live_counts(&w.ir).terms, 30000);
+  w.drop(t);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 0);
+  EXPECT_EQ(shared->references, 1u);
+  EXPECT_EQ(x->references, 1u);
+  EXPECT_EQ(y->references, 1u);
+  w.drop(shared, x, y);
+}
+
 TEST_F(Terms, ListsGrowInOrderAndReleaseWhatTheyCount) {
   _term_list terms;
   _variable_list variables;
