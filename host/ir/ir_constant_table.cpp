@@ -4,6 +4,7 @@
 
 #include <array/mx_array.h>
 #include <utility/ut_memory.h>
+#include <utility/ut_word_hash.h>
 
 namespace mps_detail {
 
@@ -16,26 +17,10 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t x) {
   return h;
 }
 
-// Eight bytes at a time, each word multiplied in, then the last 0-7 bytes
-// as one word; the final avalanche of constant_hash spreads the result.
+// The words of the bytes; the final avalanche of constant_hash spreads the
+// result.
 std::uint64_t bytes_hash(std::uint64_t h, const void* p, std::size_t n) {
-  constexpr std::uint64_t kMultiplier = 0x9fb21c651e98df25ULL;
-  const auto* b = static_cast<const unsigned char*>(p);
-  std::uint64_t f = 1469598103934665603ULL ^ n;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, b + i, 8);
-    f = (f ^ word) * kMultiplier;
-    f ^= f >> 29;
-  }
-  if (i < n) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, b + i, n - i);
-    f = (f ^ word) * kMultiplier;
-    f ^= f >> 29;
-  }
-  return mix(h, f);
+  return mix(h, ut_hash_words(1469598103934665603ULL ^ n, p, n));
 }
 
 template <class T>

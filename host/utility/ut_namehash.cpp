@@ -1,4 +1,5 @@
 #include <utility/ut_namehash.h>
+#include <utility/ut_word_hash.h>
 
 #include <cstdint>
 #include <cstring>
@@ -9,25 +10,10 @@
 
 namespace {
 
-// Eight bytes at a time, each word multiplied in, then the last 0-7 bytes as
-// one word, then an avalanche, so that the low bits the table probes from
-// depend on every byte.
+// The words of the name, then an avalanche, so that the low bits the table
+// probes from depend on every byte.
 std::uint64_t name_hash(const char* name, std::size_t n) {
-  constexpr std::uint64_t kMultiplier = 0x9fb21c651e98df25ULL;
-  std::uint64_t h = (0x243f6a8885a308d3ULL ^ n) * kMultiplier;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name + i, 8);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 29;
-  }
-  if (i < n) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name + i, n - i);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 29;
-  }
+  std::uint64_t h = ut_hash_words((0x243f6a8885a308d3ULL ^ n) * kUtWordHashMultiplier, name, n);
   h ^= h >> 32;
   h *= 0xd6e8feb86659fd93ULL;
   h ^= h >> 32;
