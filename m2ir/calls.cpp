@@ -212,6 +212,13 @@ term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* app, _con
   term_node** arguments = app->operands + 1;
   term_node* bound = nullptr;
   if (context->expression_level >= 0) {
+    // One output without targets binds to (head args...), the application
+    // itself at its head's place: keep it rather than copy it into a new one.
+    const int most = signature != nullptr ? signature->max_outputs : 1;
+    if (most >= 1) {
+      mps_set_position(app, mps_position(mps_head(app)));
+      return owned.release();
+    }
     bound = mps_bind_application_M(context->builtin_context, nullptr, mps_head(app), count, arguments, signature, 1,
                                    nullptr, nullptr);
   } else {

@@ -55,6 +55,18 @@ term_node* convert_stmts(_M_to_IR_T<T>* context, Tree<T>* node) {
     ++statements;
   }
   if (statements == 0 && imports == 0) return no_op(context, node);
+  // A sequence of one statement is that statement: translate it alone
+  // rather than build a sequence to take it out of.
+  const auto skipped = [&](Tree<T>* child) {
+    return (child->is_leaf() && is_separator(child->leaf.code)) ||
+           (in_file && !context->is_script_file && mir_is_import_command(context, child));
+  };
+  if (statements == 1 && imports == 0) {
+    for (int i = 0; i < children; ++i) {
+      Tree<T>* child = mir_child(node, i);
+      if (!skipped(child)) return convert_node_with_display(context, child, false, false);
+    }
+  }
 
   _ir_context* ir = context->ir_context;
   const unsigned long p = first_token_position(node);
@@ -69,8 +81,7 @@ term_node* convert_stmts(_M_to_IR_T<T>* context, Tree<T>* node) {
   }
   for (int i = 0; i < children; ++i) {
     Tree<T>* child = mir_child(node, i);
-    if (child->is_leaf() && is_separator(child->leaf.code)) continue;
-    if (in_file && !context->is_script_file && mir_is_import_command(context, child)) continue;
+    if (skipped(child)) continue;
     mir_append(ir, sequence.get(), convert_node_with_display(context, child, false, false));
   }
   term_node* result;
