@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "m2ir/dispatcher.h"
+#include "m2ir/handlers/term_parts.h"
+#include "tests/frontend/tree/tree_fixture.h"
 #include "tests/m2ir/handlers/translate_fixture.h"
 
 namespace {
@@ -180,14 +182,8 @@ TYPED_TEST(StatementTest, AFunctionDefinitionMetAsAStatementIsRefusedAtItsKeywor
   t.world.context->file_name = t.file;
   t.world.context->source_text = text.c_str();
   _M_parse_tree_T<T> children[7]{};
-  children[0].set_tag(kPtLeaf);
-  children[0].leaf.position = 7;
-  children[0].leaf.code = M_FUNCTION_TOKEN;
-  _M_parse_tree_T<T> definition{};
-  definition.set_tag(kPtInterior);
-  definition.node.kind = ClosedFcnDef;
-  definition.node.count = 7;
-  definition.node.children = children;
+  children[0] = pttest::leaf<T>(M_FUNCTION_TOKEN, nullptr, 7, 0);
+  _M_parse_tree_T<T> definition = mir_rule_node<T>(ClosedFcnDef, 7, children);
   try {
     convert_node(t.world.context, &definition);
     ADD_FAILURE() << "no error";
@@ -206,21 +202,10 @@ TYPED_TEST(StatementTest, TargetsInMoreThanOneRowAreRefusedAtTheirBody) {
   t.world.context->file_name = t.file;
   t.world.context->source_text = text.c_str();
   auto leaf = [](std::uint16_t code, const T* name, std::uint64_t position) {
-    _M_parse_tree_T<T> n{};
-    n.set_tag(kPtLeaf);
-    n.leaf.code = code;
-    n.leaf.text = name;
-    n.leaf.length = 1;
-    n.leaf.position = position;
-    return n;
+    return pttest::leaf<T>(code, name, position, 1);
   };
   auto interior = [](std::uint32_t kind, _M_parse_tree_T<T>* children, int count) {
-    _M_parse_tree_T<T> n{};
-    n.set_tag(kPtInterior);
-    n.node.kind = kind;
-    n.node.count = count;
-    n.node.children = children;
-    return n;
+    return mir_rule_node<T>(kind, count, children);
   };
   _M_parse_tree_T<T> a[1] = {leaf(M_ID, t.world.name("a"), 1)};
   _M_parse_tree_T<T> b[1] = {leaf(M_ID, t.world.name("b"), 4)};
