@@ -14,42 +14,18 @@
 #include "frontend/text/text_utils.h"
 #include "m2ir/driver.h"
 #include "tests/m2ir/test_handlers.h"
+#include "tests/m2ir/translation_outputs.h"
 #include "tests/m2ir/translation_world.h"
 
 namespace {
 
 using m2irtest::translation_world;
 
-// The outputs of one translation, released by the destructor.
+// The outputs of one translation, released by the destructor; a script
+// until the driver says otherwise.
 template <class T>
-struct translation {
-  translation_world<T>& world;
-  term_node* term = nullptr;
-  bool is_script = true;
-  variable_node* result_variable = nullptr;
-  unsigned long position_count = 0;
-  unsigned long* positions = nullptr;
-  unsigned long pragma_count = 0;
-  M_token_T<T>* pragmas = nullptr;
-  unsigned long called_count = 0;
-  _constant** called = nullptr;
-  _M_parse_tree_T<T>* tree = nullptr;
-
-  explicit translation(translation_world<T>& w) : world(w) {}
-  ~translation() {
-    world.drop(term);
-    ut_mem_free(world.memory, positions);
-    ut_mem_free(world.memory, pragmas);
-    for (unsigned long i = 0; i < called_count; ++i) world.drop(called[i]);
-    ut_mem_free(world.memory, called);
-  }
-  std::vector<std::string> called_names() const {
-    std::vector<std::string> names;
-    for (unsigned long i = 0; i < called_count; ++i) {
-      names.push_back(mps_constant_to_name(world.context->type_io_context, called[i]));
-    }
-    return names;
-  }
+struct translation : m2irtest::translation_outputs<T> {
+  explicit translation(translation_world<T>& w) : m2irtest::translation_outputs<T>(w) { this->is_script = true; }
 };
 
 // The names the test's is_function callback knows.

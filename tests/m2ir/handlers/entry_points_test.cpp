@@ -10,45 +10,20 @@
 #include <vector>
 
 #include "tests/m2ir/handlers/statement_fixture.h"
+#include "tests/m2ir/translation_outputs.h"
 
 namespace {
 
 using m2irtest::host_names;
 using stmttest::Widths;
 
-// Everything a file entry point hands back, released with the translation.
+// Everything a file entry point hands back, released with the translation,
+// and the error it raised.
 template <class T>
-struct file_outputs {
-  m2irtest::translation_world<T>& world;
-  term_node* term = nullptr;
-  bool is_script = false;
-  unsigned long position_count = 0;
-  unsigned long* positions = nullptr;
-  unsigned long pragma_count = 0;
-  M_token_T<T>* pragmas = nullptr;
-  unsigned long called_count = 0;
-  _constant** called = nullptr;
+struct file_outputs : m2irtest::translation_outputs<T> {
   std::string error;  // "ID LINE:COL" when the translation raised
 
-  explicit file_outputs(m2irtest::translation_world<T>& w) : world(w) {}
-  file_outputs(const file_outputs&) = delete;
-  file_outputs& operator=(const file_outputs&) = delete;
-  ~file_outputs() { mir_release_translation(world.context, term, positions, pragmas, called_count, called); }
-
-  std::vector<std::string> called_names() const {
-    std::vector<std::string> out;
-    for (unsigned long i = 0; i < called_count; ++i) {
-      out.push_back(mps_constant_to_name(world.context->type_io_context, called[i]));
-    }
-    return out;
-  }
-  std::vector<std::string> pragma_texts() const {
-    std::vector<std::string> out;
-    for (unsigned long i = 0; i < pragma_count; ++i) {
-      out.push_back(m_parser::to_cstring<T>(std::basic_string<T>(pragmas[i].text, pragmas[i].length).c_str()).get());
-    }
-    return out;
-  }
+  explicit file_outputs(m2irtest::translation_world<T>& w) : m2irtest::translation_outputs<T>(w) {}
 };
 
 std::vector<std::string> recorded_warnings() {
