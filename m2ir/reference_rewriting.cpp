@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
@@ -302,6 +303,10 @@ struct rewriter {
   }
 };
 
+// The terms the walk has still to visit, the last first: in place up to a
+// count most trees stay within, on the heap beyond it.
+using pending_terms = boost::container::small_vector<term_node*, 256>;
+
 }  // namespace
 
 template <class T>
@@ -360,7 +365,7 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
   rewriter<T> r{context, decided, count, term};
   // Only applications and abstractions go on the list: a constant or
   // variable term holds nothing to rewrite, and most operands are one.
-  std::vector<term_node*> pending;
+  pending_terms pending;
   auto push = [&pending](term_node* t) {
     if (t != nullptr && mps_kind(t) >= mps_abstraction_term) pending.push_back(t);
   };
@@ -368,7 +373,7 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
   while (!pending.empty()) {
     term_node* t = pending.back();
     pending.pop_back();
-    if (mps_is_abstraction(t)) {
+    if (mps_kind(t) == mps_abstraction_term) {
       push(t->body);
       continue;
     }
@@ -382,7 +387,8 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
       if (mps_is_abstraction(t)) push(t->body);
       continue;
     }
-    for (std::uint32_t i = t->count; i > 0; --i) push(t->operands[i - 1]);
+    term_node* const* operands = t->operands;
+    for (std::uint32_t i = t->count; i > 0; --i) push(operands[i - 1]);
   }
   return r.count;
 }

@@ -1,7 +1,6 @@
 #include "m2ir/handlers/function_scopes.h"
 
-#include <vector>
-
+#include <boost/container/small_vector.hpp>
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 
@@ -228,8 +227,9 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     _symbol_entry_T<T>* entry;
     local_outcome outcome;
   };
-  std::vector<decided_local> decided;
-  std::vector<mir_rewrite> rewrites;
+  // In place for the locals most scopes have; rewrites are fewer.
+  boost::container::small_vector<decided_local, 32> decided;
+  boost::container::small_vector<mir_rewrite, 16> rewrites;
   for (std::uint32_t i = 0; i < locals->count; ++i) {
     _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
     if (entry == nullptr) continue;
