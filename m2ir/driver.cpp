@@ -25,6 +25,17 @@ std::string_view procedure_name(const _constant* c) {
   return std::string_view(c->value.string.chars, c->value.string.length);
 }
 
+// The order of the names' characters, as unsigned bytes. Most names differ
+// in their first character, which is compared before the rest is.
+bool procedure_name_less(const _constant* a, const _constant* b) {
+  const std::string_view x = procedure_name(a);
+  const std::string_view y = procedure_name(b);
+  if (!x.empty() && !y.empty() && x[0] != y[0]) {
+    return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
+  }
+  return x < y;
+}
+
 // The called-procedure constants of the set, in a new array sorted by name.
 template <class T>
 void hand_out_called_procedures(_M_to_IR_T<T>* context, unsigned long* count, _constant*** constants) {
@@ -36,8 +47,7 @@ void hand_out_called_procedures(_M_to_IR_T<T>* context, unsigned long* count, _c
   context->called_procedures.for_each(
       [&](_constant* c) { array[filled++] = mps_copy_constant(context->type_context, c); });
   *count = filled;
-  std::sort(array, array + filled,
-            [](const _constant* a, const _constant* b) { return procedure_name(a) < procedure_name(b); });
+  std::sort(array, array + filled, procedure_name_less);
 }
 
 // The pragma tokens of the records, in a new array.
