@@ -377,18 +377,31 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
       push(t->body);
       continue;
     }
-    try {
-      t = r.rewrite_one(t);
-    } catch (...) {
-      if (failed != nullptr) *failed = r.v;
-      throw;
-    }
-    if (!mps_is_application(t)) {
-      if (mps_is_abstraction(t)) push(t->body);
-      continue;
-    }
+    const std::uint32_t n = t->count;
+    if (n == 0) continue;
     term_node* const* operands = t->operands;
-    for (std::uint32_t i = t->count; i > 0; --i) push(operands[i - 1]);
+    term_node* head = operands[0];
+    // Only an application headed by one of the looked-for constants may be
+    // rewritten; any other is passed through to its operands.
+    if (head != nullptr && mps_kind(head) == mps_constant_term) {
+      const _constant* c = head->constant;
+      if (c == r.variable_or_call_outputs || c == r.variable_or_call || (c == r.rdot && r.any_function)) {
+        try {
+          t = r.rewrite_one(t);
+        } catch (...) {
+          if (failed != nullptr) *failed = r.v;
+          throw;
+        }
+        if (!mps_is_application(t)) {
+          if (mps_is_abstraction(t)) push(t->body);
+          continue;
+        }
+        for (std::uint32_t i = t->count; i > 0; --i) push(t->operands[i - 1]);
+        continue;
+      }
+    }
+    for (std::uint32_t i = n; i > 1; --i) push(operands[i - 1]);
+    push(head);
   }
   return r.count;
 }
