@@ -4,6 +4,10 @@
 // between variable and function.
 #include "m2ir/handlers/function_scopes.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "m2ir/procedure_constants.h"
@@ -110,6 +114,12 @@ class ScopeCloseTest : public ::testing::Test {
   term_node* local_and_reference(const char* name, std::uint32_t flags, unsigned level) {
     entry = mps_push_new_local(context, w.name(name), static_cast<int>(flags), level, &locals,
                                mir_symbol_slot(context, w.name(name)));
+    return reference(name);
+  }
+
+  // A read of the last local pushed, `name`, where a call of `name` fits as
+  // well.
+  term_node* reference(const char* name) {
     _constant* procedure = mps_new_procedure_constant(context, w.name(name));
     _constant* function = mps_new_constant(context->type_context,
                                            mps_builtin_type(w.builtins(), mps_builtin::m_function_type), &procedure);
@@ -186,6 +196,64 @@ TYPED_TEST(ScopeCloseTest, NamesOfOneBodyAreDecidedEachByItsOwnFlags) {
   EXPECT_EQ(mir_symbol_entry(this->context, this->w.name("g")), nullptr);
   EXPECT_NE(mir_symbol_entry(this->context, this->w.name("x")), nullptr);
   this->w.drop(result);
+}
+
+// The rewriting finds a reference wherever the body holds it: in an
+// abstraction's body, as the head of an application, among the operands of
+// a rewritten reference, and among more operands than the walk keeps in
+// place.
+TYPED_TEST(ScopeCloseTest, ReferencesAreRewrittenWhereverTheBodyHoldsThem) {
+  constexpr std::uint32_t variable = mir_symbol_ambiguous | mir_symbol_variable;
+  _ir_context* ir = this->w.ir();
+  struct shape_case {
+    const char* name;
+    std::function<term_node*()> body;
+    std::string expected;
+  };
+  constexpr int wide = 300;
+  std::string wide_expected = "(;";
+  for (int i = 0; i < wide; ++i) wide_expected += " (; (@ x))";
+  wide_expected += ")";
+  const shape_case cases[] = {
+      {"abstraction body", [this, ir]() { return mps_new_abstraction(ir, 0, 0, nullptr, this->reference("x")); },
+       "(lambda () (@ x))"},
+      {"application head", [this, ir]() { return mps_new_application(ir, 0, this->reference("x"), 0, nullptr); },
+       "((@ x))"},
+      {"operand of a rewritten reference",
+       [this, ir]() {
+         // x(...) with the indexing that follows it: the rewritten term
+         // indexes the value, and the index holds a reference of its own.
+         term_node* outer = this->reference("x");
+         mps_append_operand(ir, outer, mps_make_int_term(this->w.common(), 0, 1));
+         mps_append_operand(ir, outer, this->reference("x"));
+         return outer;
+       },
+       "(indexref 1 (@ x))"},
+      {"nested sequences",
+       [this]() {
+         return mps_make_semicolon(this->w.common(), {mps_make_semicolon(this->w.common(), {this->reference("x")}),
+                                                   this->reference("x")});
+       },
+       "(; (; (@ x)) (@ x))"},
+      {"wide sequence",
+       [this]() {
+         std::vector<term_node*> statements;
+         for (int i = 0; i < wide; ++i) statements.push_back(mps_make_semicolon(this->w.common(), {this->reference("x")}));
+         return mps_make_semicolon(this->w.common(), statements.size(), statements.data());
+       },
+       wide_expected},
+  };
+  for (const shape_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mps_initialize_static_levels(this->context, 3);
+    term_node* first = this->local_and_reference("x", variable, 3);
+    term_node* body = mps_make_semicolon(this->w.common(), {first, c.body()});
+    term_node* result = check_undefined_variables(this->context, 0, 0, &this->locals, body, false);
+    EXPECT_EQ(this->w.print(result), "((lambda (x) (; (@ x) " + c.expected + ")) (new UNASSIGNED_mxArray))");
+    this->w.drop(result);
+    release_scope_variables(this->context, &this->locals);
+    mps_initialize_variable_list(ir, &this->locals, 1);
+  }
 }
 
 TYPED_TEST(ScopeCloseTest, ADroppedNameGivesBackTheEntryItHid) {
