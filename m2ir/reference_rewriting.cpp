@@ -363,24 +363,38 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
   std::sort(decided, decided + count,
             [](const mir_rewrite& a, const mir_rewrite& b) { return std::less<>()(a.variable, b.variable); });
   rewriter<T> r{context, decided, count, term};
-  // Only applications and abstractions go on the list: a constant or
-  // variable term holds nothing to rewrite, and most operands are one.
+  // Only applications and abstractions are visited: a constant or variable
+  // term holds nothing to rewrite, and most operands are one. The term to
+  // visit next is held in `next`, the ones after it in `pending`, the last
+  // first: a depth-first walk in source order.
   pending_terms pending;
-  auto push = [&pending](term_node* t) {
-    if (t != nullptr && mps_kind(t) >= mps_abstraction_term) pending.push_back(t);
+  term_node* next = nullptr;
+  auto add = [&pending, &next](term_node* t) {
+    if (t == nullptr || mps_kind(t) < mps_abstraction_term) return;
+    if (next != nullptr) pending.push_back(next);
+    next = t;
   };
-  push(*term);
-  while (!pending.empty()) {
-    term_node* t = pending.back();
-    pending.pop_back();
+  // Adds the operands of `t` so that its head comes next, then its
+  // operands in order.
+  auto add_operands = [&add](term_node* t) {
+    term_node* const* operands = t->operands;
+    for (std::uint32_t i = t->count; i > 0; --i) add(operands[i - 1]);
+  };
+  add(*term);
+  while (next != nullptr || !pending.empty()) {
+    term_node* t = next;
+    if (t != nullptr) {
+      next = nullptr;
+    } else {
+      t = pending.back();
+      pending.pop_back();
+    }
     if (mps_kind(t) == mps_abstraction_term) {
-      push(t->body);
+      add(t->body);
       continue;
     }
-    const std::uint32_t n = t->count;
-    if (n == 0) continue;
-    term_node* const* operands = t->operands;
-    term_node* head = operands[0];
+    if (t->count == 0) continue;
+    const term_node* head = t->operands[0];
     // Only an application headed by one of the looked-for constants may be
     // rewritten; any other is passed through to its operands.
     if (head != nullptr && mps_kind(head) == mps_constant_term) {
@@ -392,16 +406,11 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
           if (failed != nullptr) *failed = r.v;
           throw;
         }
-        if (!mps_is_application(t)) {
-          if (mps_is_abstraction(t)) push(t->body);
-          continue;
-        }
-        for (std::uint32_t i = t->count; i > 0; --i) push(t->operands[i - 1]);
-        continue;
+        if (mps_is_abstraction(t)) add(t->body);
+        if (!mps_is_application(t)) continue;
       }
     }
-    for (std::uint32_t i = n; i > 1; --i) push(operands[i - 1]);
-    push(head);
+    add_operands(t);
   }
   return r.count;
 }
