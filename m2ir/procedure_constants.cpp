@@ -27,14 +27,14 @@ mir_called_procedure& record_called_procedure(_M_to_IR_T<T>* context, _constant*
   return context->called_procedures.record(procedure);
 }
 
-// A new reference to the function constant of `type` over the procedure of
-// `member`, kept in `*cached` (a reference of the table's) for the next
-// call head of that procedure.
+// The function constant of `type` over `procedure`, kept in `*cached` (a
+// reference of the table's) for every later call head of that procedure;
+// borrowed.
 template <class T>
 _constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure, _constant** cached,
                                     mps_builtin type) {
   if (*cached == nullptr) *cached = mps_new_constant(context->type_context, builtin_type(context, type), &procedure);
-  return mps_copy_constant(context->type_context, *cached);
+  return *cached;
 }
 
 }  // namespace
@@ -169,15 +169,16 @@ term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node* functio
 template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
   mir_called_procedure& member = record_called_procedure(context, procedure);
+  // Borrowed: the table holds the procedure and its function constants, and
+  // the term takes its own reference.
   _constant* head;
   if (context->expression_level >= 0) {
     head = cached_function_constant(context, procedure, &member.function, mps_builtin::m_function_type);
   } else if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) {
-    head = mps_copy_constant(context->type_context, procedure);
+    head = procedure;
   } else {
     head = cached_function_constant(context, procedure, &member.ans_function, mps_builtin::m_ans_function_type);
   }
-  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, head); });
   return mps_new_constant_term(context->ir_context, position, head);
 }
 
