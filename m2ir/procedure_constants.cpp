@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <fl/scope_guard.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_terms.h>
 #include <ir/ir_variables.h>
@@ -79,30 +78,30 @@ template <class T>
 _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name) {
   auto* entry = mir_new_entry(context);
   entry->name = name;
+  entry->constant = nullptr;
   bool linked = false;
-  fl::util::scope_guard release([&] {
+  try {
+    ut_ghash_insert(&context->symbol_table, &name, &entry);
+    linked = true;
+    _constant* c = mps_new_procedure_constant(context, name);
+    mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
+                   context->static_level, nullptr);
+    _called_M_function_entries_T<T>* list = context->function_list;
+    if (list->count == list->capacity) {
+      const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
+      list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
+      list->capacity = capacity;
+    }
+    list->entries[list->count++] = entry;
+    entry->listed = true;
+    *procedure = c;
+  } catch (...) {
     // Leave no entry in the table that points at the freed block.
+    mps_delete_constant(context->type_context, entry->constant);
     if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
     mir_free_entry(context, entry);
-  });
-  ut_ghash_insert(&context->symbol_table, &name, &entry);
-  linked = true;
-  _constant* c = mps_new_procedure_constant(context, name);
-  mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
-                 context->static_level, nullptr);
-  fl::util::scope_guard release_constant([&] { mps_delete_constant(context->type_context, entry->constant); });
-
-  _called_M_function_entries_T<T>* list = context->function_list;
-  if (list->count == list->capacity) {
-    const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
-    list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
-    list->capacity = capacity;
+    throw;
   }
-  list->entries[list->count++] = entry;
-  entry->listed = true;
-  *procedure = c;
-  release_constant.cancel();
-  release.cancel();
   return entry;
 }
 
