@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include <ir/ir_term.h>
 
@@ -55,9 +56,22 @@ const _constant* procedure_inside(const _constant* function) {
 
 template <class T>
 term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value) {
+  return named_variable_application<T>(context, value, nullptr);
+}
+
+template <class T>
+term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value, const _symbol_entry_T<T>* known) {
   const variable_node* variable = mps_operand(value, 1)->variable;
-  const T* name = context->to_T(variable->name);
-  const _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+  const T* name;
+  const _symbol_entry_T<T>* entry;
+  // An 8-bit variable is named by its interned name itself.
+  if (std::is_same_v<T, char> && known != nullptr && static_cast<const void*>(known->name) == variable->name) {
+    name = known->name;
+    entry = known;
+  } else {
+    name = context->to_T(variable->name);
+    entry = mir_symbol_entry(context, name);
+  }
   if (entry != nullptr && (entry->flags & mir_symbol_output) != 0) {
     std::basic_string<T> in_name(name);
     in_name += T('%');
@@ -245,7 +259,8 @@ term_node* display_result(_M_to_IR_T<T>* context, term_node* term, bool show) {
   template term_node* display_result<T>(_M_to_IR_T<T>*, term_node*, bool);                      \
   template term_node* display_assigned_variables<T>(_M_to_IR_T<T>*, term_node*, unsigned long); \
   template term_node* display_variable<T>(_M_to_IR_T<T>*, const term_node*);                    \
-  template term_node* named_variable_application<T>(_M_to_IR_T<T>*, term_node*);
+  template term_node* named_variable_application<T>(_M_to_IR_T<T>*, term_node*);                       \
+  template term_node* named_variable_application<T>(_M_to_IR_T<T>*, term_node*, const _symbol_entry_T<T>*);
 MFE_M2IR_DISPLAY(char)
 MFE_M2IR_DISPLAY(char16_t)
 #undef MFE_M2IR_DISPLAY

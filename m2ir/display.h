@@ -25,3 +25,7 @@ term_node* display_variable(_M_to_IR_T<T>* context, const term_node* variable);
 // reads: the input form for a formal input, else the plain form.
 template <class T>
 term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value);
+// The same, given the innermost entry of a name (or null): when that is the
+// entry of the read variable's name, the name is not looked up again.
+template <class T>
+term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value, const _symbol_entry_T<T>* known);

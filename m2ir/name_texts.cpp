@@ -45,6 +45,7 @@ _constant* mir_name_texts::text_of(const char* name) {
 }
 
 void mir_name_texts::empty() {
+  if (table_.count() <= kKeptNames) return;
   table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); });
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// The constants of one type whose value is a name's text, for one
-// translation: every read of a variable names it by a string constant of its
-// narrow name, every call of a function by name its procedure constant, and
-// a name is read and called many times. The first use makes the constant,
+// The constants of one type whose value is a name's text, for the
+// translations of one context: every read of a variable names it by a string
+// constant of its narrow name, every call of a function by name its
+// procedure constant, and a name is read and called many times, in one file
+// and in the other files of its code base. The first use makes the constant,
 // later ones find it by the name's interned address, so they make no
-// constant and hash no characters.
+// constant and hash no characters. The names stay from one translation to
+// the next, up to a bound (kKeptNames).
 //
 // The table holds one counted reference per name; a hit also checks the
 // characters, so a name stored at an address that held another text still
@@ -30,11 +32,17 @@ class mir_name_texts {
   // The constant of the narrow `name`; borrowed (the table holds it until
   // it is emptied).
   _constant* text_of(const char* name);
-  // Releases every constant; the storage is kept.
+  // Ends a translation's use of the table: the names stay for the
+  // translations that follow unless more than kKeptNames are held, when
+  // every constant is released (the storage is kept either way).
   void empty();
   // Releases every constant and the storage.
   void clear();
   std::uint32_t count() const { return table_.count(); }
+
+  // The most names kept from one translation for the next: the shared
+  // vocabulary of a large code base, while one huge file's names are let go.
+  static constexpr std::uint32_t kKeptNames = 1u << 14;
 
  private:
   // The bits of the address above the allocation alignment, multiplied so

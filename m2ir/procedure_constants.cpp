@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <fl/scope_guard.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_terms.h>
 #include <ir/ir_variables.h>
@@ -27,14 +26,14 @@ mir_called_procedure& record_called_procedure(_M_to_IR_T<T>* context, _constant*
   return context->called_procedures.record(procedure);
 }
 
-// A new reference to the function constant of `type` over the procedure of
-// `member`, kept in `*cached` (a reference of the table's) for the next
-// call head of that procedure.
+// The function constant of `type` over `procedure`, kept in `*cached` (a
+// reference of the table's) for every later call head of that procedure;
+// borrowed.
 template <class T>
 _constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure, _constant** cached,
                                     mps_builtin type) {
   if (*cached == nullptr) *cached = mps_new_constant(context->type_context, builtin_type(context, type), &procedure);
-  return mps_copy_constant(context->type_context, *cached);
+  return *cached;
 }
 
 }  // namespace
@@ -79,30 +78,30 @@ template <class T>
 _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name) {
   auto* entry = mir_new_entry(context);
   entry->name = name;
+  entry->constant = nullptr;
   bool linked = false;
-  fl::util::scope_guard release([&] {
+  try {
+    ut_ghash_insert(&context->symbol_table, &name, &entry);
+    linked = true;
+    _constant* c = mps_new_procedure_constant(context, name);
+    mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
+                   context->static_level, nullptr);
+    _called_M_function_entries_T<T>* list = context->function_list;
+    if (list->count == list->capacity) {
+      const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
+      list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
+      list->capacity = capacity;
+    }
+    list->entries[list->count++] = entry;
+    entry->listed = true;
+    *procedure = c;
+  } catch (...) {
     // Leave no entry in the table that points at the freed block.
+    mps_delete_constant(context->type_context, entry->constant);
     if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
     mir_free_entry(context, entry);
-  });
-  ut_ghash_insert(&context->symbol_table, &name, &entry);
-  linked = true;
-  _constant* c = mps_new_procedure_constant(context, name);
-  mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
-                 context->static_level, nullptr);
-  fl::util::scope_guard release_constant([&] { mps_delete_constant(context->type_context, entry->constant); });
-
-  _called_M_function_entries_T<T>* list = context->function_list;
-  if (list->count == list->capacity) {
-    const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
-    list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
-    list->capacity = capacity;
+    throw;
   }
-  list->entries[list->count++] = entry;
-  entry->listed = true;
-  *procedure = c;
-  release_constant.cancel();
-  release.cancel();
   return entry;
 }
 
@@ -169,15 +168,16 @@ term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node* functio
 template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
   mir_called_procedure& member = record_called_procedure(context, procedure);
+  // Borrowed: the table holds the procedure and its function constants, and
+  // the term takes its own reference.
   _constant* head;
   if (context->expression_level >= 0) {
     head = cached_function_constant(context, procedure, &member.function, mps_builtin::m_function_type);
   } else if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) {
-    head = mps_copy_constant(context->type_context, procedure);
+    head = procedure;
   } else {
     head = cached_function_constant(context, procedure, &member.ans_function, mps_builtin::m_ans_function_type);
   }
-  fl::util::scope_guard release([&] { mps_delete_constant(context->type_context, head); });
   return mps_new_constant_term(context->ir_context, position, head);
 }
 

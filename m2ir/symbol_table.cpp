@@ -1,6 +1,5 @@
 #include "m2ir/symbol_table.h"
 
-#include <fl/scope_guard.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_variables.h>
 
@@ -83,23 +82,30 @@ void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const 
 template <class T>
 _symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, int flags, unsigned level,
                                        _variable_list* list, std::type_identity_t<_symbol_entry_T<T>**> slot) {
+  _ir_context* ir = context->ir_context;
   const char* narrow = context->to_narrow(name);
   const _type* type = mps_builtin_type(context->builtin_context, mps_builtin::variable_type);
-  variable_node* variable = mps_new_variable_with_annotation(context->ir_context, type, narrow);
-  fl::util::scope_guard release_variable([&] { mps_delete_variable(context->ir_context, variable); });
-  auto* entry = mir_new_entry(context);
-  fl::util::scope_guard release_entry([&] { mir_free_entry(context, entry); });
-  link_entry(context, entry, name, slot);
-  fill_entry(entry, name, type, mps_copy_variable(context->ir_context, variable), nullptr, flags, level);
-  // Until the list holds the variable, a failure unlinks the entry again.
-  fl::util::scope_guard unlink([&] {
-    mir_unlink_entry(context, entry);
-    mps_delete_variable(context->ir_context, entry->variable);
-  });
-  mps_grow_fill_variable_list(context->ir_context, list, variable);
-  unlink.cancel();
-  release_entry.cancel();
-  release_variable.cancel();
+  variable_node* variable = mps_new_variable_with_annotation(ir, type, narrow);
+  // A failure takes back what was done so far: the entry leaves the table,
+  // its block is given back and the variable deleted. (A handler rather
+  // than guards: a new local is made for nearly every name the code uses.)
+  _symbol_entry_T<T>* entry = nullptr;
+  bool linked = false;
+  try {
+    entry = mir_new_entry(context);
+    link_entry(context, entry, name, slot);
+    linked = true;
+    fill_entry(entry, name, type, mps_copy_variable(ir, variable), nullptr, flags, level);
+    mps_grow_fill_variable_list(ir, list, variable);
+  } catch (...) {
+    if (linked) {
+      mir_unlink_entry(context, entry);
+      mps_delete_variable(ir, entry->variable);
+    }
+    if (entry != nullptr) mir_free_entry(context, entry);
+    mps_delete_variable(ir, variable);
+    throw;
+  }
   return entry;
 }
 

@@ -39,6 +39,11 @@ term_node* mir_marker_term(_M_to_IR_T<T>* context, unsigned long position) {
 
 template <class T>
 term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable) {
+  return mir_read_variable<T>(context, variable, nullptr);
+}
+
+template <class T>
+term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry) {
   const _type* type = variable->variable->annotation;
   if (type == nullptr || type->code != context->common_context->m_value_type_code) return variable;
   _ir_context* ir = context->ir_context;
@@ -46,7 +51,7 @@ term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable) {
   term_node* read = mir_read_without_outputs(context) ? mps_make_dereference0_term(context->common_context, variable)
                                                       : mps_make_dereference_term(context->common_context, variable);
   owned.reset(read);
-  term_node* named = named_variable_application(context, read);
+  term_node* named = named_variable_application(context, read, entry);
   owned.release();
   return named;
 }
@@ -80,6 +85,13 @@ term_node* named_value_application(_M_to_IR_T<T>* context, unsigned long positio
 
 template <class T>
 term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
+  _symbol_entry_T<T>* entry = nullptr;
+  return variable_term_for_name(context, name, position, &entry);
+}
+
+template <class T>
+term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                  _symbol_entry_T<T>** entry_out) {
   _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
   _symbol_entry_T<T>* entry = slot != nullptr ? *slot : nullptr;
   if (entry == nullptr) {
@@ -108,6 +120,7 @@ term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigne
   }
   term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
   if (entry->use_count++ == 0) entry->first_use_position = position;
+  *entry_out = entry;
   return term;
 }
 
@@ -181,10 +194,12 @@ term_node* convert_matrix_body(_M_to_IR_T<T>* context, Tree<T>* body, unsigned l
 #define MFE_M2IR_VALUE_BUILDERS(T)                                                                                 \
   template term_node* mir_marker_term<T>(_M_to_IR_T<T>*, unsigned long);                                           \
   template term_node* mir_read_variable<T>(_M_to_IR_T<T>*, term_node*);                                            \
+  template term_node* mir_read_variable<T>(_M_to_IR_T<T>*, term_node*, const _symbol_entry_T<T>*);                 \
   template term_node* new_named_call<T>(_M_to_IR_T<T>*, const char*, unsigned long, int);                          \
   template term_node* wrap_identity<T>(_M_to_IR_T<T>*, term_node*, const Tree<T>*);                                \
   template term_node* named_value_application<T>(_M_to_IR_T<T>*, unsigned long, term_node*, term_node*);           \
   template term_node* variable_term_for_name<T>(_M_to_IR_T<T>*, const T*, unsigned long);                          \
+  template term_node* variable_term_for_name<T>(_M_to_IR_T<T>*, const T*, unsigned long, _symbol_entry_T<T>**);    \
   template term_node* new_variable_or_call<T>(_M_to_IR_T<T>*, term_node*, _symbol_entry_T<T>*, const T*,           \
                                               unsigned long, term_node*, term_node*);                              \
   template term_node* bind_pending_outputs<T>(_M_to_IR_T<T>*, unsigned long, term_node*);                          \

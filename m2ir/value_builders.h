@@ -28,6 +28,9 @@ enum : std::uint32_t {
 // it holds an M value, else the term itself.
 template <class T>
 term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable);
+// The same, given the innermost entry of the variable's name (or null).
+template <class T>
+term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry);
 
 // `value` (taken) as the argument of a call of "_identity" that binds the
 // pending outputs, at the first position of `node`.
@@ -47,6 +50,11 @@ term_node* named_value_application(_M_to_IR_T<T>* context, unsigned long positio
 // its variable on first use.
 template <class T>
 term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position);
+// The same; `*entry` receives the name's innermost entry, whose variable the
+// term is.
+template <class T>
+term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                  _symbol_entry_T<T>** entry);
 
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function

@@ -333,12 +333,14 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   _symbol_entry_T<T>* entry = resolve_identifier(context, &usage, token);
   _ir_context* ir = context->ir_context;
   if (usage == mir_usage_variable) {
-    term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable));
+    term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable), entry);
     return finish_value(context, value, token);
   }
   if (usage != mir_usage_function) {
     if (context->parfor_depth != 0 || context->spmd_depth != 0) return mir_call_by_name(context, name, position);
-    term_node* read = mir_read_variable(context, variable_term_for_name(context, name, position));
+    _symbol_entry_T<T>* read_entry = nullptr;
+    term_node* variable = variable_term_for_name(context, name, position, &read_entry);
+    term_node* read = mir_read_variable(context, variable, read_entry);
     if (context->is_script_file && !mir_outputs_pending(context)) return read;
     term_node* result = new_variable_or_call(context, read, static_cast<_symbol_entry_T<T>*>(nullptr), name, position,
                                              nullptr, nullptr);

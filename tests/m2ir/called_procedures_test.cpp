@@ -4,11 +4,14 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ir/ir_constants.h>
 
+#include "frontend/text/text_utils.h"
 #include "m2ir/procedure_constants.h"
+#include "tests/m2ir/translation_outputs.h"
 #include "tests/m2ir/translation_world.h"
 
 namespace {
@@ -17,12 +20,12 @@ using m2irtest::translation_world;
 
 
 // Many procedures, so that the table grows several times while members
-// hold function constants: every member is found again, once each, and
-// emptying leaves no reference behind.
-TEST(CalledProcedures, MembersSurviveGrowthAndEmptyingReleasesThem) {
+// hold function constants: every member is found again, once each, and is
+// listed once per translation.
+TEST(CalledProcedures, MembersSurviveGrowthAndAreListedOncePerTranslation) {
   translation_world<char> w;
   mir_called_procedures& table = w.context->called_procedures;
-  table.empty();
+  table.clear();
   const long before = w.live_constants();
   constexpr int kCount = 300;
   std::vector<_constant*> procedures;
@@ -44,18 +47,93 @@ TEST(CalledProcedures, MembersSurviveGrowthAndEmptyingReleasesThem) {
     EXPECT_EQ(member.function->value.constant, c);
   }
   EXPECT_EQ(table.count(), static_cast<std::uint32_t>(kCount)) << "recording again adds nothing";
-  std::multiset<const _constant*> seen;
-  table.for_each([&](const _constant* c) { seen.insert(c); });
-  EXPECT_EQ(seen, std::multiset<const _constant*>(procedures.begin(), procedures.end()));
+  const auto listed = [&] {
+    std::multiset<const _constant*> seen;
+    table.for_each([&](const _constant* c) { seen.insert(c); });
+    return seen;
+  };
+  EXPECT_EQ(listed(), std::multiset<const _constant*>(procedures.begin(), procedures.end()));
 
+  // The next translation lists only what it records, and finds the members
+  // of the earlier one with their function constants.
+  table.empty();
+  EXPECT_EQ(table.count(), 0u);
+  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(w.live_constants(), before + 2 * kCount) << "the members stay";
+  EXPECT_EQ(table.record(procedures[7]).function->value.constant, procedures[7]);
+  table.record(procedures[7]);
+  _constant* g = mir_procedure_name_constant(w.context, "g");
+  EXPECT_EQ(table.record(g).function, nullptr);
+  w.drop(g);
+  EXPECT_EQ(listed(), (std::multiset<const _constant*>{procedures[7], g}));
+  EXPECT_EQ(table.count(), 2u);
+
+  table.clear();
+  EXPECT_EQ(table.count(), 0u);
+  EXPECT_EQ(w.live_constants(), before);
+}
+
+// Past the bound, the end of a translation lets every member go.
+TEST(CalledProcedures, EndingATranslationBeyondTheBoundReleasesEveryMember) {
+  translation_world<char> w;
+  mir_called_procedures& table = w.context->called_procedures;
+  table.clear();
+  const long before = w.live_constants();
+  for (std::uint32_t i = 0; i <= mir_called_procedures::kKeptProcedures; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    _constant* c = mir_procedure_name_constant(w.context, name.c_str());
+    table.record(c);
+    w.drop(c);
+  }
   table.empty();
   EXPECT_EQ(table.count(), 0u);
   EXPECT_EQ(w.live_constants(), before);
-  // Usable again after emptying.
-  _constant* again = mir_procedure_name_constant(w.context, "g");
+  _constant* again = mir_procedure_name_constant(w.context, "p0");
   EXPECT_EQ(table.record(again).procedure, again);
   w.drop(again);
   EXPECT_EQ(table.count(), 1u);
+}
+
+template <class T>
+bool known_function(void*, void*, const T* name) {
+  const std::string n = m_parser::to_cstring<T>(name).get();
+  return n == "disp" || n == "h";
+}
+
+// Translates `source` as the file f.m; the printed IR and called names.
+template <class T>
+std::pair<std::string, std::vector<std::string>> translate(translation_world<T>& w, const std::string& source) {
+  m2irtest::translation_outputs<T> t(w);
+  const std::basic_string<T> text = mfetest::widen<T>(source);
+  const std::basic_string<T> file = mfetest::widen<T>("f.m");
+  t.term = convert_M_to_IR<T>(&t.is_script, &t.result_variable, &t.position_count, &t.positions, &t.pragma_count,
+                              &t.pragmas, &t.called_count, &t.called, &t.tree, w.context, w.name("f"), file.c_str(),
+                              reinterpret_cast<const mir_source_unit<T>*>(text.c_str()), text.size(), 0, 0, nullptr,
+                              nullptr, &known_function<T>, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                              false);
+  return {w.print(t.term), t.called_names()};
+}
+
+// What the translations of a context keep for the next (name texts,
+// procedure and function constants) changes nothing a later translation
+// gives: the same IR and the same called names as in a fresh context, when
+// an earlier file used the same names in other roles.
+template <class T>
+void later_translation_gives_what_a_fresh_one_does() {
+  const std::string file = "function f\nx = 1;\ny = g(x) + h;\ndisp(y)\nq = k;\nend\n";
+  const std::string other = "function f\ng = 2;\nh(g)\nz = k(1) + disp + m(3);\nx = q;\nend\n";
+  translation_world<T> fresh;
+  const auto alone = translate(fresh, file);
+  translation_world<T> w;
+  translate(w, file);
+  translate(w, other);
+  EXPECT_EQ(translate(w, file), alone);
+  EXPECT_EQ(alone.second, (std::vector<std::string>{"disp", "g", "h", "k", "plus"}));
+}
+
+TEST(CalledProcedures, ALaterTranslationGivesWhatAFreshContextGives) {
+  later_translation_gives_what_a_fresh_one_does<char>();
+  later_translation_gives_what_a_fresh_one_does<char16_t>();
 }
 
 }  // namespace

@@ -13,10 +13,9 @@ using m2irtest::translation_world;
 
 std::string text(const _constant* c) { return std::string(c->value.string.chars, c->value.string.length); }
 
-TEST(NameTexts, ANameIsMadeOnceAndEmptyingReleasesEveryText) {
+TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
   translation_world<char> w;
   mir_name_texts& texts = w.context->name_texts;
-  texts.empty();
   const long before = w.live_constants();
   // Enough names for the table to grow while the first ones are held.
   std::vector<std::string> names;
@@ -32,6 +31,16 @@ TEST(NameTexts, ANameIsMadeOnceAndEmptyingReleasesEveryText) {
   _constant* same = mps_make_constant_string(w.types(), w.common()->string_type, "v7", 2);
   EXPECT_EQ(same, first[7]);
   w.drop(same);
+  // The end of a translation keeps the names and their constants.
+  texts.empty();
+  EXPECT_EQ(texts.count(), names.size());
+  EXPECT_EQ(w.live_constants(), before + static_cast<long>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(texts.text_of(names[i].c_str()), first[i]);
+  // Beyond the bound, the end of a translation releases every constant.
+  for (std::uint32_t i = 0; texts.count() <= mir_name_texts::kKeptNames; ++i) {
+    names.push_back("w" + std::to_string(i));
+    texts.text_of(names.back().c_str());
+  }
   texts.empty();
   EXPECT_EQ(texts.count(), 0u);
   EXPECT_EQ(w.live_constants(), before);
