@@ -147,25 +147,26 @@ term_node* read_of(_M_to_IR_T<T>* context, variable_node* v, unsigned long pos) 
   return read;
 }
 
-// The body of "sf": varargout{1:nargout} = the body's values; then the values.
+// The body of "sf": varargout{1:nargout} = the body's values (`values`, its
+// comma list, taken); then the values.
 template <class T>
-term_node* sf_body(_M_to_IR_T<T>* context, term_node* body, variable_node* output, unsigned long pos) {
+term_node* sf_body(_M_to_IR_T<T>* context, term_node* values, variable_node* output, unsigned long pos) {
   _ir_context* ir = context->ir_context;
   _common_context* common = context->common_context;
-  mir_term_owner owned_body(ir, body);
+  mir_term_owner owned_values(ir, values);
   mir_term_owner target(ir, mir_builtin_application(context, mps_builtin::lbrace, pos, 2));
   mir_append_owned(ir, target.get(), mps_new_variable_term(ir, pos, output));
   mir_append_owned(ir, target.get(), output_index(context, pos));
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::indexassign, pos, 3));
   mir_append_owned(ir, assignment.get(), mps_new_constant_term(ir, pos, context->name_texts.text_of(all_cells_text)));
   mir_append_owned(ir, assignment.get(), target.release());
-  mir_append_owned(ir, assignment.get(), mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
+  mir_append_owned(ir, assignment.get(), owned_values.release());
   term_node* m = mir_wrap_statement_temporaries(context, assignment.release());
   mir_term_owner owned_m(ir, m);
-  mir_term_owner values(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
-  term_node* sequence = mps_make_semicolon(common, {owned_m.get(), values.get()});
+  mir_term_owner results(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
+  term_node* sequence = mps_make_semicolon(common, {owned_m.get(), results.get()});
   owned_m.release();
-  values.release();
+  results.release();
   return mps_tag_function_body_for_tvo(context, sequence);
 }
 
@@ -324,11 +325,34 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     return evaluated_form(context, node, pos);
   }
 
+  // The body's values, the comma list "sf" gives out.
+  mir_term_owner owned_values(ir, mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
+  // Capture the reads of the enclosing scope's variables. With no locals to
+  // check and no names to rewrite, the walk comes before "sf" is built: a
+  // body it refuses is evaluated from its text, and no "sf" is made only to
+  // be dropped.
+  ProtectVariableList captured(ir, 1);
+  const bool rewrite = context->file_name == nullptr && pos == 0;
+  const bool captured_first = locals.count == 0 && !rewrite;
+  if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
+    // What making "sf" records all the same: the call of nargout that sizes
+    // its outputs; the body's statement temporaries are spent.
+    mps_new_procedure_constant(context, context->to_T(mps_builtin_name(builtins, mps_builtin::nargout_name)));
+    context->temporaries_used = false;
+    lower_inner_offset.invoke();
+    lower_offset.invoke();
+    release_locals.invoke();
+    nested.restore();
+    context->anonymous_function_count = saved_count;
+    mps_delete_term_recursively(ir, owned_values.release());
+    return evaluated_form(context, node, pos);
+  }
+
   // "sf": its output, its body, its annotation.
   variable_ref output(
       ir, new_variable(context, mps_builtin::variable_type,
                        context->to_narrow(context->to_T(mps_builtin_name(builtins, mps_builtin::varargout_name)))));
-  term_node* s = sf_body(context, owned_body.release(), output.get(), pos);
+  term_node* s = sf_body(context, owned_values.release(), output.get(), pos);
   if (locals.count != 0) s = check_undefined_variables(context, 0, 0, &locals, s, true);
   mir_term_owner owned_s(ir, s);
   mir_term_owner owned_inner(ir, abstraction_over(ir, pos, output, owned_s.release()));
@@ -349,10 +373,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner owned_f0(ir, f0);
   nested.restore();
 
-  // Capture the reads of the enclosing scope's variables.
-  ProtectVariableList captured(ir, 1);
-  const bool rewrite = context->file_name == nullptr && pos == 0;
-  bool evaluate = replace_captured_variables(context, body, &captured_values.list, &captured.list, rewrite) < 0;
+  bool evaluate =
+      !captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, rewrite) < 0;
   const bool typed_text = context->statement_goal_mode && pos != 0;
   if (!evaluate && (context->is_script_file || typed_text)) {
     if (context->inner_level_offset == 0 && context->parfor_depth == 0) {
