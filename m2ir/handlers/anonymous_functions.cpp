@@ -402,11 +402,9 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   variable_ref handle(
       ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
   const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
-  variable_ref sf(ir, mps_new_function_variable(context, sf_name, 0));
-  if (void* old = mps_get_variable_source_annotation(ir, sf.get())) {
-    mps_set_variable_source_annotation(ir, sf.get(), nullptr);
-    mps_delete_M_function_annotation(ir, static_cast<_M_function_annotation*>(old));
-  }
+  // The function variable of "sf" takes the annotation made for it.
+  variable_ref sf(ir, mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
+                                                       context->to_narrow(sf_name)));
   annotation.attach(sf.get());
 
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::assign, pos, 2));
