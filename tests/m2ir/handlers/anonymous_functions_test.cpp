@@ -83,6 +83,10 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
   for (const ir_case& c : texts) {
     EXPECT_EQ(this->created(c.source), std::vector<std::string>{c.expected}) << c.source;
   }
+  // A text nested deeper than the walk keeps in place: a chain of sums.
+  std::string sum = "1";
+  for (int i = 2; i <= 60; ++i) sum += "+" + std::to_string(i);
+  EXPECT_EQ(this->created("function f\ng = @() " + sum + ";\n"), std::vector<std::string>{"create_sfh%0@()" + sum});
 }
 
 TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNestedOnesAreHashed) {
