@@ -1,6 +1,7 @@
 #include "m2ir/handlers/anonymous_texts.h"
 
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "frontend/lexer/tokens.h"
@@ -12,12 +13,12 @@ namespace {
 template <class T>
 using Tree = _M_parse_tree_T<T>;
 
-// The text each token contributes, by token code; null for the tokens that
+// The text each token contributes, by token code; empty for the tokens that
 // cannot stand in an expression.
 template <class T>
-constexpr const T* token_texts[string_literals::kTokenSourceTextCount] = {
-#define MFE_TOKEN_TEXT(NAME, SOURCE, IR) string_literals::M_IR_##NAME<T>::value,
-#define MFE_TOKEN_TEXT_ONLY(NAME, SOURCE) nullptr,
+constexpr std::basic_string_view<T> token_texts[string_literals::kTokenSourceTextCount] = {
+#define MFE_TOKEN_TEXT(NAME, SOURCE, IR) std::basic_string_view<T>(string_literals::M_IR_##NAME<T>::value),
+#define MFE_TOKEN_TEXT_ONLY(NAME, SOURCE) std::basic_string_view<T>(),
 #include "frontend/text/string_literals.def"
 };
 
@@ -33,8 +34,7 @@ void append_token(typename mir_anonymous_text<T>::text_type& text, const typenam
     }
     return;
   }
-  if (leaf.code < string_literals::kTokenSourceTextCount && token_texts<T>[leaf.code] != nullptr)
-    text.append(token_texts<T>[leaf.code]);
+  if (leaf.code < string_literals::kTokenSourceTextCount) text.append(token_texts<T>[leaf.code]);
 }
 
 // The separator between the children of a node of `kind`, or 0 for none.
