@@ -122,13 +122,15 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   _ir_context* ir = context->ir_context;
   _common_context* common = context->common_context;
   mir_term_owner index(ir, mir_builtin_application(context, mps_builtin::brace_i, pos, 7));
-  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 1));
+  term_node* one = mps_make_int_constant_term(common, pos, 1);
+  mir_append_owned(ir, index.get(), one);
   mir_append_owned(ir, index.get(), mir_common_term(context, mps_common::brace_i_option, pos));
   mir_append_owned(ir, index.get(), mir_builtin_term(context, mps_builtin::colon_object, pos));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 2));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 3));
+  // The second 1 shares the first one's constant instead of looking it up again.
   mir_append_owned(ir, index.get(),
-                   mps_make_int_to_mxarray(context->builtin_context, mps_make_int_constant_term(common, pos, 1)));
+                   mps_make_int_to_mxarray(context->builtin_context, mps_new_constant_term(ir, pos, one->constant)));
   _constant* nargout = mps_new_procedure_constant(
       context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
   _constant* function = mps_new_constant(
