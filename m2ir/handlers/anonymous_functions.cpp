@@ -225,10 +225,10 @@ class body_state {
   _end_index_T<T>* index_context_;
 };
 
-// The anonymous function as the evaluation of its own text.
+// The anonymous function as the evaluation of its own text (built once, at
+// the prompt already for the number of a nested one).
 template <class T>
-term_node* evaluated_form(_M_to_IR_T<T>* context, Tree<T>* node, unsigned long pos) {
-  mir_anonymous_text<T> text(context, node);
+term_node* evaluated_form(_M_to_IR_T<T>* context, mir_anonymous_text<T>& text, unsigned long pos) {
   const auto& source = text.get();
   term_node* result = mps_eval_string_region(context, source.c_str(), static_cast<unsigned long>(source.size()), pos,
                                              context->expression_level < 0);
@@ -324,7 +324,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
     mps_delete_term_recursively(ir, owned_body.release());
-    return evaluated_form(context, node, pos);
+    return evaluated_form(context, text, pos);
   }
 
   // The body's values, the comma list "sf" gives out.
@@ -347,7 +347,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     nested.restore();
     context->anonymous_function_count = saved_count;
     mps_delete_term_recursively(ir, owned_values.release());
-    return evaluated_form(context, node, pos);
+    return evaluated_form(context, text, pos);
   }
 
   // "sf": its output, its body, its annotation.
@@ -390,7 +390,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluate) {
     context->anonymous_function_count = saved_count;
     mps_delete_term_recursively(ir, owned_f0.release());
-    return evaluated_form(context, node, pos);
+    return evaluated_form(context, text, pos);
   }
 
   term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
