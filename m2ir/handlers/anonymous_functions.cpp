@@ -332,10 +332,11 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // Capture the reads of the enclosing scope's variables. With no locals to
   // check and no names to rewrite, the walk comes before "sf" is built: a
   // body it refuses is evaluated from its text, and no "sf" is made only to
-  // be dropped.
+  // be dropped. (A body that is a bare variable term waits for the whole of
+  // "sf": its capture replaces the comma list in the assignment around it.)
   ProtectVariableList captured(ir, 1);
   const bool rewrite = context->file_name == nullptr && pos == 0;
-  const bool captured_first = locals.count == 0 && !rewrite;
+  const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
     // What making "sf" records all the same: the call of nargout that sizes
     // its outputs; the body's statement temporaries are spent.
