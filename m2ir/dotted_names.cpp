@@ -1,8 +1,8 @@
 #include "m2ir/dotted_names.h"
 
 #include <string>
-#include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
@@ -191,7 +191,7 @@ bool resolve_end_target(_M_to_IR_T<T>* context, Tree<T>* node, const T* enclosin
     // Left-deep operator chains (a + b + c ...) are walked without
     // recursion: the left operands first, innermost first, then each right
     // operand on the way back up.
-    std::vector<Tree<T>*> chain;
+    boost::container::small_vector<Tree<T>*, 16> chain;
     Tree<T>* n = node;
     while (n->is_interior() && mir_is_binary_kind(n->node.kind)) {
       chain.push_back(n);

@@ -122,13 +122,15 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   _ir_context* ir = context->ir_context;
   _common_context* common = context->common_context;
   mir_term_owner index(ir, mir_builtin_application(context, mps_builtin::brace_i, pos, 7));
-  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 1));
+  term_node* one = mps_make_int_constant_term(common, pos, 1);
+  mir_append_owned(ir, index.get(), one);
   mir_append_owned(ir, index.get(), mir_common_term(context, mps_common::brace_i_option, pos));
   mir_append_owned(ir, index.get(), mir_builtin_term(context, mps_builtin::colon_object, pos));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 2));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 3));
+  // The second 1 shares the first one's constant instead of looking it up again.
   mir_append_owned(ir, index.get(),
-                   mps_make_int_to_mxarray(context->builtin_context, mps_make_int_constant_term(common, pos, 1)));
+                   mps_make_int_to_mxarray(context->builtin_context, mps_new_constant_term(ir, pos, one->constant)));
   _constant* nargout = mps_new_procedure_constant(
       context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
   _constant* function = mps_new_constant(
@@ -147,25 +149,26 @@ term_node* read_of(_M_to_IR_T<T>* context, variable_node* v, unsigned long pos) 
   return read;
 }
 
-// The body of "sf": varargout{1:nargout} = the body's values; then the values.
+// The body of "sf": varargout{1:nargout} = the body's values (`values`, its
+// comma list, taken); then the values.
 template <class T>
-term_node* sf_body(_M_to_IR_T<T>* context, term_node* body, variable_node* output, unsigned long pos) {
+term_node* sf_body(_M_to_IR_T<T>* context, term_node* values, variable_node* output, unsigned long pos) {
   _ir_context* ir = context->ir_context;
   _common_context* common = context->common_context;
-  mir_term_owner owned_body(ir, body);
+  mir_term_owner owned_values(ir, values);
   mir_term_owner target(ir, mir_builtin_application(context, mps_builtin::lbrace, pos, 2));
   mir_append_owned(ir, target.get(), mps_new_variable_term(ir, pos, output));
   mir_append_owned(ir, target.get(), output_index(context, pos));
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::indexassign, pos, 3));
   mir_append_owned(ir, assignment.get(), mps_new_constant_term(ir, pos, context->name_texts.text_of(all_cells_text)));
   mir_append_owned(ir, assignment.get(), target.release());
-  mir_append_owned(ir, assignment.get(), mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
+  mir_append_owned(ir, assignment.get(), owned_values.release());
   term_node* m = mir_wrap_statement_temporaries(context, assignment.release());
   mir_term_owner owned_m(ir, m);
-  mir_term_owner values(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
-  term_node* sequence = mps_make_semicolon(common, {owned_m.get(), values.get()});
+  mir_term_owner results(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
+  term_node* sequence = mps_make_semicolon(common, {owned_m.get(), results.get()});
   owned_m.release();
-  values.release();
+  results.release();
   return mps_tag_function_body_for_tvo(context, sequence);
 }
 
@@ -222,10 +225,10 @@ class body_state {
   _end_index_T<T>* index_context_;
 };
 
-// The anonymous function as the evaluation of its own text.
+// The anonymous function as the evaluation of its own text (built once, at
+// the prompt already for the number of a nested one).
 template <class T>
-term_node* evaluated_form(_M_to_IR_T<T>* context, Tree<T>* node, unsigned long pos) {
-  mir_anonymous_text<T> text(context, node);
+term_node* evaluated_form(_M_to_IR_T<T>* context, mir_anonymous_text<T>& text, unsigned long pos) {
   const auto& source = text.get();
   term_node* result = mps_eval_string_region(context, source.c_str(), static_cast<unsigned long>(source.size()), pos,
                                              context->expression_level < 0);
@@ -321,14 +324,38 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
     mps_delete_term_recursively(ir, owned_body.release());
-    return evaluated_form(context, node, pos);
+    return evaluated_form(context, text, pos);
+  }
+
+  // The body's values, the comma list "sf" gives out.
+  mir_term_owner owned_values(ir, mir_wrap_common(context, mps_common::comma_list, pos, owned_body.release()));
+  // Capture the reads of the enclosing scope's variables. With no locals to
+  // check and no names to rewrite, the walk comes before "sf" is built: a
+  // body it refuses is evaluated from its text, and no "sf" is made only to
+  // be dropped. (A body that is a bare variable term waits for the whole of
+  // "sf": its capture replaces the comma list in the assignment around it.)
+  ProtectVariableList captured(ir, 1);
+  const bool rewrite = context->file_name == nullptr && pos == 0;
+  const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
+  if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
+    // What making "sf" records all the same: the call of nargout that sizes
+    // its outputs; the body's statement temporaries are spent.
+    mps_new_procedure_constant(context, context->to_T(mps_builtin_name(builtins, mps_builtin::nargout_name)));
+    context->temporaries_used = false;
+    lower_inner_offset.invoke();
+    lower_offset.invoke();
+    release_locals.invoke();
+    nested.restore();
+    context->anonymous_function_count = saved_count;
+    mps_delete_term_recursively(ir, owned_values.release());
+    return evaluated_form(context, text, pos);
   }
 
   // "sf": its output, its body, its annotation.
   variable_ref output(
       ir, new_variable(context, mps_builtin::variable_type,
                        context->to_narrow(context->to_T(mps_builtin_name(builtins, mps_builtin::varargout_name)))));
-  term_node* s = sf_body(context, owned_body.release(), output.get(), pos);
+  term_node* s = sf_body(context, owned_values.release(), output.get(), pos);
   if (locals.count != 0) s = check_undefined_variables(context, 0, 0, &locals, s, true);
   mir_term_owner owned_s(ir, s);
   mir_term_owner owned_inner(ir, abstraction_over(ir, pos, output, owned_s.release()));
@@ -349,10 +376,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner owned_f0(ir, f0);
   nested.restore();
 
-  // Capture the reads of the enclosing scope's variables.
-  ProtectVariableList captured(ir, 1);
-  const bool rewrite = context->file_name == nullptr && pos == 0;
-  bool evaluate = replace_captured_variables(context, body, &captured_values.list, &captured.list, rewrite) < 0;
+  bool evaluate =
+      !captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, rewrite) < 0;
   const bool typed_text = context->statement_goal_mode && pos != 0;
   if (!evaluate && (context->is_script_file || typed_text)) {
     if (context->inner_level_offset == 0 && context->parfor_depth == 0) {
@@ -366,7 +391,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluate) {
     context->anonymous_function_count = saved_count;
     mps_delete_term_recursively(ir, owned_f0.release());
-    return evaluated_form(context, node, pos);
+    return evaluated_form(context, text, pos);
   }
 
   term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
@@ -380,11 +405,9 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   variable_ref handle(
       ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
   const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
-  variable_ref sf(ir, mps_new_function_variable(context, sf_name, 0));
-  if (void* old = mps_get_variable_source_annotation(ir, sf.get())) {
-    mps_set_variable_source_annotation(ir, sf.get(), nullptr);
-    mps_delete_M_function_annotation(ir, static_cast<_M_function_annotation*>(old));
-  }
+  // The function variable of "sf" takes the annotation made for it.
+  variable_ref sf(ir, mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
+                                                       context->to_narrow(sf_name)));
   annotation.attach(sf.get());
 
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::assign, pos, 2));

@@ -1,5 +1,7 @@
 #include "m2ir/handlers/anonymous_texts.h"
 
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "frontend/lexer/tokens.h"
@@ -11,12 +13,12 @@ namespace {
 template <class T>
 using Tree = _M_parse_tree_T<T>;
 
-// The text each token contributes, by token code; null for the tokens that
+// The text each token contributes, by token code; empty for the tokens that
 // cannot stand in an expression.
 template <class T>
-constexpr const T* token_texts[string_literals::kTokenSourceTextCount] = {
-#define MFE_TOKEN_TEXT(NAME, SOURCE, IR) string_literals::M_IR_##NAME<T>::value,
-#define MFE_TOKEN_TEXT_ONLY(NAME, SOURCE) nullptr,
+constexpr std::basic_string_view<T> token_texts[string_literals::kTokenSourceTextCount] = {
+#define MFE_TOKEN_TEXT(NAME, SOURCE, IR) std::basic_string_view<T>(string_literals::M_IR_##NAME<T>::value),
+#define MFE_TOKEN_TEXT_ONLY(NAME, SOURCE) std::basic_string_view<T>(),
 #include "frontend/text/string_literals.def"
 };
 
@@ -32,8 +34,7 @@ void append_token(typename mir_anonymous_text<T>::text_type& text, const typenam
     }
     return;
   }
-  if (leaf.code < string_literals::kTokenSourceTextCount && token_texts<T>[leaf.code] != nullptr)
-    text.append(token_texts<T>[leaf.code]);
+  if (leaf.code < string_literals::kTokenSourceTextCount) text.append(token_texts<T>[leaf.code]);
 }
 
 // The separator between the children of a node of `kind`, or 0 for none.
@@ -56,44 +57,57 @@ T separator_of(std::uint32_t kind) {
 
 template <class T>
 void append_name_part(typename mir_anonymous_text<T>::text_type& text, const Tree<T>* node) {
-  // An explicit stack: the text of a long expression is as deep as it is long.
+  // An explicit stack of the inner nodes being walked: the text of a long
+  // expression is as deep as it is long. The usual depth fits in a local
+  // array; only a deeper text spills into memory of the context.
   struct frame {
     const Tree<T>* node;
     std::int32_t next;
   };
-  std::vector<frame, mir_memory_allocator<frame>> stack(text.get_allocator());
-  // Room for the usual depth at once, so that the stack grows once at most.
   constexpr std::size_t kUsualDepth = 32;
-  stack.reserve(kUsualDepth);
-  stack.push_back({node, 0});
-  while (!stack.empty()) {
-    frame& top = stack.back();
-    const Tree<T>* n = top.node;
+  frame usual[kUsualDepth];
+  std::vector<frame, mir_memory_allocator<frame>> deeper(text.get_allocator());
+  std::size_t depth = 0;
+  auto top = [&]() -> frame& { return depth <= kUsualDepth ? usual[depth - 1] : deeper[depth - kUsualDepth - 1]; };
+  // Appends a leaf's text, or enters an inner node.
+  auto visit = [&](const Tree<T>* n) {
     if (n->is_leaf()) {
       append_token<T>(text, n->leaf);
-      stack.pop_back();
-      continue;
-    }
-    if (n->node.kind == NoFcnInputs) {
+    } else if (n->node.kind == NoFcnInputs) {
       text.push_back(T('('));
       text.push_back(T(')'));
-      stack.pop_back();
-      continue;
+    } else if (n->node.count > 0 && n->node.children != nullptr) {
+      if (depth < kUsualDepth) {
+        usual[depth] = {n, 0};
+      } else {
+        deeper.push_back({n, 0});
+      }
+      ++depth;
     }
-    if (top.next >= n->node.count || n->node.children == nullptr) {
-      stack.pop_back();
+  };
+  visit(node);
+  while (depth > 0) {
+    frame& f = top();
+    const Tree<T>* n = f.node;
+    if (f.next >= n->node.count) {
+      if (depth > kUsualDepth) deeper.pop_back();
+      --depth;
       continue;
     }
     const T separator = separator_of<T>(n->node.kind);
-    if (top.next > 0 && separator != T(0)) text.push_back(separator);
-    const Tree<T>* child = &n->node.children[top.next++];
-    stack.push_back({child, 0});
+    if (f.next > 0 && separator != T(0)) text.push_back(separator);
+    visit(&n->node.children[f.next++]);
   }
 }
 
 template <class T>
 const typename mir_anonymous_text<T>::text_type& mir_anonymous_text<T>::get() {
-  if (text.empty()) append_name_part<T>(text, node);
+  if (text.empty()) {
+    // Room for the usual text at once, so that it grows once at most.
+    constexpr std::size_t kUsualLength = 64;
+    text.reserve(kUsualLength);
+    append_name_part<T>(text, node);
+  }
   return text;
 }
 
@@ -102,6 +116,9 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, 
                                        mir_anonymous_text<T>& text, const _variable_list* captured) {
   const typename mir_anonymous_text<T>::text_type& source = text.get();
   typename mir_anonymous_text<T>::text_type name(text.text.get_allocator());
+  // Room for the prefix, "%", the number and the text at once.
+  constexpr std::size_t kNumberRoom = 1 + std::numeric_limits<unsigned>::digits10 + 1;
+  name.reserve(std::char_traits<T>::length(prefix) + kNumberRoom + source.size());
   // The prefix, "%" and the number, as the numbered generated names read.
   name.append(prefix);
   name.push_back(T('%'));

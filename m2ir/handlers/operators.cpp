@@ -1,7 +1,6 @@
 #include "m2ir/handlers/operators.h"
 
-#include <vector>
-
+#include <boost/container/small_vector.hpp>
 #include <ir/ir_term.h>
 
 #include "m2ir/calls.h"
@@ -74,13 +73,17 @@ term_node* finish_call(_M_to_IR_T<T>* context, term_node* app, unsigned long pos
 // are started outermost first, as a recursive translation starts them, each
 // one level deeper; then the innermost left operand is translated, and on
 // the way back each call takes its right operand and is completed.
+// The calls of a chain, the usual length of one held in place.
+template <class T>
+using pending_calls = boost::container::small_vector<pending_call<T>, 16>;
+
 template <class T>
 term_node* convert_operator_chain(_M_to_IR_T<T>* context, Tree<T>* node) {
   _ir_context* ir = context->ir_context;
-  std::vector<pending_call<T>> calls;
+  pending_calls<T> calls;
   struct chain_owner {
     _ir_context* ir;
-    std::vector<pending_call<T>>* calls;
+    pending_calls<T>* calls;
     ~chain_owner() {
       for (const pending_call<T>& c : *calls) mps_delete_term_recursively(ir, c.app);
     }

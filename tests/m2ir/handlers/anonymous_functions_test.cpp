@@ -83,6 +83,10 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
   for (const ir_case& c : texts) {
     EXPECT_EQ(this->created(c.source), std::vector<std::string>{c.expected}) << c.source;
   }
+  // A text nested deeper than the walk keeps in place: a chain of sums.
+  std::string sum = "1";
+  for (int i = 2; i <= 60; ++i) sum += "+" + std::to_string(i);
+  EXPECT_EQ(this->created("function f\ng = @() " + sum + ";\n"), std::vector<std::string>{"create_sfh%0@()" + sum});
 }
 
 TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNestedOnesAreHashed) {
@@ -110,6 +114,14 @@ TYPED_TEST(AnonymousFunctionsTest, WhereCaptureIsImpossibleTheTextIsEvaluated) {
        "(= h ([M-function eval] [mxArray '@()1'])))"},
   };
   for (const ir_case& c : cases) EXPECT_EQ(this->t.body(c.source, "s.m"), c.expected) << c.source;
+  // In a function, a name that may be a variable or a function cannot be
+  // captured: the count is given back, and the call of the name and the
+  // nargout that sizes the outputs are recorded all the same.
+  ASSERT_TRUE(this->t.run("function f\ng = @(x) x + q(x);\nh = @() 1;\n"));
+  EXPECT_EQ(this->t.world.print(this->t.find(mps_builtin::tvo_function_body)->operands[1]),
+            "(; (= g ([M-function eval] [mxArray '@(x)x+q(x)'])) (= h ([M-function create_sfh%0@()1])))");
+  ASSERT_TRUE(this->t.run("function f\ng = @(x) x + q(x);\n"));
+  EXPECT_EQ(this->t.called_names(), (std::vector<std::string>{"eval", "nargout", "plus", "q"}));
   // Typed text that the anonymous function does not start.
   EXPECT_EQ(this->t.body("g = @() 1", nullptr, kGoalStatements),
             "(; (= g ([M-function eval] [mxArray '@()1'])) (print-named-matrix (variable-value (@ g) 'g') 'g'))");
