@@ -38,6 +38,16 @@ class fixed_pool {
  public:
   void init(_memory_context* memory, std::size_t object_size);
   void* take() {
+    void* p = take_ready();
+    if (p == nullptr) {
+      p = take_from_next_slab();
+      ++live_;
+    }
+    return p;
+  }
+  // An object when one is at hand without making a slab, else null. Lets
+  // the makers keep their common path free of calls.
+  void* take_ready() {
     void* p = free_;
     if (p != nullptr) {
       free_ = *static_cast<void**>(p);
@@ -45,7 +55,7 @@ class fixed_pool {
       p = next_;
       next_ += size_;
     } else {
-      p = take_from_next_slab();
+      return nullptr;
     }
     ++live_;
     return p;
@@ -54,6 +64,31 @@ class fixed_pool {
     *static_cast<void**>(p) = free_;
     free_ = p;
     if (--live_ == 0) restart();
+  }
+  // Objects given back together: linked through their first words as they
+  // are added, then handed to the pool in one step.
+  struct batch {
+    void* first = nullptr;
+    void* last = nullptr;
+    std::size_t count = 0;
+    void add(void* p) {
+      *static_cast<void**>(p) = first;
+      if (first == nullptr) last = p;
+      first = p;
+      ++count;
+    }
+  };
+  // Gives back every object of the batch, which is empty afterwards.
+  void give(batch& b) {
+    if (b.count == 0) return;
+    live_ -= b.count;
+    if (live_ == 0) {
+      restart();
+    } else {
+      *static_cast<void**>(b.last) = free_;
+      free_ = b.first;
+    }
+    b = batch{};
   }
   // Frees every slab; the pool is empty afterwards.
   void release();

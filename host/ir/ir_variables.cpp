@@ -14,6 +14,9 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   auto* s = static_cast<mps_ir_state*>(allocate(memory, sizeof(mps_ir_state)));
   new (s) mps_ir_state{};
   s->terms.init(memory, sizeof(term_node));
+  for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
+    s->applications[k].init(memory, sizeof(term_node) + (sizeof(term_node*) << (k + 1)));
+  }
   s->variables.init(memory, sizeof(variable_node));
   s->annotations.init(memory, sizeof(_M_function_annotation));
   s->arrays.init(memory);
@@ -26,6 +29,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   if (s == nullptr) return;
   // Terms and variables still alive go with their slabs.
   s->terms.release();
+  for (auto& pool : s->applications) pool.release();
   s->variables.release();
   s->annotations.release();
   s->arrays.release();
