@@ -344,9 +344,9 @@ void mps_delete_term(_ir_context* ir, term_node* t) {
 namespace {
 
 // What the recursive delete gives back, gathered in locals: term records by
-// pool, and the counts of terms and of outstanding constant references
-// dropped, handed to the context once at the end (also when a release
-// below raises, so that the counts stay true).
+// pool (their counts are the terms freed) and the count of outstanding
+// constant references dropped, handed to the context once at the end (also
+// when a release below raises, so that the counts stay true).
 class release_batch {
  public:
   explicit release_batch(_ir_context* ir) : ir_(ir) {}
@@ -354,9 +354,11 @@ class release_batch {
   release_batch& operator=(const release_batch&) = delete;
   ~release_batch() {
     mps_ir_state& s = state(ir_);
+    long terms = 0;
+    for (const fixed_pool::batch& b : records_) terms += static_cast<long>(b.count);
+    s.live_terms -= terms;
     s.terms.give(records_[0]);
     for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
-    s.live_terms -= terms_;
     count_reference(ir_->types, -references_);
   }
 
@@ -391,14 +393,10 @@ class release_batch {
  private:
   // The record goes to the batch of its pool: 0 the plain records, k the
   // application records of inline class k - 1.
-  void record(term_node* t, std::uint32_t pool) {
-    records_[pool].add(t);
-    ++terms_;
-  }
+  void record(term_node* t, std::uint32_t pool) { records_[pool].add(t); }
 
   _ir_context* ir_;
   fixed_pool::batch records_[1 + mps_inline_entry_classes];
-  long terms_ = 0;
   long references_ = 0;
 };
 
