@@ -1,27 +1,17 @@
 #include <ir/ir_terms.h>
 
-#include <bit>
 #include <cstring>
 
 #include <ir/ir_annotations.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
+#include <ir/ir_term_storage.h>
 #include <ir/ir_variables.h>
 #include <utility/ut_memory.h>
 
 using namespace mps_detail;
 
 namespace {
-
-// A record taken for a term of `kind` at `position`, zeroed and counted.
-[[gnu::always_inline]] inline term_node* fill_term(mps_ir_state& s, void* record, mps_term_kind kind,
-                                                   unsigned long position) {
-  auto* t = static_cast<term_node*>(record);
-  std::memset(record, 0, sizeof(term_node));
-  t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
-  ++s.live_terms;
-  return t;
-}
 
 // A zeroed term of `kind` at `position`.
 [[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
@@ -51,33 +41,6 @@ void free_term(_ir_context* ir, term_node* t) {
 
 namespace {
 
-// Room for the head and `room` operands, without overflowing the count.
-std::uint32_t entries_for(unsigned long room) { return room >= 0xFFFFFFFEul ? 0xFFFFFFFFu : room + 1; }
-
-// The entry slots right after an application record of an inline class.
-inline term_node** inline_entries(term_node* t) { return reinterpret_cast<term_node**>(t + 1); }
-// Whether the application's entries are still those inside its record
-// (not an array of their own, taken when it outgrew them).
-inline bool entries_inside(term_node* t) { return t->record_class != 0 && t->operands == inline_entries(t); }
-// The inline class that holds `entries` (at most mps_most_inline_entries).
-inline std::uint32_t inline_class_for(std::uint32_t entries) {
-  return entries <= 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(entries - 1)) - 1;
-}
-
-// A record of inline class `k` made an application with no entries yet.
-[[gnu::always_inline]] inline term_node* fill_inline_application(mps_ir_state& s, void* record, std::uint32_t k,
-                                                                 unsigned long position) {
-  auto* t = static_cast<term_node*>(record);
-  t->header = (static_cast<std::uint32_t>(mps_application_term) << 30) | mps_clamp_position(position);
-  t->count = 0;
-  t->parent = nullptr;
-  t->operands = inline_entries(t);
-  t->capacity = 2u << k;
-  t->record_class = k + 1;
-  ++s.live_terms;
-  return t;
-}
-
 // An application with no entries yet and room for `entries`. A small one is
 // one record from the pool of its class, entries inside; a larger one a
 // plain record with an array of its own.
@@ -105,15 +68,6 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   const std::uint32_t k = inline_class_for(entries);
   void* record = s.applications[k].take_ready();
   return record != nullptr ? fill_inline_application(s, record, k, position) : nullptr;
-}
-
-// The head and `count` operands stored in a new application.
-[[gnu::always_inline]] inline term_node* put_entries(term_node* t, term_node* head, unsigned long count,
-                                                     term_node* const* operands) {
-  mps_put_operand(t, 0, head);
-  for (unsigned long i = 0; i < count; ++i) mps_put_operand(t, i + 1, operands[i]);
-  t->count = static_cast<std::uint32_t>(count + 1);
-  return t;
 }
 
 // An application with room for `entries`, of the head and `count` operands.
