@@ -94,9 +94,24 @@ term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _const
   return t;
 }
 
-term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
+namespace {
+
+// mps_new_variable_term when the pool must make a slab first.
+[[gnu::noinline]] term_node* new_variable_term_made(_ir_context* ir, unsigned long position, variable_node* v) {
   term_node* t = make_term(ir, mps_variable_term, position);
   t->variable = mps_copy_variable(ir, v);
+  return t;
+}
+
+}  // namespace
+
+term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return new_variable_term_made(ir, position, v);
+  term_node* t = fill_term(s, record, mps_variable_term, position);
+  if (v != nullptr) ++v->references;  // mps_copy_variable
+  t->variable = v;
   return t;
 }
 
