@@ -163,17 +163,24 @@ void initialize_list(_ir_context* ir, T**& items, std::uint32_t& count, std::uin
   items = take_array<T>(ir, static_cast<std::uint32_t>(room), &capacity);
 }
 
+// Appending to a full list: its items move to an array of twice the room.
+// Apart from the append itself, so that the common path needs no frame.
+template <class T>
+[[gnu::noinline]] void append_growing(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity,
+                                      T* item) {
+  if (capacity == 0xFFFFFFFFu) raise_nomem();
+  std::uint32_t grown = 0;
+  T** array = take_array<T>(ir, capacity + 1, &grown);
+  if (count != 0) std::memcpy(array, items, sizeof(T*) * count);
+  give_array(ir, items, capacity);
+  items = array;
+  capacity = grown;
+  items[count++] = item;
+}
+
 template <class T>
 void append(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity, T* item) {
-  if (count == capacity) {
-    if (capacity == 0xFFFFFFFFu) raise_nomem();
-    std::uint32_t grown = 0;
-    T** array = take_array<T>(ir, capacity + 1, &grown);
-    if (count != 0) std::memcpy(array, items, sizeof(T*) * count);
-    give_array(ir, items, capacity);
-    items = array;
-    capacity = grown;
-  }
+  if (count == capacity) return append_growing(ir, items, count, capacity, item);
   items[count++] = item;
 }
 
