@@ -174,6 +174,31 @@ TEST_F(Terms, RecordsGivenBackByADeleteAreTakenAgainWithoutAllocating) {
   w.drop(c, x);
 }
 
+TEST_F(Terms, ADeleteInsideADeleteKeepsBothTrue) {
+  // A host's source annotation that is itself a term: when the variable's
+  // last reference goes during a recursive delete, the annotation's term is
+  // deleted from within it.
+  mps_set_variable_source_annotation_destructor(&w.ir, [](_ir_context* ir, void* annotation) {
+    mps_delete_term_recursively(ir, static_cast<term_node*>(annotation));
+  });
+  variable_node* x = w.variable("x");
+  term_node* inner = w.app(mps_builtin::horzcat, {w.i(1), w.app(mps_common::at, {w.i(2)}), w.i(3)});
+  mps_set_variable_source_annotation(&w.ir, x, inner);
+  term_node* outer = w.app(mps_builtin::vertcat, {w.v(x), w.i(4), w.app(mps_common::at, {w.i(5)})});
+  w.drop(x);  // the outer term holds the last reference
+  w.drop(outer);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 0);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 0);
+  // The records both deletes gave back are whole and taken again.
+  std::vector<term_node*> fresh;
+  for (int k = 0; k < 20; ++k) fresh.push_back(w.app(mps_builtin::horzcat, {w.i(k), w.i(k + 1)}));
+  for (int k = 0; k < 20; ++k) {
+    EXPECT_EQ(w.print(fresh[k]), "(horzcat " + std::to_string(k) + " " + std::to_string(k + 1) + ")");
+  }
+  for (term_node* t : fresh) w.drop(t);
+  mps_set_variable_source_annotation_destructor(&w.ir, mps_delete_M_variable_annotation);
+}
+
 TEST_F(Terms, ACloneComparesEqualAndSharesVariablesAndConstants) {
   variable_node* x = w.variable("x");
   variable_node* y = w.variable("y");
