@@ -129,6 +129,18 @@ class pointer_arrays {
     if (c <= kLargestPooled) return static_cast<void**>(classes_[class_of(c)].take());
     return take_large(c);
   }
+  // Whether `take_ready` would give an array of `wanted` entries: a pooled
+  // capacity whose pool has one at hand.
+  bool ready(std::uint32_t wanted) const {
+    const std::uint32_t c = capacity_for(wanted);
+    return c <= kLargestPooled && classes_[class_of(c)].ready();
+  }
+  // `take` when `ready(wanted)` holds: no slab is made.
+  void** take_ready(std::uint32_t wanted, std::uint32_t* capacity) {
+    const std::uint32_t c = capacity_for(wanted);
+    *capacity = c;
+    return static_cast<void**>(classes_[class_of(c)].take_ready());
+  }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
   void give(void** array, std::uint32_t capacity) {
     if (array == nullptr) return;

@@ -164,8 +164,12 @@ void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand) {
   ++app->count;
 }
 
-term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned long count,
-                               variable_node* const* variables, term_node* body) {
+namespace {
+
+// mps_new_abstraction when a record or array must be made first, or the
+// bound variables are many.
+[[gnu::noinline]] term_node* new_abstraction_made(_ir_context* ir, unsigned long position, unsigned long count,
+                                                  variable_node* const* variables, term_node* body) {
   if (count > 0xFFFFFFFFul) raise_nomem();
   variable_node** bound = nullptr;
   std::uint32_t capacity = 0;
@@ -173,6 +177,30 @@ term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned
   term_node* t = or_undo([&] { return new_term(ir, mps_abstraction_term, position); },
                          [&] { give_array(ir, bound, capacity); });
   if (count != 0) std::memcpy(bound, variables, sizeof(variable_node*) * count);
+  t->variables = bound;
+  t->count = static_cast<std::uint32_t>(count);
+  t->body = body;
+  if (body != nullptr) body->parent = t;
+  return t;
+}
+
+}  // namespace
+
+term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned long count,
+                               variable_node* const* variables, term_node* body) {
+  mps_ir_state& s = state(ir);
+  if (count > pointer_arrays::kLargestPooled || (count != 0 && !s.arrays.ready(static_cast<std::uint32_t>(count)))) {
+    return new_abstraction_made(ir, position, count, variables, body);
+  }
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return new_abstraction_made(ir, position, count, variables, body);
+  variable_node** bound = nullptr;
+  if (count != 0) {
+    std::uint32_t capacity = 0;
+    bound = reinterpret_cast<variable_node**>(s.arrays.take_ready(static_cast<std::uint32_t>(count), &capacity));
+    std::memcpy(bound, variables, sizeof(variable_node*) * count);
+  }
+  term_node* t = fill_term(s, record, mps_abstraction_term, position);
   t->variables = bound;
   t->count = static_cast<std::uint32_t>(count);
   t->body = body;
