@@ -7,6 +7,7 @@
 #include <ir/ir_annotations.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
+#include <ir/ir_term_storage.h>
 #include <ir/ir_terms.h>
 #include <ir/ir_variables.h>
 #include <utility/ut_memory.h>
@@ -17,17 +18,28 @@ namespace {
 
 // A constant term that takes the caller's reference to `c`.
 term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c) {
-  term_node* t = new_term(ir, mps_constant_term, position);
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  term_node* t = record != nullptr ? fill_term(s, record, mps_constant_term, position)
+                                   : new_term(ir, mps_constant_term, position);
   t->constant = c;
   return t;
 }
 
 // The application at `position` of a constant term of `head` to the operands.
-term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
-                 term_node* const* operands) {
+// When a record must be made first (or the application is large), the
+// terms' own makers do it.
+[[gnu::noinline]] term_node* apply_made(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
+                                        term_node* const* operands) {
   term_node* h = mps_new_constant_term(ir, position, head);
   return or_undo([&] { return mps_new_application(ir, position, h, count, operands); },
                  [&] { mps_delete_term(ir, h); });
+}
+
+term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
+                 term_node* const* operands) {
+  term_node* t = ready_constant_application(ir, position, head, count, operands);
+  return t != nullptr ? t : apply_made(ir, position, head, count, operands);
 }
 
 // A constant term of a new constant made by `make`, which returns one reference.

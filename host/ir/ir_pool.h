@@ -38,6 +38,18 @@ class fixed_pool {
  public:
   void init(_memory_context* memory, std::size_t object_size);
   void* take() {
+    void* p = take_ready();
+    if (p == nullptr) {
+      p = take_from_next_slab();
+      ++live_;
+    }
+    return p;
+  }
+  // Whether take_ready would give an object.
+  bool ready() const { return free_ != nullptr || next_ != end_; }
+  // An object when one is at hand without making a slab, else null. Lets
+  // the makers keep their common path free of calls.
+  void* take_ready() {
     void* p = free_;
     if (p != nullptr) {
       free_ = *static_cast<void**>(p);
@@ -45,7 +57,7 @@ class fixed_pool {
       p = next_;
       next_ += size_;
     } else {
-      p = take_from_next_slab();
+      return nullptr;
     }
     ++live_;
     return p;
@@ -54,6 +66,31 @@ class fixed_pool {
     *static_cast<void**>(p) = free_;
     free_ = p;
     if (--live_ == 0) restart();
+  }
+  // Objects given back together: linked through their first words as they
+  // are added, then handed to the pool in one step.
+  struct batch {
+    void* first = nullptr;
+    void* last = nullptr;
+    std::size_t count = 0;
+    void add(void* p) {
+      *static_cast<void**>(p) = first;
+      if (first == nullptr) last = p;
+      first = p;
+      ++count;
+    }
+  };
+  // Gives back every object of the batch, which is empty afterwards.
+  void give(batch& b) {
+    if (b.count == 0) return;
+    live_ -= b.count;
+    if (live_ == 0) {
+      restart();
+    } else {
+      *static_cast<void**>(b.last) = free_;
+      free_ = b.first;
+    }
+    b = batch{};
   }
   // Frees every slab; the pool is empty afterwards.
   void release();
@@ -91,6 +128,18 @@ class pointer_arrays {
     *capacity = c;
     if (c <= kLargestPooled) return static_cast<void**>(classes_[class_of(c)].take());
     return take_large(c);
+  }
+  // Whether `take_ready` would give an array of `wanted` entries: a pooled
+  // capacity whose pool has one at hand.
+  bool ready(std::uint32_t wanted) const {
+    const std::uint32_t c = capacity_for(wanted);
+    return c <= kLargestPooled && classes_[class_of(c)].ready();
+  }
+  // `take` when `ready(wanted)` holds: no slab is made.
+  void** take_ready(std::uint32_t wanted, std::uint32_t* capacity) {
+    const std::uint32_t c = capacity_for(wanted);
+    *capacity = c;
+    return static_cast<void**>(classes_[class_of(c)].take_ready());
   }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
   void give(void** array, std::uint32_t capacity) {

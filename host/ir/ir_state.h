@@ -60,8 +60,16 @@ struct mps_type_io_state {
   ut_ghash_table named;               // owned name copy -> constant (a pinned reference)
 };
 
+// Applications of up to this many entries (head included) keep them inside
+// their record, in one of the classes of 2, 4 and 8 entries.
+inline constexpr std::uint32_t mps_inline_entry_classes = 3;
+inline constexpr std::uint32_t mps_most_inline_entries = 2u << (mps_inline_entry_classes - 1);
+
 struct mps_ir_state {
-  mps_detail::fixed_pool terms;
+  mps_detail::fixed_pool terms;        // records of constants, variables, abstractions, large applications
+  // Application records with their entries inside, by class: a term and
+  // 2, 4 or 8 entry slots after it.
+  mps_detail::fixed_pool applications[mps_inline_entry_classes];
   mps_detail::fixed_pool variables;
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
   mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables

@@ -5,6 +5,7 @@
 #include <ir/ir_annotations.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
+#include <ir/ir_term_storage.h>
 #include <ir/ir_variables.h>
 #include <utility/ut_memory.h>
 
@@ -12,15 +13,10 @@ using namespace mps_detail;
 
 namespace {
 
-// A zeroed term of `kind` at `position`. Inlined into the makers of this
-// file, which make most of the terms of a translation.
+// A zeroed term of `kind` at `position`.
 [[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
   mps_ir_state& s = state(ir);
-  auto* t = static_cast<term_node*>(s.terms.take());
-  std::memset(static_cast<void*>(t), 0, sizeof(term_node));
-  t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
-  ++s.live_terms;
-  return t;
+  return fill_term(s, s.terms.take(), kind, position);
 }
 
 }  // namespace
@@ -39,44 +35,100 @@ void free_term(_ir_context* ir, term_node* t) {
 
 }  // namespace mps_detail
 
+// The makers below take the common path (a record at hand in its pool)
+// without a call, and leave everything else to a separate function, so
+// that the common path needs no stack frame.
+
 namespace {
 
-// Room for the head and `room` operands, without overflowing the count.
-std::uint32_t entries_for(unsigned long room) { return room >= 0xFFFFFFFEul ? 0xFFFFFFFFu : room + 1; }
+// An application with no entries yet and room for `entries`. A small one is
+// one record from the pool of its class, entries inside; a larger one a
+// plain record with an array of its own.
+[[gnu::noinline]] term_node* make_application(_ir_context* ir, unsigned long position, std::uint32_t entries) {
+  mps_ir_state& s = state(ir);
+  if (entries <= mps_most_inline_entries) {
+    const std::uint32_t k = inline_class_for(entries);
+    return fill_inline_application(s, s.applications[k].take(), k, position);
+  }
+  std::uint32_t capacity = 0;
+  term_node** operands = take_array<term_node>(ir, entries, &capacity);
+  term_node* t = or_undo([&] { return make_term(ir, mps_application_term, position); },
+                         [&] { give_array(ir, operands, capacity); });
+  t->operands = operands;
+  t->capacity = capacity;
+  t->record_class = 0;
+  return t;
+}
 
-}  // namespace
+// make_application when the record is at hand; null when it is not.
+[[gnu::always_inline]] inline term_node* ready_application(_ir_context* ir, unsigned long position,
+                                                           std::uint32_t entries) {
+  if (entries > mps_most_inline_entries) return nullptr;
+  mps_ir_state& s = state(ir);
+  const std::uint32_t k = inline_class_for(entries);
+  void* record = s.applications[k].take_ready();
+  return record != nullptr ? fill_inline_application(s, record, k, position) : nullptr;
+}
 
-term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
+// An application with room for `entries`, of the head and `count` operands.
+[[gnu::noinline]] term_node* new_application_made(_ir_context* ir, unsigned long position, std::uint32_t entries,
+                                                  term_node* head, unsigned long count, term_node* const* operands) {
+  return put_entries(make_application(ir, position, entries), head, count, operands);
+}
+
+// mps_new_constant_term when the pool must make a slab first.
+[[gnu::noinline]] term_node* new_constant_term_made(_ir_context* ir, unsigned long position, _constant* c) {
   term_node* t = make_term(ir, mps_constant_term, position);
   t->constant = copy_outstanding(ir->types, c);
   return t;
 }
 
-term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
+}  // namespace
+
+term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return new_constant_term_made(ir, position, c);
+  term_node* t = fill_term(s, record, mps_constant_term, position);
+  t->constant = copy_outstanding(ir->types, c);
+  return t;
+}
+
+namespace {
+
+// mps_new_variable_term when the pool must make a slab first.
+[[gnu::noinline]] term_node* new_variable_term_made(_ir_context* ir, unsigned long position, variable_node* v) {
   term_node* t = make_term(ir, mps_variable_term, position);
   t->variable = mps_copy_variable(ir, v);
   return t;
 }
 
+}  // namespace
+
+term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return new_variable_term_made(ir, position, v);
+  term_node* t = fill_term(s, record, mps_variable_term, position);
+  if (v != nullptr) ++v->references;  // mps_copy_variable
+  t->variable = v;
+  return t;
+}
+
 term_node* mps_new_protected_application(_ir_context* ir, unsigned long position, unsigned long room,
                                          term_node* head) {
-  std::uint32_t capacity = 0;
-  term_node** operands = take_array<term_node>(ir, entries_for(room), &capacity);
-  term_node* t = or_undo([&] { return make_term(ir, mps_application_term, position); },
-                         [&] { give_array(ir, operands, capacity); });
-  t->operands = operands;
-  t->capacity = capacity;
-  t->count = 1;
-  mps_put_operand(t, 0, head);
-  return t;
+  const std::uint32_t entries = entries_for(room);
+  term_node* t = ready_application(ir, position, entries);
+  if (t == nullptr) return new_application_made(ir, position, entries, head, 0, nullptr);
+  return put_entries(t, head, 0, nullptr);
 }
 
 term_node* mps_new_application(_ir_context* ir, unsigned long position, term_node* head, unsigned long count,
                                term_node* const* operands) {
-  term_node* t = mps_new_protected_application(ir, position, count, head);
-  for (unsigned long i = 0; i < count; ++i) mps_put_operand(t, i + 1, operands[i]);
-  t->count = static_cast<std::uint32_t>(count + 1);
-  return t;
+  const std::uint32_t entries = entries_for(count);
+  term_node* t = ready_application(ir, position, entries);
+  if (t == nullptr) return new_application_made(ir, position, entries, head, count, operands);
+  return put_entries(t, head, count, operands);
 }
 
 term_node* mps_new_application(_ir_context* ir, unsigned long position, term_node* head,
@@ -88,22 +140,36 @@ term_node* mps_new_application_unary(_ir_context* ir, unsigned long position, te
   return mps_new_application(ir, position, head, 1, &operand);
 }
 
-void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand) {
-  if (app->count == app->capacity) {
-    if (app->capacity == 0xFFFFFFFFu) raise_nomem();
-    std::uint32_t capacity = 0;
-    term_node** grown = take_array<term_node>(ir, app->capacity + 1, &capacity);
-    std::memcpy(grown, app->operands, sizeof(term_node*) * app->count);
-    give_array(ir, app->operands, app->capacity);
-    app->operands = grown;
-    app->capacity = capacity;
-  }
+namespace {
+
+// mps_append_operand on a full application: its entries move to an array
+// of twice the room.
+[[gnu::noinline]] void append_growing(_ir_context* ir, term_node* app, term_node* operand) {
+  if (app->capacity == 0xFFFFFFFFu) raise_nomem();
+  std::uint32_t capacity = 0;
+  term_node** grown = take_array<term_node>(ir, app->capacity + 1, &capacity);
+  std::memcpy(grown, app->operands, sizeof(term_node*) * app->count);
+  if (!entries_inside(app)) give_array(ir, app->operands, app->capacity);
+  app->operands = grown;
+  app->capacity = capacity;
   mps_put_operand(app, app->count, operand);
   ++app->count;
 }
 
-term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned long count,
-                               variable_node* const* variables, term_node* body) {
+}  // namespace
+
+void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand) {
+  if (app->count == app->capacity) return append_growing(ir, app, operand);
+  mps_put_operand(app, app->count, operand);
+  ++app->count;
+}
+
+namespace {
+
+// mps_new_abstraction when a record or array must be made first, or the
+// bound variables are many.
+[[gnu::noinline]] term_node* new_abstraction_made(_ir_context* ir, unsigned long position, unsigned long count,
+                                                  variable_node* const* variables, term_node* body) {
   if (count > 0xFFFFFFFFul) raise_nomem();
   variable_node** bound = nullptr;
   std::uint32_t capacity = 0;
@@ -111,6 +177,30 @@ term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned
   term_node* t = or_undo([&] { return new_term(ir, mps_abstraction_term, position); },
                          [&] { give_array(ir, bound, capacity); });
   if (count != 0) std::memcpy(bound, variables, sizeof(variable_node*) * count);
+  t->variables = bound;
+  t->count = static_cast<std::uint32_t>(count);
+  t->body = body;
+  if (body != nullptr) body->parent = t;
+  return t;
+}
+
+}  // namespace
+
+term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned long count,
+                               variable_node* const* variables, term_node* body) {
+  mps_ir_state& s = state(ir);
+  if (count > pointer_arrays::kLargestPooled || (count != 0 && !s.arrays.ready(static_cast<std::uint32_t>(count)))) {
+    return new_abstraction_made(ir, position, count, variables, body);
+  }
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return new_abstraction_made(ir, position, count, variables, body);
+  variable_node** bound = nullptr;
+  if (count != 0) {
+    std::uint32_t capacity = 0;
+    bound = reinterpret_cast<variable_node**>(s.arrays.take_ready(static_cast<std::uint32_t>(count), &capacity));
+    std::memcpy(bound, variables, sizeof(variable_node*) * count);
+  }
+  term_node* t = fill_term(s, record, mps_abstraction_term, position);
   t->variables = bound;
   t->count = static_cast<std::uint32_t>(count);
   t->body = body;
@@ -205,20 +295,39 @@ int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
 
 namespace {
 
-// Frees one term and what it holds but its subterms. Inlined into the
-// recursive delete, which frees every term of a translation this way.
-[[gnu::always_inline]] inline void delete_one(_ir_context* ir, term_node* t) {
+// mps_delete_variable inline: a reference that is not the last goes
+// without a call.
+[[gnu::always_inline]] inline void drop_variable(_ir_context* ir, variable_node* v) {
+  if (v != nullptr && v->references > 1) {
+    --v->references;
+    return;
+  }
+  mps_delete_variable(ir, v);
+}
+
+// Frees one term and what it holds but its subterms.
+void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
     case mps_constant_term:
       if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
       drop_outstanding(ir->types, t->constant);
       break;
-    case mps_variable_term: mps_delete_variable(ir, t->variable); break;
+    case mps_variable_term: drop_variable(ir, t->variable); break;
     case mps_abstraction_term:
-      for (std::uint32_t i = t->count; i-- > 0;) mps_delete_variable(ir, t->variables[i]);
+      for (std::uint32_t i = t->count; i-- > 0;) drop_variable(ir, t->variables[i]);
       give_array(ir, t->variables, variables_capacity(t->count));
       break;
-    case mps_application_term: give_array(ir, t->operands, t->capacity); break;
+    case mps_application_term: {
+      mps_ir_state& s = state(ir);
+      const std::uint32_t k = t->record_class;
+      if (!entries_inside(t)) give_array(ir, t->operands, t->capacity);
+      if (k != 0) {
+        s.applications[k - 1].give(t);
+        --s.live_terms;
+        return;
+      }
+      break;
+    }
   }
   free_term(ir, t);
 }
@@ -228,6 +337,67 @@ namespace {
 void mps_delete_term(_ir_context* ir, term_node* t) {
   if (t != nullptr) delete_one(ir, t);
 }
+
+namespace {
+
+// What the recursive delete gives back, gathered in locals: term records by
+// pool (their counts are the terms freed) and the count of outstanding
+// constant references dropped, handed to the context once at the end (also
+// when a release below raises, so that the counts stay true).
+class release_batch {
+ public:
+  explicit release_batch(_ir_context* ir) : ir_(ir) {}
+  release_batch(const release_batch&) = delete;
+  release_batch& operator=(const release_batch&) = delete;
+  ~release_batch() {
+    mps_ir_state& s = state(ir_);
+    long terms = 0;
+    for (const fixed_pool::batch& b : records_) terms += static_cast<long>(b.count);
+    s.live_terms -= terms;
+    s.terms.give(records_[0]);
+    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
+    count_reference(ir_->types, -references_);
+  }
+
+  // A constant term or a variable term, whole.
+  void leaf(term_node* t) {
+    if (mps_kind(t) == mps_constant_term) {
+      if (t->text != nullptr) ut_mem_free(ir_->memory, t->text);
+      _constant* c = t->constant;
+      if (c != nullptr && c->references > 1) {
+        --c->references;
+        ++references_;
+      } else {
+        mps_delete_constant(ir_->types, c);
+      }
+    } else {
+      drop_variable(ir_, t->variable);
+    }
+    record(t, 0);
+  }
+  // An application, once its entries were read.
+  void application(term_node* t) {
+    if (!entries_inside(t)) give_array(ir_, t->operands, t->capacity);
+    record(t, t->record_class);
+  }
+  // An abstraction, once its body was read.
+  void abstraction(term_node* t) {
+    for (std::uint32_t i = t->count; i-- > 0;) drop_variable(ir_, t->variables[i]);
+    give_array(ir_, t->variables, variables_capacity(t->count));
+    record(t, 0);
+  }
+
+ private:
+  // The record goes to the batch of its pool: 0 the plain records, k the
+  // application records of inline class k - 1.
+  void record(term_node* t, std::uint32_t pool) { records_[pool].add(t); }
+
+  _ir_context* ir_;
+  fixed_pool::batch records_[1 + mps_inline_entry_classes];
+  long references_ = 0;
+};
+
+}  // namespace
 
 void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
   // Without recursion, so that no depth of term can exhaust the stack: the
@@ -240,17 +410,18 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
   // operand array (or body) of a term it puts on the list, which is read
   // when that term comes off it.
   if (t == nullptr) return;
+  release_batch released(ir);
   t->parent = nullptr;
   term_node* pending = t;
   while (pending != nullptr) {
     term_node* n = pending;
     pending = n->parent;
     // A constant or variable child has no children: it goes at once.
-    auto push = [&pending, ir](term_node* child) {
+    auto push = [&pending, &released](term_node* child) {
       if (child == nullptr) return;
       const mps_term_kind kind = mps_kind(child);
       if (kind < mps_abstraction_term) {
-        delete_one(ir, child);
+        released.leaf(child);
         return;
       }
       __builtin_prefetch(kind == mps_application_term ? static_cast<const void*>(child->operands)
@@ -258,14 +429,20 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
       child->parent = pending;
       pending = child;
     };
-    if (mps_is_application(n)) {
-      term_node* const* operands = n->operands;
-      for (std::uint32_t i = n->count; i-- > 0;) __builtin_prefetch(operands[i]);
-      for (std::uint32_t i = n->count; i-- > 0;) push(operands[i]);
-    } else if (mps_is_abstraction(n)) {
-      push(n->body);
+    switch (mps_kind(n)) {
+      case mps_application_term: {
+        term_node* const* operands = n->operands;
+        for (std::uint32_t i = n->count; i-- > 0;) __builtin_prefetch(operands[i]);
+        for (std::uint32_t i = n->count; i-- > 0;) push(operands[i]);
+        released.application(n);
+        break;
+      }
+      case mps_abstraction_term:
+        push(n->body);
+        released.abstraction(n);
+        break;
+      default: released.leaf(n); break;
     }
-    delete_one(ir, n);
   }
 }
 

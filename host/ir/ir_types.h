@@ -168,7 +168,10 @@ struct term_node {
   union {
     _constant_string_annotation* text;   // constant term: the text it was written with, or null
     term_node* body;                     // abstraction
-    std::uint32_t capacity;              // application: room of `operands`
+    struct {
+      std::uint32_t capacity;            // application: room of `operands`
+      std::uint32_t record_class;        // application: the record's storage (the library's own)
+    };
   };
 };
 

@@ -14,6 +14,9 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   auto* s = static_cast<mps_ir_state*>(allocate(memory, sizeof(mps_ir_state)));
   new (s) mps_ir_state{};
   s->terms.init(memory, sizeof(term_node));
+  for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
+    s->applications[k].init(memory, sizeof(term_node) + (sizeof(term_node*) << (k + 1)));
+  }
   s->variables.init(memory, sizeof(variable_node));
   s->annotations.init(memory, sizeof(_M_function_annotation));
   s->arrays.init(memory);
@@ -26,6 +29,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   if (s == nullptr) return;
   // Terms and variables still alive go with their slabs.
   s->terms.release();
+  for (auto& pool : s->applications) pool.release();
   s->variables.release();
   s->annotations.release();
   s->arrays.release();
@@ -159,17 +163,24 @@ void initialize_list(_ir_context* ir, T**& items, std::uint32_t& count, std::uin
   items = take_array<T>(ir, static_cast<std::uint32_t>(room), &capacity);
 }
 
+// Appending to a full list: its items move to an array of twice the room.
+// Apart from the append itself, so that the common path needs no frame.
+template <class T>
+[[gnu::noinline]] void append_growing(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity,
+                                      T* item) {
+  if (capacity == 0xFFFFFFFFu) raise_nomem();
+  std::uint32_t grown = 0;
+  T** array = take_array<T>(ir, capacity + 1, &grown);
+  if (count != 0) std::memcpy(array, items, sizeof(T*) * count);
+  give_array(ir, items, capacity);
+  items = array;
+  capacity = grown;
+  items[count++] = item;
+}
+
 template <class T>
 void append(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity, T* item) {
-  if (count == capacity) {
-    if (capacity == 0xFFFFFFFFu) raise_nomem();
-    std::uint32_t grown = 0;
-    T** array = take_array<T>(ir, capacity + 1, &grown);
-    if (count != 0) std::memcpy(array, items, sizeof(T*) * count);
-    give_array(ir, items, capacity);
-    items = array;
-    capacity = grown;
-  }
+  if (count == capacity) return append_growing(ir, items, count, capacity, item);
   items[count++] = item;
 }
 

@@ -307,12 +307,16 @@ term_node* convert_end_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     value = mps_clone_term(ir, record->indexed_object);
   }
   mir_append(ir, app.get(), value);
-  mir_append(ir, app.get(), mps_make_int_to_mxarray(context->builtin_context,
-                                                    mps_make_int_term(context->common_context, position,
-                                                                      record->argument_position)));
-  mir_append(ir, app.get(), mps_make_int_to_mxarray(context->builtin_context,
-                                                    mps_make_int_term(context->common_context, position,
-                                                                      record->argument_count)));
+  // An int wrapped as an array; the int term is released when the wrapping
+  // cannot be made (the wrapper then takes nothing).
+  auto int_array = [&](std::int32_t value) {
+    mir_term_owner n(ir, mps_make_int_term(context->common_context, position, value));
+    term_node* wrapped = mps_make_int_to_mxarray(context->builtin_context, n.get());
+    n.release();
+    return wrapped;
+  };
+  mir_append(ir, app.get(), int_array(record->argument_position));
+  mir_append(ir, app.get(), int_array(record->argument_count));
   return bind_application_outputs(context, app.release(), end);
 }
 

@@ -104,6 +104,21 @@ TEST(IrAllocationFailure, EveryOperationRaisesAndLeaksNothing) {
            operand.t = nullptr;
          }
        }},
+      {"applications of every size, made whole and with room",
+       [](ir_world& w) {
+         // Past the sizes kept inside one record, and a clone of each, so
+         // that records and operand arrays of every kind need their slabs.
+         for (int n = 0; n <= 12; ++n) {
+           term_node* operands[12];
+           for (int k = 0; k < n; ++k) operands[k] = nullptr;
+           owned app{w};
+           app.t = mps_new_application(&w.ir, 0, nullptr, n, operands);
+           owned roomy{w};
+           roomy.t = mps_new_protected_application(&w.ir, 0, n, nullptr);
+           owned copy{w};
+           copy.t = mps_clone_term(&w.ir, app.t);
+         }
+       }},
       {"a term and its clone",
        [](ir_world& w) {
          owned x{w};

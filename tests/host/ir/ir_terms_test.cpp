@@ -1,6 +1,7 @@
 // Terms: references, parent links, growth, clones, comparison, replacement,
 // deletion and lists.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ir_fixture.h"
@@ -60,6 +61,142 @@ TEST_F(Terms, AppendingSetsParentsAndGrowsWithoutReordering) {
   term_node* lambda = mps_new_abstraction(&w.ir, 0, 1, &x, body);
   EXPECT_EQ(body->parent, lambda);
   w.drop(app, two, lambda);
+}
+
+TEST_F(Terms, ApplicationsOfEverySizeKeepTheirEntriesThroughGrowth) {
+  // Small applications keep their entries inside their record and move them
+  // out when they outgrow it; both kinds print, clone, compare and delete
+  // alike, whether made whole, with room, or grown by appending.
+  struct Case {
+    int made;      // operands given to the maker
+    int appended;  // operands appended afterwards
+  };
+  const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {2, 0}, {3, 0},
+                        {3, 1}, {3, 5}, {6, 0}, {7, 0}, {7, 1}, {8, 0}, {8, 9}, {20, 3}};
+  for (const Case& k : cases) {
+    std::vector<term_node*> given;
+    std::string expected = "('f'";
+    for (int n = 0; n < k.made; ++n) {
+      given.push_back(n % 3 == 2 ? nullptr : w.i(n));
+      expected += n % 3 == 2 ? " _" : " " + std::to_string(n);
+    }
+    term_node* app = mps_new_application(&w.ir, 7, w.s("f"), given.size(), given.data());
+    for (int n = 0; n < k.appended; ++n) {
+      mps_append_operand(&w.ir, app, w.i(100 + n));
+      expected += " " + std::to_string(100 + n);
+    }
+    expected += ")";
+    const std::string label = std::to_string(k.made) + "+" + std::to_string(k.appended);
+    EXPECT_EQ(w.print(app), expected) << label;
+    ASSERT_EQ(mps_operand_count(app), static_cast<std::uint32_t>(k.made + k.appended + 1)) << label;
+    for (std::uint32_t n = 0; n < mps_operand_count(app); ++n) {
+      if (mps_operand(app, n) != nullptr) {
+        EXPECT_EQ(mps_operand(app, n)->parent, app) << label << " entry " << n;
+      }
+    }
+    term_node* copy = mps_clone_term(&w.ir, app);
+    EXPECT_EQ(mps_compare_terms_ignore_annot(app, copy), 0) << label;
+    EXPECT_EQ(mps_position(copy), 7u) << label;
+    // The node alone goes; its entries stay the caller's.
+    std::vector<term_node*> entries(app->operands, app->operands + app->count);
+    mps_delete_term(&w.ir, app);
+    for (term_node* e : entries) w.drop(e);
+    // Room asked for up front holds the same entries without growing.
+    term_node* roomy = mps_new_protected_application(&w.ir, 0, k.made + k.appended, w.s("f"));
+    EXPECT_GE(roomy->capacity, mps_operand_count(copy)) << label;
+    term_node** room = roomy->operands;
+    for (std::uint32_t n = 1; n < mps_operand_count(copy); ++n) {
+      mps_append_operand(&w.ir, roomy, mps_clone_term(&w.ir, mps_operand(copy, n)));
+    }
+    EXPECT_EQ(roomy->operands, room) << label << ": no growth within the room";
+    EXPECT_EQ(mps_compare_terms_ignore_annot(roomy, copy), 0) << label;
+    w.drop(copy, roomy);
+  }
+}
+
+TEST_F(Terms, ATermDetachedFromADeletedTreeOutlivesIt) {
+  // Subterms of every storage kind are taken out of a tree before the tree
+  // goes; the records the delete gives back are then taken again for new
+  // terms, which must not disturb the kept ones.
+  variable_node* x = w.variable("x");
+  term_node* small = w.app(mps_common::at, {w.v(x)});
+  term_node* grown = mps_new_protected_application(&w.ir, 0, 0, w.s("g"));
+  for (int k = 0; k < 12; ++k) mps_append_operand(&w.ir, grown, w.i(k));
+  term_node* leaf = w.i(42);
+  term_node* tree = w.app(mps_builtin::horzcat, {small, w.app(mps_builtin::vertcat, {grown, w.i(1)}), leaf});
+  const std::string small_text = w.print(small);
+  const std::string grown_text = w.print(grown);
+  for (term_node* kept : {small, grown, leaf}) mps_replace_term(&w.ir, kept, nullptr);
+  w.drop(tree);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 3 + 14 + 1);
+  std::vector<term_node*> fresh;
+  for (int k = 0; k < 50; ++k) fresh.push_back(w.app(mps_builtin::horzcat, {w.i(k), w.v(x)}));
+  EXPECT_EQ(w.print(small), small_text);
+  EXPECT_EQ(w.print(grown), grown_text);
+  EXPECT_EQ(w.print(leaf), "42");
+  EXPECT_EQ(small->parent, nullptr);
+  for (term_node* t : fresh) w.drop(t);
+  w.drop(small, grown, leaf, x);
+}
+
+TEST_F(Terms, RecordsGivenBackByADeleteAreTakenAgainWithoutAllocating) {
+  // Once while a kept term holds the context open, once after the context's
+  // last term went: making the same shape again needs no new memory.
+  _constant* c = mps_new_int_constant(&w.common, 3);
+  variable_node* x = w.variable("x");
+  std::function<term_node*(int)> build = [&](int depth) -> term_node* {
+    if (depth == 0) return mps_new_constant_term(&w.ir, 0, c);
+    term_node* operands[9];
+    for (int k = 0; k < 9; ++k) operands[k] = k % 2 == 0 ? build(depth - 1) : w.v(x);
+    // Sizes of every storage kind: 2, 3, 6 and 10 entries.
+    const int sizes[] = {1, 2, 5, 9};
+    term_node* app = mps_new_application(&w.ir, 0, mps_new_constant_term(&w.ir, 0, c), sizes[depth % 4], operands);
+    for (int k = sizes[depth % 4]; k < 9; ++k) w.drop(operands[k]);
+    return app;
+  };
+  term_node* kept = build(2);
+  for (bool context_empties : {false, true}) {
+    if (context_empties) {
+      w.drop(kept);
+      kept = nullptr;
+    }
+    term_node* t = build(4);
+    const long terms = mps_ir_live_counts(&w.ir).terms;
+    w.drop(t);
+    const long allocations = ut_mem_allocation_count(w.memory);
+    t = build(4);
+    EXPECT_EQ(ut_mem_allocation_count(w.memory), allocations) << "context empties: " << context_empties;
+    EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, terms);
+    w.drop(t);
+  }
+  EXPECT_EQ(c->references, 1u);
+  EXPECT_EQ(x->references, 1u);
+  w.drop(c, x);
+}
+
+TEST_F(Terms, ADeleteInsideADeleteKeepsBothTrue) {
+  // A host's source annotation that is itself a term: when the variable's
+  // last reference goes during a recursive delete, the annotation's term is
+  // deleted from within it.
+  mps_set_variable_source_annotation_destructor(&w.ir, [](_ir_context* ir, void* annotation) {
+    mps_delete_term_recursively(ir, static_cast<term_node*>(annotation));
+  });
+  variable_node* x = w.variable("x");
+  term_node* inner = w.app(mps_builtin::horzcat, {w.i(1), w.app(mps_common::at, {w.i(2)}), w.i(3)});
+  mps_set_variable_source_annotation(&w.ir, x, inner);
+  term_node* outer = w.app(mps_builtin::vertcat, {w.v(x), w.i(4), w.app(mps_common::at, {w.i(5)})});
+  w.drop(x);  // the outer term holds the last reference
+  w.drop(outer);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 0);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 0);
+  // The records both deletes gave back are whole and taken again.
+  std::vector<term_node*> fresh;
+  for (int k = 0; k < 20; ++k) fresh.push_back(w.app(mps_builtin::horzcat, {w.i(k), w.i(k + 1)}));
+  for (int k = 0; k < 20; ++k) {
+    EXPECT_EQ(w.print(fresh[k]), "(horzcat " + std::to_string(k) + " " + std::to_string(k + 1) + ")");
+  }
+  for (term_node* t : fresh) w.drop(t);
+  mps_set_variable_source_annotation_destructor(&w.ir, mps_delete_M_variable_annotation);
 }
 
 TEST_F(Terms, ACloneComparesEqualAndSharesVariablesAndConstants) {

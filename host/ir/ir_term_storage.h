@@ -1,0 +1,82 @@
+#pragma once
+
+// How term records are laid out and filled, for the library's makers that
+// take a record already at hand without a call. Internal to the library.
+//
+// Constants, variables, abstractions and applications of more than
+// mps_most_inline_entries entries are plain records; a smaller application
+// is a record of an inline class: the term, then its entry slots.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include <ir/ir_state.h>
+#include <ir/ir_terms.h>
+
+namespace mps_detail {
+
+// Room for the head and `room` operands, without overflowing the count.
+inline std::uint32_t entries_for(unsigned long room) { return room >= 0xFFFFFFFEul ? 0xFFFFFFFFu : room + 1; }
+
+// The entry slots right after an application record of an inline class.
+inline term_node** inline_entries(term_node* t) { return reinterpret_cast<term_node**>(t + 1); }
+// Whether the application's entries are still those inside its record
+// (not an array of their own, taken when it outgrew them).
+inline bool entries_inside(term_node* t) { return t->record_class != 0 && t->operands == inline_entries(t); }
+// The inline class that holds `entries` (at most mps_most_inline_entries).
+inline std::uint32_t inline_class_for(std::uint32_t entries) {
+  return entries <= 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(entries - 1)) - 1;
+}
+
+// A plain record taken for a term of `kind` at `position`, zeroed and counted.
+[[gnu::always_inline]] inline term_node* fill_term(mps_ir_state& s, void* record, mps_term_kind kind,
+                                                   unsigned long position) {
+  auto* t = static_cast<term_node*>(record);
+  std::memset(record, 0, sizeof(term_node));
+  t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
+  ++s.live_terms;
+  return t;
+}
+
+// A record of inline class `k` made an application with no entries yet.
+[[gnu::always_inline]] inline term_node* fill_inline_application(mps_ir_state& s, void* record, std::uint32_t k,
+                                                                 unsigned long position) {
+  auto* t = static_cast<term_node*>(record);
+  t->header = (static_cast<std::uint32_t>(mps_application_term) << 30) | mps_clamp_position(position);
+  t->count = 0;
+  t->parent = nullptr;
+  t->operands = inline_entries(t);
+  t->capacity = 2u << k;
+  t->record_class = k + 1;
+  ++s.live_terms;
+  return t;
+}
+
+// The head and `count` operands stored in a new application.
+[[gnu::always_inline]] inline term_node* put_entries(term_node* t, term_node* head, unsigned long count,
+                                                     term_node* const* operands) {
+  mps_put_operand(t, 0, head);
+  for (unsigned long i = 0; i < count; ++i) mps_put_operand(t, i + 1, operands[i]);
+  t->count = static_cast<std::uint32_t>(count + 1);
+  return t;
+}
+
+// The application at `position` of a constant term of `head` (its own
+// reference) to `count` operands (taken), when both records are at hand;
+// null, with nothing taken, when they are not.
+[[gnu::always_inline]] inline term_node* ready_constant_application(_ir_context* ir, unsigned long position,
+                                                                    _constant* head, unsigned long count,
+                                                                    term_node* const* operands) {
+  const std::uint32_t entries = entries_for(count);
+  if (entries > mps_most_inline_entries) return nullptr;
+  mps_ir_state& s = state(ir);
+  const std::uint32_t k = inline_class_for(entries);
+  fixed_pool& applications = s.applications[k];
+  if (!applications.ready() || !s.terms.ready()) return nullptr;
+  term_node* h = fill_term(s, s.terms.take_ready(), mps_constant_term, position);
+  h->constant = copy_outstanding(ir->types, head);
+  return put_entries(fill_inline_application(s, applications.take_ready(), k, position), h, count, operands);
+}
+
+}  // namespace mps_detail
