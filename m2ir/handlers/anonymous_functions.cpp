@@ -128,9 +128,13 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   mir_append_owned(ir, index.get(), mir_builtin_term(context, mps_builtin::colon_object, pos));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 2));
   mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 3));
-  // The second 1 shares the first one's constant instead of looking it up again.
-  mir_append_owned(ir, index.get(),
-                   mps_make_int_to_mxarray(context->builtin_context, mps_new_constant_term(ir, pos, one->constant)));
+  // The second 1 shares the first one's constant instead of looking it up
+  // again. Its term is released when the wrapping cannot be made (the
+  // wrapper then takes nothing).
+  mir_term_owner second_one(ir, mps_new_constant_term(ir, pos, one->constant));
+  term_node* wrapped_one = mps_make_int_to_mxarray(context->builtin_context, second_one.get());
+  second_one.release();
+  mir_append_owned(ir, index.get(), wrapped_one);
   _constant* nargout = mps_new_procedure_constant(
       context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
   _constant* function = mps_new_constant(
@@ -455,10 +459,11 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     create_annotation.reset(
         mps_new_M_function_annotation(ir, nullptr, static_cast<int>(k), captured.list.variables, nullptr, 1, &out, 0));
   }
-  term_node* app3 = applied_to_unassigned(context, a3.release(), pos);
+  mir_term_owner app3(ir, applied_to_unassigned(context, a3.release(), pos));
   const T* create_name =
       build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
-  term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3);
+  term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3.get());
+  app3.release();
   captured.owns = false;
   captured.list.count = 0;
   mir_term_owner owned_g(ir, g);

@@ -2,6 +2,9 @@
 // leaves no term, variable or constant reference behind.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include <utility/ut_memory.h>
 
 #include "tests/m2ir/handlers/translate_fixture.h"
@@ -21,6 +24,42 @@ TYPED_TEST_SUITE(OutOfMemoryTest, Widths);
 // block is left (what a failed statement kept in temporaries belongs to the
 // context until its next translation or its clear). (A table may take a failed growth as
 // it is, so not every failure ends the translation.)
+struct goal_case {
+  ParserGoal goal;
+  int outputs;
+};
+
+// Translates `text` once to count its allocations, then once per allocation
+// with that allocation failing. `whole`: the text is a function file, whose
+// whole term is printed.
+template <class T, class Host>
+void expect_every_failure_clean(const std::string& text, Host host, std::initializer_list<goal_case> goals,
+                                bool whole = false) {
+  for (const goal_case g : goals) {
+    long total = 0;
+    {
+      translator<T> counted;
+      host(counted);
+      const long before = ut_mem_allocation_count(counted.world.memory);
+      ASSERT_EQ(counted.run(text, g.goal, g.outputs, 0, whole).error, "");
+      total = ut_mem_allocation_count(counted.world.memory) - before;
+    }
+    int failed = 0;
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total) + " fails");
+      translator<T> t;
+      host(t);
+      t.fail_at = n;
+      const auto r = t.run(text, g.goal, g.outputs, 0, whole);
+      if (!r.error.empty()) {
+        EXPECT_EQ(r.error, "nomem") << "allocation " << n;
+        ++failed;
+      }
+    }
+    EXPECT_GT(failed, total / 2);
+  }
+}
+
 TYPED_TEST(OutOfMemoryTest, EveryAllocationOfATranslationMayFail) {
   const std::string text =
       "x = [1 2; 3 4]; y = x(end, :) + 2.5 * -x';\n"
@@ -33,32 +72,19 @@ TYPED_TEST(OutOfMemoryTest, EveryAllocationOfATranslationMayFail) {
     t.names.functions = {"f"};
     t.names.classes = {{"pkg.Cls", "pkg.Cls"}};
   };
-  struct goal_case {
-    ParserGoal goal;
-    int outputs;
-  };
-  for (const goal_case g : {goal_case{kGoalStatements, 0}, goal_case{kGoalFile, 0}, goal_case{kGoalStatements, 2}}) {
-    long total = 0;
-    {
-      translator<TypeParam> counted;
-      host(counted);
-      const long before = ut_mem_allocation_count(counted.world.memory);
-      ASSERT_EQ(counted.run(text, g.goal, g.outputs).error, "");
-      total = ut_mem_allocation_count(counted.world.memory) - before;
-    }
-    int failed = 0;
-    for (long n = 1; n <= total; ++n) {
-      translator<TypeParam> t;
-      host(t);
-      t.fail_at = n;
-      const auto r = t.run(text, g.goal, g.outputs);
-      if (!r.error.empty()) {
-        EXPECT_EQ(r.error, "nomem") << "allocation " << n;
-        ++failed;
-      }
-    }
-    EXPECT_GT(failed, total / 2);
-  }
+  expect_every_failure_clean<TypeParam>(
+      text, host, {goal_case{kGoalStatements, 0}, goal_case{kGoalFile, 0}, goal_case{kGoalStatements, 2}});
+}
+
+// An anonymous function of a function file is built whole: its sf function,
+// the output index of its values and the handle around it.
+TYPED_TEST(OutOfMemoryTest, AnAnonymousFunctionOfAFunctionFileMayFailAnywhere) {
+  const std::string text =
+      "function r = g(a)\n"
+      "h = @(x) x + a;\n"
+      "r = h(2);\n"
+      "end\n";
+  expect_every_failure_clean<TypeParam>(text, [](translator<TypeParam>&) {}, {goal_case{kGoalFile, 0}}, true);
 }
 
 }  // namespace
