@@ -244,10 +244,27 @@ _constant* text_constant(_type_context* types, const _type* type, const char* te
   if (c != nullptr) {
     ++c->references;
   } else {
-    _constant probe = probe_of(type);
-    probe.hash = hash;
-    probe.value.string = {n, text};
-    c = add_new_constant(types, probe, true, free_slot);
+    // Made in place: a text holds nothing and needs only its characters.
+    // Each step that may raise gives back what the steps before it took.
+    c = static_cast<_constant*>(s.constants.take());
+    char* chars = nullptr;
+    try {
+      chars = static_cast<char*>(take_text_storage(types->memory, s, std::size_t{n} + 1));
+    } catch (...) {
+      s.constants.give(c);
+      throw;
+    }
+    if (n != 0) std::memcpy(chars, text, n);
+    chars[n] = 0;
+    *c = _constant{type, 1, hash, 0, 0, 0, {}};
+    c->value.string = {n, chars};
+    try {
+      add_constant(types->memory, s, c, free_slot);
+    } catch (...) {
+      free_constant_storage(types->memory, s, c);
+      s.constants.give(c);
+      throw;
+    }
   }
   ++s.outstanding;
   return c;
