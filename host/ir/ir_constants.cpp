@@ -130,8 +130,12 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
 
 namespace {
 
-void release(_type_context* types, _constant* c) {
-  if (--c->references != 0) return;
+void release(_type_context* types, _constant* c);
+
+// Frees a constant whose last reference went, and releases what it holds.
+// Out of line, so that dropping a reference that is not the last costs a
+// decrement and no more.
+[[gnu::noinline]] void destroy(_type_context* types, _constant* c) {
   mps_type_state& s = state(types);
   remove_constant(s, c);
   free_constant_storage(types->memory, s, c);
@@ -142,6 +146,10 @@ void release(_type_context* types, _constant* c) {
   s.constants.give(c);
   if (inner != nullptr) release(types, inner);
   if (variable != nullptr) mps_delete_variable(variable->ir, variable);
+}
+
+inline void release(_type_context* types, _constant* c) {
+  if (--c->references == 0) destroy(types, c);
 }
 
 _constant probe_of(const _type* type) {
