@@ -94,9 +94,6 @@ mxArray_tag* char_row(const char16_t* s, std::size_t n) {
 }
 
 std::u16string from_utf8(const char* s, std::size_t n) {
-  // ASCII text, most literals, widens byte by byte without the converter.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(s);
-  if (std::all_of(bytes, bytes + n, [](unsigned char b) { return b < 0x80; })) return std::u16string(bytes, bytes + n);
   // Lenient, as the host is: a string array can always be made.
   static thread_local fl::i18n::codecvt_string_to_ustring cvt("UTF-8", false);
   return cvt(s, n);
@@ -107,6 +104,13 @@ std::u16string from_utf8(const char* s, std::size_t n) {
 namespace matrix::detail::noninlined::mx_array_api {
 
 mxArray_tag* mxCreateStringFromNChars_UTF8(const char* s, std::size_t n) {
+  // ASCII text, most literals, widens byte by byte into the new array.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s);
+  if (std::all_of(bytes, bytes + n, [](unsigned char b) { return b < 0x80; })) {
+    mxArray_tag* a = make(n == 0 ? 0 : 1, n, mxCHAR_CLASS, false);
+    std::copy(bytes, bytes + n, reinterpret_cast<char16_t*>(a->storage()));
+    return a;
+  }
   std::u16string chars;
   try {
     chars = from_utf8(s, n);

@@ -1,5 +1,6 @@
 #include <ir/ir_constant_table.h>
 
+#include <bit>
 #include <cstring>
 
 #include <array/mx_array.h>
@@ -8,20 +9,11 @@
 
 namespace mps_detail {
 
+using namespace constant_hashing;
+
 namespace {
 
 constexpr std::uint32_t kFirstSlots = 64;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t x) {
-  h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
-}
-
-// The words of the bytes; the final avalanche of constant_hash spreads the
-// result.
-std::uint64_t bytes_hash(std::uint64_t h, const void* p, std::size_t n) {
-  return mix(h, ut_hash_words(1469598103934665603ULL ^ n, p, n));
-}
 
 template <class T>
 std::uint64_t bits_of(T value) {
@@ -42,42 +34,46 @@ std::uint64_t array_hash(std::uint64_t h, const mxArray_tag* a) {
   return bytes == 0 ? h : bytes_hash(h, mxGetData(a), bytes);
 }
 
-// The table probes linearly from the low bits: mix every bit into them,
-// so that neighbouring values (the integers of a long script) spread over
-// the table instead of filling one run that other lookups must cross.
-std::uint32_t finish_hash(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
-  return folded != 0 ? folded : 1;
+// Four ASCII bytes as the word of their four UTF-16 units (each byte in
+// the low half of its unit, as a little-endian machine stores them).
+static_assert(std::endian::native == std::endian::little);
+inline std::uint64_t widen_ascii(std::uint32_t bytes) {
+  std::uint64_t w = bytes;
+  w = (w | w << 16) & 0x0000FFFF0000FFFFULL;
+  return (w | w << 8) & 0x00FF00FF00FF00FFULL;
 }
 
-// bytes_hash over the UTF-16 units of `units` widened one by one: the hash
-// of the elements of a character array that holds them.
+// bytes_hash over the UTF-16 units of `units`: the hash of the elements of
+// a character array that holds them. 8-bit units are ASCII, widened four at
+// a time into the words that bytes_hash reads of such an array.
 template <class Unit>
 std::uint64_t units_hash(std::uint64_t h, const Unit* units, std::size_t n) {
-  constexpr std::uint64_t kMultiplier = 0x9fb21c651e98df25ULL;
-  constexpr std::size_t kPerWord = 4;
-  std::uint64_t f = 1469598103934665603ULL ^ (2 * n);
-  for (std::size_t i = 0; i < n; i += kPerWord) {
-    char16_t part[kPerWord] = {};
-    const std::size_t k = n - i < kPerWord ? n - i : kPerWord;
-    for (std::size_t j = 0; j < k; ++j) part[j] = static_cast<char16_t>(units[i + j]);
-    std::uint64_t word = 0;
-    std::memcpy(&word, part, sizeof word);
-    f = (f ^ word) * kMultiplier;
-    f ^= f >> 29;
+  if constexpr (sizeof(Unit) == 2) {
+    return bytes_hash(h, units, 2 * n);
+  } else {
+    constexpr std::size_t kPerWord = 4;
+    std::uint64_t f = 1469598103934665603ULL ^ (2 * n);
+    std::size_t i = 0;
+    for (; i + kPerWord <= n; i += kPerWord) {
+      std::uint32_t bytes = 0;
+      std::memcpy(&bytes, units + i, kPerWord);
+      f = (f ^ widen_ascii(bytes)) * kUtWordHashMultiplier;
+      f ^= f >> 29;
+    }
+    if (i < n) {
+      std::uint32_t bytes = 0;
+      std::memcpy(&bytes, units + i, n - i);
+      f = (f ^ widen_ascii(bytes)) * kUtWordHashMultiplier;
+      f ^= f >> 29;
+    }
+    return mix(h, f);
   }
-  return mix(h, f);
 }
 
 }  // namespace
 
 std::uint32_t constant_hash(const _constant* c) {
-  std::uint64_t h = mix(0, reinterpret_cast<std::uintptr_t>(c->type));
+  std::uint64_t h = type_seed(c->type);
   const auto& v = c->value;
   switch (c->type->code) {
     case mps_code_int: h = mix(h, static_cast<std::uint32_t>(v.int_value)); break;
@@ -90,8 +86,7 @@ std::uint32_t constant_hash(const _constant* c) {
     case mps_code_ustring: h = bytes_hash(h, v.ustring.chars, 2 * std::size_t{v.ustring.length}); break;
     case mps_code_m_function:
     case mps_code_m_ans_function:
-      h = mix(mix(h, c->flags & mps_constant_holds_variable), reinterpret_cast<std::uintptr_t>(v.constant));
-      break;
+      return function_constant_hash(c->type, c->flags & mps_constant_holds_variable, v.constant);
     case mps_code_mxarray: h = array_hash(h, v.array); break;
     case mps_code_double_vector:
     case mps_code_complex_vector: h = bytes_hash(h, v.elements, sizeof(double) * vector_doubles(c->type)); break;
@@ -135,50 +130,36 @@ bool same_constant(const _constant* a, const _constant* b) {
 }
 
 _constant* find_constant(const mps_type_state& s, const _constant* probe, std::uint32_t* free_slot) {
-  *free_slot = 0;
-  if (s.slot_count == 0) return nullptr;
-  const std::uint32_t mask = s.slot_count - 1;
-  for (std::uint32_t i = probe->hash & mask;; i = (i + 1) & mask) {
-    const mps_constant_slot& slot = s.slots[i];
-    if (slot.constant == nullptr) {
-      *free_slot = i;
-      return nullptr;
-    }
-    if (slot.hash == probe->hash && same_constant(slot.constant, probe)) return slot.constant;
-  }
+  return find_constant_by(s, probe->hash, free_slot, [probe](const _constant* c) { return same_constant(c, probe); });
 }
 
 template <class Unit>
 _constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units, std::size_t n,
-                         std::uint32_t* found_hash) {
+                         std::uint32_t* found_hash, std::uint32_t* free_slot) {
   // What array_hash reads of the row that mxCreateStringFromNChars makes:
   // 1-by-n, 0-by-0 when empty.
   const std::size_t m = n == 0 ? 0 : 1;
-  std::uint64_t h = mix(0, reinterpret_cast<std::uintptr_t>(array_type));
+  std::uint64_t h = type_seed(array_type);
   h = mix(h, static_cast<std::uint64_t>(mxCHAR_CLASS) << 1);
   h = mix(mix(h, m), n);
   if (n != 0) h = units_hash(h, units, n);
   const std::uint32_t hash = finish_hash(h);
   *found_hash = hash;
-  if (s.slot_count == 0) return nullptr;
-  const std::uint32_t mask = s.slot_count - 1;
-  for (std::uint32_t i = hash & mask;; i = (i + 1) & mask) {
-    const mps_constant_slot& slot = s.slots[i];
-    if (slot.constant == nullptr) return nullptr;
-    if (slot.hash != hash || slot.constant->type != array_type) continue;
-    const mxArray_tag* a = slot.constant->value.array;
-    if (mxGetClassID(a) != mxCHAR_CLASS || mxIsComplex(a) || mxGetM(a) != m || mxGetN(a) != n) continue;
+  return find_constant_by(s, hash, free_slot, [&](const _constant* c) {
+    if (c->type != array_type) return false;
+    const mxArray_tag* a = c->value.array;
+    if (mxGetClassID(a) != mxCHAR_CLASS || mxIsComplex(a) || mxGetM(a) != m || mxGetN(a) != n) return false;
     const char16_t* chars = mxGetChars(a);
     std::size_t j = 0;
     while (j < n && chars[j] == static_cast<char16_t>(units[j])) ++j;
-    if (j == n) return slot.constant;
-  }
+    return j == n;
+  });
 }
 
 template _constant* find_char_row<char>(const mps_type_state&, const _type*, const char*, std::size_t,
-                                        std::uint32_t*);
+                                        std::uint32_t*, std::uint32_t*);
 template _constant* find_char_row<char16_t>(const mps_type_state&, const _type*, const char16_t*, std::size_t,
-                                            std::uint32_t*);
+                                            std::uint32_t*, std::uint32_t*);
 
 namespace {
 void place(mps_type_state& s, _constant* c) {

@@ -1,5 +1,6 @@
 #include <ir/ir_constants.h>
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -79,19 +80,9 @@ void own_value(_memory_context* memory, mps_type_state& s, _constant& c) {
 
 }  // namespace
 
-// The constant equal to `probe`, with one more reference (not counted as
-// outstanding), made when new: with storage of its own copied from the
-// probe's when `copy_storage` is set, else taking the probe's (an array).
-_constant* mps_detail::intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added,
-                                       std::uint32_t hash) {
+_constant* mps_detail::add_new_constant(_type_context* types, const _constant& probe, bool copy_storage,
+                                        std::uint32_t free_slot) {
   mps_type_state& s = state(types);
-  probe.hash = hash != 0 ? hash : constant_hash(&probe);
-  if (added != nullptr) *added = false;
-  std::uint32_t free_slot = 0;
-  if (_constant* c = find_constant(s, &probe, &free_slot)) {
-    ++c->references;
-    return c;
-  }
   auto* c = static_cast<_constant*>(s.constants.take());
   *c = probe;
   c->references = 1;
@@ -116,14 +107,35 @@ _constant* mps_detail::intern_constant(_type_context* types, _constant& probe, b
       hold_constant(c->value.constant);
     }
   }
+  return c;
+}
+
+// The constant equal to `probe`, with one more reference (not counted as
+// outstanding), made when new: with storage of its own copied from the
+// probe's when `copy_storage` is set, else taking the probe's (an array).
+_constant* mps_detail::intern_constant(_type_context* types, _constant& probe, bool copy_storage, bool* added,
+                                       std::uint32_t hash) {
+  mps_type_state& s = state(types);
+  probe.hash = hash != 0 ? hash : constant_hash(&probe);
+  if (added != nullptr) *added = false;
+  std::uint32_t free_slot = 0;
+  if (_constant* c = find_constant(s, &probe, &free_slot)) {
+    ++c->references;
+    return c;
+  }
+  _constant* c = add_new_constant(types, probe, copy_storage, free_slot);
   if (added != nullptr) *added = true;
   return c;
 }
 
 namespace {
 
-void release(_type_context* types, _constant* c) {
-  if (--c->references != 0) return;
+void release(_type_context* types, _constant* c);
+
+// Frees a constant whose last reference went, and releases what it holds.
+// Out of line, so that dropping a reference that is not the last costs a
+// decrement and no more.
+[[gnu::noinline]] void destroy(_type_context* types, _constant* c) {
   mps_type_state& s = state(types);
   remove_constant(s, c);
   free_constant_storage(types->memory, s, c);
@@ -134,6 +146,10 @@ void release(_type_context* types, _constant* c) {
   s.constants.give(c);
   if (inner != nullptr) release(types, inner);
   if (variable != nullptr) mps_delete_variable(variable->ir, variable);
+}
+
+inline void release(_type_context* types, _constant* c) {
+  if (--c->references == 0) destroy(types, c);
 }
 
 _constant probe_of(const _type* type) {
@@ -200,18 +216,125 @@ void mps_clear_type_context(_type_context* types) {
 }
 
 namespace {
+
+// The constant of the probe's type whose one-word value is `word` (as
+// constant_hash reads it) and that `same` finds, one more outstanding
+// reference; made from `probe` when new. The typed makers search the table
+// themselves: the value's type is known, so neither hash nor comparison
+// dispatches on it.
+template <class Same>
+_constant* word_constant(_type_context* types, _constant& probe, std::uint64_t word, Same&& same) {
+  mps_type_state& s = state(types);
+  const _type* type = probe.type;
+  probe.hash = word_constant_hash(type, word);
+  std::uint32_t free_slot = 0;
+  _constant* c = find_constant_by(s, probe.hash, &free_slot,
+                                  [&](const _constant* k) { return k->type == type && same(k->value); });
+  if (c != nullptr) {
+    ++c->references;
+  } else {
+    c = add_new_constant(types, probe, false, free_slot);
+  }
+  ++s.outstanding;
+  return c;
+}
+
+// The string, name or procedure constant of `type` holding the `n`
+// characters at `text`, one more outstanding reference; its own copy of
+// them when new. Their values are texts alike.
+_constant* text_constant(_type_context* types, const _type* type, const char* text, std::uint32_t n) {
+  mps_type_state& s = state(types);
+  const std::uint32_t hash = text_constant_hash(type, text, n);
+  std::uint32_t free_slot = 0;
+  _constant* c = find_constant_by(s, hash, &free_slot, [&](const _constant* k) {
+    return k->type == type && k->value.string.length == n && std::memcmp(k->value.string.chars, text, n) == 0;
+  });
+  if (c != nullptr) {
+    ++c->references;
+  } else {
+    // Made in place: a text holds nothing and needs only its characters.
+    // Each step that may raise gives back what the steps before it took.
+    c = static_cast<_constant*>(s.constants.take());
+    char* chars = nullptr;
+    try {
+      chars = static_cast<char*>(take_text_storage(types->memory, s, std::size_t{n} + 1));
+    } catch (...) {
+      s.constants.give(c);
+      throw;
+    }
+    if (n != 0) std::memcpy(chars, text, n);
+    chars[n] = 0;
+    *c = _constant{type, 1, hash, 0, 0, 0, {}};
+    c->value.string = {n, chars};
+    try {
+      add_constant(types->memory, s, c, free_slot);
+    } catch (...) {
+      free_constant_storage(types->memory, s, c);
+      s.constants.give(c);
+      throw;
+    }
+  }
+  ++s.outstanding;
+  return c;
+}
+
+// The M-function or M-ans-function constant of the probe (over a procedure
+// constant), one more outstanding reference.
+_constant* function_constant(_type_context* types, _constant& probe) {
+  mps_type_state& s = state(types);
+  const _type* type = probe.type;
+  const _constant* held = probe.value.constant;
+  probe.hash = function_constant_hash(type, 0, held);
+  std::uint32_t free_slot = 0;
+  _constant* c = find_constant_by(s, probe.hash, &free_slot, [&](const _constant* k) {
+    return k->type == type && (k->flags & mps_constant_holds_variable) == 0 && k->value.constant == held;
+  });
+  if (c != nullptr) {
+    ++c->references;
+  } else {
+    c = add_new_constant(types, probe, false, free_slot);
+  }
+  ++s.outstanding;
+  return c;
+}
+
+// The int and double constants of a filled probe; doubles compare bit for bit.
+_constant* int_constant(_type_context* types, _constant& probe) {
+  const std::int32_t value = probe.value.int_value;
+  return word_constant(types, probe, static_cast<std::uint32_t>(value),
+                       [value](const auto& v) { return v.int_value == value; });
+}
+
+_constant* double_constant(_type_context* types, _constant& probe) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(probe.value.double_value);
+  return word_constant(types, probe, bits,
+                       [bits](const auto& v) { return std::bit_cast<std::uint64_t>(v.double_value) == bits; });
+}
+
 // The constant of a filled probe, one more outstanding reference.
 _constant* new_constant_of(_type_context* types, _constant& probe) {
   _constant* c = intern_constant(types, probe, true, nullptr);
   ++state(types).outstanding;
   return c;
 }
+
 }  // namespace
 
 _constant* mps_new_constant(_type_context* types, const _type* type, const void* value) {
   _constant probe = probe_of(type);
   read_value(probe, value);
-  return new_constant_of(types, probe);
+  // The common kinds take the typed roads, which dispatch on the type once.
+  const auto& v = probe.value;
+  switch (type->code) {
+    case mps_code_string:
+    case mps_code_name:
+    case mps_code_procedure: return text_constant(types, type, v.string.chars, v.string.length);
+    case mps_code_m_function:
+    case mps_code_m_ans_function: return function_constant(types, probe);
+    case mps_code_int: return int_constant(types, probe);
+    case mps_code_double: return double_constant(types, probe);
+    default: return new_constant_of(types, probe);
+  }
 }
 
 _constant* mps_new_function_constant_of_variable(_type_context* types, const _type* type, variable_node* v) {
@@ -236,24 +359,23 @@ void mps_delete_constant(_type_context* types, _constant* c) {
   release(types, c);
 }
 
-// The scalar makers fill the probe themselves: their type is known, so the
-// value need not pass through the by-type reader as bytes.
 _constant* mps_new_int_constant(_common_context* common, std::int32_t value) {
   _constant probe = probe_of(mps_common_type(common, mps_common::int32_type));
   probe.value.int_value = value;
-  return new_constant_of(common->types, probe);
+  return int_constant(common->types, probe);
 }
 
 _constant* mps_new_double_constant(_common_context* common, double value) {
   _constant probe = probe_of(common->double_type);
   probe.value.double_value = value;
-  return new_constant_of(common->types, probe);
+  return double_constant(common->types, probe);
 }
 
 _constant* mps_new_bool_constant(_common_context* common, bool value) {
   _constant probe = probe_of(mps_common_type(common, mps_common::boolean_type));
   probe.value.bool_value = value;
-  return new_constant_of(common->types, probe);
+  return word_constant(common->types, probe, value ? 1 : 2,
+                       [value](const auto& v) { return v.bool_value == value; });
 }
 
 namespace {
@@ -277,13 +399,8 @@ _constant* mps_new_complex_constant_from_doubles(_common_context* common, std::u
 
 _constant* mps_make_constant_string(_type_context* types, const _type* type, const char* text, std::size_t length) {
   if (type == nullptr) type = mps_type_of_code(types, mps_code_string);
-  const mps_string_value v{text != nullptr ? text : "", length};
-  _constant probe = probe_of(type);
   if (length > 0xFFFFFFFFu) raise_nomem();
-  probe.value.string = {static_cast<std::uint32_t>(length), v.chars};
-  _constant* c = intern_constant(types, probe, true, nullptr);
-  ++state(types).outstanding;
-  return c;
+  return text_constant(types, type, text != nullptr ? text : "", static_cast<std::uint32_t>(length));
 }
 
 _constant* mps_make_double_vector_constant(_common_context* common, std::uint32_t count, const double* values) {

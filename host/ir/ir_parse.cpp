@@ -114,8 +114,10 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   }
   std::size_t n = 0;
   bool quoted = false;
+  std::uint32_t all_units = 0;  // every unit or-ed: below 0x80 when the text is ASCII
   for (std::size_t i = 0; i < length; ++i) {
     const T c = text[i];
+    all_units |= static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<T>>(c));
     if (c != T('\'')) {
       chars[n++] = c;
     } else if (quoted && i + 1 < length && text[i + 1] == T('\'')) {
@@ -125,30 +127,35 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
       quoted = !quoted;
     }
   }
+  namespace mx = matrix::detail::noninlined::mx_array_api;
   // A text the code wrote before is found by its characters, without
   // making its array; 8-bit text only when it is ASCII, whose bytes are
-  // its UTF-16 units.
-  const bool units_known = sizeof(T) == 2 || std::all_of(chars, chars + n, [](T c) {
-                             return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<T>>(c)) < 0x80;
-                           });
-  std::uint32_t hash = 0;
-  if (units_known) {
-    _type_context* types = builtins->common->types;
-    const _type* array_type = mps_builtin_type(builtins, mps_builtin::array_type);
-    if (_constant* c = find_char_row(state(types), array_type, chars, n, &hash)) {
-      hold_constant(c);
-      count_reference(types, 1);
-      return c;
-    }
-  }
-  namespace mx = matrix::detail::noninlined::mx_array_api;
-  mxArray_tag* array;
+  // its UTF-16 units. A missing one is made where that search ended.
   if constexpr (sizeof(T) == 1) {
-    array = mx::mxCreateStringFromNChars_UTF8(chars, n);
-  } else {
-    array = mx::mxCreateStringFromNChars_UTF16(chars, n);
+    if (all_units >= 0x80) return constant_of_new_array(builtins, mx::mxCreateStringFromNChars_UTF8(chars, n));
   }
-  return constant_of_new_array(builtins, array, hash);
+  _type_context* types = builtins->common->types;
+  const _type* array_type = mps_builtin_type(builtins, mps_builtin::array_type);
+  std::uint32_t hash = 0;
+  std::uint32_t free_slot = 0;
+  _constant* c = find_char_row(state(types), array_type, chars, n, &hash, &free_slot);
+  if (c != nullptr) {
+    hold_constant(c);
+  } else {
+    mxArray_tag* array;
+    if constexpr (sizeof(T) == 1) {
+      array = mx::mxCreateStringFromNChars_UTF8(chars, n);
+    } else {
+      array = mx::mxCreateStringFromNChars_UTF16(chars, n);
+    }
+    _constant probe{};
+    probe.type = array_type;
+    probe.hash = hash;
+    probe.value.array = array;
+    c = or_undo([&] { return add_new_constant(types, probe, false, free_slot); }, [&] { mxDestroyArray(array); });
+  }
+  count_reference(types, 1);
+  return c;
 }
 
 template _constant* mps_parse_orvant_string_to_array<char>(_common_context_M_builtin*, const char*, std::size_t);

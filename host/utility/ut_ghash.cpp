@@ -86,12 +86,18 @@ void reserve_node(ut_ghash_table* t) {
   }
 }
 
+// The most entries `buckets` buckets hold within the table's maximum load.
+std::uint32_t entries_within_load(const ut_ghash_table* t, std::uint32_t buckets) {
+  const double most = static_cast<double>(t->max_load) * buckets;
+  return most >= static_cast<double>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(most);
+}
+
 // Grows the bucket array when one more entry would pass the maximum load.
 void reserve_bucket(ut_ghash_table* t) {
   std::uint32_t wanted = t->bucket_count;
   if (wanted == 0) {
     wanted = t->initial_buckets != 0 ? t->initial_buckets : kDefaultBuckets;
-  } else if (static_cast<double>(t->count + 1) <= static_cast<double>(t->max_load) * wanted) {
+  } else if (t->count < t->grow_at) {
     return;
   } else {
     double grown = wanted * (1.0 + static_cast<double>(t->growth > 0 ? t->growth : 1.0f));
@@ -116,6 +122,7 @@ void reserve_bucket(ut_ghash_table* t) {
   ut_mem_free(t->memory, t->buckets);
   t->buckets = buckets;
   t->bucket_count = wanted;
+  t->grow_at = entries_within_load(t, wanted);
 }
 
 void release_node(ut_ghash_table* t, ut_ghash_node* n) {

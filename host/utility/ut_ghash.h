@@ -47,6 +47,7 @@ struct ut_ghash_table {
   int tag;                      // the caller's integer, kept as given
   std::uint32_t count;          // the table's entry count
   std::uint32_t bucket_count;   // 0 until the first insertion
+  std::uint32_t grow_at;        // the most entries the bucket array holds within the maximum load
   ut_ghash_node** buckets;
   ut_ghash_node* free_nodes;    // removed nodes, reused by later insertions
   void* node_blocks;            // every block of nodes, given back by ut_clear_ghash_table

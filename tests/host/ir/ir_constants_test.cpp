@@ -67,6 +67,51 @@ TEST_F(Constants, EqualValuesGiveOnePointerAndOthersAnother) {
   }
 }
 
+// The typed makers hash and compare without the generic maker's reading of
+// the value by type: for each value both roads, in either order, must give
+// the one constant.
+TEST_F(Constants, TypedAndGenericMakersMeetOnOneConstant) {
+  _common_context* c = &w.common;
+  _type_context* t = &w.types;
+  const _type* procedure = mps_builtin_type(&w.builtins, mps_builtin::procedure_type);
+  const _type* name = mps_common_type(c, mps_common::name_string_type);
+  auto generic = [t](const _type* type, const auto& value) { return mps_new_constant(t, type, &value); };
+  auto text = [](const char* chars) { return mps_string_value{chars, std::strlen(chars)}; };
+  struct Case {
+    const char* what;
+    std::function<_constant*()> typed, generic;
+  };
+  const Case cases[] = {
+      {"int", [&] { return mps_new_int_constant(c, -5); },
+       [&] { return generic(mps_common_type(c, mps_common::int32_type), std::int32_t{-5}); }},
+      {"double", [&] { return mps_new_double_constant(c, 2.5); }, [&] { return generic(c->double_type, 2.5); }},
+      {"negative zero", [&] { return mps_new_double_constant(c, -0.0); },
+       [&] { return generic(c->double_type, -0.0); }},
+      {"true", [&] { return mps_new_bool_constant(c, true); },
+       [&] { return generic(mps_common_type(c, mps_common::boolean_type), true); }},
+      {"false", [&] { return mps_new_bool_constant(c, false); },
+       [&] { return generic(mps_common_type(c, mps_common::boolean_type), false); }},
+      {"empty string", [&] { return mps_make_constant_string(t, nullptr, "", 0); },
+       [&] { return generic(mps_type_of_code(t, mps_code_string), text("")); }},
+      {"string past a word", [&] { return mps_make_constant_string(t, nullptr, "eleven char", 11); },
+       [&] { return generic(mps_type_of_code(t, mps_code_string), text("eleven char")); }},
+      {"name", [&] { return mps_make_constant_string(t, name, "alpha", 5); },
+       [&] { return generic(name, text("alpha")); }},
+      {"procedure", [&] { return mps_make_constant_string(t, procedure, "plus", 4); },
+       [&] { return generic(procedure, text("plus")); }},
+  };
+  for (const Case& k : cases) {
+    _constant* first = k.typed();
+    _constant* second = k.generic();
+    EXPECT_EQ(first, second) << k.what;
+    w.drop(first, second);
+    second = k.generic();
+    first = k.typed();
+    EXPECT_EQ(first, second) << k.what;
+    w.drop(first, second);
+  }
+}
+
 TEST_F(Constants, ReferencesAreCountedAndTheLastReleaseFreesTheConstant) {
   const long blocks = ut_mem_live_blocks(w.memory);
   _constant* a = mps_new_int_constant(&w.common, 7);

@@ -1,6 +1,9 @@
 // Every allocation of the IR library's operations can fail: the host's
 // out-of-memory error is raised and nothing is left behind.
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <array/mx_array.h>
 #include <fl/except.h>
@@ -92,6 +95,15 @@ TEST(IrAllocationFailure, EveryOperationRaisesAndLeaksNothing) {
          }
          owned array{w};
          array.c = mps_create_mxarray_constant(&w.builtins, mxCreateString("abc"));
+       }},
+      {"texts kept while the table grows",
+       [](ir_world& w) {
+         std::vector<std::unique_ptr<owned>> kept;
+         for (int k = 0; k < 200; ++k) {  // distinct texts, short and past the pooled sizes
+           const std::string text = std::string(k % 3 == 0 ? 70 : 5, 't') + std::to_string(k);
+           kept.push_back(std::unique_ptr<owned>(new owned{w}));
+           kept.back()->c = mps_make_constant_string(&w.types, nullptr, text.data(), text.size());
+         }
        }},
       {"applications that grow",
        [](ir_world& w) {

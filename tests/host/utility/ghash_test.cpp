@@ -9,6 +9,7 @@
 #include <fl/except.h>
 #include <utility/ut_ghash.h>
 #include <utility/ut_memory.h>
+#include <utility/ut_word_hash.h>
 
 namespace {
 
@@ -201,6 +202,47 @@ TEST_F(Tables, AFailedInsertionRaisesAndLeavesTheTableAsItWas) {
   }
   EXPECT_GT(failures, 0);
   ut_clear_ghash_table(&t);
+}
+
+// The bucket array doubles exactly when one more entry would pass the
+// maximum load, for loads below, at and above one entry per bucket.
+TEST_F(Tables, TheBucketArrayGrowsWhenOneMoreEntryWouldPassTheMaximumLoad) {
+  for (float load : {0.2f, 0.75f, 1.0f, 2.5f}) {
+    ut_ghash_table t;
+    ut_initialize_ghash_table(&t, memory, nullptr, nullptr, nullptr, nullptr, load, 1.0f, 0, 0, 8, 8, 8, 4, nullptr,
+                              0);
+    for (std::uint64_t key = 1; key <= 300; ++key) {
+      std::uint32_t expected = t.bucket_count == 0 ? 4 : t.bucket_count;
+      if (t.bucket_count != 0 && static_cast<double>(t.count + 1) > static_cast<double>(load) * t.bucket_count) {
+        expected *= 2;
+      }
+      ASSERT_EQ(ut_ghash_insert(&t, &key, &key), 1);
+      ASSERT_EQ(t.bucket_count, expected) << "load " << load << ", entry " << key;
+    }
+    ut_clear_ghash_table(&t);
+  }
+}
+
+// The word hash reads the last bytes of a text as a copy of them into a
+// zeroed word would, whatever the length and the alignment of the text.
+TEST(Hashes, TheWordHashReadsEveryLengthAsWholeWordsAndAZeroPaddedTail) {
+  auto reference = [](std::uint64_t state, const unsigned char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, b + i, n - i < 8 ? n - i : 8);
+      state = (state ^ word) * kUtWordHashMultiplier;
+      state ^= state >> 29;
+    }
+    return state;
+  };
+  unsigned char bytes[40];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(0x81 + 7 * i);
+  for (std::size_t offset : {0u, 1u, 3u}) {
+    for (std::size_t n = 0; n <= 24; ++n) {
+      EXPECT_EQ(ut_hash_words(12345, bytes + offset, n), reference(12345, bytes + offset, n))
+          << "offset " << offset << ", length " << n;
+    }
+  }
 }
 
 TEST(Hashes, AreTheSameEverywhereAndHonourTheSeed) {
