@@ -48,14 +48,22 @@ term_node* new_constant_term(_common_context* common, unsigned long position, Ma
   return term_of_new_constant(common, position, make());
 }
 
+// new_constant_shell when a record must be made first (or the room is large).
+[[gnu::noinline]] term_node* constant_shell_made(_ir_context* ir, unsigned long position, _constant* head,
+                                                 unsigned long room) {
+  term_node* h = mps_new_constant_term(ir, position, head);
+  return or_undo([&] { return mps_new_protected_application(ir, position, room, h); },
+                 [&] { mps_delete_term(ir, h); });
+}
+
 }  // namespace
 
 namespace mps_detail {
 
 term_node* new_constant_shell(_ir_context* ir, unsigned long position, _constant* head, unsigned long room) {
-  term_node* h = mps_new_constant_term(ir, position, head);
-  return or_undo([&] { return mps_new_protected_application(ir, position, room, h); },
-                 [&] { mps_delete_term(ir, h); });
+  const std::uint32_t entries = entries_for(room);
+  term_node* t = entries <= mps_most_inline_entries ? ready_constant_shell(ir, position, head, entries) : nullptr;
+  return t != nullptr ? t : constant_shell_made(ir, position, head, room);
 }
 
 term_node* term_of_new_constant(_common_context* common, unsigned long position, _constant* c) {
@@ -134,6 +142,11 @@ term_node* mps_make_annotated_complex_vector_constant(_common_context* common, _
 }
 
 // ---- Applications of constants ----
+
+term_node* mps_new_constant_headed_application(_ir_context* ir, unsigned long position, unsigned long room,
+                                               _constant* head) {
+  return new_constant_shell(ir, position, head, room);
+}
 
 term_node* mps_new_constant_application_constant(_common_context* common, unsigned long position, _constant* head,
                                                  unsigned long count, term_node* const* operands) {

@@ -43,6 +43,19 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
        "(\"make-double-vector\":1 1.0:1):1"},
       {[&] { return mps_new_constant_application(c, 1, "string-to-mxarray", {w.s("", 1)}); },
        "(string-to-mxarray:1 '':1):1"},
+      {[&] {
+         term_node* t = mps_new_constant_headed_application(&w.ir, 5, 2, mps_common_constant(c, mps_common::nop));
+         mps_append_operand(&w.ir, t, w.i(1, 6));
+         return t;
+       },
+       "(nop:5 1:6):5"},
+      {[&] {
+         // Past the room kept inside one record, and then past the room.
+         term_node* t = mps_new_constant_headed_application(&w.ir, 2, 9, mps_common_constant(c, mps_common::nop));
+         for (int k = 0; k < 10; ++k) mps_append_operand(&w.ir, t, w.i(k, 3));
+         return t;
+       },
+       "(nop:2 0:3 1:3 2:3 3:3 4:3 5:3 6:3 7:3 8:3 9:3):2"},
       {[&] { return mps_make_bool_constant_term(c, 3, false); }, "false:3"},
       {[&] { return mps_make_complex_constant_term(c, 3, 1, -2); }, "1-2i:3"},
   };
