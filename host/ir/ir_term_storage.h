@@ -62,6 +62,30 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   return t;
 }
 
+// A constant term at `position` of `c` (its own reference) when a record is
+// at hand; null, with nothing taken, when it is not.
+[[gnu::always_inline]] inline term_node* ready_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return nullptr;
+  term_node* t = fill_term(s, record, mps_constant_term, position);
+  t->constant = copy_outstanding(ir->types, c);
+  return t;
+}
+
+// A variable term at `position` of `v` (its own reference) when a record is
+// at hand; null, with nothing taken, when it is not.
+[[gnu::always_inline]] inline term_node* ready_variable_term(_ir_context* ir, unsigned long position,
+                                                             variable_node* v) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return nullptr;
+  term_node* t = fill_term(s, record, mps_variable_term, position);
+  if (v != nullptr) ++v->references;  // mps_copy_variable
+  t->variable = v;
+  return t;
+}
+
 // An application at `position` with room for `entries` entries (at most
 // mps_most_inline_entries) whose only entry yet is its head, a constant term
 // of `head` (its own reference) at the same position, when both records are
