@@ -1,6 +1,7 @@
 // The makers of registry-headed terms, compared by their printed form, and
 // the output binding of builtin applications.
 #include <functional>
+#include <utility>
 
 #include <array/mx_array.h>
 
@@ -65,6 +66,15 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
     w.drop(t);
   }
   EXPECT_THROW(mps_new_constant_application_M_builtin(b, 0, "no-such-builtin", {}), std::invalid_argument);
+  // The builtins the translation applies by entry are those of their names.
+  const std::pair<const char*, mps_builtin> named[] = {
+      {mps_builtin_name(b, mps_builtin::nargout_name), mps_builtin::nargout},
+      {"copy-input-arg", mps_builtin::copy_input_arg},
+      {"copy-mxarray-argument", mps_builtin::copy_mxarray_argument},
+  };
+  for (const auto& [name, entry] : named) {
+    EXPECT_EQ(mps_name_to_constant(&w.type_io, name), mps_builtin_constant(b, entry)) << name;
+  }
   EXPECT_EQ(mps_make_dereference(c, 0, nullptr), nullptr);
   w.drop(x, y);
 }
