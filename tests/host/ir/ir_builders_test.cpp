@@ -79,6 +79,24 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
   w.drop(x, y);
 }
 
+// The makers that take an application record and a head record at hand
+// make both records in their pools' first slabs, in either order.
+TEST_F(Builders, AHeadedApplicationIsMadeWhicheverRecordIsAtHand) {
+  _constant* nop = mps_common_constant(&w.common, mps_common::nop);
+  // An application record at hand and no term record yet.
+  term_node* room = mps_new_protected_application(&w.ir, 0, 1, nullptr);
+  term_node* first = mps_new_constant_headed_application(&w.ir, 1, 1, nop);
+  EXPECT_EQ(w.print(first, mps_unparse_positions), "(nop:1):1");
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 3);
+  // A term record at hand and no application record of a larger class.
+  term_node* operands[] = {w.i(1, 2), w.i(2, 2), w.i(3, 2)};
+  term_node* second = mps_new_constant_application_constant(&w.common, 2, nop, 3, operands);
+  EXPECT_EQ(w.print(second, mps_unparse_positions), "(nop:2 1:2 2:2 3:2):2");
+  w.drop(room);
+  w.drop(first);
+  w.drop(second);
+}
+
 TEST_F(Builders, ReadsAndWarpInputsAreRecognised) {
   variable_node* x = w.variable("x");
   _common_context_M_builtin* b = &w.builtins;
