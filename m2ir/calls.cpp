@@ -30,7 +30,7 @@ template <class T>
 term_node* output_count_term(_M_to_IR_T<T>* context, unsigned long position, int count) {
   _ir_context* ir = context->ir_context;
   mir_term_owner app(ir, mir_new_headed_application(ir, position, 1, mir_builtin(context, mps_builtin::result_count)));
-  mir_append(ir, app.get(), mps_make_int_term(context->common_context, position, count));
+  mir_append(ir, app.get(), context->small_ints.term(position, count));
   return app.release();
 }
 

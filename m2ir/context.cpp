@@ -111,6 +111,7 @@ void mps_initialize_M_to_IR(_M_to_IR_T<T>* context, _memory_context* memory, _wa
   context->common_context = builtins->common;
   context->name_texts.init(memory, types, builtins->common->string_type);
   context->procedure_names.init(memory, types, mps_builtin_type(builtins, mps_builtin::procedure_type));
+  context->small_ints.init(builtins->common);
   context->warnings_enabled = warnings_enabled;
 
   context->return_name = intern_literal(context, "return%");
@@ -203,6 +204,7 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
   context->called_procedures.clear();
   context->name_texts.clear();
   context->procedure_names.clear();
+  context->small_ints.clear();
   context->intern_name.clear();
   context->to_narrow.clear();
   context->to_T.clear();

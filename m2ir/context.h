@@ -33,6 +33,7 @@
 #include "frontend/tree/parse_tree.h"
 #include "m2ir/called_procedures.h"
 #include "m2ir/name_texts.h"
+#include "m2ir/small_ints.h"
 
 template <class T>
 struct _M_to_IR_T;
@@ -176,6 +177,7 @@ struct MFE_API _M_to_IR_T {
   mir_called_procedures called_procedures;  // the procedure constants the code calls
   mir_name_texts name_texts;               // the text constants of the names variable reads write out
   mir_name_texts procedure_names;          // the procedure constants of the names the code calls
+  mir_small_ints small_ints;               // the small int constants, kept until the context is cleared
   std::int32_t options[mir_option_count] = {};
   std::int32_t parfor_depth = 0;
   std::int32_t spmd_depth = 0;

@@ -83,9 +83,9 @@ term_node* mps_make_validate_output(_M_to_IR_T<T>* context, unsigned long positi
   fl::util::scope_guard release([&] { mps_delete_term_recursively(ir, check); });
 
   mps_append_operand(ir, check, mps_make_dereference(common, position, output));
-  mps_append_operand(ir, check, mps_make_int_term(common, position, index));
-  term_node* requested = mps_new_constant_application_M_builtin(
-      builtins, position, mps_builtin_name(builtins, mps_builtin::nargout_name), {});
+  mps_append_operand(ir, check, context->small_ints.term(position, index));
+  term_node* requested = mps_new_constant_application_M_builtin_constant(
+      builtins, position, mps_builtin_constant(builtins, mps_builtin::nargout), {});
   fl::util::scope_guard release_requested([&] { mps_delete_term_recursively(ir, requested); });
   term_node* converted = mps_new_constant_application_M_builtin_constant(
       builtins, position, mps_builtin_constant(builtins, mps_builtin::mxarray_to_int), {requested});

@@ -39,7 +39,10 @@ inline void mir_count_definition(variable_node* v) { ++v->reserved; }
 
 // An empty application at `position` with room for `room` operands whose
 // head is a constant term of `head` at the same position.
-term_node* mir_new_headed_application(_ir_context* ir, unsigned long position, unsigned long room, _constant* head);
+inline term_node* mir_new_headed_application(_ir_context* ir, unsigned long position, unsigned long room,
+                                             _constant* head) {
+  return mps_new_constant_headed_application(ir, position, room, head);
+}
 
 // Appends `operand` to `app` (the application takes it).
 inline void mir_append(_ir_context* ir, term_node* app, term_node* operand) { mps_append_operand(ir, app, operand); }

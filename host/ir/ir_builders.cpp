@@ -48,14 +48,22 @@ term_node* new_constant_term(_common_context* common, unsigned long position, Ma
   return term_of_new_constant(common, position, make());
 }
 
+// new_constant_shell when a record must be made first (or the room is large).
+[[gnu::noinline]] term_node* constant_shell_made(_ir_context* ir, unsigned long position, _constant* head,
+                                                 unsigned long room) {
+  term_node* h = mps_new_constant_term(ir, position, head);
+  return or_undo([&] { return mps_new_protected_application(ir, position, room, h); },
+                 [&] { mps_delete_term(ir, h); });
+}
+
 }  // namespace
 
 namespace mps_detail {
 
 term_node* new_constant_shell(_ir_context* ir, unsigned long position, _constant* head, unsigned long room) {
-  term_node* h = mps_new_constant_term(ir, position, head);
-  return or_undo([&] { return mps_new_protected_application(ir, position, room, h); },
-                 [&] { mps_delete_term(ir, h); });
+  const std::uint32_t entries = entries_for(room);
+  term_node* t = entries <= mps_most_inline_entries ? ready_constant_shell(ir, position, head, entries) : nullptr;
+  return t != nullptr ? t : constant_shell_made(ir, position, head, room);
 }
 
 term_node* term_of_new_constant(_common_context* common, unsigned long position, _constant* c) {
@@ -135,6 +143,11 @@ term_node* mps_make_annotated_complex_vector_constant(_common_context* common, _
 
 // ---- Applications of constants ----
 
+term_node* mps_new_constant_headed_application(_ir_context* ir, unsigned long position, unsigned long room,
+                                               _constant* head) {
+  return new_constant_shell(ir, position, head, room);
+}
+
 term_node* mps_new_constant_application_constant(_common_context* common, unsigned long position, _constant* head,
                                                  unsigned long count, term_node* const* operands) {
   return apply(common->ir, position, head, count, operands);
@@ -198,8 +211,11 @@ term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_nod
 
 term_node* mps_make_dereference(_common_context* common, unsigned long position, variable_node* v) {
   if (v == nullptr) return nullptr;
-  term_node* read = mps_new_variable_term(common->ir, position, v);
-  return or_undo([&] { return mps_make_dereference_term(common, read); }, [&] { mps_delete_term(common->ir, read); });
+  _ir_context* ir = common->ir;
+  term_node* read = ready_variable_term(ir, position, v);
+  if (read == nullptr) read = mps_new_variable_term(ir, position, v);
+  return or_undo([&] { return apply(ir, position, mps_common_constant(common, mps_common::at), 1, &read); },
+                 [&] { mps_delete_term(ir, read); });
 }
 
 term_node* mps_make_dereference_term(_common_context* common, term_node* t) {
@@ -266,7 +282,11 @@ term_node* mps_make_new(_common_context* common, term_node* t) {
 }
 
 term_node* mps_make_new_UNASSIGNED_mxArray(_common_context_M_builtin* builtins, unsigned long position) {
-  _ir_context* ir = builtins->common->ir;
-  term_node* unassigned = mps_new_constant_term(ir, position, mps_builtin_constant(builtins, mps_builtin::unassigned));
-  return or_undo([&] { return mps_make_new(builtins->common, unassigned); }, [&] { mps_delete_term(ir, unassigned); });
+  _common_context* common = builtins->common;
+  _ir_context* ir = common->ir;
+  _constant* value = mps_builtin_constant(builtins, mps_builtin::unassigned);
+  term_node* unassigned = ready_constant_term(ir, position, value);
+  if (unassigned == nullptr) unassigned = mps_new_constant_term(ir, position, value);
+  _constant* head = mps_common_constant(common, mps_common::new_value);
+  return or_undo([&] { return apply(ir, position, head, 1, &unassigned); }, [&] { mps_delete_term(ir, unassigned); });
 }

@@ -43,6 +43,11 @@ term_node* mps_make_annotated_complex_vector_constant(_common_context* common, _
                                                       const double* values, _constant_string_annotation* text);
 
 // ---- Applications of constants ----
+// An application at `position` with room for `room` operands whose only
+// entry yet is its head, a constant term of `head` (its own reference) at
+// the same position; operands follow as after mps_new_protected_application.
+term_node* mps_new_constant_headed_application(_ir_context* ir, unsigned long position, unsigned long room,
+                                               _constant* head);
 // The application at `position` of a constant term of `head` (at the same
 // position) to `count` operands, which it takes.
 term_node* mps_new_constant_application_constant(_common_context* common, unsigned long position, _constant* head,

@@ -62,6 +62,48 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   return t;
 }
 
+// A constant term at `position` of `c` (its own reference) when a record is
+// at hand; null, with nothing taken, when it is not.
+[[gnu::always_inline]] inline term_node* ready_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return nullptr;
+  term_node* t = fill_term(s, record, mps_constant_term, position);
+  t->constant = copy_outstanding(ir->types, c);
+  return t;
+}
+
+// A variable term at `position` of `v` (its own reference) when a record is
+// at hand; null, with nothing taken, when it is not.
+[[gnu::always_inline]] inline term_node* ready_variable_term(_ir_context* ir, unsigned long position,
+                                                             variable_node* v) {
+  mps_ir_state& s = state(ir);
+  void* record = s.terms.take_ready();
+  if (record == nullptr) return nullptr;
+  term_node* t = fill_term(s, record, mps_variable_term, position);
+  if (v != nullptr) ++v->references;  // mps_copy_variable
+  t->variable = v;
+  return t;
+}
+
+// An application at `position` with room for `entries` entries (at most
+// mps_most_inline_entries) whose only entry yet is its head, a constant term
+// of `head` (its own reference) at the same position, when both records are
+// at hand; null, with nothing taken, when they are not.
+[[gnu::always_inline]] inline term_node* ready_constant_shell(_ir_context* ir, unsigned long position, _constant* head,
+                                                              std::uint32_t entries) {
+  mps_ir_state& s = state(ir);
+  const std::uint32_t k = inline_class_for(entries);
+  fixed_pool& applications = s.applications[k];
+  if (!applications.ready() || !s.terms.ready()) return nullptr;
+  term_node* h = fill_term(s, s.terms.take_ready(), mps_constant_term, position);
+  h->constant = copy_outstanding(ir->types, head);
+  term_node* t = fill_inline_application(s, applications.take_ready(), k, position);
+  mps_put_operand(t, 0, h);
+  t->count = 1;
+  return t;
+}
+
 // The application at `position` of a constant term of `head` (its own
 // reference) to `count` operands (taken), when both records are at hand;
 // null, with nothing taken, when they are not.
@@ -70,13 +112,11 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
                                                                     term_node* const* operands) {
   const std::uint32_t entries = entries_for(count);
   if (entries > mps_most_inline_entries) return nullptr;
-  mps_ir_state& s = state(ir);
-  const std::uint32_t k = inline_class_for(entries);
-  fixed_pool& applications = s.applications[k];
-  if (!applications.ready() || !s.terms.ready()) return nullptr;
-  term_node* h = fill_term(s, s.terms.take_ready(), mps_constant_term, position);
-  h->constant = copy_outstanding(ir->types, head);
-  return put_entries(fill_inline_application(s, applications.take_ready(), k, position), h, count, operands);
+  term_node* t = ready_constant_shell(ir, position, head, entries);
+  if (t == nullptr) return nullptr;
+  for (unsigned long i = 0; i < count; ++i) mps_put_operand(t, i + 1, operands[i]);
+  t->count = entries;
+  return t;
 }
 
 }  // namespace mps_detail

@@ -86,12 +86,8 @@ namespace {
 }  // namespace
 
 term_node* mps_new_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
-  mps_ir_state& s = state(ir);
-  void* record = s.terms.take_ready();
-  if (record == nullptr) return new_constant_term_made(ir, position, c);
-  term_node* t = fill_term(s, record, mps_constant_term, position);
-  t->constant = copy_outstanding(ir->types, c);
-  return t;
+  term_node* t = ready_constant_term(ir, position, c);
+  return t != nullptr ? t : new_constant_term_made(ir, position, c);
 }
 
 namespace {
@@ -106,13 +102,8 @@ namespace {
 }  // namespace
 
 term_node* mps_new_variable_term(_ir_context* ir, unsigned long position, variable_node* v) {
-  mps_ir_state& s = state(ir);
-  void* record = s.terms.take_ready();
-  if (record == nullptr) return new_variable_term_made(ir, position, v);
-  term_node* t = fill_term(s, record, mps_variable_term, position);
-  if (v != nullptr) ++v->references;  // mps_copy_variable
-  t->variable = v;
-  return t;
+  term_node* t = ready_variable_term(ir, position, v);
+  return t != nullptr ? t : new_variable_term_made(ir, position, v);
 }
 
 term_node* mps_new_protected_application(_ir_context* ir, unsigned long position, unsigned long room,
@@ -140,11 +131,7 @@ term_node* mps_new_application_unary(_ir_context* ir, unsigned long position, te
   return mps_new_application(ir, position, head, 1, &operand);
 }
 
-namespace {
-
-// mps_append_operand on a full application: its entries move to an array
-// of twice the room.
-[[gnu::noinline]] void append_growing(_ir_context* ir, term_node* app, term_node* operand) {
+void mps_append_operand_growing(_ir_context* ir, term_node* app, term_node* operand) {
   if (app->capacity == 0xFFFFFFFFu) raise_nomem();
   std::uint32_t capacity = 0;
   term_node** grown = take_array<term_node>(ir, app->capacity + 1, &capacity);
@@ -152,14 +139,6 @@ namespace {
   if (!entries_inside(app)) give_array(ir, app->operands, app->capacity);
   app->operands = grown;
   app->capacity = capacity;
-  mps_put_operand(app, app->count, operand);
-  ++app->count;
-}
-
-}  // namespace
-
-void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand) {
-  if (app->count == app->capacity) return append_growing(ir, app, operand);
   mps_put_operand(app, app->count, operand);
   ++app->count;
 }

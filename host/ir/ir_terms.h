@@ -29,14 +29,22 @@ term_node* mps_new_application(_ir_context* ir, unsigned long position, term_nod
 term_node* mps_new_application(_ir_context* ir, unsigned long position, term_node* head,
                                std::initializer_list<term_node*> operands);
 term_node* mps_new_application_unary(_ir_context* ir, unsigned long position, term_node* head, term_node* operand);
-// Appends `operand` (which may be null) to an application, growing its room
-// geometrically when it is full, and makes the application its parent.
-void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand);
 // Stores `operand` as entry `i` (below `count`) of `app` and sets its parent;
 // whatever the entry held before is the caller's.
 inline void mps_put_operand(term_node* app, unsigned long i, term_node* operand) {
   app->operands[i] = operand;
   if (operand != nullptr) operand->parent = app;
+}
+// mps_append_operand on an application whose room is full: its entries
+// move to an array of twice the room first.
+void mps_append_operand_growing(_ir_context* ir, term_node* app, term_node* operand);
+// Appends `operand` (which may be null) to an application, growing its room
+// geometrically when it is full, and makes the application its parent.
+// Inline: the translation appends most operands within the room.
+inline void mps_append_operand(_ir_context* ir, term_node* app, term_node* operand) {
+  if (app->count == app->capacity) return mps_append_operand_growing(ir, app, operand);
+  mps_put_operand(app, app->count, operand);
+  ++app->count;
 }
 
 // An abstraction binding `count` variables over `body`; takes the variable

@@ -122,12 +122,12 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   _ir_context* ir = context->ir_context;
   _common_context* common = context->common_context;
   mir_term_owner index(ir, mir_builtin_application(context, mps_builtin::brace_i, pos, 7));
-  term_node* one = mps_make_int_constant_term(common, pos, 1);
+  term_node* one = context->small_ints.term(pos, 1);
   mir_append_owned(ir, index.get(), one);
   mir_append_owned(ir, index.get(), mir_common_term(context, mps_common::brace_i_option, pos));
   mir_append_owned(ir, index.get(), mir_builtin_term(context, mps_builtin::colon_object, pos));
-  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 2));
-  mir_append_owned(ir, index.get(), mps_make_int_constant_term(common, pos, 3));
+  mir_append_owned(ir, index.get(), context->small_ints.term(pos, 2));
+  mir_append_owned(ir, index.get(), context->small_ints.term(pos, 3));
   // The second 1 shares the first one's constant instead of looking it up
   // again. Its term is released when the wrapping cannot be made (the
   // wrapper then takes nothing).

@@ -101,14 +101,15 @@ term_node* argument_copies(_M_to_IR_T<T>* context, const _variable_list* inputs,
     if (variable_node* output = output_of_input_output(context, input, outputs)) {
       mir_term_owner target(ir, mps_new_variable_term(ir, start, output));
       mir_term_owner value(ir, mps_make_dereference(context->common_context, start, input));
-      term_node* copy =
-          mps_new_constant_application_M_builtin(builtins, start, "copy-input-arg", {target.get(), value.get()});
+      term_node* copy = mps_new_constant_application_M_builtin_constant(
+          builtins, start, mps_builtin_constant(builtins, mps_builtin::copy_input_arg), {target.get(), value.get()});
       target.release();
       value.release();
       mps_fill_term_list(ir, &copies.list, copy);
     } else if (has_variable_type(context, input)) {
       mir_term_owner place(ir, mps_new_variable_term(ir, start, input));
-      term_node* copy = mps_new_constant_application_M_builtin(builtins, start, "copy-mxarray-argument", {place.get()});
+      term_node* copy = mps_new_constant_application_M_builtin_constant(
+          builtins, start, mps_builtin_constant(builtins, mps_builtin::copy_mxarray_argument), {place.get()});
       place.release();
       mps_fill_term_list(ir, &copies.list, copy);
     }

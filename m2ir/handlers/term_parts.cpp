@@ -1,30 +1,17 @@
 #include "m2ir/handlers/term_parts.h"
 
-namespace {
-
-// Makes the application of `head` with the room, deleting the head when it
-// cannot be made.
-term_node* application_of(_ir_context* ir, term_node* head, unsigned long position, unsigned long room) {
-  try {
-    return mps_new_protected_application(ir, position, room, head);
-  } catch (...) {
-    mps_delete_term(ir, head);
-    throw;
-  }
-}
-
-}  // namespace
-
 template <class T>
 term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position,
                                   unsigned long room) {
-  return application_of(context->ir_context, mir_common_term(context, entry, position), position, room);
+  return mps_new_constant_headed_application(context->ir_context, position, room,
+                                             mps_common_constant(context->common_context, entry));
 }
 
 template <class T>
 term_node* mir_builtin_application(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
                                    unsigned long room) {
-  return application_of(context->ir_context, mir_builtin_term(context, entry, position), position, room);
+  return mps_new_constant_headed_application(context->ir_context, position, room,
+                                             mps_builtin_constant(context->builtin_context, entry));
 }
 
 template <class T>

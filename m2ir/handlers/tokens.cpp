@@ -183,8 +183,8 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
       small_integer_literal(token->leaf.text, static_cast<std::size_t>(token->leaf.length), &small)) {
     annotation_owner none{context->memory_context};
-    term_node* value = literal_term(context, position, mps_new_int_constant(context->common_context, small), &none,
-                                    mps_builtin::int_to_mxarray);
+    term_node* value =
+        literal_term(context, position, context->small_ints.reference(small), &none, mps_builtin::int_to_mxarray);
     return finish_value(context, value, token);
   }
   double decimal = 0;
@@ -194,8 +194,7 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     std::int32_t i = 0;
     term_node* value =
         exact_int32(decimal, &i)
-            ? literal_term(context, position, mps_new_int_constant(context->common_context, i), &none,
-                           mps_builtin::int_to_mxarray)
+            ? literal_term(context, position, context->small_ints.reference(i), &none, mps_builtin::int_to_mxarray)
             : literal_term(context, position,
                            mps_new_constant(context->type_context,
                                             mps_type_of_code(context->type_context, mps_code_double), &decimal),
@@ -219,8 +218,8 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     std::int32_t i = 0;
     if (exact_int32(parsed->value.double_value, &i)) {
       mps_delete_constant(context->type_context, parsed);
-      value = literal_term(context, position, mps_new_int_constant(context->common_context, i), &annotation,
-                           mps_builtin::int_to_mxarray);
+      value =
+          literal_term(context, position, context->small_ints.reference(i), &annotation, mps_builtin::int_to_mxarray);
     } else {
       value = literal_term(context, position, parsed, &annotation, mps_builtin::real_literal);
     }
@@ -310,7 +309,7 @@ term_node* convert_end_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   // An int wrapped as an array; the int term is released when the wrapping
   // cannot be made (the wrapper then takes nothing).
   auto int_array = [&](std::int32_t value) {
-    mir_term_owner n(ir, mps_make_int_term(context->common_context, position, value));
+    mir_term_owner n(ir, context->small_ints.term(position, value));
     term_node* wrapped = mps_make_int_to_mxarray(context->builtin_context, n.get());
     n.release();
     return wrapped;

@@ -1,6 +1,7 @@
 // The makers of registry-headed terms, compared by their printed form, and
 // the output binding of builtin applications.
 #include <functional>
+#include <utility>
 
 #include <array/mx_array.h>
 
@@ -43,6 +44,19 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
        "(\"make-double-vector\":1 1.0:1):1"},
       {[&] { return mps_new_constant_application(c, 1, "string-to-mxarray", {w.s("", 1)}); },
        "(string-to-mxarray:1 '':1):1"},
+      {[&] {
+         term_node* t = mps_new_constant_headed_application(&w.ir, 5, 2, mps_common_constant(c, mps_common::nop));
+         mps_append_operand(&w.ir, t, w.i(1, 6));
+         return t;
+       },
+       "(nop:5 1:6):5"},
+      {[&] {
+         // Past the room kept inside one record, and then past the room.
+         term_node* t = mps_new_constant_headed_application(&w.ir, 2, 9, mps_common_constant(c, mps_common::nop));
+         for (int k = 0; k < 10; ++k) mps_append_operand(&w.ir, t, w.i(k, 3));
+         return t;
+       },
+       "(nop:2 0:3 1:3 2:3 3:3 4:3 5:3 6:3 7:3 8:3 9:3):2"},
       {[&] { return mps_make_bool_constant_term(c, 3, false); }, "false:3"},
       {[&] { return mps_make_complex_constant_term(c, 3, 1, -2); }, "1-2i:3"},
   };
@@ -52,8 +66,35 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
     w.drop(t);
   }
   EXPECT_THROW(mps_new_constant_application_M_builtin(b, 0, "no-such-builtin", {}), std::invalid_argument);
+  // The builtins the translation applies by entry are those of their names.
+  const std::pair<const char*, mps_builtin> named[] = {
+      {mps_builtin_name(b, mps_builtin::nargout_name), mps_builtin::nargout},
+      {"copy-input-arg", mps_builtin::copy_input_arg},
+      {"copy-mxarray-argument", mps_builtin::copy_mxarray_argument},
+  };
+  for (const auto& [name, entry] : named) {
+    EXPECT_EQ(mps_name_to_constant(&w.type_io, name), mps_builtin_constant(b, entry)) << name;
+  }
   EXPECT_EQ(mps_make_dereference(c, 0, nullptr), nullptr);
   w.drop(x, y);
+}
+
+// The makers that take an application record and a head record at hand
+// make both records in their pools' first slabs, in either order.
+TEST_F(Builders, AHeadedApplicationIsMadeWhicheverRecordIsAtHand) {
+  _constant* nop = mps_common_constant(&w.common, mps_common::nop);
+  // An application record at hand and no term record yet.
+  term_node* room = mps_new_protected_application(&w.ir, 0, 1, nullptr);
+  term_node* first = mps_new_constant_headed_application(&w.ir, 1, 1, nop);
+  EXPECT_EQ(w.print(first, mps_unparse_positions), "(nop:1):1");
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 3);
+  // A term record at hand and no application record of a larger class.
+  term_node* operands[] = {w.i(1, 2), w.i(2, 2), w.i(3, 2)};
+  term_node* second = mps_new_constant_application_constant(&w.common, 2, nop, 3, operands);
+  EXPECT_EQ(w.print(second, mps_unparse_positions), "(nop:2 1:2 2:2 3:2):2");
+  w.drop(room);
+  w.drop(first);
+  w.drop(second);
 }
 
 TEST_F(Builders, ReadsAndWarpInputsAreRecognised) {

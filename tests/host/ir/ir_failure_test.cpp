@@ -131,6 +131,20 @@ TEST(IrAllocationFailure, EveryOperationRaisesAndLeaksNothing) {
            copy.t = mps_clone_term(&w.ir, app.t);
          }
        }},
+      {"applications headed by a constant, with room",
+       [](ir_world& w) {
+         // Enough of them, all held, for the records' slabs to grow; of
+         // every room kept inside one record and past it.
+         owned all{w};
+         all.t = mps_new_protected_application(&w.ir, 0, 0, nullptr);
+         for (int k = 0; k < 100; ++k) {
+           owned app{w};
+           app.t = mps_new_constant_headed_application(&w.ir, 0, static_cast<unsigned long>(k % 12),
+                                                       mps_common_constant(&w.common, mps_common::nop));
+           mps_append_operand(&w.ir, all.t, app.t);
+           app.t = nullptr;
+         }
+       }},
       {"a term and its clone",
        [](ir_world& w) {
          owned x{w};
