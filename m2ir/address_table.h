@@ -107,7 +107,8 @@ class mir_address_table {
     slot_count_ = grown;
     std::memset(static_cast<void*>(slots_), 0, sizeof(Member) * std::size_t{slot_count_});
     for (std::uint32_t i = 0; i < old_count; ++i) {
-      if (Traits::key(old_slots[i]) != nullptr) slots_[free_slot(Traits::hash(Traits::key(old_slots[i])))] = old_slots[i];
+      const Member& m = old_slots[i];
+      if (Traits::key(m) != nullptr) slots_[free_slot(Traits::hash(Traits::key(m)))] = m;
     }
     if (old_block != nullptr) ut_mem_free(memory_, old_block);
   }

@@ -97,5 +97,5 @@ class mir_called_procedures {
   listed* called_ = nullptr;  // the procedures of this translation (the table's references)
   std::uint32_t called_count_ = 0;
   std::uint32_t called_capacity_ = 0;
-  std::uint32_t translation_ = 1;      // the number of the current translation
+  std::uint32_t translation_ = 1;  // the number of the current translation
 };

@@ -114,8 +114,8 @@ TEST(CalledProcedures, EndingATranslationBeyondTheBoundReleasesEveryMember) {
 TEST(CalledProcedures, TheListIsSortedByTheNamesBytes) {
   translation_world<char> w;
   mir_called_procedures& table = w.context->called_procedures;
-  std::vector<std::string> names = {"abcd", "b",    "abc",  "abcdf", "a",   "abce",   "ab",  "\xc3\xa9t", "z",
-                                    "A",    "_x",   "abcd0", "abcde", "abd", "\x7f",  "a_b", "abcda",     "zz"};
+  std::vector<std::string> names = {"abcd", "b",  "abc",   "abcdf", "a",   "abce", "ab",  "\xc3\xa9t", "z",
+                                    "A",    "_x", "abcd0", "abcde", "abd", "\x7f", "a_b", "abcda",     "zz"};
   for (const std::string& n : names) {
     _constant* procedure = mir_procedure_name_constant(w.context, n.c_str());
     table.record(procedure);
