@@ -1,111 +1,128 @@
 #pragma once
 
 // A small hash table of the translation keyed by addresses, for what one
-// translation looks up many times and forgets at its end (the procedures it
-// calls, the texts of the names it reads).
+// translation looks up many times (the procedures it calls, the texts of the
+// names it reads).
 //
-// The members lie one after another in an array of their own; open
-// addressing over a power-of-two array of member numbers finds them from
-// `Hash::of(key)`. Emptying costs what the table holds
-// (a walk of the members and one clear of the numbers), however large it
-// once grew. Storage comes from the memory context; running out raises
-// nomem and leaves the table as it was.
+// The members lie in the slots themselves: open addressing over a
+// power-of-two array at most half full, from `Traits::hash(key)` on. The
+// array starts on a cache line and a member's size divides the line, so a
+// probe reads the member it tests and nothing else, and a hit costs one line.
+// A slot whose key (`Traits::key(member)`) is null is free, so a key is never
+// null. Storage comes from the memory context; running out raises nomem and
+// leaves the table as it was.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <utility/ut_memory.h>
 
 #include "diagnostics/msgid_exception.h"
 #include "m2ir/context_memory.h"
 
-template <class Key, class Value, class Hash>
+// A hash of an address: the bits above the allocation alignment, multiplied
+// so that neighbouring blocks spread over the slots.
+inline std::uint32_t mir_address_hash(const void* address) {
+  return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ULL) >> 32);
+}
+
+template <class Member, class Traits>
 class mir_address_table {
  public:
-  struct member {
-    const Key* key;
-    Value value;
-  };
+  static constexpr std::size_t kCacheLine = 64;
+  static_assert(std::is_trivially_copyable_v<Member>);
+  static_assert(kCacheLine % sizeof(Member) == 0, "a member must not straddle a cache line");
+
+  using key_type = std::remove_cv_t<std::remove_pointer_t<decltype(Traits::key(std::declval<const Member&>()))>>;
 
   void init(_memory_context* memory) { memory_ = memory; }
   std::uint32_t count() const { return count_; }
+  // The number of slots the storage has room for (0 without storage).
+  std::uint32_t slot_count() const { return slot_count_; }
 
-  // The value of `key`, or null. Valid until the next insertion.
-  Value* find(const Key* key) {
+  // The member of `key` (not null), or null. Valid until the next insertion.
+  Member* find(const key_type* key) {
     if (slot_count_ == 0) return nullptr;
     const std::uint32_t mask = slot_count_ - 1;
-    for (std::uint32_t i = Hash::of(key) & mask; slots_[i] != 0; i = (i + 1) & mask) {
-      member& m = members_[slots_[i] - 1];
-      if (m.key == key) return &m.value;
+    for (std::uint32_t i = Traits::hash(key) & mask;; i = (i + 1) & mask) {
+      Member& m = slots_[i];
+      const key_type* k = Traits::key(m);
+      if (k == key) return &m;
+      if (k == nullptr) return nullptr;
     }
-    return nullptr;
   }
-  // Enters `key`, which is not in the table, with `value`; returns its cell.
-  Value& insert(const Key* key, const Value& value) {
-    if (2 * (count_ + 1) > slot_count_) grow();
-    place(Hash::of(key), count_);
-    members_[count_] = {key, value};
-    return members_[count_++].value;
+  // Enters `member`, whose key is not null and not in the table; returns its
+  // cell, valid until the next insertion.
+  Member& insert(const Member& member) {
+    if (2 * (std::size_t{count_} + 1) > slot_count_) grow();
+    Member& cell = slots_[free_slot(Traits::hash(Traits::key(member)))];
+    cell = member;
+    ++count_;
+    return cell;
   }
-  // Calls `f(key, value)` for every member, in the order they were entered.
+  // Calls `release(member)` for every member and empties the table. The
+  // storage is kept unless it has more than `kept_slots` slots: a table that
+  // one large translation grew is let go rather than walked again.
   template <class F>
-  void for_each(F f) const {
-    for (std::uint32_t i = 0; i < count_; ++i) f(members_[i].key, members_[i].value);
-  }
-  // Calls `release(value)` for every member and empties the table, keeping
-  // its storage.
-  template <class F>
-  void empty(F release) {
-    for (std::uint32_t i = 0; i < count_; ++i) release(members_[i].value);
-    if (count_ != 0) std::memset(slots_, 0, sizeof(std::uint32_t) * std::size_t{slot_count_});
-    count_ = 0;
+  void empty(F release, std::uint32_t kept_slots) {
+    if (count_ != 0) {
+      for (std::uint32_t i = 0; i < slot_count_; ++i) {
+        if (Traits::key(slots_[i]) != nullptr) release(slots_[i]);
+      }
+      std::memset(static_cast<void*>(slots_), 0, sizeof(Member) * std::size_t{slot_count_});
+      count_ = 0;
+    }
+    if (slot_count_ > kept_slots) free_storage();
   }
   // The same, then gives the storage back.
   template <class F>
   void clear(F release) {
-    empty(release);
-    if (slots_ != nullptr) ut_mem_free(memory_, slots_);
-    if (members_ != nullptr) ut_mem_free(memory_, members_);
-    slots_ = nullptr;
-    members_ = nullptr;
-    slot_count_ = 0;
+    empty(release, 0);
   }
 
  private:
   static constexpr std::uint32_t kFirstSlots = 64;
 
-  // Member `index`'s number in the first free slot from `hash` on.
-  void place(std::uint32_t hash, std::uint32_t index) {
+  // The first free slot from `hash` on.
+  std::uint32_t free_slot(std::uint32_t hash) const {
     const std::uint32_t mask = slot_count_ - 1;
     std::uint32_t i = hash & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = index + 1;
+    while (Traits::key(slots_[i]) != nullptr) i = (i + 1) & mask;
+    return i;
   }
 
   void grow() {
     const std::uint32_t grown = slot_count_ == 0 ? kFirstSlots : 2 * slot_count_;
     if (grown == 0) mxErrMsgId(ORVANT::legacy_two_part::nomem());
-    auto* slots = mir_allocate_array<std::uint32_t>(memory_, grown);
-    member* members = nullptr;
-    try {
-      members = mir_allocate_array<member>(memory_, grown / 2);
-    } catch (...) {
-      ut_mem_free(memory_, slots);
-      throw;
-    }
-    if (count_ != 0) std::memcpy(static_cast<void*>(members), members_, sizeof(member) * std::size_t{count_});
-    if (slots_ != nullptr) ut_mem_free(memory_, slots_);
-    if (members_ != nullptr) ut_mem_free(memory_, members_);
-    slots_ = slots;
-    members_ = members;
+    // Room to start the slots on a cache line whatever the block's alignment.
+    void* block = mir_allocate(memory_, mir_array_bytes(grown, sizeof(Member)) + kCacheLine);
+    const std::size_t skip = (kCacheLine - reinterpret_cast<std::uintptr_t>(block) % kCacheLine) % kCacheLine;
+    Member* old_slots = slots_;
+    const std::uint32_t old_count = slot_count_;
+    void* old_block = block_;
+    block_ = block;
+    slots_ = reinterpret_cast<Member*>(static_cast<unsigned char*>(block) + skip);
     slot_count_ = grown;
-    std::memset(slots_, 0, sizeof(std::uint32_t) * std::size_t{slot_count_});
-    for (std::uint32_t i = 0; i < count_; ++i) place(Hash::of(members_[i].key), i);
+    std::memset(static_cast<void*>(slots_), 0, sizeof(Member) * std::size_t{slot_count_});
+    for (std::uint32_t i = 0; i < old_count; ++i) {
+      const Member& m = old_slots[i];
+      if (Traits::key(m) != nullptr) slots_[free_slot(Traits::hash(Traits::key(m)))] = m;
+    }
+    if (old_block != nullptr) ut_mem_free(memory_, old_block);
+  }
+
+  void free_storage() {
+    if (block_ != nullptr) ut_mem_free(memory_, block_);
+    block_ = nullptr;
+    slots_ = nullptr;
+    slot_count_ = 0;
   }
 
   _memory_context* memory_ = nullptr;
-  std::uint32_t* slots_ = nullptr;  // member number + 1, or 0 when free; at most half used
-  member* members_ = nullptr;       // room for half the slots
+  void* block_ = nullptr;    // the storage, as allocated
+  Member* slots_ = nullptr;  // in `block_`, on a cache line; at most half used
   std::uint32_t slot_count_ = 0;
   std::uint32_t count_ = 0;
 };

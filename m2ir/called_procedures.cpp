@@ -1,5 +1,9 @@
 #include "m2ir/called_procedures.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include <ir/ir_constants.h>
 
 #include "diagnostics/msgid_exception.h"
@@ -14,22 +18,33 @@ void mir_called_procedures::reserve_call() {
   called_capacity_ = capacity;
 }
 
+std::uint32_t mir_called_procedures::name_head(const _constant* procedure) {
+  const std::uint32_t length = procedure->value.string.length;
+  std::uint32_t head = 0;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    head = head << 8 | (i < length ? static_cast<unsigned char>(procedure->value.string.chars[i]) : 0u);
+  }
+  return head;
+}
+
 mir_called_procedure& mir_called_procedures::record(_constant* procedure) {
   mir_called_procedure* member = table_.find(procedure);
-  if (member != nullptr && member->called_in == translation_) return *member;
+  if (member != nullptr && member->listed_in == translation_) return *member;
   // Room first: running out of memory leaves the member unlisted and the
   // table as it was.
   reserve_call();
   if (member == nullptr) {
-    member = &table_.insert(procedure, {procedure, nullptr, nullptr, 0});
+    member = &table_.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
     mps_copy_constant(types_, procedure);
   }
-  member->called_in = translation_;
-  called_[called_count_++] = procedure;
+  member->listed_in = translation_;
+  called_[called_count_++] = {procedure, member->name_head};
   return *member;
 }
 
 namespace {
+
+std::string_view name_of(const _constant* c) { return std::string_view(c->value.string.chars, c->value.string.length); }
 
 struct member_release {
   _type_context* types;
@@ -42,15 +57,26 @@ struct member_release {
 
 }  // namespace
 
+void mir_called_procedures::sort_by_name() {
+  // Equal heads: the names share their first four bytes, or are shorter and
+  // differ only in NULs after their end.
+  std::sort(called_, called_ + called_count_, [](const listed& a, const listed& b) {
+    if (a.name_head != b.name_head) return a.name_head < b.name_head;
+    return name_of(a.procedure) < name_of(b.procedure);
+  });
+}
+
 void mir_called_procedures::empty() {
   called_count_ = 0;
-  ++translation_;
-  if (table_.count() > kKeptProcedures) table_.empty(member_release{types_});
+  // After a wrap a member's number could be taken for the new
+  // translation's: the members go, as they do past the bound.
+  if (++translation_ == 0) translation_ = 1;
+  if (table_.count() > kKeptProcedures || translation_ == 1) table_.empty(member_release{types_}, kKeptSlots);
 }
 
 void mir_called_procedures::clear() {
   called_count_ = 0;
-  ++translation_;
+  if (++translation_ == 0) translation_ = 1;
   table_.clear(member_release{types_});
   if (called_ != nullptr) ut_mem_free(memory_, called_);
   called_ = nullptr;

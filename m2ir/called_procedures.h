@@ -9,7 +9,7 @@
 // The members stay from one translation to the next, up to a bound
 // (kKeptProcedures): the files of a code base call the same functions, and
 // a later translation finds their function constants made. Each member
-// records the last translation that called it, so that the list of called
+// records the last translation that listed it, so that the list of called
 // procedures is the current translation's alone.
 
 #include <cstdint>
@@ -24,7 +24,8 @@ struct mir_called_procedure {
   _constant* procedure;
   _constant* function;      // of the function type, or null until a call head asks for it
   _constant* ans_function;  // of the statement-level function type, or null
-  std::uint64_t called_in;  // the number of the translation that last recorded it
+  std::uint32_t listed_in;  // the number of the translation that last listed it, or 0
+  std::uint32_t name_head;  // the first bytes of its name (mir_called_procedures::name_head)
 };
 
 class mir_called_procedures {
@@ -36,10 +37,14 @@ class mir_called_procedures {
   }
   // Ends a translation's list of called procedures. The members stay for
   // the translations that follow unless more than kKeptProcedures are held,
-  // when every member is released (the storage is kept either way).
+  // or the translation numbers wrap, when every member is released (the
+  // storage is kept unless it grew past kKeptSlots).
   void empty();
   // Releases every member and the storage.
   void clear();
+  // Translations are numbered from 1 in 32 bits; this gives the current one
+  // `number` (not 0), so that tests reach the wrap.
+  void renumber_translation(std::uint32_t number) { translation_ = number; }
   // The number of procedures recorded since the list was last ended.
   std::uint32_t count() const { return called_count_; }
   // The member of `procedure`, entered with a reference of the table's when
@@ -47,29 +52,50 @@ class mir_called_procedures {
   // record.
   mir_called_procedure& record(_constant* procedure);
   // Calls `f` with every procedure constant recorded since the list was
-  // last ended.
+  // last ended, in call order, or in name order once sorted.
   template <class F>
   void for_each(F f) const {
-    for (std::uint32_t i = 0; i < called_count_; ++i) f(called_[i]);
+    for (std::uint32_t i = 0; i < called_count_; ++i) f(called_[i].procedure);
   }
+  // Puts the list in the order of the procedures' names, compared as
+  // unsigned bytes. The order mostly comes from the heads the members keep,
+  // so that few names are read.
+  void sort_by_name();
+
+  // The first four bytes of `procedure`'s name, the first one highest, zero
+  // past its end: heads compare as those bytes of the names do.
+  static std::uint32_t name_head(const _constant* procedure);
 
   // The most members kept from one translation for the next.
   static constexpr std::uint32_t kKeptProcedures = 1u << 14;
+  // The most slots kept when the members are let go: those of a table just
+  // past kKeptProcedures, at most half full.
+  static constexpr std::uint32_t kKeptSlots = 4 * kKeptProcedures;
+  std::uint32_t slot_count() const { return table_.slot_count(); }
 
  private:
-  // A constant carries the hash of its value.
-  struct constant_hash {
-    static std::uint32_t of(const _constant* c) { return c->hash; }
+  // Keyed by the constant's address, which stays while the table holds it:
+  // a probe reads no constant.
+  struct member_traits {
+    static const _constant* key(const mir_called_procedure& m) { return m.procedure; }
+    static std::uint32_t hash(const _constant* c) { return mir_address_hash(c); }
   };
 
   // Room for one more called procedure in `called_`.
   void reserve_call();
 
-  mir_address_table<_constant, mir_called_procedure, constant_hash> table_;
+  mir_address_table<mir_called_procedure, member_traits> table_;
   _memory_context* memory_ = nullptr;
   _type_context* types_ = nullptr;
-  _constant** called_ = nullptr;  // the procedures of this translation (the table's references), in call order
+  // A listed procedure and the head of its name, so that sorting reads no
+  // constant while heads differ.
+  struct listed {
+    _constant* procedure;
+    std::uint32_t name_head;
+  };
+
+  listed* called_ = nullptr;  // the procedures of this translation (the table's references)
   std::uint32_t called_count_ = 0;
   std::uint32_t called_capacity_ = 0;
-  std::uint64_t translation_ = 1;  // the number of the current translation
+  std::uint32_t translation_ = 1;  // the number of the current translation
 };

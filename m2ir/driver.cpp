@@ -1,8 +1,6 @@
 #include "m2ir/driver.h"
 
-#include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include <fl/scope_guard.h>
 #include <ir/ir_constants.h>
@@ -21,33 +19,19 @@ namespace {
 // The kind of the driver's node of pending outputs: one past the last rule.
 constexpr std::uint32_t pending_outputs_kind = kMNonTerminalCount;
 
-std::string_view procedure_name(const _constant* c) {
-  return std::string_view(c->value.string.chars, c->value.string.length);
-}
-
-// The order of the names' characters, as unsigned bytes. Most names differ
-// in their first character, which is compared before the rest is.
-bool procedure_name_less(const _constant* a, const _constant* b) {
-  const std::string_view x = procedure_name(a);
-  const std::string_view y = procedure_name(b);
-  if (!x.empty() && !y.empty() && x[0] != y[0]) {
-    return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
-  }
-  return x < y;
-}
-
-// The called-procedure constants of the set, in a new array sorted by name.
+// The called-procedure constants of the translation, in a new array sorted
+// by name (the caller's array is empty).
 template <class T>
 void hand_out_called_procedures(_M_to_IR_T<T>* context, unsigned long* count, _constant*** constants) {
   const std::uint32_t n = context->called_procedures.count();
   if (n == 0) return;
-  auto* array = mir_reallocate_array(context->memory_context, *constants, *count + n);
+  auto* array = mir_allocate_array<_constant*>(context->memory_context, n);
   *constants = array;
-  unsigned long filled = *count;
+  context->called_procedures.sort_by_name();
+  unsigned long filled = 0;
   context->called_procedures.for_each(
       [&](_constant* c) { array[filled++] = mps_copy_constant(context->type_context, c); });
   *count = filled;
-  std::sort(array, array + filled, procedure_name_less);
 }
 
 // The pragma tokens of the records, in a new array.

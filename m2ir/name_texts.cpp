@@ -5,8 +5,8 @@
 
 #include <ir/ir_constants.h>
 
-mir_name_texts::text mir_name_texts::text_of_constant(_constant* constant) {
-  text t{constant, static_cast<std::uint32_t>(constant->value.string.length), {}};
+mir_name_texts::text mir_name_texts::text_of_constant(const char* name, _constant* constant) {
+  text t{name, constant, static_cast<std::uint32_t>(constant->value.string.length), {}};
   std::memcpy(t.head, constant->value.string.chars, std::min<std::size_t>(t.length, sizeof t.head));
   return t;
 }
@@ -32,11 +32,11 @@ _constant* mir_name_texts::text_of(const char* name) {
   if (cached != nullptr) {
     // The address now holds another text: its constant replaces the old.
     mps_delete_constant(types_, cached->constant);
-    *cached = text_of_constant(made);
+    *cached = text_of_constant(name, made);
     return made;
   }
   try {
-    table_.insert(name, text_of_constant(made));
+    table_.insert(text_of_constant(name, made));
   } catch (...) {
     mps_delete_constant(types_, made);
     throw;
@@ -46,7 +46,7 @@ _constant* mir_name_texts::text_of(const char* name) {
 
 void mir_name_texts::empty() {
   if (table_.count() <= kKeptNames) return;
-  table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); });
+  table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); }, kKeptSlots);
 }
 
 void mir_name_texts::clear() {

@@ -34,7 +34,8 @@ class mir_name_texts {
   _constant* text_of(const char* name);
   // Ends a translation's use of the table: the names stay for the
   // translations that follow unless more than kKeptNames are held, when
-  // every constant is released (the storage is kept either way).
+  // every constant is released (the storage is kept unless it grew past
+  // kKeptSlots).
   void empty();
   // Releases every constant and the storage.
   void clear();
@@ -43,27 +44,29 @@ class mir_name_texts {
   // The most names kept from one translation for the next: the shared
   // vocabulary of a large code base, while one huge file's names are let go.
   static constexpr std::uint32_t kKeptNames = 1u << 14;
+  // The most slots kept when the names are let go: those of a table just
+  // past kKeptNames, at most half full.
+  static constexpr std::uint32_t kKeptSlots = 4 * kKeptNames;
+  std::uint32_t slot_count() const { return table_.slot_count(); }
 
  private:
-  // The bits of the address above the allocation alignment, multiplied so
-  // that neighbouring names spread.
-  struct address_hash {
-    static std::uint32_t of(const char* name) {
-      return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(name) * 0x9e3779b97f4a7c15ULL) >> 32);
-    }
-  };
-
-  // A name's constant, its length and, for a short name, its characters.
+  // A name's address, its constant, its length and, for a short name, its
+  // characters: what a hit reads, in one cache line.
   struct text {
+    const char* name;
     _constant* constant;
     std::uint32_t length;
     char head[12];  // the first characters; all of them when length <= sizeof head
   };
+  struct text_traits {
+    static const char* key(const text& t) { return t.name; }
+    static std::uint32_t hash(const char* name) { return mir_address_hash(name); }
+  };
 
-  static text text_of_constant(_constant* constant);
+  static text text_of_constant(const char* name, _constant* constant);
   static bool same_text(const text& t, const char* name);
 
-  mir_address_table<char, text, address_hash> table_;
+  mir_address_table<text, text_traits> table_;
   _type_context* types_ = nullptr;
   const _type* type_ = nullptr;  // of the constants: string or procedure name
 };

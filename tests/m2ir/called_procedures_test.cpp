@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -73,25 +75,83 @@ TEST(CalledProcedures, MembersSurviveGrowthAndAreListedOncePerTranslation) {
   EXPECT_EQ(w.live_constants(), before);
 }
 
-// Past the bound, the end of a translation lets every member go.
+// Past the bound, the end of a translation lets every member go, and the
+// storage too when one translation grew it beyond what the bound needs.
 TEST(CalledProcedures, EndingATranslationBeyondTheBoundReleasesEveryMember) {
+  struct bound_case {
+    std::uint32_t members;
+    std::uint32_t slots_kept;
+  };
+  const bound_case cases[] = {
+      {mir_called_procedures::kKeptProcedures + 1, mir_called_procedures::kKeptSlots},
+      {2 * mir_called_procedures::kKeptProcedures + 1, 0},
+  };
+  for (const bound_case& c : cases) {
+    translation_world<char> w;
+    mir_called_procedures& table = w.context->called_procedures;
+    table.clear();
+    const long before = w.live_constants();
+    for (std::uint32_t i = 0; i < c.members; ++i) {
+      const std::string name = "p" + std::to_string(i);
+      _constant* procedure = mir_procedure_name_constant(w.context, name.c_str());
+      table.record(procedure);
+      w.drop(procedure);
+    }
+    table.empty();
+    EXPECT_EQ(table.count(), 0u);
+    EXPECT_EQ(w.live_constants(), before);
+    EXPECT_EQ(table.slot_count(), c.slots_kept) << c.members;
+    _constant* again = mir_procedure_name_constant(w.context, "p0");
+    EXPECT_EQ(table.record(again).procedure, again);
+    w.drop(again);
+    EXPECT_EQ(table.count(), 1u);
+  }
+}
+
+// The list is handed back in the order of the names' bytes, unsigned,
+// whichever order the calls came in: names that share their first bytes,
+// names shorter than the others and bytes past 0x7F.
+TEST(CalledProcedures, TheListIsSortedByTheNamesBytes) {
+  translation_world<char> w;
+  mir_called_procedures& table = w.context->called_procedures;
+  std::vector<std::string> names = {"abcd", "b",  "abc",   "abcdf", "a",   "abce", "ab",  "\xc3\xa9t", "z",
+                                    "A",    "_x", "abcd0", "abcde", "abd", "\x7f", "a_b", "abcda",     "zz"};
+  for (const std::string& n : names) {
+    _constant* procedure = mir_procedure_name_constant(w.context, n.c_str());
+    table.record(procedure);
+    w.drop(procedure);
+  }
+  table.sort_by_name();
+  std::vector<std::string> listed;
+  table.for_each([&](const _constant* c) { listed.emplace_back(c->value.string.chars, c->value.string.length); });
+  std::sort(names.begin(), names.end());  // std::string compares chars as unsigned
+  EXPECT_EQ(listed, names);
+  table.empty();
+}
+
+// Translations are numbered in 32 bits: where the numbers wrap, a member
+// listed long ago under the number that comes round again is not taken for
+// listed in the new translation.
+TEST(CalledProcedures, AMemberIsListedAgainWhereTheTranslationNumbersWrap) {
   translation_world<char> w;
   mir_called_procedures& table = w.context->called_procedures;
   table.clear();
   const long before = w.live_constants();
-  for (std::uint32_t i = 0; i <= mir_called_procedures::kKeptProcedures; ++i) {
-    const std::string name = "p" + std::to_string(i);
-    _constant* c = mir_procedure_name_constant(w.context, name.c_str());
-    table.record(c);
-    w.drop(c);
-  }
+  _constant* procedure = mir_procedure_name_constant(w.context, "p");
+  table.renumber_translation(1);
+  table.record(procedure);
+  const std::uint32_t held = procedure->references;
   table.empty();
-  EXPECT_EQ(table.count(), 0u);
-  EXPECT_EQ(w.live_constants(), before);
-  _constant* again = mir_procedure_name_constant(w.context, "p0");
-  EXPECT_EQ(table.record(again).procedure, again);
-  w.drop(again);
+  table.renumber_translation(UINT32_MAX);
+  table.empty();
+  EXPECT_EQ(procedure->references, held - 1) << "the members go where the numbers wrap";
+  EXPECT_EQ(table.record(procedure).procedure, procedure);
   EXPECT_EQ(table.count(), 1u);
+  table.record(procedure);
+  EXPECT_EQ(table.count(), 1u);
+  w.drop(procedure);
+  table.clear();
+  EXPECT_EQ(w.live_constants(), before);
 }
 
 template <class T>
