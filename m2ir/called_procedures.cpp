@@ -66,7 +66,7 @@ void mir_called_procedures::sort_by_name() {
   });
 }
 
-void mir_called_procedures::empty() {
+void mir_called_procedures::end_translation() {
   called_count_ = 0;
   // After a wrap a member's number could be taken for the new
   // translation's: the members go, as they do past the bound.

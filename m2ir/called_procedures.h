@@ -39,7 +39,7 @@ class mir_called_procedures {
   // the translations that follow unless more than kKeptProcedures are held,
   // or the translation numbers wrap, when every member is released (the
   // storage is kept unless it grew past kKeptSlots).
-  void empty();
+  void end_translation();
   // Releases every member and the storage.
   void clear();
   // Translations are numbered from 1 in 32 bits; this gives the current one

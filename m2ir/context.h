@@ -173,11 +173,16 @@ struct MFE_API _M_to_IR_T {
   const T* break_name = nullptr;     // "break%"
   const T* continue_name = nullptr;  // "continue%"
 
-  // ---- Per translation ----
+  // ---- Kept from one translation to the next, within bounds ----
+  // The files of a code base read and call the same names: these keep the
+  // constants made for them until a table passes its bound or the context
+  // is cleared. Each translation's end marks where the next one starts.
   mir_called_procedures called_procedures;  // the procedure constants the code calls
   mir_name_texts name_texts;               // the text constants of the names variable reads write out
   mir_name_texts procedure_names;          // the procedure constants of the names the code calls
   mir_small_ints small_ints;               // the small int constants, kept until the context is cleared
+
+  // ---- Per translation ----
   std::int32_t options[mir_option_count] = {};
   std::int32_t parfor_depth = 0;
   std::int32_t spmd_depth = 0;

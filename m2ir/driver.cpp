@@ -199,9 +199,9 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
 
   mir_initialize_called_procedures(context);
   fl::util::scope_guard clear_called([context] {
-    context->called_procedures.empty();
-    context->name_texts.empty();
-    context->procedure_names.empty();
+    context->called_procedures.end_translation();
+    context->name_texts.end_translation();
+    context->procedure_names.end_translation();
   });
 
   definition_lists<T> definitions(context);

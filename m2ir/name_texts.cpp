@@ -44,7 +44,7 @@ _constant* mir_name_texts::text_of(const char* name) {
   return made;
 }
 
-void mir_name_texts::empty() {
+void mir_name_texts::end_translation() {
   if (table_.count() <= kKeptNames) return;
   table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); }, kKeptSlots);
 }

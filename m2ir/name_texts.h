@@ -30,13 +30,13 @@ class mir_name_texts {
     type_ = type;
   }
   // The constant of the narrow `name`; borrowed (the table holds it until
-  // it is emptied).
+  // it lets the name go at a translation's end or is cleared).
   _constant* text_of(const char* name);
   // Ends a translation's use of the table: the names stay for the
   // translations that follow unless more than kKeptNames are held, when
   // every constant is released (the storage is kept unless it grew past
   // kKeptSlots).
-  void empty();
+  void end_translation();
   // Releases every constant and the storage.
   void clear();
   std::uint32_t count() const { return table_.count(); }

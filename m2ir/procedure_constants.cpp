@@ -41,7 +41,7 @@ _constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure
 template <class T>
 void mir_initialize_called_procedures(_M_to_IR_T<T>* context) {
   context->called_procedures.init(context->memory_context, context->type_context);
-  context->called_procedures.empty();
+  context->called_procedures.end_translation();
 }
 
 template <class T>

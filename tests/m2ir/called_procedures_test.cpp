@@ -58,7 +58,7 @@ TEST(CalledProcedures, MembersSurviveGrowthAndAreListedOncePerTranslation) {
 
   // The next translation lists only what it records, and finds the members
   // of the earlier one with their function constants.
-  table.empty();
+  table.end_translation();
   EXPECT_EQ(table.count(), 0u);
   EXPECT_TRUE(listed().empty());
   EXPECT_EQ(w.live_constants(), before + 2 * kCount) << "the members stay";
@@ -97,7 +97,7 @@ TEST(CalledProcedures, EndingATranslationBeyondTheBoundReleasesEveryMember) {
       table.record(procedure);
       w.drop(procedure);
     }
-    table.empty();
+    table.end_translation();
     EXPECT_EQ(table.count(), 0u);
     EXPECT_EQ(w.live_constants(), before);
     EXPECT_EQ(table.slot_count(), c.slots_kept) << c.members;
@@ -126,7 +126,7 @@ TEST(CalledProcedures, TheListIsSortedByTheNamesBytes) {
   table.for_each([&](const _constant* c) { listed.emplace_back(c->value.string.chars, c->value.string.length); });
   std::sort(names.begin(), names.end());  // std::string compares chars as unsigned
   EXPECT_EQ(listed, names);
-  table.empty();
+  table.end_translation();
 }
 
 // Translations are numbered in 32 bits: where the numbers wrap, a member
@@ -141,9 +141,9 @@ TEST(CalledProcedures, AMemberIsListedAgainWhereTheTranslationNumbersWrap) {
   table.renumber_translation(1);
   table.record(procedure);
   const std::uint32_t held = procedure->references;
-  table.empty();
+  table.end_translation();
   table.renumber_translation(UINT32_MAX);
-  table.empty();
+  table.end_translation();
   EXPECT_EQ(procedure->references, held - 1) << "the members go where the numbers wrap";
   EXPECT_EQ(table.record(procedure).procedure, procedure);
   EXPECT_EQ(table.count(), 1u);

@@ -32,7 +32,7 @@ TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
   EXPECT_EQ(same, first[7]);
   w.drop(same);
   // The end of a translation keeps the names and their constants.
-  texts.empty();
+  texts.end_translation();
   EXPECT_EQ(texts.count(), names.size());
   EXPECT_EQ(w.live_constants(), before + static_cast<long>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(texts.text_of(names[i].c_str()), first[i]);
@@ -41,7 +41,7 @@ TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
     names.push_back("w" + std::to_string(i));
     texts.text_of(names.back().c_str());
   }
-  texts.empty();
+  texts.end_translation();
   EXPECT_EQ(texts.count(), 0u);
   EXPECT_EQ(w.live_constants(), before);
 }
@@ -79,7 +79,7 @@ TEST(NameTexts, ANameOfAnyLengthIsToldFromTheTextsItsAddressHeldBefore) {
     EXPECT_EQ(text(texts.text_of(at)), std::string(length - 2, 'n'));
     EXPECT_EQ(text(texts.text_of(at)), std::string(length - 2, 'n'));
   }
-  texts.empty();
+  texts.end_translation();
 }
 
 }  // namespace
