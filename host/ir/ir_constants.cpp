@@ -217,19 +217,18 @@ void mps_clear_type_context(_type_context* types) {
 
 namespace {
 
-// The constant of the probe's type whose one-word value is `word` (as
-// constant_hash reads it) and that `same` finds, one more outstanding
-// reference; made from `probe` when new. The typed makers search the table
-// themselves: the value's type is known, so neither hash nor comparison
-// dispatches on it.
+// The constant of the probe's type with hash `hash` that `same` finds, one
+// more outstanding reference; made from `probe` when new. The typed makers
+// search the table themselves: the value's type is known, so neither hash
+// nor comparison dispatches on it.
 template <class Same>
-_constant* word_constant(_type_context* types, _constant& probe, std::uint64_t word, Same&& same) {
+_constant* probed_constant(_type_context* types, _constant& probe, std::uint32_t hash, Same&& same) {
   mps_type_state& s = state(types);
   const _type* type = probe.type;
-  probe.hash = word_constant_hash(type, word);
+  probe.hash = hash;
   std::uint32_t free_slot = 0;
-  _constant* c = find_constant_by(s, probe.hash, &free_slot,
-                                  [&](const _constant* k) { return k->type == type && same(k->value); });
+  _constant* c =
+      find_constant_by(s, hash, &free_slot, [&](const _constant* k) { return k->type == type && same(*k); });
   if (c != nullptr) {
     ++c->references;
   } else {
@@ -237,6 +236,14 @@ _constant* word_constant(_type_context* types, _constant& probe, std::uint64_t w
   }
   ++s.outstanding;
   return c;
+}
+
+// The constant of the probe's type whose one-word value is `word` (as
+// constant_hash reads it) and whose value `same` accepts.
+template <class Same>
+_constant* word_constant(_type_context* types, _constant& probe, std::uint64_t word, Same&& same) {
+  return probed_constant(types, probe, word_constant_hash(probe.type, word),
+                         [&](const _constant& k) { return same(k.value); });
 }
 
 // The string, name or procedure constant of `type` holding the `n`
@@ -281,21 +288,10 @@ _constant* text_constant(_type_context* types, const _type* type, const char* te
 // The M-function or M-ans-function constant of the probe (over a procedure
 // constant), one more outstanding reference.
 _constant* function_constant(_type_context* types, _constant& probe) {
-  mps_type_state& s = state(types);
-  const _type* type = probe.type;
   const _constant* held = probe.value.constant;
-  probe.hash = function_constant_hash(type, 0, held);
-  std::uint32_t free_slot = 0;
-  _constant* c = find_constant_by(s, probe.hash, &free_slot, [&](const _constant* k) {
-    return k->type == type && (k->flags & mps_constant_holds_variable) == 0 && k->value.constant == held;
+  return probed_constant(types, probe, function_constant_hash(probe.type, 0, held), [held](const _constant& k) {
+    return (k.flags & mps_constant_holds_variable) == 0 && k.value.constant == held;
   });
-  if (c != nullptr) {
-    ++c->references;
-  } else {
-    c = add_new_constant(types, probe, false, free_slot);
-  }
-  ++s.outstanding;
-  return c;
 }
 
 // The int and double constants of a filled probe; doubles compare bit for bit.
