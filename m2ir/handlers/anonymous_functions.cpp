@@ -313,15 +313,20 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (context->file_name == nullptr && context->outermost_anonymous_function == node) {
     context->outermost_anonymous_function = nullptr;
   }
-  if (evaluated_in_script && locals.count == 0) {
-    // What the handle's making records all the same: the call of nargout
-    // that sizes its outputs; the body's statement temporaries are spent.
+  // When the function is evaluated from its text instead of built: what
+  // making it records all the same (the call of nargout that sizes its
+  // outputs; the body's statement temporaries are spent), and the scope of
+  // the body is closed.
+  auto close_for_evaluation = [&] {
     mps_new_procedure_constant(context, context->to_T(mps_builtin_name(builtins, mps_builtin::nargout_name)));
     context->temporaries_used = false;
     lower_inner_offset.invoke();
     lower_offset.invoke();
     release_locals.invoke();
     nested.restore();
+  };
+  if (evaluated_in_script && locals.count == 0) {
+    close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
     ProtectVariableList captured(ir, 1);
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
@@ -342,14 +347,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
-    // What making "sf" records all the same: the call of nargout that sizes
-    // its outputs; the body's statement temporaries are spent.
-    mps_new_procedure_constant(context, context->to_T(mps_builtin_name(builtins, mps_builtin::nargout_name)));
-    context->temporaries_used = false;
-    lower_inner_offset.invoke();
-    lower_offset.invoke();
-    release_locals.invoke();
-    nested.restore();
+    close_for_evaluation();
     context->anonymous_function_count = saved_count;
     mps_delete_term_recursively(ir, owned_values.release());
     return evaluated_form(context, text, pos);
