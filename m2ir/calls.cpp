@@ -74,6 +74,17 @@ term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n) 
 }
 
 template <class T>
+term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n) {
+  _ir_context* ir = context->ir_context;
+  const bool outputs = head->type == mps_builtin_type(context->builtin_context, mps_builtin::procedure_type);
+  term_node* app =
+      mir_new_headed_application(ir, position, static_cast<unsigned long>(n) + (outputs ? 1 : 0), head);
+  if (outputs) mir_append(ir, app, nullptr);
+  if (n <= 1 && head == context->load_constant) context->bare_load_seen = 1;
+  return app;
+}
+
+template <class T>
 term_node* complete_call_application(_M_to_IR_T<T>* context, term_node* app, unsigned long position) {
   if (!is_procedure_head(context->builtin_context, mps_head(app))) return app;
   _ir_context* ir = context->ir_context;
@@ -279,6 +290,7 @@ void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app) 
 
 #define MFE_M2IR_CALLS(T)                                                                           \
   template term_node* new_call_application<T>(_M_to_IR_T<T>*, term_node*, int);                     \
+  template term_node* new_call_application<T>(_M_to_IR_T<T>*, _constant*, unsigned long, int);     \
   template term_node* complete_call_application<T>(_M_to_IR_T<T>*, term_node*, unsigned long);      \
   template term_node* make_end_context_term<T>(_M_to_IR_T<T>*);                                     \
   template void build_output_target_lists<T>(mir_output_lists*, _M_to_IR_T<T>*, Tree<T>*);          \

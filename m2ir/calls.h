@@ -17,6 +17,10 @@
 // output slot as operand 1 when the head takes outputs.
 template <class T>
 term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n);
+// The same with a constant term of `head` (borrowed) at `position`, made in
+// one piece with the application.
+template <class T>
+term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n);
 
 // Completes a call: binds the pending outputs when its head takes them, and
 // places the pending temporaries in front. Takes `app`.

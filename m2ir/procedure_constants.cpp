@@ -36,6 +36,17 @@ _constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure
   return *cached;
 }
 
+// The head constant of a call of `member`'s procedure, borrowed: the table
+// holds the procedure and its function constants.
+template <class T>
+_constant* member_head_constant(_M_to_IR_T<T>* context, mir_called_procedure& member) {
+  if (context->expression_level >= 0) {
+    return cached_function_constant(context, member.procedure, &member.function, mps_builtin::m_function_type);
+  }
+  if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) return member.procedure;
+  return cached_function_constant(context, member.procedure, &member.ans_function, mps_builtin::m_ans_function_type);
+}
+
 }  // namespace
 
 template <class T>
@@ -166,19 +177,19 @@ term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node* functio
 }
 
 template <class T>
+_constant* mir_call_head_constant(_M_to_IR_T<T>* context, _constant* procedure) {
+  return member_head_constant(context, record_called_procedure(context, procedure));
+}
+
+template <class T>
+_constant* mir_call_head_constant_narrow(_M_to_IR_T<T>* context, const char* name) {
+  return member_head_constant(context, record_called_procedure(context, context->procedure_names.text_of(name)));
+}
+
+template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
-  mir_called_procedure& member = record_called_procedure(context, procedure);
-  // Borrowed: the table holds the procedure and its function constants, and
-  // the term takes its own reference.
-  _constant* head;
-  if (context->expression_level >= 0) {
-    head = cached_function_constant(context, procedure, &member.function, mps_builtin::m_function_type);
-  } else if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) {
-    head = procedure;
-  } else {
-    head = cached_function_constant(context, procedure, &member.ans_function, mps_builtin::m_ans_function_type);
-  }
-  return mps_new_constant_term(context->ir_context, position, head);
+  // The term takes its own reference.
+  return mps_new_constant_term(context->ir_context, position, mir_call_head_constant(context, procedure));
 }
 
 #define MFE_M2IR_PROCEDURES(T)                                                                                \
@@ -191,7 +202,9 @@ term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* proced
   template MFE_API _constant* mps_new_M_procedure_constant<T>(_symbol_entry_T<T>**, _M_to_IR_T<T>*, const T*, \
                                                               unsigned long, bool);                           \
   template MFE_API const T* mps_make_fname<T>(_M_to_IR_T<T>*, const T*);                                      \
-  template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);
+  template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);          \
+  template _constant* mir_call_head_constant<T>(_M_to_IR_T<T>*, _constant*);                               \
+  template _constant* mir_call_head_constant_narrow<T>(_M_to_IR_T<T>*, const char*);
 MFE_M2IR_PROCEDURES(char)
 MFE_M2IR_PROCEDURES(char16_t)
 #undef MFE_M2IR_PROCEDURES

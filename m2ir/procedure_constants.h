@@ -78,3 +78,12 @@ MFE_API term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node*
 // pending, or a statement-level function constant.
 template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position);
+
+// The constant of that head term (borrowed), for a call head made in one
+// piece with its application (new_call_application). The narrow form finds
+// the procedure constant of `name` and records it with one lookup of each
+// table.
+template <class T>
+_constant* mir_call_head_constant(_M_to_IR_T<T>* context, _constant* procedure);
+template <class T>
+_constant* mir_call_head_constant_narrow(_M_to_IR_T<T>* context, const char* name);

@@ -104,8 +104,8 @@ term_node* convert_dot(_M_to_IR_T<T>* context, Tree<T>* node) {
       --context->expression_level;
       return complete_call_application(context, call.release(), pos);
     }
-    term_node* head = new_procedure_constant_term(context, mps_new_procedure_constant(context, name), pos);
-    term_node* call = new_call_application(context, head, 0);
+    _constant* head = mir_call_head_constant_narrow(context, context->to_narrow(name));
+    term_node* call = new_call_application(context, head, pos, 0);
     if (mir_outputs_pending(context)) call = complete_call_application(context, call, pos);
     record_literal_identifier_argument(context, call);
     return call;

@@ -57,9 +57,7 @@ struct pending_call {
 template <class T>
 term_node* start_call(_M_to_IR_T<T>* context, Tree<T>* node, const char* name, const mir_operand_positions& shape) {
   const unsigned long operator_position = first_token_position(mir_child(node, shape.operator_child));
-  term_node* head =
-      new_procedure_constant_term(context, mir_new_procedure_constant_narrow(context, name), operator_position);
-  return new_call_application(context, head, shape.count);
+  return new_call_application(context, mir_call_head_constant_narrow(context, name), operator_position, shape.count);
 }
 
 template <class T>

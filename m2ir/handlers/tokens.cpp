@@ -171,9 +171,8 @@ constexpr std::size_t shell_command_room = 80;
 
 template <class T>
 term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
-  term_node* head = new_procedure_constant_term(context, mps_new_procedure_constant(context, name), position);
-  term_node* call = new_call_application(context, head, 0);
-  return complete_call_application(context, call, position);
+  _constant* head = mir_call_head_constant_narrow(context, context->to_narrow(name));
+  return complete_call_application(context, new_call_application(context, head, position, 0), position);
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <ir/ir_term.h>
 
 #include "frontend/text/text_utils.h"
+#include "m2ir/calls.h"
 #include "m2ir/context_memory.h"
 #include "m2ir/generated_names.h"
 #include "m2ir/procedure_constants.h"
@@ -240,6 +241,40 @@ TYPED_TEST(NamesTest, TheHeadOfACallFollowsThePendingOutputs) {
     term_node* head = mps_new_M_procedure_term(c, this->w.name("f"), 7, false);
     EXPECT_EQ(this->w.print(head, mps_unparse_positions), k.head) << k.level;
     this->w.drop(head);
+  }
+  c->lhs_node = nullptr;
+  c->expression_level = 0;
+  EXPECT_EQ(this->called(), 1u);
+}
+
+// A call application made in one piece from the head constant is the one
+// made from a head term: the same head at the same place, the output slot
+// when the head takes outputs, and the name recorded once.
+TYPED_TEST(NamesTest, ACallMadeFromTheHeadConstantIsTheOneMadeFromAHeadTerm) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  _M_parse_tree_T<TypeParam> two_outputs{};
+  two_outputs.set_tag(kPtInterior);
+  two_outputs.node.count = 2;
+  struct Case {
+    int level;
+    _M_parse_tree_T<TypeParam>* pending;
+    int room;
+    std::uint32_t count;  // operands after the head
+  };
+  for (const Case k : {Case{0, nullptr, 2, 0}, Case{-1, &two_outputs, 1, 1}, Case{-1, nullptr, 0, 0}}) {
+    c->expression_level = k.level;
+    c->lhs_node = k.pending;
+    term_node* by_term = new_call_application(
+        c, new_procedure_constant_term(c, mir_new_procedure_constant_narrow(c, "f"), 7), k.room);
+    term_node* by_constant = new_call_application(c, mir_call_head_constant_narrow(c, "f"), 7, k.room);
+    EXPECT_EQ(this->w.print(mps_head(by_constant), mps_unparse_positions),
+              this->w.print(mps_head(by_term), mps_unparse_positions))
+        << k.level;
+    EXPECT_EQ(mps_position(by_constant), 7u);
+    EXPECT_EQ(by_constant->count, by_term->count) << k.level;
+    EXPECT_EQ(by_constant->count, k.count + 1) << k.level;
+    this->w.drop(by_term);
+    this->w.drop(by_constant);
   }
   c->lhs_node = nullptr;
   c->expression_level = 0;
