@@ -183,15 +183,14 @@ void add_visible_name(_M_to_IR_T<T>* context, const T* name, int kind) {
     struct entry_owner {
       _M_to_IR_T<T>* context;
       _symbol_entry_T<T>* entry;
-      bool linked = false;
+      void* slot = nullptr;  // the entry's cell in the table once linked
       ~entry_owner() {
         if (entry == nullptr) return;
-        if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
+        ut_ghash_remove_cell(&context->symbol_table, slot);
         mir_free_entry(context, entry);
       }
     } owner{context, entry};
-    ut_ghash_insert(&context->symbol_table, &interned, &entry);
-    owner.linked = true;
+    owner.slot = ut_ghash_insert_absent(&context->symbol_table, &interned, &entry);
     _constant* procedure = mps_copy_constant(context->type_context, mps_new_procedure_constant(context, name));
     mps_push_entry(context, entry, interned, nullptr, nullptr, procedure, mir_symbol_function,
                    mps_M_static_level_strict(context), nullptr);

@@ -15,7 +15,8 @@ void link_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name
     entry->shadowed = *slot;
     *slot = entry;
   } else {
-    ut_ghash_insert(&context->symbol_table, &name, &entry);
+    // The caller's lookup missed the name: no second search for it.
+    ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
     entry->shadowed = nullptr;
   }
 }
@@ -115,7 +116,8 @@ _symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** s
   if (entry->shadowed != nullptr) {
     *slot = entry->shadowed;
   } else {
-    ut_ghash_remove_element(&context->symbol_table, &entry->name);
+    // The slot is the entry's value cell: it goes without a search by name.
+    ut_ghash_remove_cell_inline(&context->symbol_table, slot);
   }
   return entry;
 }

@@ -154,9 +154,11 @@ void ut_initialize_ghash_table(ut_ghash_table* table, _memory_context* memory, u
   table->tag = tag;
 }
 
-int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
-  const std::uint64_t h = hash_of(table, key);
-  if (find(table, key, h) != nullptr) return 0;
+namespace {
+
+// Adds an entry for `key`, whose hash is `h`, as the first of its bucket.
+[[gnu::always_inline]] inline ut_ghash_node* add_node(ut_ghash_table* table, const void* key, const void* data,
+                                                      std::uint64_t h) {
   reserve_node(table);
   reserve_bucket(table);
   ut_ghash_node* n = table->free_nodes;
@@ -176,7 +178,20 @@ int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
   n->next = head;
   head = n;
   ++table->count;
+  return n;
+}
+
+}  // namespace
+
+int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data) {
+  const std::uint64_t h = hash_of(table, key);
+  if (find(table, key, h) != nullptr) return 0;
+  add_node(table, key, data, h);
   return 1;
+}
+
+void* ut_ghash_insert_absent(ut_ghash_table* table, const void* key, const void* data) {
+  return data_cell(table, add_node(table, key, data, hash_of(table, key)));
 }
 
 void* ut_ghash_query_data(const ut_ghash_table* table, const void* key) {
@@ -190,6 +205,18 @@ void ut_ghash_remove_element(ut_ghash_table* table, const void* key) {
   for (ut_ghash_node** link = &table->buckets[bucket_of(h, table->bucket_count)]; *link != nullptr; link = &(*link)->next) {
     ut_ghash_node* n = *link;
     if (n->hash == h && same_key(table, key_cell(table, n), key)) {
+      *link = n->next;
+      release_node(table, n);
+      return;
+    }
+  }
+}
+
+void ut_ghash_remove_cell(ut_ghash_table* table, void* cell) {
+  if (cell == nullptr || table->bucket_count == 0) return;
+  ut_ghash_node* n = ut_ghash_detail::node_of_cell(table, cell);
+  for (ut_ghash_node** link = &table->buckets[bucket_of(n->hash, table->bucket_count)]; *link != nullptr; link = &(*link)->next) {
+    if (*link == n) {
       *link = n->next;
       release_node(table, n);
       return;

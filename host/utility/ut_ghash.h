@@ -75,6 +75,17 @@ void ut_initialize_ghash_table(ut_ghash_table* table, _memory_context* memory, u
 // key was added, 0 when it was present.
 int ut_ghash_insert(ut_ghash_table* table, const void* key, const void* data);
 
+// Inserts the key at `key` with the value at `data` (none: a zeroed value)
+// for a caller that has just looked the key up and missed it, so that the
+// search is not made twice. Returns the address of the new entry's value
+// cell (of its key cell in a set). A key that is present after all gets a
+// second entry, found by lookups instead of the first until it is removed.
+void* ut_ghash_insert_absent(ut_ghash_table* table, const void* key, const void* data);
+// The same inline: a table of 8-byte keys and values with the default hash
+// and no copy callback, with a free node and room within its load, is
+// inserted into without a call.
+inline void* ut_ghash_insert_absent_inline(ut_ghash_table* table, const void* key, const void* data);
+
 // The address of the value cell of the key at `key` (of its key cell in a
 // set), or null when the key is absent.
 void* ut_ghash_query_data(const ut_ghash_table* table, const void* key);
@@ -84,6 +95,13 @@ inline void* ut_ghash_query_data_inline(const ut_ghash_table* table, const void*
 
 // Removes the key at `key` (its cell released first); nothing when absent.
 void ut_ghash_remove_element(ut_ghash_table* table, const void* key);
+// Removes the entry whose value cell (key cell in a set) is at `cell`, as a
+// query or an insertion returned it (its cell released first): the entry
+// itself, without hashing or comparing its key. Nothing when `cell` is null
+// or its entry is no longer in the table.
+void ut_ghash_remove_cell(ut_ghash_table* table, void* cell);
+// The same inline for a table without a release callback.
+inline void ut_ghash_remove_cell_inline(ut_ghash_table* table, void* cell);
 
 // Removes every entry; the table keeps its storage and stays usable.
 // `reserved` is 0.
@@ -150,6 +168,11 @@ inline unsigned char* key_cell(ut_ghash_node* n) {
 inline unsigned char* data_cell(const ut_ghash_table* t, ut_ghash_node* n) {
   return t->value_size != 0 ? key_cell(n) + round8(t->key_size) : key_cell(n);
 }
+// The node whose data cell is at `cell`.
+inline ut_ghash_node* node_of_cell(const ut_ghash_table* t, void* cell) {
+  const std::size_t offset = sizeof(ut_ghash_node) + (t->value_size != 0 ? round8(t->key_size) : 0);
+  return reinterpret_cast<ut_ghash_node*>(static_cast<unsigned char*>(cell) - offset);
+}
 
 }  // namespace ut_ghash_detail
 
@@ -163,4 +186,47 @@ inline void* ut_ghash_query_data_inline(const ut_ghash_table* table, const void*
     if (n->hash == h && key_word(table, key_cell(n)) == word) return data_cell(table, n);
   }
   return nullptr;
+}
+
+inline void* ut_ghash_insert_absent_inline(ut_ghash_table* table, const void* key, const void* data) {
+  using namespace ut_ghash_detail;
+  ut_ghash_node* n = table->free_nodes;
+  // Anything else (a callback, other sizes, a new node block or a larger
+  // bucket array to make) is the library's.
+  if (table->hash != nullptr || table->copy != nullptr || table->key_size != 8 || table->value_size != 8 ||
+      data == nullptr || n == nullptr || table->count >= table->grow_at) {
+    return ut_ghash_insert_absent(table, key, data);
+  }
+  std::uint64_t word;
+  std::memcpy(&word, key, 8);
+  const std::uint64_t h = mix64(word);
+  table->free_nodes = n->next;
+  unsigned char* cell = key_cell(n);
+  std::memcpy(cell, &word, 8);
+  std::memcpy(cell + 8, data, 8);
+  n->hash = h;
+  ut_ghash_node*& head = table->buckets[bucket_of(h, table->bucket_count)];
+  n->next = head;
+  head = n;
+  ++table->count;
+  return cell + 8;
+}
+
+inline void ut_ghash_remove_cell_inline(ut_ghash_table* table, void* cell) {
+  using namespace ut_ghash_detail;
+  if (table->release != nullptr || cell == nullptr || table->bucket_count == 0) {
+    ut_ghash_remove_cell(table, cell);
+    return;
+  }
+  ut_ghash_node* n = node_of_cell(table, cell);
+  for (ut_ghash_node** link = &table->buckets[bucket_of(n->hash, table->bucket_count)]; *link != nullptr;
+       link = &(*link)->next) {
+    if (*link == n) {
+      *link = n->next;
+      n->next = table->free_nodes;
+      table->free_nodes = n;
+      --table->count;
+      return;
+    }
+  }
 }

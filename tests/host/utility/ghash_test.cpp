@@ -121,6 +121,90 @@ TEST_F(Tables, TheInlineQueryFindsWhatTheLibraryFinds) {
   }
 }
 
+// An insertion of a key known absent and a removal by cell, inline and in
+// the library, against the keyed forms: over the shapes the inline forms
+// leave to the library (a set, short keys, a hash callback that chains
+// keys in few buckets) and from an empty table through growth.
+TEST_F(Tables, InsertingAnAbsentKeyAndRemovingByCellKeepTheKeyedTablesEntries) {
+  struct shape {
+    const char* name;
+    ut_ghash_hash_fn hash;
+    std::uint32_t key_size, value_size, initial_buckets;
+  };
+  const shape shapes[] = {
+      {"map", nullptr, 8, 8, 16},
+      {"set", nullptr, 8, 0, 8},
+      {"short keys, 10 buckets", nullptr, 4, 4, 10},
+      {"hash callback",
+       [](void*, const void* key) -> std::uint64_t { return *static_cast<const std::uint32_t*>(key) % 7; }, 4, 4, 0},
+  };
+  for (const shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    ut_ghash_table keyed, fast;
+    for (ut_ghash_table* t : {&keyed, &fast}) {
+      ut_initialize_ghash_table(t, memory, sh.hash, nullptr, nullptr, nullptr, 0.2f, 1.0f, 0, 0, sh.key_size,
+                                sh.value_size, sh.value_size, sh.initial_buckets, nullptr, 0);
+    }
+    std::map<std::uint64_t, void*> cells;
+    for (std::uint64_t k = 1; k <= 200; ++k) {
+      const std::uint64_t value = k * 3;
+      ut_ghash_insert(&keyed, &k, &value);
+      void* cell = k % 2 == 0 ? ut_ghash_insert_absent_inline(&fast, &k, &value)
+                              : ut_ghash_insert_absent(&fast, &k, k % 3 == 0 ? nullptr : &value);
+      ASSERT_EQ(cell, ut_ghash_query_data(&fast, &k)) << k;
+      if (sh.value_size != 0) {
+        std::uint64_t stored = 0;
+        std::memcpy(&stored, cell, sh.value_size);
+        EXPECT_EQ(stored, k % 2 != 0 && k % 3 == 0 ? 0 : value) << k;
+      }
+      cells[k] = cell;
+    }
+    ASSERT_EQ(ut_ghash_count(&fast), ut_ghash_count(&keyed));
+    // Every third key goes by its cell, in both forms, so that entries at
+    // the head, inside and at the end of chains go.
+    for (std::uint64_t k = 3; k <= 200; k += 3) {
+      ut_ghash_remove_element(&keyed, &k);
+      if (k % 2 == 0) {
+        ut_ghash_remove_cell_inline(&fast, cells[k]);
+      } else {
+        ut_ghash_remove_cell(&fast, cells[k]);
+      }
+    }
+    ut_ghash_remove_cell(&fast, nullptr);
+    ut_ghash_remove_cell_inline(&fast, nullptr);
+    EXPECT_EQ(ut_ghash_count(&fast), ut_ghash_count(&keyed));
+    for (std::uint64_t k = 0; k <= 201; ++k) {
+      void* cell = ut_ghash_query_data(&fast, &k);
+      EXPECT_EQ(cell != nullptr, ut_ghash_query_data(&keyed, &k) != nullptr) << k;
+      if (cell != nullptr) {
+        EXPECT_EQ(cell, cells[k]) << "a cell that stayed did not move: " << k;
+      }
+    }
+    ut_clear_ghash_table(&keyed);
+    ut_clear_ghash_table(&fast);
+  }
+}
+
+// A key inserted as absent while present: the new entry hides the old one
+// until it is removed by its cell, and the old one is found again.
+TEST_F(Tables, AKeyInsertedAsAbsentWhilePresentHidesTheOldEntryUntilRemoved) {
+  ut_ghash_table t;
+  make_map(&t, memory);
+  const long first = 1, second = 2;
+  const long* key = &first;
+  void* old_cell = ut_ghash_insert_absent_inline(&t, &key, &first);
+  void* new_cell = ut_ghash_insert_absent_inline(&t, &key, &second);
+  EXPECT_EQ(ut_ghash_count(&t), 2u);
+  EXPECT_EQ(ut_ghash_query_data_inline(&t, &key), new_cell);
+  ut_ghash_remove_cell_inline(&t, new_cell);
+  EXPECT_EQ(ut_ghash_query_data_inline(&t, &key), old_cell);
+  EXPECT_EQ(*static_cast<long*>(old_cell), 1);
+  ut_ghash_remove_cell_inline(&t, old_cell);
+  EXPECT_EQ(ut_ghash_count(&t), 0u);
+  EXPECT_EQ(ut_ghash_query_data_inline(&t, &key), nullptr);
+  ut_clear_ghash_table(&t);
+}
+
 // A set whose key-copy and key-delete callbacks count references, as the
 // called-procedure set holds constants.
 struct counted {
@@ -152,6 +236,14 @@ TEST_F(Tables, ASetTakesAndReleasesItsKeysThroughItsCallbacks) {
   EXPECT_EQ(*static_cast<counted**>(ut_ghash_query_data(&t, &pa)), &a);
   ut_ghash_remove_element(&t, &pa);
   EXPECT_EQ(a.references, 0);
+  // The forms for a key known absent and for a removal by cell use the
+  // callbacks too.
+  void* cell = ut_ghash_insert_absent_inline(&t, &pa, nullptr);
+  EXPECT_EQ(a.references, 1);
+  EXPECT_EQ(cell, ut_ghash_query_data(&t, &pa));
+  ut_ghash_remove_cell_inline(&t, cell);
+  EXPECT_EQ(a.references, 0);
+  EXPECT_EQ(held, 1);
   ut_clear_ghash_table(&t);
   EXPECT_EQ(b.references, 0);
   EXPECT_EQ(held, 0);
