@@ -84,24 +84,29 @@ TEST_F(Tables, KeysArePresentOnceAndValueCellsStayPut) {
   ut_clear_ghash_table(&t);  // twice is harmless
 }
 
+// The table shapes the inline forms read differently from the library: 8-byte
+// keys with values, a set, short keys over a bucket count that is no power of
+// two, and a hash callback (which they leave to the library) that chains keys
+// in few buckets.
+struct table_shape {
+  const char* name;
+  ut_ghash_hash_fn hash;
+  std::uint32_t key_size, value_size, initial_buckets;
+};
+const table_shape kTableShapes[] = {
+    {"map", nullptr, 8, 8, 16},
+    {"set", nullptr, 8, 0, 8},
+    {"short keys, 10 buckets", nullptr, 4, 4, 10},
+    {"hash callback",
+     [](void*, const void* key) -> std::uint64_t { return *static_cast<const std::uint32_t*>(key) % 7; }, 4, 4, 0},
+};
+
 // The inline lookup against the library's, over the table shapes it reads
 // differently: 8-byte keys with values, a set, short keys and a bucket
 // count that is no power of two, and callbacks (which it leaves to the
 // library).
 TEST_F(Tables, TheInlineQueryFindsWhatTheLibraryFinds) {
-  struct shape {
-    const char* name;
-    ut_ghash_hash_fn hash;
-    std::uint32_t key_size, value_size, initial_buckets;
-  };
-  const shape shapes[] = {
-      {"map", nullptr, 8, 8, 16},
-      {"set", nullptr, 8, 0, 8},
-      {"short keys, 10 buckets", nullptr, 4, 4, 10},
-      {"hash callback",
-       [](void*, const void* key) -> std::uint64_t { return *static_cast<const std::uint32_t*>(key) % 7; }, 4, 4, 0},
-  };
-  for (const shape& sh : shapes) {
+  for (const table_shape& sh : kTableShapes) {
     SCOPED_TRACE(sh.name);
     ut_ghash_table t;
     ut_initialize_ghash_table(&t, memory, sh.hash, nullptr, nullptr, nullptr, 0.5f, 1.0f, 0, 0, sh.key_size,
@@ -126,19 +131,7 @@ TEST_F(Tables, TheInlineQueryFindsWhatTheLibraryFinds) {
 // leave to the library (a set, short keys, a hash callback that chains
 // keys in few buckets) and from an empty table through growth.
 TEST_F(Tables, InsertingAnAbsentKeyAndRemovingByCellKeepTheKeyedTablesEntries) {
-  struct shape {
-    const char* name;
-    ut_ghash_hash_fn hash;
-    std::uint32_t key_size, value_size, initial_buckets;
-  };
-  const shape shapes[] = {
-      {"map", nullptr, 8, 8, 16},
-      {"set", nullptr, 8, 0, 8},
-      {"short keys, 10 buckets", nullptr, 4, 4, 10},
-      {"hash callback",
-       [](void*, const void* key) -> std::uint64_t { return *static_cast<const std::uint32_t*>(key) % 7; }, 4, 4, 0},
-  };
-  for (const shape& sh : shapes) {
+  for (const table_shape& sh : kTableShapes) {
     SCOPED_TRACE(sh.name);
     ut_ghash_table keyed, fast;
     for (ut_ghash_table* t : {&keyed, &fast}) {
