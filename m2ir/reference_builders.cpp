@@ -181,7 +181,7 @@ term_node* convert_variable_index(_M_to_IR_T<T>* context, Tree<T>* index, Tree<T
   _ir_context* ir = context->ir_context;
   const unsigned long position = variable->leaf.position;
   mir_term_owner name(ir, mir_marker_term(context, index != nullptr ? index->leaf.position : position));
-  term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable));
+  term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable), entry);
   ++context->expression_level;
   const int k = context->temporaries_count;
   term_node* chain = convert_index_chain(context, node, value, false, nullptr, -1, false);

@@ -62,7 +62,7 @@ unsigned long marker_position(const mir_index_target<T>& target, unsigned long o
 template <class T>
 term_node* counted_read(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, unsigned long position) {
   if (entry->use_count++ == 0) entry->first_use_position = position;
-  return mir_read_variable(context, mps_new_variable_term(context->ir_context, position, entry->variable));
+  return mir_read_variable(context, mps_new_variable_term(context->ir_context, position, entry->variable), entry);
 }
 
 }  // namespace
@@ -118,10 +118,11 @@ term_node* convert_dot(_M_to_IR_T<T>* context, Tree<T>* node) {
   const unsigned long base_pos = base->leaf.position;
   mir_term_owner marker(ir, mir_marker_term(context, marker_position(target, pos)));
   ++context->expression_level;
-  term_node* variable = variable_term_for_name(context, base->leaf.text, base_pos);
+  _symbol_entry_T<T>* read_entry = nullptr;
+  term_node* variable = variable_term_for_name(context, base->leaf.text, base_pos, &read_entry);
   --context->expression_level;
   const variable_node* base_variable = variable->variable;
-  term_node* read = mir_read_variable(context, variable);
+  term_node* read = mir_read_variable(context, variable, read_entry);
   ++context->expression_level;
   std::uint8_t out = 0;
   term_node* chain = convert_index_chain(context, node, read, false, &out, remaining, bind_flag(context, node));
@@ -197,10 +198,13 @@ term_node* convert_cell_index(_M_to_IR_T<T>* context, Tree<T>* node) {
     check_identifier_usage(context, &kind, base, entry);
   }
   const unsigned long base_pos = base->leaf.position;
-  term_node* variable = entry->variable != nullptr ? mps_new_variable_term(ir, base_pos, entry->variable)
-                                                   : variable_term_for_name(context, base->leaf.text, base_pos);
+  // The resolved entry is the name's innermost one, which names the read.
+  _symbol_entry_T<T>* read_entry = entry;
+  term_node* variable = entry->variable != nullptr
+                            ? mps_new_variable_term(ir, base_pos, entry->variable)
+                            : variable_term_for_name(context, base->leaf.text, base_pos, &read_entry);
   mir_term_owner marker(ir, mir_marker_term(context, marker_position(target, pos)));
-  term_node* read = mir_read_variable(context, variable);
+  term_node* read = mir_read_variable(context, variable, read_entry);
   ++context->expression_level;
   int levels;
   if (context->is_script_file) {

@@ -197,7 +197,9 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
   const T* name = context->is_script_file || probed == nullptr ? base_name : context->intern_name(probed);
   check_end_targets(context, arguments, name);
   mir_term_owner marker(ir, mir_marker_term(context, first != nullptr ? first->leaf.position : base_pos));
-  term_node* read = mir_read_variable(context, variable_term_for_name(context, name, base_pos));
+  _symbol_entry_T<T>* read_entry = nullptr;
+  term_node* variable = variable_term_for_name(context, name, base_pos, &read_entry);
+  term_node* read = mir_read_variable(context, variable, read_entry);
   ++context->expression_level;
   const int levels = context->is_script_file ? -1 : (remaining >= 0 ? remaining + 1 : remaining);
   const int remembered = context->temporaries_count;
@@ -213,7 +215,8 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
     result = bind_pending_outputs(context, base_pos, result);
   } else {
     if (current != nullptr) current->flags |= mir_symbol_ambiguous;
-    term_node* again = mir_read_variable(context, variable_term_for_name(context, name, base_pos));
+    term_node* again_variable = variable_term_for_name(context, name, base_pos, &read_entry);
+    term_node* again = mir_read_variable(context, again_variable, read_entry);
     result = new_variable_or_call(context, again, static_cast<_symbol_entry_T<T>*>(nullptr), name, base_pos,
                                   marker.release(), chain.release());
   }
