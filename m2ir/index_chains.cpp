@@ -45,12 +45,14 @@ bool same_object(const term_node* a, const term_node* b) {
          a->variable == b->variable;
 }
 
-// The temporary a node of the statement was kept in, read at `position`.
+// The temporary a node of the statement was kept in, read at the node's
+// first position; null when the node was not kept.
 template <class T>
-term_node* read_of_temporary(_M_to_IR_T<T>* context, const Tree<T>* node, unsigned long position) {
+term_node* read_of_temporary(_M_to_IR_T<T>* context, const Tree<T>* node) {
   for (std::int32_t i = 0; i < context->temporaries_count; ++i) {
     if (context->temporaries[i].node == node) {
-      return mps_make_dereference(context->common_context, position, context->temporaries[i].variable);
+      return mps_make_dereference(context->common_context, first_token_position(node),
+                                  context->temporaries[i].variable);
     }
   }
   return nullptr;
@@ -112,15 +114,25 @@ void restore_index_context(_M_to_IR_T<T>* context, _end_index_T<T>* saved) {
 template <class T>
 term_node* mir_indexed_object(_M_to_IR_T<T>* context, term_node* base) {
   if (mps_is_variable_term(base)) return base;
-  term_node* t = mps_strip_warp_input(context->builtin_context, base);
-  // A named read of a variable holds the read itself as its operand 1.
+  // The tests of the host's mps_strip_warp_input and mps_is_application_of_at,
+  // on the head constant read once: every level of a chain asks this.
+  term_node* t = base;
   const _constant* head = mps_head_constant(t);
+  if (head != nullptr && t->count == 2 && head == mir_builtin(context, mps_builtin::warp_input)) {
+    t = mps_operand(t, 1);
+    head = mps_head_constant(t);
+  }
+  // A named read of a variable holds the read itself as its operand 1.
   if (head != nullptr && t->count >= 2 &&
       (head == mir_builtin(context, mps_builtin::variable_value) ||
        head == mir_builtin(context, mps_builtin::input_variable_value))) {
     t = mps_operand(t, 1);
+    head = mps_head_constant(t);
   }
-  if (t != nullptr && mps_is_application_of_at(context->builtin_context, t)) return mps_operand(t, 1);
+  if (head != nullptr && t->count == 2 && mps_is_variable_term(mps_operand(t, 1)) &&
+      (head == mir_common(context, mps_common::at) || head == mir_common(context, mps_common::at0))) {
+    return mps_operand(t, 1);
+  }
   return nullptr;
 }
 
@@ -202,7 +214,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   for (int i = 0; i < count; ++i) {
     record.argument_position = i + 1;
     Tree<T>* argument = mir_child(arguments, i);
-    term_node* operand = read_of_temporary(context, argument, first_token_position(argument));
+    term_node* operand = read_of_temporary(context, argument);
     if (operand == nullptr) {
       operand = convert_argument_list(context, argument);
       if (record.bind_arguments != 0 &&
