@@ -215,7 +215,7 @@ term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first)
 }
 
 template <class T>
-term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* app, _constant* builtin) {
+term_node* bind_builtin_outputs(_M_to_IR_T<T>* context, term_node* app, _constant* builtin) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned(ir, app);
   const mps_builtin_signature* signature = mps_builtin_signature_of(context->builtin_context, builtin);
@@ -223,13 +223,8 @@ term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* app, _con
   term_node** arguments = app->operands + 1;
   term_node* bound = nullptr;
   if (context->expression_level >= 0) {
-    // One output without targets binds to (head args...), the application
-    // itself at its head's place: keep it rather than copy it into a new one.
-    const int most = signature != nullptr ? signature->max_outputs : 1;
-    if (most >= 1) {
-      mps_set_position(app, mps_position(mps_head(app)));
-      return owned.release();
-    }
+    // One output of a value in use is kept by bind_application_outputs; a
+    // builtin without outputs is bound here to give one.
     bound = mps_bind_application_M(context->builtin_context, nullptr, mps_head(app), count, arguments, signature, 1,
                                    nullptr, nullptr);
   } else {
@@ -295,7 +290,7 @@ void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app) 
   template term_node* make_end_context_term<T>(_M_to_IR_T<T>*);                                     \
   template void build_output_target_lists<T>(mir_output_lists*, _M_to_IR_T<T>*, Tree<T>*);          \
   template term_node* finish_application<T>(_M_to_IR_T<T>*, term_node*, int);                       \
-  template term_node* bind_application_outputs<T>(_M_to_IR_T<T>*, term_node*, _constant*);          \
+  template term_node* bind_builtin_outputs<T>(_M_to_IR_T<T>*, term_node*, _constant*);              \
   template void record_literal_identifier_argument<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_CALLS(char)
 MFE_M2IR_CALLS(char16_t)

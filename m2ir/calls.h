@@ -54,11 +54,27 @@ void build_output_target_lists(mir_output_lists* lists, _M_to_IR_T<T>* context, 
 template <class T>
 term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first);
 
+// The binding of bind_application_outputs where the application itself is
+// not the result: at statement level, or of a builtin without outputs.
+template <class T>
+term_node* bind_builtin_outputs(_M_to_IR_T<T>* context, term_node* app, _constant* builtin);
+
 // Binds the builtin application `app` (taken) to the pending outputs, or to
 // one output when its value is used; raises mir_error_too_many_builtin_outputs
-// when the builtin cannot give them.
+// when the builtin cannot give them. Inline: arrays, ranges and index levels
+// bind one output of a value in use, and that is the application itself at
+// its head's place.
 template <class T>
-term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* app, _constant* builtin);
+inline term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* app, _constant* builtin) {
+  if (context->expression_level >= 0) {
+    const mps_builtin_signature* signature = mps_builtin_signature_of(context->builtin_context, builtin);
+    if (signature == nullptr || signature->max_outputs >= 1) {
+      mps_set_position(app, mps_position(mps_head(app)));
+      return app;
+    }
+  }
+  return bind_builtin_outputs(context, app, builtin);
+}
 
 // For a statement-level call of `load` or `save`, enters the names that its
 // text arguments give as local variables.
