@@ -143,8 +143,8 @@ template <class T>
 term_node* convert_named_call(_M_to_IR_T<T>* context, const T* name, unsigned long position, Tree<T>* arguments,
                               int count) {
   _ir_context* ir = context->ir_context;
-  term_node* head = new_procedure_constant_term(context, mps_new_procedure_constant(context, name), position);
-  mir_term_owner call(ir, new_call_application(context, head, count + 1));
+  _constant* head = mir_call_head_constant(context, mps_new_procedure_constant(context, name));
+  mir_term_owner call(ir, new_call_application(context, head, position, count + 1));
   ++context->expression_level;
   for (int i = 0; i < count; ++i) mir_append(ir, call.get(), convert_node(context, mir_child(arguments, i)));
   --context->expression_level;

@@ -58,8 +58,7 @@ term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const 
 
 template <class T>
 term_node* new_named_call(_M_to_IR_T<T>* context, const char* name, unsigned long position, int count) {
-  term_node* head = new_procedure_constant_term(context, mir_new_procedure_constant_narrow(context, name), position);
-  return new_call_application(context, head, count);
+  return new_call_application(context, mir_call_head_constant_narrow(context, name), position, count);
 }
 
 template <class T>
