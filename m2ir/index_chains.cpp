@@ -89,6 +89,15 @@ const T* temporary_name(_M_to_IR_T<T>* context) {
   return intern_ascii(context, text);
 }
 
+// The levels below a level: the base itself when the level indexes the
+// base identifier, the one case of every chain, without a call.
+template <class T>
+term_node* inner_levels(_M_to_IR_T<T>* context, Tree<T>* indexed, term_node* base, bool assign, std::uint8_t* out,
+                        int levels, bool bind) {
+  if (indexed->is_leaf()) return base;
+  return convert_index_chain(context, indexed, base, assign, out, levels, bind);
+}
+
 }  // namespace
 
 template <class T>
@@ -148,8 +157,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   const std::uint32_t kind = node->node.kind;
 
   if (kind == Dot || kind == DotParen) {
-    term_node* inner =
-        convert_index_chain(context, mir_child(node, 0), owned_base.release(), assign, out, levels - 1, bind);
+    term_node* inner = inner_levels(context, mir_child(node, 0), owned_base.release(), assign, out, levels - 1, bind);
     mir_term_owner app(ir, inner);
     term_node* field_reference =
         mir_new_headed_application(ir, pos, 2, mir_builtin(context, assign ? mps_builtin::ldot : mps_builtin::rdot));
@@ -225,7 +233,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
     mir_append(ir, app.get(), operand);
   }
   if (out != nullptr && indexed->is_leaf() && (record.size_used != 0 || kind == CellIndex)) *out = 1;
-  term_node* inner = convert_index_chain(context, indexed, owned_base.release(), assign, out, levels - 1, bind);
+  term_node* inner = inner_levels(context, indexed, owned_base.release(), assign, out, levels - 1, bind);
   mps_put_operand(app.get(), 1, inner);
   return app.release();
 }
