@@ -51,6 +51,22 @@ term_node* call_with_arguments(_M_to_IR_T<T>* context, term_node* head, int room
   return complete_named(context, call.release(), position);
 }
 
+// The call of the function that `entry` names with the node's arguments;
+// the call is made in one piece with its head when the entry holds its
+// procedure constant.
+template <class T>
+term_node* call_function_with_arguments(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, int room,
+                                        Tree<T>* arguments, unsigned long position) {
+  if (entry->constant == nullptr) {
+    return call_with_arguments(context, make_function_name_constant(context, entry, position), room, arguments,
+                               position);
+  }
+  _constant* head = mir_call_head_constant(context, entry->constant);
+  mir_term_owner call(context->ir_context, new_call_application(context, head, position, room));
+  append_arguments(context, call.get(), arguments);
+  return complete_named(context, call.release(), position);
+}
+
 // Puts a node of the tree back as it was on every exit.
 template <class T>
 struct node_restorer {
@@ -160,8 +176,7 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
     if (!context->is_script_file && context->expression_level < 0) {
       term_node* result;
       if (indexed->is_leaf()) {
-        result = call_with_arguments(context, make_function_name_constant(context, entry, base_pos), all_arguments,
-                                     arguments, base_pos);
+        result = call_function_with_arguments(context, entry, all_arguments, arguments, base_pos);
       } else {
         if (any_argument_needs_index(context, arguments, base_name)) {
           if (remaining >= 2) mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, base_pos)));
@@ -182,8 +197,7 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
       return result;
     }
     if (indexed->is_leaf()) {
-      return call_with_arguments(context, make_function_name_constant(context, entry, base_pos), all_arguments,
-                                 arguments, base_pos);
+      return call_function_with_arguments(context, entry, all_arguments, arguments, base_pos);
     }
   } else if (kind == mir_usage_either && (context->parfor_depth != 0 || context->spmd_depth != 0)) {
     term_node* head =
