@@ -20,11 +20,6 @@ namespace {
 template <class T>
 using Tree = _M_parse_tree_T<T>;
 
-bool is_procedure_head(const _common_context_M_builtin* builtins, const term_node* head) {
-  return mps_is_constant_term(head) &&
-         head->constant->type == mps_builtin_type(builtins, mps_builtin::procedure_type);
-}
-
 // The application of the output-count builtin to the integer `count`.
 template <class T>
 term_node* output_count_term(_M_to_IR_T<T>* context, unsigned long position, int count) {
@@ -64,7 +59,7 @@ template <class T>
 term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_head(ir, head);
-  const bool outputs = is_procedure_head(context->builtin_context, head);
+  const bool outputs = mir_is_procedure_head(context->builtin_context, head);
   term_node* app = mps_new_protected_application(ir, mps_position(head), static_cast<unsigned long>(n) + (outputs ? 1 : 0),
                                                  head);
   owned_head.release();
@@ -85,8 +80,7 @@ term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigne
 }
 
 template <class T>
-term_node* complete_call_application(_M_to_IR_T<T>* context, term_node* app, unsigned long position) {
-  if (!is_procedure_head(context->builtin_context, mps_head(app))) return app;
+term_node* complete_outputs_call(_M_to_IR_T<T>* context, term_node* app, unsigned long position) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned(ir, app);
   Tree<T>* pending = context->lhs_node;
@@ -253,11 +247,8 @@ term_node* bind_builtin_outputs(_M_to_IR_T<T>* context, term_node* app, _constan
 }
 
 template <class T>
-void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app) {
-  if (!mps_is_application(app) || app->count < 3 || !mps_is_constant_term(mps_head(app))) return;
-  const _constant* head = mps_head(app)->constant;
-  const bool load = head == context->load_constant;
-  if (!load && head != context->save_constant) return;
+void record_load_save_names(_M_to_IR_T<T>* context, term_node* app) {
+  const bool load = mps_head(app)->constant == context->load_constant;
   for (std::uint32_t i = 2; i < app->count; ++i) {
     const std::string text = argument_text(context, mps_operand(app, i));
     if (text.empty()) continue;
@@ -286,12 +277,12 @@ void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app) 
 #define MFE_M2IR_CALLS(T)                                                                           \
   template term_node* new_call_application<T>(_M_to_IR_T<T>*, term_node*, int);                     \
   template term_node* new_call_application<T>(_M_to_IR_T<T>*, _constant*, unsigned long, int);     \
-  template term_node* complete_call_application<T>(_M_to_IR_T<T>*, term_node*, unsigned long);      \
+  template term_node* complete_outputs_call<T>(_M_to_IR_T<T>*, term_node*, unsigned long);          \
   template term_node* make_end_context_term<T>(_M_to_IR_T<T>*);                                     \
   template void build_output_target_lists<T>(mir_output_lists*, _M_to_IR_T<T>*, Tree<T>*);          \
   template term_node* finish_application<T>(_M_to_IR_T<T>*, term_node*, int);                       \
   template term_node* bind_builtin_outputs<T>(_M_to_IR_T<T>*, term_node*, _constant*);              \
-  template void record_literal_identifier_argument<T>(_M_to_IR_T<T>*, term_node*);
+  template void record_load_save_names<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_CALLS(char)
 MFE_M2IR_CALLS(char16_t)
 #undef MFE_M2IR_CALLS

@@ -22,10 +22,24 @@ term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n);
 template <class T>
 term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n);
 
-// Completes a call: binds the pending outputs when its head takes them, and
-// places the pending temporaries in front. Takes `app`.
+// Whether `head` is a constant term of a procedure constant: the head of a
+// call that takes its outputs as operand 1.
+inline bool mir_is_procedure_head(const _common_context_M_builtin* builtins, const term_node* head) {
+  return mps_is_constant_term(head) && head->constant->type == mps_builtin_type(builtins, mps_builtin::procedure_type);
+}
+
+// complete_call_application of a call whose head takes outputs.
 template <class T>
-term_node* complete_call_application(_M_to_IR_T<T>* context, term_node* app, unsigned long position);
+term_node* complete_outputs_call(_M_to_IR_T<T>* context, term_node* app, unsigned long position);
+
+// Completes a call: binds the pending outputs when its head takes them, and
+// places the pending temporaries in front. Takes `app`. Inline: most calls
+// are values in use, whose heads take no outputs, and are complete as made.
+template <class T>
+inline term_node* complete_call_application(_M_to_IR_T<T>* context, term_node* app, unsigned long position) {
+  if (!mir_is_procedure_head(context->builtin_context, mps_head(app))) return app;
+  return complete_outputs_call(context, app, position);
+}
 
 // The output operand for the pending targets; clears `lhs_node`.
 template <class T>
@@ -76,7 +90,17 @@ inline term_node* bind_application_outputs(_M_to_IR_T<T>* context, term_node* ap
   return bind_builtin_outputs(context, app, builtin);
 }
 
-// For a statement-level call of `load` or `save`, enters the names that its
-// text arguments give as local variables.
+// record_literal_identifier_argument of a call of `load` or `save` with
+// arguments.
 template <class T>
-void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app);
+void record_load_save_names(_M_to_IR_T<T>* context, term_node* app);
+
+// For a statement-level call of `load` or `save`, enters the names that its
+// text arguments give as local variables. Inline: every call by name asks,
+// and few are of these two.
+template <class T>
+inline void record_literal_identifier_argument(_M_to_IR_T<T>* context, term_node* app) {
+  const _constant* head = mps_head_constant(app);
+  if (head == nullptr || app->count < 3 || (head != context->load_constant && head != context->save_constant)) return;
+  record_load_save_names(context, app);
+}
