@@ -178,6 +178,30 @@ TYPED_TEST(EntryPointTest, ThePragmaFormTellsMethodsFromOtherNames) {
   }
 }
 
+// A text argument of a call of load or save by name enters its name as a
+// local: one that load may give a value is read without a warning, one that
+// save names warns as a call of no function; other calls enter no name.
+TYPED_TEST(EntryPointTest, TheTextArgumentsOfLoadAndSaveNameLocals) {
+  this->names.functions = {"load", "save", "disp"};
+  struct Case {
+    const char* source;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"function f\nload('d.mat', 'k');\nr = k;\nend\n", {}},
+      {"function f\nsave('d.mat', 'k');\nr = k;\nend\n", {"mir_warning_call_of_non_function 3:5"}},
+      {"function f\nsave d.mat k\nr = k;\nend\n", {"mir_warning_call_of_non_function 3:5"}},
+      {"function f\ndisp('d.mat', 'k');\nr = k;\nend\n", {}},
+  };
+  for (const Case& c : cases) {
+    mfehost::array::clear_recorded_warnings();
+    file_outputs<TypeParam> out(this->w);
+    this->translate_file(out, c.source);
+    ASSERT_EQ(out.error, "") << c.source;
+    EXPECT_EQ(recorded_warnings(), c.warnings) << c.source;
+  }
+}
+
 // The visible names reach the translation of eval statements: a visible
 // variable is read as one, an import opens its package, a visible function
 // named with a path makes undecided names functions.
