@@ -152,8 +152,11 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_base(ir, base);
   mir_check_stack_room(context, node);
-  const unsigned long pos = first_token_position(node);
   if (node->is_leaf()) return owned_base.release();
+  // A level over a token starts at the token.
+  const Tree<T>* first_child = node->has_children() ? mir_child(node, 0) : nullptr;
+  const unsigned long pos = first_child != nullptr && first_child->is_leaf() ? first_child->leaf.position
+                                                                             : first_token_position(node);
   const std::uint32_t kind = node->node.kind;
 
   if (kind == Dot || kind == DotParen) {
@@ -224,7 +227,8 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
     Tree<T>* argument = mir_child(arguments, i);
     term_node* operand = read_of_temporary(context, argument);
     if (operand == nullptr) {
-      operand = convert_argument_list(context, argument);
+      // A token argument is no range: it is converted as it stands.
+      operand = argument->is_leaf() ? convert_node(context, argument) : convert_argument_list(context, argument);
       if (record.bind_arguments != 0 &&
           (context->parfor_depth == 0 || !mps_is_application_of_warp_input(context->builtin_context, operand))) {
         operand = bind_to_temporary(context, argument, operand);
