@@ -195,11 +195,13 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T
 
 // Appends a position to the function-position vector, growing it when it is
 // full (the definitions nested in a function append theirs while the
-// function's own list is being translated).
+// function's own list is being translated). It grows by doubling, so that a
+// file of many functions does not copy it once per function.
 template <class T>
 void append_function_position(_M_to_IR_T<T>* context, unsigned long position) {
   if (context->function_position_count == context->function_position_capacity) {
-    const std::uint64_t grown = context->function_position_capacity + 1;
+    constexpr std::uint64_t first_room = 16;
+    const std::uint64_t grown = std::max(first_room, context->function_position_capacity * 2);
     context->function_positions = mir_reallocate_array(context->memory_context, context->function_positions, grown);
     context->function_position_capacity = grown;
   }
