@@ -313,11 +313,14 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
     release_scope_variables(context, &locals);
   });
 
-  auto* storage = mir_allocate_array<_symbol_entry_T<T>>(memory, std::max<unsigned long>(census.definitions, 1));
+  // The entries of the list's functions: most lists (a function's body)
+  // define none and take no storage.
+  auto* storage =
+      census.definitions != 0 ? mir_allocate_array<_symbol_entry_T<T>>(memory, census.definitions) : nullptr;
   _entry_list_T<T> function_entries{storage, 0};
   fl::util::scope_guard pop_functions([context, memory, &function_entries] {
     pop_symbol_entry_callback(context, &function_entries);
-    ut_mem_free(memory, function_entries.entries);
+    if (function_entries.entries != nullptr) ut_mem_free(memory, function_entries.entries);
   });
 
   _called_M_function_entries_T<T>* const enclosing_functions = context->function_list;
