@@ -307,6 +307,59 @@ struct rewriter {
 // count most trees stay within, on the heap beyond it.
 using pending_terms = boost::container::small_vector<term_node*, 256>;
 
+// The reads of the decided variables that the walk has not yet passed.
+// Every term that reads a variable holds one of its references, and every
+// reference to be rewritten lies above such a read: once the walk has
+// passed as many reads of each variable as it has references beyond the
+// holders its caller knows of, no reference is left ahead of it. A rewrite
+// frees terms only below the one it rewrites, which the walk has not
+// passed, so the reads passed are all still alive.
+class outstanding_reads {
+ public:
+  // `decided` sorted by variable.
+  outstanding_reads(const mir_rewrite* decided, std::size_t count) : decided_(decided), passed_(count, 0) {
+    for (std::size_t k = 0; k < count; ++k) mask_ |= bit_of(decided[k].variable);
+    recount();
+  }
+  // Whether some decided variable may still be read ahead of the walk.
+  bool any() const { return unfinished_ != 0; }
+
+  // The walk passes a variable term reading `v`.
+  void pass(const variable_node* v) {
+    if ((mask_ & bit_of(v)) == 0) return;
+    const mir_rewrite* end = decided_ + passed_.size();
+    const mir_rewrite* found = std::lower_bound(
+        decided_, end, v, [](const mir_rewrite& d, const variable_node* x) { return std::less<>()(d.variable, x); });
+    if (found == end || found->variable != v) return;
+    const std::size_t k = static_cast<std::size_t>(found - decided_);
+    if (finished(k)) return;
+    ++passed_[k];
+    if (finished(k)) --unfinished_;
+  }
+
+  // After a rewrite, which may have freed reads ahead of the walk.
+  void recount() {
+    unfinished_ = 0;
+    for (std::size_t k = 0; k < passed_.size(); ++k) unfinished_ += finished(k) ? 0 : 1;
+  }
+
+ private:
+  static std::uint64_t bit_of(const variable_node* v) {
+    constexpr unsigned record_alignment_bits = 4;
+    constexpr unsigned mask_bits = 63;
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(v) >> record_alignment_bits) & mask_bits);
+  }
+  bool finished(std::size_t k) const {
+    const mir_rewrite& d = decided_[k];
+    return std::uint64_t{d.variable->references} <= std::uint64_t{d.holders} + passed_[k];
+  }
+
+  const mir_rewrite* decided_;
+  boost::container::small_vector<std::uint32_t, 16> passed_;
+  std::uint64_t mask_ = 0;
+  std::size_t unfinished_ = 0;
+};
+
 }  // namespace
 
 template <class T>
@@ -362,15 +415,22 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
   if (count == 0) return 0;
   std::sort(decided, decided + count,
             [](const mir_rewrite& a, const mir_rewrite& b) { return std::less<>()(a.variable, b.variable); });
+  outstanding_reads reads(decided, count);
+  if (!reads.any()) return 0;
   rewriter<T> r{context, decided, count, term};
   // Only applications and abstractions are visited: a constant or variable
-  // term holds nothing to rewrite, and most operands are one. The term to
-  // visit next is held in `next`, the ones after it in `pending`, the last
-  // first: a depth-first walk in source order.
+  // term holds nothing to rewrite, and most operands are one (a variable
+  // term is passed as a read). The term to visit next is held in `next`,
+  // the ones after it in `pending`, the last first: a depth-first walk in
+  // source order.
   pending_terms pending;
   term_node* next = nullptr;
-  auto add = [&pending, &next](term_node* t) {
-    if (t == nullptr || mps_kind(t) < mps_abstraction_term) return;
+  auto add = [&pending, &next, &reads](term_node* t) {
+    if (t == nullptr) return;
+    if (mps_kind(t) < mps_abstraction_term) {
+      if (mps_kind(t) == mps_variable_term) reads.pass(t->variable);
+      return;
+    }
     if (next != nullptr) pending.push_back(next);
     next = t;
   };
@@ -381,7 +441,7 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
     for (std::uint32_t i = t->count; i > 0; --i) add(operands[i - 1]);
   };
   add(*term);
-  while (next != nullptr || !pending.empty()) {
+  while (reads.any() && (next != nullptr || !pending.empty())) {
     term_node* t = next;
     if (t != nullptr) {
       next = nullptr;
@@ -400,14 +460,18 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
     if (head != nullptr && mps_kind(head) == mps_constant_term) {
       const _constant* c = head->constant;
       if (c == r.variable_or_call_outputs || c == r.variable_or_call || (c == r.rdot && r.any_function)) {
+        const int before = r.count;
         try {
           t = r.rewrite_one(t);
         } catch (...) {
           if (failed != nullptr) *failed = r.v;
           throw;
         }
-        if (mps_is_abstraction(t)) add(t->body);
-        if (!mps_is_application(t)) continue;
+        if (r.count != before) reads.recount();
+        if (!mps_is_application(t)) {
+          add(t);
+          continue;
+        }
       }
     }
     add_operands(t);

@@ -8,6 +8,7 @@
 // "_class_dot" and "_class_dot_paren".
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "m2ir/context.h"
@@ -17,10 +18,16 @@ enum mir_rewrite_mode : int {
   mir_rewrite_as_function = 1,
 };
 
-// A name the scope decided: its variable and what it became.
+// A name the scope decided: its variable, what it became, and how many of
+// the variable's references are held by something other than a term (its
+// scope's list, its symbol entry). The walk passes the variable's reads as
+// it goes: once it has passed as many as the variable has references beyond
+// `holders`, no reference of the name is left to rewrite. `holders` may
+// count fewer holders than there are (0 is always right), never more.
 struct mir_rewrite {
   const variable_node* variable;
   mir_rewrite_mode mode;
+  std::uint32_t holders = 0;
 };
 
 // Rewrites the terms of `*term` built for the variable `v`; the root may be
@@ -29,9 +36,10 @@ template <class T>
 int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node** term, mir_rewrite_mode mode);
 
 // The same for the `count` names of `decided` (reordered), in one walk of
-// `*term`: the result is that of rewriting them one after another. When a
-// rewrite raises, `*failed` (if given) is the variable it was rewriting and
-// `*term` the current root.
+// `*term`: the result is that of rewriting them one after another. The walk
+// ends early once every read of the decided variables is behind it, and is
+// not made at all when they have none. When a rewrite raises, `*failed` (if
+// given) is the variable it was rewriting and `*term` the current root.
 template <class T>
 int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t count, term_node** term,
                        const variable_node** failed = nullptr);

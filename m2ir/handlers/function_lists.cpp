@@ -1,5 +1,6 @@
 #include "m2ir/handlers/function_lists.h"
 
+#include <boost/container/small_vector.hpp>
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 
@@ -38,29 +39,38 @@ using Tree = _M_parse_tree_T<T>;
 // The static level of a file's own list: the driver starts files at 0.
 constexpr unsigned file_list_level = 1;
 
-// The children of a list by role, counted once.
+// What a child of a list is: found once, for every pass over the list.
+enum class child_role : std::uint8_t { separator, definition, import, statement };
+
+// The role of each child of a list, in place for the lengths most lists
+// have, and the children of each role counted.
 template <class T>
 struct list_census {
+  boost::container::small_vector<child_role, 64> roles;
   unsigned long definitions = 0;
   unsigned long statements = 0;
   std::uint64_t imported_names = 0;
 };
 
 template <class T>
-list_census<T> take_census(const _M_to_IR_T<T>* context, Tree<T>* list) {
-  list_census<T> census;
-  for (int i = 0; i < mir_child_count(list); ++i) {
+void take_census(const _M_to_IR_T<T>* context, Tree<T>* list, list_census<T>& census) {
+  const int count = mir_child_count(list);
+  census.roles.resize(static_cast<std::size_t>(count), child_role::separator);
+  for (int i = 0; i < count; ++i) {
     Tree<T>* child = mir_child(list, i);
     if (child->is_leaf()) continue;
+    child_role& role = census.roles[static_cast<std::size_t>(i)];
     if (mir_function_definition_of(child) != nullptr) {
+      role = child_role::definition;
       ++census.definitions;
     } else if (mir_is_import_command(context, child)) {
+      role = child_role::import;
       census.imported_names += mir_child_count(mir_child(child, 1));
     } else {
+      role = child_role::statement;
       ++census.statements;
     }
   }
-  return census;
 }
 
 // The interned name `name` followed by "#" and `number`.
@@ -147,8 +157,8 @@ const T* declared_name(_M_to_IR_T<T>* context, const Tree<T>* definition, unsign
 // Names the definitions in child order and makes their two function
 // variables each (outer: bound around the body; inner: bound in the group).
 template <class T>
-void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named_definition<T>>& definitions,
-                      _variable_list* outer, _variable_list* inner) {
+void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T>& census,
+                      memory_vector<named_definition<T>>& definitions, _variable_list* outer, _variable_list* inner) {
   _ir_context* ir = context->ir_context;
   // How often each full name was declared before (interned names compare by
   // address). A name is repeated when it is one of them: only the functions
@@ -160,8 +170,8 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named
                      mir_memory_allocator<std::pair<const T* const, std::size_t>>(context->memory_context));
   bool first = true;
   for (int i = 0; i < mir_child_count(list); ++i) {
+    if (census.roles[static_cast<std::size_t>(i)] != child_role::definition) continue;
     Tree<T>* definition = mir_function_definition_of(mir_child(list, i));
-    if (definition == nullptr) continue;
     unsigned long name_position = 0;
     const T* written = declared_name(context, definition, &name_position);
     const T* name = mps_M_static_level_strict(context) == file_list_level && first ? context->code_name : written;
@@ -185,11 +195,13 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, memory_vector<named
 
 // Appends a position to the function-position vector, growing it when it is
 // full (the definitions nested in a function append theirs while the
-// function's own list is being translated).
+// function's own list is being translated). It grows by doubling, so that a
+// file of many functions does not copy it once per function.
 template <class T>
 void append_function_position(_M_to_IR_T<T>* context, unsigned long position) {
   if (context->function_position_count == context->function_position_capacity) {
-    const std::uint64_t grown = context->function_position_capacity + 1;
+    constexpr std::uint64_t first_room = 16;
+    const std::uint64_t grown = std::max(first_room, context->function_position_capacity * 2);
     context->function_positions = mir_reallocate_array(context->memory_context, context->function_positions, grown);
     context->function_position_capacity = grown;
   }
@@ -284,7 +296,8 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
                                          unsigned long end) {
   _ir_context* ir = context->ir_context;
   _memory_context* memory = context->memory_context;
-  const list_census<T> census = take_census(context, list);
+  list_census<T> census;
+  take_census(context, list, census);
 
   ProtectVariableList outer(ir, census.definitions);
   ProtectVariableList inner(ir, census.definitions);
@@ -300,11 +313,14 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
     release_scope_variables(context, &locals);
   });
 
-  auto* storage = mir_allocate_array<_symbol_entry_T<T>>(memory, std::max<unsigned long>(census.definitions, 1));
+  // The entries of the list's functions: most lists (a function's body)
+  // define none and take no storage.
+  auto* storage =
+      census.definitions != 0 ? mir_allocate_array<_symbol_entry_T<T>>(memory, census.definitions) : nullptr;
   _entry_list_T<T> function_entries{storage, 0};
   fl::util::scope_guard pop_functions([context, memory, &function_entries] {
     pop_symbol_entry_callback(context, &function_entries);
-    ut_mem_free(memory, function_entries.entries);
+    if (function_entries.entries != nullptr) ut_mem_free(memory, function_entries.entries);
   });
 
   _called_M_function_entries_T<T>* const enclosing_functions = context->function_list;
@@ -320,7 +336,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
 
   memory_vector<named_definition<T>> named{mir_memory_allocator<named_definition<T>>(memory)};
   named.reserve(census.definitions);
-  name_definitions(context, list, named, &outer.list, &inner.list);
+  name_definitions(context, list, census, named, &outer.list, &inner.list);
   check_nested_function_name(context, &function_entries, census.definitions, outer.list.variables, mir_symbol_function,
                              mps_M_static_level_strict(context), list);
 
@@ -329,15 +345,13 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
 
   // Imports first: they cover the whole list, statements before them too.
   mir_reserve_import_scopes(context, census.imported_names);
-  for (int i = 0; i < mir_child_count(list); ++i) {
-    Tree<T>* child = mir_child(list, i);
-    if (child->is_interior() && mir_is_import_command(context, child)) translate_import(context, child);
+  const int children = mir_child_count(list);
+  for (int i = 0; i < children; ++i) {
+    if (census.roles[static_cast<std::size_t>(i)] == child_role::import) translate_import(context, mir_child(list, i));
   }
-  for (int i = 0; i < mir_child_count(list); ++i) {
+  for (int i = 0; i < children; ++i) {
+    if (census.roles[static_cast<std::size_t>(i)] != child_role::statement) continue;
     Tree<T>* child = mir_child(list, i);
-    if (child->is_leaf() || mir_function_definition_of(child) != nullptr || mir_is_import_command(context, child)) {
-      continue;
-    }
     context->statement_position = first_token_position(child);
     mps_fill_term_list(ir, &statements.list, convert_node(context, child));
   }

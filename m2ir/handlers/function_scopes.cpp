@@ -236,8 +236,12 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     if (entry == nullptr) continue;
     const local_outcome outcome = decide_local(context, entry, resolve);
     decided.push_back({i, entry, outcome});
-    if (outcome == local_outcome::keep_as_variable) rewrites.push_back({locals->variables[i], mir_rewrite_as_variable});
-    if (outcome == local_outcome::function) rewrites.push_back({locals->variables[i], mir_rewrite_as_function});
+    // The variable's other holders: the scope's list and the entry.
+    constexpr std::uint32_t holders = 2;
+    if (outcome == local_outcome::keep_as_variable) {
+      rewrites.push_back({locals->variables[i], mir_rewrite_as_variable, holders});
+    }
+    if (outcome == local_outcome::function) rewrites.push_back({locals->variables[i], mir_rewrite_as_function, holders});
   }
   // The warnings come out as if each local were reported, then rewritten,
   // in turn: when a rewrite raises, only the locals up to its own are

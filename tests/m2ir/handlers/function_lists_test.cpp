@@ -71,6 +71,18 @@ TYPED_TEST(FunctionListsTest, EachFunctionRecordsWhereItsStretchOfTheFileEnds) {
   // where g's body list ends: past the text too.
   EXPECT_EQ(this->t.function_positions(),
             (std::vector<unsigned long>{source.find("function g"), source.size() + 1, source.size() + 1}));
+
+  // More functions than the positions' first room holds, several times over.
+  constexpr int many = 70;
+  std::string file;
+  std::vector<unsigned long> expected;
+  for (int i = 0; i < many; ++i) {
+    if (i != 0) expected.push_back(file.size());
+    file += "function f" + std::to_string(i) + "\nend\n";
+  }
+  expected.push_back(file.size() + 1);
+  ASSERT_TRUE(this->t.run(file)) << this->t.error;
+  EXPECT_EQ(this->t.function_positions(), expected);
 }
 
 TYPED_TEST(FunctionListsTest, ImportsCoverTheWholeBodyAndCloseAtItsEnd) {

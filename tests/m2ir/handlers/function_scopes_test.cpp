@@ -200,8 +200,8 @@ TYPED_TEST(ScopeCloseTest, NamesOfOneBodyAreDecidedEachByItsOwnFlags) {
 
 // The rewriting finds a reference wherever the body holds it: in an
 // abstraction's body, as the head of an application, among the operands of
-// a rewritten reference, and among more operands than the walk keeps in
-// place.
+// a rewritten reference, after plain reads of the name, and among more
+// operands than the walk keeps in place.
 TYPED_TEST(ScopeCloseTest, ReferencesAreRewrittenWhereverTheBodyHoldsThem) {
   constexpr std::uint32_t variable = mir_symbol_ambiguous | mir_symbol_variable;
   _ir_context* ir = this->w.ir();
@@ -229,6 +229,15 @@ TYPED_TEST(ScopeCloseTest, ReferencesAreRewrittenWhereverTheBodyHoldsThem) {
          return outer;
        },
        "(indexref 1 (@ x))"},
+      {"after plain reads of the name",
+       [this]() {
+         // The reads come first: the walk must not take them for all the
+         // name's terms and stop before the reference.
+         return mps_make_semicolon(this->w.common(), {mps_make_dereference(this->w.common(), 0, this->entry->variable),
+                                                   mps_make_dereference(this->w.common(), 0, this->entry->variable),
+                                                   this->reference("x")});
+       },
+       "(; (@ x) (@ x) (@ x))"},
       {"nested sequences",
        [this]() {
          return mps_make_semicolon(this->w.common(), {mps_make_semicolon(this->w.common(), {this->reference("x")}),
