@@ -383,11 +383,10 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
   // terms still to delete form a list threaded through their parent links,
   // which nothing reads once their parent is going.
   //
-  // The terms of a large translation lie far apart, so the walk waits on
-  // memory more than it computes. It asks for what it reads next before
-  // reading it: an application's operand records all at once, and the
-  // operand array (or body) of a term it puts on the list, which is read
-  // when that term comes off it.
+  // It asks for the operand array (or body) of a term it puts on the list,
+  // which is read when that term comes off it. Operand records are not
+  // asked for ahead: they are read right after, and mostly lie in the
+  // order the walk reads them, which the memory's own prefetching follows.
   if (t == nullptr) return;
   release_batch released(ir);
   t->parent = nullptr;
@@ -411,7 +410,6 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
     switch (mps_kind(n)) {
       case mps_application_term: {
         term_node* const* operands = n->operands;
-        for (std::uint32_t i = n->count; i-- > 0;) __builtin_prefetch(operands[i]);
         for (std::uint32_t i = n->count; i-- > 0;) push(operands[i]);
         released.application(n);
         break;
