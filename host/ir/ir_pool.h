@@ -45,6 +45,8 @@ class fixed_pool {
     }
     return p;
   }
+  // Objects taken and not given back.
+  std::size_t live() const { return live_; }
   // Whether take_ready would give an object.
   bool ready() const { return free_ != nullptr || next_ != end_; }
   // An object when one is at hand without making a slab, else null. Lets

@@ -16,7 +16,7 @@ namespace {
 // A zeroed term of `kind` at `position`.
 [[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
   mps_ir_state& s = state(ir);
-  return fill_term(s, s.terms.take(), kind, position);
+  return fill_term(s.terms.take(), kind, position);
 }
 
 }  // namespace
@@ -30,7 +30,6 @@ term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position)
 void free_term(_ir_context* ir, term_node* t) {
   mps_ir_state& s = state(ir);
   s.terms.give(t);
-  --s.live_terms;
 }
 
 }  // namespace mps_detail
@@ -48,7 +47,7 @@ namespace {
   mps_ir_state& s = state(ir);
   if (entries <= mps_most_inline_entries) {
     const std::uint32_t k = inline_class_for(entries);
-    return fill_inline_application(s, s.applications[k].take(), k, position);
+    return fill_inline_application(s.applications[k].take(), k, position);
   }
   std::uint32_t capacity = 0;
   term_node** operands = take_array<term_node>(ir, entries, &capacity);
@@ -67,7 +66,7 @@ namespace {
   mps_ir_state& s = state(ir);
   const std::uint32_t k = inline_class_for(entries);
   void* record = s.applications[k].take_ready();
-  return record != nullptr ? fill_inline_application(s, record, k, position) : nullptr;
+  return record != nullptr ? fill_inline_application(record, k, position) : nullptr;
 }
 
 // An application with room for `entries`, of the head and `count` operands.
@@ -179,7 +178,7 @@ term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned
     bound = reinterpret_cast<variable_node**>(s.arrays.take_ready(static_cast<std::uint32_t>(count), &capacity));
     std::memcpy(bound, variables, sizeof(variable_node*) * count);
   }
-  term_node* t = fill_term(s, record, mps_abstraction_term, position);
+  term_node* t = fill_term(record, mps_abstraction_term, position);
   t->variables = bound;
   t->count = static_cast<std::uint32_t>(count);
   t->body = body;
@@ -302,7 +301,6 @@ void delete_one(_ir_context* ir, term_node* t) {
       if (!entries_inside(t)) give_array(ir, t->operands, t->capacity);
       if (k != 0) {
         s.applications[k - 1].give(t);
-        --s.live_terms;
         return;
       }
       break;
@@ -320,9 +318,9 @@ void mps_delete_term(_ir_context* ir, term_node* t) {
 namespace {
 
 // What the recursive delete gives back, gathered in locals: term records by
-// pool (their counts are the terms freed) and the count of outstanding
-// constant references dropped, handed to the context once at the end (also
-// when a release below raises, so that the counts stay true).
+// pool and the count of outstanding constant references dropped, handed to
+// the context once at the end (also when a release below raises, so that
+// the counts stay true).
 class release_batch {
  public:
   explicit release_batch(_ir_context* ir) : ir_(ir) {}
@@ -330,9 +328,6 @@ class release_batch {
   release_batch& operator=(const release_batch&) = delete;
   ~release_batch() {
     mps_ir_state& s = state(ir_);
-    long terms = 0;
-    for (const fixed_pool::batch& b : records_) terms += static_cast<long>(b.count);
-    s.live_terms -= terms;
     s.terms.give(records_[0]);
     for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
     count_reference(ir_->types, -references_);
