@@ -64,6 +64,18 @@ class fixed_pool {
     ++live_;
     return p;
   }
+  // take_ready when ready() is known to hold: one test fewer.
+  void* take_known_ready() {
+    void* p = free_;
+    if (p != nullptr) {
+      free_ = *static_cast<void**>(p);
+    } else {
+      p = next_;
+      next_ += size_;
+    }
+    ++live_;
+    return p;
+  }
   void give(void* p) {
     *static_cast<void**>(p) = free_;
     free_ = p;

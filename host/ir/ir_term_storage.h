@@ -94,9 +94,9 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   const std::uint32_t k = inline_class_for(entries);
   fixed_pool& applications = s.applications[k];
   if (!applications.ready() || !s.terms.ready()) return nullptr;
-  term_node* h = fill_term(s.terms.take_ready(), mps_constant_term, position);
+  term_node* h = fill_term(s.terms.take_known_ready(), mps_constant_term, position);
   h->constant = copy_outstanding(ir->types, head);
-  term_node* t = fill_inline_application(applications.take_ready(), k, position);
+  term_node* t = fill_inline_application(applications.take_known_ready(), k, position);
   mps_put_operand(t, 0, h);
   t->count = 1;
   return t;
