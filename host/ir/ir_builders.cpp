@@ -20,7 +20,7 @@ namespace {
 term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c) {
   mps_ir_state& s = state(ir);
   void* record = s.terms.take_ready();
-  term_node* t = record != nullptr ? fill_term(s, record, mps_constant_term, position)
+  term_node* t = record != nullptr ? fill_term(record, mps_constant_term, position)
                                    : new_term(ir, mps_constant_term, position);
   t->constant = c;
   return t;

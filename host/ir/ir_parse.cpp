@@ -8,7 +8,6 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 #include <array/mx_array.h>
 #include <ir/ir_annotations.h>
@@ -96,28 +95,17 @@ _constant* mps_parse_orvant_real(_type_io_context* type_io, const char** text, s
   return c;
 }
 
+namespace {
+
+// Unquotes `length` units of `text` into `chars` (room for `length`): each
+// quote opens or closes a quoted part, and two quotes inside one are one
+// quote. The count of units written.
 template <class T>
-_constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins, const T* text, std::size_t length) {
-  // Unquoting never lengthens the text: a short one unquotes into a buffer
-  // on the stack, without an allocation.
-  constexpr std::size_t kOnStack = 256;
-  T on_stack[kOnStack];
-  std::basic_string<T> on_heap;
-  T* chars = on_stack;
-  if (length > kOnStack) {
-    try {
-      on_heap.resize(length);
-    } catch (const std::bad_alloc&) {
-      raise_nomem();
-    }
-    chars = on_heap.data();
-  }
+std::size_t unquote(const T* text, std::size_t length, T* chars) {
   std::size_t n = 0;
   bool quoted = false;
-  std::uint32_t all_units = 0;  // every unit or-ed: below 0x80 when the text is ASCII
   for (std::size_t i = 0; i < length; ++i) {
     const T c = text[i];
-    all_units |= static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<T>>(c));
     if (c != T('\'')) {
       chars[n++] = c;
     } else if (quoted && i + 1 < length && text[i + 1] == T('\'')) {
@@ -127,12 +115,54 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
       quoted = !quoted;
     }
   }
+  return n;
+}
+
+// Whether every 8-bit unit is below 0x80.
+bool is_ascii(const char* chars, std::size_t n) {
+  unsigned char all_units = 0;
+  for (std::size_t i = 0; i < n; ++i) all_units |= static_cast<unsigned char>(chars[i]);
+  return all_units < 0x80;
+}
+
+}  // namespace
+
+template <class T>
+_constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins, const T* text, std::size_t length) {
+  // Most texts unquote to a part of themselves: a text without quotes to
+  // itself, and a literal whose only quotes are its first and last unit to
+  // what lies between. Other texts unquote into a copy, which is never
+  // longer: a short one into a buffer on the stack, without an allocation.
+  using traits = std::char_traits<T>;
+  constexpr std::size_t kOnStack = 256;
+  T on_stack[kOnStack];
+  std::basic_string<T> on_heap;
+  const T* chars = length != 0 ? text : on_stack;
+  std::size_t n = length;
+  const T* quote = traits::find(text, length, T('\''));
+  if (quote == text && length >= 2 && text[length - 1] == T('\'') &&
+      traits::find(text + 1, length - 2, T('\'')) == nullptr) {
+    chars = text + 1;
+    n = length - 2;
+  } else if (quote != nullptr) {
+    T* copy = on_stack;
+    if (length > kOnStack) {
+      try {
+        on_heap.resize(length);
+      } catch (const std::bad_alloc&) {
+        raise_nomem();
+      }
+      copy = on_heap.data();
+    }
+    n = unquote(text, length, copy);
+    chars = copy;
+  }
   namespace mx = matrix::detail::noninlined::mx_array_api;
   // A text the code wrote before is found by its characters, without
   // making its array; 8-bit text only when it is ASCII, whose bytes are
   // its UTF-16 units. A missing one is made where that search ended.
   if constexpr (sizeof(T) == 1) {
-    if (all_units >= 0x80) return constant_of_new_array(builtins, mx::mxCreateStringFromNChars_UTF8(chars, n));
+    if (!is_ascii(chars, n)) return constant_of_new_array(builtins, mx::mxCreateStringFromNChars_UTF8(chars, n));
   }
   _type_context* types = builtins->common->types;
   const _type* array_type = mps_builtin_type(builtins, mps_builtin::array_type);

@@ -45,6 +45,8 @@ class fixed_pool {
     }
     return p;
   }
+  // Objects taken and not given back.
+  std::size_t live() const { return live_; }
   // Whether take_ready would give an object.
   bool ready() const { return free_ != nullptr || next_ != end_; }
   // An object when one is at hand without making a slab, else null. Lets
@@ -62,21 +64,37 @@ class fixed_pool {
     ++live_;
     return p;
   }
+  // take_ready when ready() is known to hold: one test fewer.
+  void* take_known_ready() {
+    void* p = free_;
+    if (p != nullptr) {
+      free_ = *static_cast<void**>(p);
+    } else {
+      p = next_;
+      next_ += size_;
+    }
+    ++live_;
+    return p;
+  }
   void give(void* p) {
     *static_cast<void**>(p) = free_;
     free_ = p;
     if (--live_ == 0) restart();
   }
-  // Objects given back together: linked through their first words as they
-  // are added, then handed to the pool in one step.
+  // Objects given back together: linked through their first words in the
+  // order they are added, each into the link of the one before, so that an
+  // addition stores and tests nothing else; then handed to the pool in one
+  // step. The batch points into itself: it is neither copied nor moved.
   struct batch {
     void* first = nullptr;
-    void* last = nullptr;
+    void** tail = &first;  // the link the next object added is stored in
     std::size_t count = 0;
+    batch() = default;
+    batch(const batch&) = delete;
+    batch& operator=(const batch&) = delete;
     void add(void* p) {
-      *static_cast<void**>(p) = first;
-      if (first == nullptr) last = p;
-      first = p;
+      *tail = p;
+      tail = static_cast<void**>(p);
       ++count;
     }
   };
@@ -87,10 +105,12 @@ class fixed_pool {
     if (live_ == 0) {
       restart();
     } else {
-      *static_cast<void**>(b.last) = free_;
+      *b.tail = free_;
       free_ = b.first;
     }
-    b = batch{};
+    b.first = nullptr;
+    b.tail = &b.first;
+    b.count = 0;
   }
   // Frees every slab; the pool is empty afterwards.
   void release();

@@ -73,8 +73,6 @@ struct mps_ir_state {
   mps_detail::fixed_pool variables;
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
   mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables
-  long live_terms;
-  long live_variables;
   mps_source_annotation_destructor destructor;
 };
 
@@ -87,6 +85,15 @@ namespace mps_detail {
 
 inline mps_type_state& state(const _type_context* t) { return *t->state; }
 inline mps_ir_state& state(const _ir_context* ir) { return *ir->state; }
+// The terms and variables alive: every record of the term pools is a term,
+// every record of the variable pool a variable, so the pools' own counts
+// are theirs and no maker or delete keeps a count of its own.
+inline long live_terms(const mps_ir_state& s) {
+  std::size_t terms = s.terms.live();
+  for (const fixed_pool& pool : s.applications) terms += pool.live();
+  return static_cast<long>(terms);
+}
+inline long live_variables(const mps_ir_state& s) { return static_cast<long>(s.variables.live()); }
 inline const _type* standard_type(const _type_context* t, mps_standard_type which) {
   return &t->state->standard[static_cast<unsigned>(which)];
 }

@@ -29,18 +29,17 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   return entries <= 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(entries - 1)) - 1;
 }
 
-// A plain record taken for a term of `kind` at `position`, zeroed and counted.
-[[gnu::always_inline]] inline term_node* fill_term(mps_ir_state& s, void* record, mps_term_kind kind,
+// A plain record taken for a term of `kind` at `position`, zeroed.
+[[gnu::always_inline]] inline term_node* fill_term(void* record, mps_term_kind kind,
                                                    unsigned long position) {
   auto* t = static_cast<term_node*>(record);
   std::memset(record, 0, sizeof(term_node));
   t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
-  ++s.live_terms;
   return t;
 }
 
 // A record of inline class `k` made an application with no entries yet.
-[[gnu::always_inline]] inline term_node* fill_inline_application(mps_ir_state& s, void* record, std::uint32_t k,
+[[gnu::always_inline]] inline term_node* fill_inline_application(void* record, std::uint32_t k,
                                                                  unsigned long position) {
   auto* t = static_cast<term_node*>(record);
   t->header = (static_cast<std::uint32_t>(mps_application_term) << 30) | mps_clamp_position(position);
@@ -49,7 +48,6 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   t->operands = inline_entries(t);
   t->capacity = 2u << k;
   t->record_class = k + 1;
-  ++s.live_terms;
   return t;
 }
 
@@ -68,7 +66,7 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   mps_ir_state& s = state(ir);
   void* record = s.terms.take_ready();
   if (record == nullptr) return nullptr;
-  term_node* t = fill_term(s, record, mps_constant_term, position);
+  term_node* t = fill_term(record, mps_constant_term, position);
   t->constant = copy_outstanding(ir->types, c);
   return t;
 }
@@ -80,7 +78,7 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   mps_ir_state& s = state(ir);
   void* record = s.terms.take_ready();
   if (record == nullptr) return nullptr;
-  term_node* t = fill_term(s, record, mps_variable_term, position);
+  term_node* t = fill_term(record, mps_variable_term, position);
   if (v != nullptr) ++v->references;  // mps_copy_variable
   t->variable = v;
   return t;
@@ -96,9 +94,9 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   const std::uint32_t k = inline_class_for(entries);
   fixed_pool& applications = s.applications[k];
   if (!applications.ready() || !s.terms.ready()) return nullptr;
-  term_node* h = fill_term(s, s.terms.take_ready(), mps_constant_term, position);
+  term_node* h = fill_term(s.terms.take_known_ready(), mps_constant_term, position);
   h->constant = copy_outstanding(ir->types, head);
-  term_node* t = fill_inline_application(s, applications.take_ready(), k, position);
+  term_node* t = fill_inline_application(applications.take_known_ready(), k, position);
   mps_put_operand(t, 0, h);
   t->count = 1;
   return t;

@@ -16,7 +16,7 @@ namespace {
 // A zeroed term of `kind` at `position`.
 [[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
   mps_ir_state& s = state(ir);
-  return fill_term(s, s.terms.take(), kind, position);
+  return fill_term(s.terms.take(), kind, position);
 }
 
 }  // namespace
@@ -30,7 +30,6 @@ term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position)
 void free_term(_ir_context* ir, term_node* t) {
   mps_ir_state& s = state(ir);
   s.terms.give(t);
-  --s.live_terms;
 }
 
 }  // namespace mps_detail
@@ -48,7 +47,7 @@ namespace {
   mps_ir_state& s = state(ir);
   if (entries <= mps_most_inline_entries) {
     const std::uint32_t k = inline_class_for(entries);
-    return fill_inline_application(s, s.applications[k].take(), k, position);
+    return fill_inline_application(s.applications[k].take(), k, position);
   }
   std::uint32_t capacity = 0;
   term_node** operands = take_array<term_node>(ir, entries, &capacity);
@@ -67,7 +66,7 @@ namespace {
   mps_ir_state& s = state(ir);
   const std::uint32_t k = inline_class_for(entries);
   void* record = s.applications[k].take_ready();
-  return record != nullptr ? fill_inline_application(s, record, k, position) : nullptr;
+  return record != nullptr ? fill_inline_application(record, k, position) : nullptr;
 }
 
 // An application with room for `entries`, of the head and `count` operands.
@@ -179,7 +178,7 @@ term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned
     bound = reinterpret_cast<variable_node**>(s.arrays.take_ready(static_cast<std::uint32_t>(count), &capacity));
     std::memcpy(bound, variables, sizeof(variable_node*) * count);
   }
-  term_node* t = fill_term(s, record, mps_abstraction_term, position);
+  term_node* t = fill_term(record, mps_abstraction_term, position);
   t->variables = bound;
   t->count = static_cast<std::uint32_t>(count);
   t->body = body;
@@ -302,7 +301,6 @@ void delete_one(_ir_context* ir, term_node* t) {
       if (!entries_inside(t)) give_array(ir, t->operands, t->capacity);
       if (k != 0) {
         s.applications[k - 1].give(t);
-        --s.live_terms;
         return;
       }
       break;
@@ -320,9 +318,9 @@ void mps_delete_term(_ir_context* ir, term_node* t) {
 namespace {
 
 // What the recursive delete gives back, gathered in locals: term records by
-// pool (their counts are the terms freed) and the count of outstanding
-// constant references dropped, handed to the context once at the end (also
-// when a release below raises, so that the counts stay true).
+// pool and the count of outstanding constant references dropped, handed to
+// the context once at the end (also when a release below raises, so that
+// the counts stay true).
 class release_batch {
  public:
   explicit release_batch(_ir_context* ir) : ir_(ir) {}
@@ -330,9 +328,6 @@ class release_batch {
   release_batch& operator=(const release_batch&) = delete;
   ~release_batch() {
     mps_ir_state& s = state(ir_);
-    long terms = 0;
-    for (const fixed_pool::batch& b : records_) terms += static_cast<long>(b.count);
-    s.live_terms -= terms;
     s.terms.give(records_[0]);
     for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
     count_reference(ir_->types, -references_);
@@ -383,11 +378,10 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
   // terms still to delete form a list threaded through their parent links,
   // which nothing reads once their parent is going.
   //
-  // The terms of a large translation lie far apart, so the walk waits on
-  // memory more than it computes. It asks for what it reads next before
-  // reading it: an application's operand records all at once, and the
-  // operand array (or body) of a term it puts on the list, which is read
-  // when that term comes off it.
+  // It asks for the operand array (or body) of a term it puts on the list,
+  // which is read when that term comes off it. Operand records are not
+  // asked for ahead: they are read right after, and mostly lie in the
+  // order the walk reads them, which the memory's own prefetching follows.
   if (t == nullptr) return;
   release_batch released(ir);
   t->parent = nullptr;
@@ -411,7 +405,6 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
     switch (mps_kind(n)) {
       case mps_application_term: {
         term_node* const* operands = n->operands;
-        for (std::uint32_t i = n->count; i-- > 0;) __builtin_prefetch(operands[i]);
         for (std::uint32_t i = n->count; i-- > 0;) push(operands[i]);
         released.application(n);
         break;

@@ -42,8 +42,8 @@ mps_live_counts mps_ir_live_counts(const _ir_context* ir) {
   mps_live_counts counts{0, 0, 0};
   if (ir->types != nullptr && ir->types->state != nullptr) counts.constants = ir->types->state->outstanding;
   if (ir->state != nullptr) {
-    counts.variables = ir->state->live_variables;
-    counts.terms = ir->state->live_terms;
+    counts.variables = live_variables(*ir->state);
+    counts.terms = live_terms(*ir->state);
   }
   return counts;
 }
@@ -54,7 +54,6 @@ variable_node* mps_new_variable_with_annotation(_ir_context* ir, const _type* an
   mps_ir_state& s = state(ir);
   auto* v = static_cast<variable_node*>(s.variables.take());
   *v = variable_node{name, annotation, nullptr, ir, 1, 0, 0};
-  ++s.live_variables;
   return v;
 }
 
@@ -74,7 +73,6 @@ void mps_delete_variable(_ir_context* ir, variable_node* v) {
   v->source_annotation = nullptr;
   if (annotation != nullptr && s.destructor != nullptr) s.destructor(ir, annotation);
   s.variables.give(v);
-  --s.live_variables;
 }
 
 void mps_set_variable_source_annotation(_ir_context*, variable_node* v, void* annotation) {

@@ -87,7 +87,7 @@ TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
   };
   const Case cases[] = {
       {"'it''s'", u"it's"}, {"''", u""},     {"''''", u"'"},        {"abc", u"abc"},
-      {"a'b c'd", u"ab cd"}, {"'a,b;c'", u"a,b;c"}, {"-x", u"-x"}, {"'open", u"open"},
+      {"a'b c'd", u"ab cd"}, {"'a,b;c'", u"a,b;c"}, {"-x", u"-x"}, {"'open", u"open"}, {"", u""}, {"'", u""},
   };
   for (const Case& k : cases) {
     const std::basic_string<T> text = widen<T>(k.text);
@@ -108,6 +108,16 @@ TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
     _constant* c = mps_parse_orvant_string_to_array<T>(&this->w.builtins, text.data(), text.size());
     EXPECT_EQ(std::u16string(mxGetChars(c->value.array), mxGetNumberOfElements(c->value.array)), chars) << length;
     this->w.drop(c);
+    // Without quotes inside, a text is its own characters, between its
+    // quotes if it has them, at any length.
+    for (const char* quotes : {"'", ""}) {
+      const std::basic_string<T> plain = widen<T>((quotes + std::string(length, 'a') + quotes).c_str());
+      _constant* p = mps_parse_orvant_string_to_array<T>(&this->w.builtins, plain.data(), plain.size());
+      EXPECT_EQ(std::u16string(mxGetChars(p->value.array), mxGetNumberOfElements(p->value.array)),
+                std::u16string(length, u'a'))
+          << length << quotes;
+      this->w.drop(p);
+    }
   }
 }
 
