@@ -12,6 +12,7 @@
 #include "m2ir/dispatcher.h"
 #include "m2ir/pragmas.h"
 #include "m2ir/procedure_constants.h"
+#include "m2ir/stack_room.h"
 #include "m2ir/symbol_table.h"
 
 namespace {
@@ -183,6 +184,12 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   fl::util::scope_guard forget_pending([context] { context->lhs_node = nullptr; });
 
   mps_initialize_static_levels(context, level + (file_name == nullptr ? 3u : 0u));
+
+  // The dispatcher checks the stack's room against the context's copy of
+  // this thread's floor while the translation runs here.
+  const std::uintptr_t enclosing_floor = context->stack_floor;
+  context->stack_floor = mir_stack_floor != 0 ? mir_stack_floor : mir_find_stack_floor();
+  fl::util::scope_guard restore_floor([context, enclosing_floor] { context->stack_floor = enclosing_floor; });
 
   context->each_visible_name = each_visible_name;
   context->each_visible_name_data = each_visible_name_data;
