@@ -35,10 +35,11 @@ void hand_out_called_procedures(_M_to_IR_T<T>* context, unsigned long* count, _c
   *count = filled;
 }
 
-// The pragma tokens of the records, in a new array.
+// The pragma tokens of the records, in a new array; none (null) for none.
 template <class T>
 void hand_out_pragma_tokens(_M_to_IR_T<T>* context, const _compiler_pragma_T* records, std::uint64_t count,
                             unsigned long* pragma_count, M_token_T<T>** pragmas) {
+  if (count == 0) return;
   auto* tokens = mir_allocate_array<M_token_T<T>>(context->memory_context, count);
   if constexpr (std::is_same_v<T, char>) {
     for (std::uint64_t i = 0; i < count; ++i) tokens[i] = records[i].token;
