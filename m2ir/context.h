@@ -156,6 +156,10 @@ struct MFE_API _M_to_IR_T {
   // ---- Dispatch ----
   M_to_IR_handler<T> rule_handlers[mir_rule_handler_count] = {};
   M_to_IR_handler<T> token_handlers[mir_token_handler_count] = {};
+  // The floor of the translating thread's stack (m2ir/stack_room.h) while
+  // the driver runs a translation; all bits set (no room known) otherwise,
+  // when the dispatcher asks the thread itself.
+  std::uintptr_t stack_floor = ~std::uintptr_t{0};
 
   // ---- The caller's callbacks ----
   typename fn_is_method_T<T>::type is_method = nullptr;

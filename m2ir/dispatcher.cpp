@@ -79,8 +79,22 @@ void report_unrecognized_conversion(_M_to_IR_T<T>* context, const _M_parse_tree_
                                                                   name != nullptr ? name : "?"));
 }
 
+namespace {
+
+// The handler of the node's rule or token, or null.
 template <class T>
-term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
+M_to_IR_handler<T> handler_of(const _M_to_IR_T<T>* context, const _M_parse_tree_T<T>* node) {
+  if (node->is_interior()) {
+    return node->node.kind < static_cast<std::uint32_t>(mir_rule_handler_count) ? context->rule_handlers[node->node.kind]
+                                                                                : nullptr;
+  }
+  return node->leaf.code < mir_token_handler_count ? context->token_handlers[node->leaf.code] : nullptr;
+}
+
+// convert_node with every check: the node's temporary, a missing handler
+// and the stack's room.
+template <class T>
+[[gnu::noinline]] term_node* convert_node_checked(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
   for (std::int32_t i = 0; i < context->temporaries_count; ++i) {
     if (context->temporaries[i].node != node) continue;
     term_node* read =
@@ -88,16 +102,25 @@ term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
     if (read != nullptr) return read;
     break;
   }
-  M_to_IR_handler<T> handler = nullptr;
-  if (node->is_interior()) {
-    if (node->node.kind < static_cast<std::uint32_t>(mir_rule_handler_count)) {
-      handler = context->rule_handlers[node->node.kind];
-    }
-  } else if (node->leaf.code < mir_token_handler_count) {
-    handler = context->token_handlers[node->leaf.code];
-  }
+  M_to_IR_handler<T> handler = handler_of(context, node);
   if (handler == nullptr) report_unrecognized_conversion(context, node);
   mir_check_stack_room(context, node);
+  return handler(context, node);
+}
+
+}  // namespace
+
+template <class T>
+term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
+  // Most nodes have no temporary, a handler and room below them: those go
+  // straight to their handler. The floor is the context's copy of the
+  // thread's, so that the common road reads no thread-local storage (a call
+  // in a shared library) and needs no frame of its own.
+  M_to_IR_handler<T> handler = handler_of(context, node);
+  if (context->temporaries_count != 0 || handler == nullptr ||
+      reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) <= context->stack_floor) {
+    return convert_node_checked(context, node);
+  }
   return handler(context, node);
 }
 

@@ -185,6 +185,87 @@ term_node* display_assigned_variables(_M_to_IR_T<T>* context, term_node* term, u
   return term;
 }
 
+namespace {
+
+// Whether `c` is a builtin constant: the statement forms, the assignments,
+// the reads and the sequence that the display tells apart all are, so a head
+// of any other type (a call's procedure or function constant) is none of them.
+bool is_builtin_constant(const _constant* c) { return c != nullptr && c->type->code == mps_code_builtin; }
+
+// A shown value of a dot or brace reference that goes to ans prints it:
+// the head of `s`, a function constant `h` over `_dot` or `_brace`, becomes
+// the printing one.
+template <class T>
+void show_printing_head(_M_to_IR_T<T>* context, term_node* s, const _constant* h) {
+  if (h == nullptr || h->type != mps_builtin_type(context->builtin_context, mps_builtin::m_ans_function_type)) return;
+  const _constant* procedure = procedure_inside(h);
+  const char* name = procedure != nullptr ? mps_constant_to_name(context->type_io_context, procedure) : "";
+  const char* replacement = std::strcmp(name, "_dot") == 0     ? "_print_ans_dot"
+                            : std::strcmp(name, "_brace") == 0 ? "_print_ans_brace"
+                                                               : nullptr;
+  if (replacement == nullptr) return;
+  _constant* printer = mir_new_procedure_constant_narrow(context, replacement);
+  _constant* function = mps_new_constant(context->type_context, h->type, &printer);
+  mps_replace_constant_in_constant_term(context->ir_context, mps_head(s), function);
+  mps_delete_constant(context->type_context, function);
+}
+
+// The treatment of an expression statement whose value is an application of
+// a builtin headed `h`, or null when it is the general one (the value goes
+// to ans). `s` is the value without its input warp; `show` may be cleared.
+template <class T>
+term_node* display_builtin_result(_M_to_IR_T<T>* context, term_node* term, term_node* s, const _constant* h,
+                                  unsigned long p, bool& show) {
+  _ir_context* ir = context->ir_context;
+  if (h == mir_common(context, mps_common::sequence) && s->count > 1) {
+    const term_node* first = mps_operand(s, 1);
+    if (mps_head_constant(first) == mir_builtin(context, mps_builtin::assign) && first->count > 1 &&
+        mps_is_variable_term(mps_operand(first, 1)) &&
+        std::strncmp(mps_operand(first, 1)->variable->name, "%T", 2) == 0) {
+      s = mps_operand(s, s->count - 1);
+      h = mps_head_constant(s);
+    }
+  }
+  if (is_builtin(context, h, {mps_builtin::form_132, mps_builtin::form_133, mps_builtin::form_134,
+                              mps_builtin::form_135})) {
+    mxErrMsgId(lt::mir_error_call_of_non_function(mir_location_text(context, mps_position(mps_head(s)))));
+  }
+  const bool quiet = is_builtin(context, h, {mps_builtin::form_130, mps_builtin::form_131}) && s->count >= 2 &&
+                     mps_is_constant_term(mps_operand(s, 1)) &&
+                     mps_operand(s, 1)->constant == mir_common(context, mps_common::no_ans);
+  if (show) show = !quiet && h != mir_common(context, mps_common::sequence);
+  if (quiet ||
+      is_builtin(context, h, {mps_builtin::assign, mps_builtin::indexassign, mps_builtin::indexassign_script,
+                              mps_builtin::deletion, mps_builtin::variable_or_call_outputs, mps_builtin::brace_i,
+                              mps_builtin::form_136, mps_builtin::output_binding}) ||
+      is_procedure_name(context, h)) {
+    return show ? display_assigned_variables(context, term, p) : term;
+  }
+  if (h != mir_builtin(context, mps_builtin::variable_or_call) &&
+      mps_is_application_of_at(context->builtin_context, s)) {
+    term_node* app = mir_new_headed_application(
+        ir, p, 3,
+        mir_builtin(context, show ? mps_builtin::assign_print_ans_variable : mps_builtin::assign_ans_variable));
+    mir_term_owner owned(ir, app);
+    mir_append(ir, app, mps_ans_variable_term(context, p));
+    term_node* handle_name = nullptr;
+    if (show) {
+      const term_node* handle = mps_operand(s, 1);
+      handle_name = mps_make_constant_string_term(context->common_context, mps_position(handle),
+                                                  handle->variable->name);
+    }
+    mir_append(ir, app, term);
+    if (handle_name != nullptr) mir_append(ir, app, handle_name);
+    return owned.release();
+  }
+  // The value of a sequence that evaluates into a temporary is its last
+  // statement's, whose head may be a function constant.
+  if (show) show_printing_head(context, s, h);
+  return nullptr;
+}
+
+}  // namespace
+
 template <class T>
 term_node* display_result(_M_to_IR_T<T>* context, term_node* term, bool show) {
   _ir_context* ir = context->ir_context;
@@ -192,59 +273,12 @@ term_node* display_result(_M_to_IR_T<T>* context, term_node* term, bool show) {
   const unsigned long p = mps_position(term);
   if (mps_is_application(s)) {
     const _constant* h = mps_head_constant(s);
-    if (h == mir_common(context, mps_common::sequence) && s->count > 1) {
-      const term_node* first = mps_operand(s, 1);
-      if (mps_head_constant(first) == mir_builtin(context, mps_builtin::assign) && first->count > 1 &&
-          mps_is_variable_term(mps_operand(first, 1)) &&
-          std::strncmp(mps_operand(first, 1)->variable->name, "%T", 2) == 0) {
-        s = mps_operand(s, s->count - 1);
-        h = mps_head_constant(s);
-      }
-    }
-    if (is_builtin(context, h, {mps_builtin::form_132, mps_builtin::form_133, mps_builtin::form_134,
-                                mps_builtin::form_135})) {
-      mxErrMsgId(lt::mir_error_call_of_non_function(mir_location_text(context, mps_position(mps_head(s)))));
-    }
-    const bool quiet = is_builtin(context, h, {mps_builtin::form_130, mps_builtin::form_131}) && s->count >= 2 &&
-                       mps_is_constant_term(mps_operand(s, 1)) &&
-                       mps_operand(s, 1)->constant == mir_common(context, mps_common::no_ans);
-    if (show) show = !quiet && h != mir_common(context, mps_common::sequence);
-    if (quiet ||
-        is_builtin(context, h, {mps_builtin::assign, mps_builtin::indexassign, mps_builtin::indexassign_script,
-                                mps_builtin::deletion, mps_builtin::variable_or_call_outputs, mps_builtin::brace_i,
-                                mps_builtin::form_136, mps_builtin::output_binding}) ||
-        is_procedure_name(context, h)) {
+    if (is_builtin_constant(h)) {
+      if (term_node* treated = display_builtin_result(context, term, s, h, p, show)) return treated;
+    } else if (is_procedure_name(context, h)) {
       return show ? display_assigned_variables(context, term, p) : term;
-    }
-    if (h != mir_builtin(context, mps_builtin::variable_or_call) &&
-        mps_is_application_of_at(context->builtin_context, s)) {
-      term_node* app = mir_new_headed_application(
-          ir, p, 3,
-          mir_builtin(context, show ? mps_builtin::assign_print_ans_variable : mps_builtin::assign_ans_variable));
-      mir_term_owner owned(ir, app);
-      mir_append(ir, app, mps_ans_variable_term(context, p));
-      term_node* handle_name = nullptr;
-      if (show) {
-        const term_node* handle = mps_operand(s, 1);
-        handle_name = mps_make_constant_string_term(context->common_context, mps_position(handle),
-                                                    handle->variable->name);
-      }
-      mir_append(ir, app, term);
-      if (handle_name != nullptr) mir_append(ir, app, handle_name);
-      return owned.release();
-    }
-    if (show && h != nullptr && h->type == mps_builtin_type(context->builtin_context, mps_builtin::m_ans_function_type)) {
-      const _constant* procedure = procedure_inside(h);
-      const char* name = procedure != nullptr ? mps_constant_to_name(context->type_io_context, procedure) : "";
-      const char* replacement = std::strcmp(name, "_dot") == 0     ? "_print_ans_dot"
-                                : std::strcmp(name, "_brace") == 0 ? "_print_ans_brace"
-                                                                   : nullptr;
-      if (replacement != nullptr) {
-        _constant* printer = mir_new_procedure_constant_narrow(context, replacement);
-        _constant* function = mps_new_constant(context->type_context, h->type, &printer);
-        mps_replace_constant_in_constant_term(ir, mps_head(s), function);
-        mps_delete_constant(context->type_context, function);
-      }
+    } else if (show) {
+      show_printing_head(context, s, h);
     }
   }
   term_node* app = mir_new_headed_application(

@@ -12,6 +12,7 @@
 #include "m2ir/dispatcher.h"
 #include "m2ir/pragmas.h"
 #include "m2ir/procedure_constants.h"
+#include "m2ir/stack_room.h"
 #include "m2ir/symbol_table.h"
 
 namespace {
@@ -34,10 +35,11 @@ void hand_out_called_procedures(_M_to_IR_T<T>* context, unsigned long* count, _c
   *count = filled;
 }
 
-// The pragma tokens of the records, in a new array.
+// The pragma tokens of the records, in a new array; none (null) for none.
 template <class T>
 void hand_out_pragma_tokens(_M_to_IR_T<T>* context, const _compiler_pragma_T* records, std::uint64_t count,
                             unsigned long* pragma_count, M_token_T<T>** pragmas) {
+  if (count == 0) return;
   auto* tokens = mir_allocate_array<M_token_T<T>>(context->memory_context, count);
   if constexpr (std::is_same_v<T, char>) {
     for (std::uint64_t i = 0; i < count; ++i) tokens[i] = records[i].token;
@@ -183,6 +185,12 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   fl::util::scope_guard forget_pending([context] { context->lhs_node = nullptr; });
 
   mps_initialize_static_levels(context, level + (file_name == nullptr ? 3u : 0u));
+
+  // The dispatcher checks the stack's room against the context's copy of
+  // this thread's floor while the translation runs here.
+  const std::uintptr_t enclosing_floor = context->stack_floor;
+  context->stack_floor = mir_stack_floor != 0 ? mir_stack_floor : mir_find_stack_floor();
+  fl::util::scope_guard restore_floor([context, enclosing_floor] { context->stack_floor = enclosing_floor; });
 
   context->each_visible_name = each_visible_name;
   context->each_visible_name_data = each_visible_name_data;

@@ -12,6 +12,7 @@
 // The caller owns everything handed back: the term (mps_delete_term_recursively),
 // the position and pragma arrays (blocks of the context's memory context)
 // and the called-function constants (one reference each) and their array.
+// A translation without pragmas or calls hands back no array for them (null).
 // The parse tree stays in the parser until its next parse.
 
 #include <type_traits>

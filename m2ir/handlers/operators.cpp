@@ -53,11 +53,19 @@ struct pending_call {
   unsigned long position;
 };
 
-// The empty call of `name` for `node`, its head at the operator token.
+// The position of the shape's operator token in `node`.
 template <class T>
-term_node* start_call(_M_to_IR_T<T>* context, Tree<T>* node, const char* name, const mir_operand_positions& shape) {
-  const unsigned long operator_position = first_token_position(mir_child(node, shape.operator_child));
-  return new_call_application(context, mir_call_head_constant_narrow(context, name), operator_position, shape.count);
+unsigned long operator_position(Tree<T>* node, const mir_operand_positions& shape) {
+  const Tree<T>* op = mir_child(node, shape.operator_child);
+  return op->is_leaf() ? op->leaf.position : first_token_position(op);
+}
+
+// The empty call of `name` for `node`, its head at `position` (the operator
+// token's).
+template <class T>
+term_node* start_call(_M_to_IR_T<T>* context, const char* name, const mir_operand_positions& shape,
+                      unsigned long position) {
+  return new_call_application(context, mir_call_head_constant_narrow(context, name), position, shape.count);
 }
 
 template <class T>
@@ -88,7 +96,8 @@ term_node* convert_operator_chain(_M_to_IR_T<T>* context, Tree<T>* node) {
   } owner{ir, &calls};
   for (Tree<T>* n = node;; n = mir_child(n, 0)) {
     calls.push_back({nullptr, n, 0});
-    calls.back().app = start_call(context, n, two_operand_name(n->node.kind), mir_two_operand_positions);
+    calls.back().app = start_call(context, two_operand_name(n->node.kind), mir_two_operand_positions,
+                                  operator_position(n, mir_two_operand_positions));
     ++context->expression_level;
     Tree<T>* left = mir_child(n, 0);
     if (!left->is_interior() || two_operand_name(left->node.kind) == nullptr) break;
@@ -122,8 +131,11 @@ term_node* convert_builtin_operator(_M_to_IR_T<T>* context, Tree<T>* node, const
                                     const mir_operand_positions& shape) {
   if (shape.count == 2 && two_operand_name(node->node.kind) != nullptr) return convert_operator_chain(context, node);
   _ir_context* ir = context->ir_context;
-  const unsigned long position = first_token_position(node);
-  mir_term_owner app(ir, start_call(context, node, name, shape));
+  const unsigned long at_operator = operator_position(node, shape);
+  // A prefix operator's expression starts at its token.
+  const unsigned long position =
+      shape.operator_child == 0 && mir_child(node, 0)->is_leaf() ? at_operator : first_token_position(node);
+  mir_term_owner app(ir, start_call(context, name, shape, at_operator));
   ++context->expression_level;
   for (int i = 0; i < shape.count; ++i) mir_append(ir, app.get(), convert_node(context, mir_child(node, shape.operands[i])));
   --context->expression_level;

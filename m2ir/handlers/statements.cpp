@@ -7,6 +7,7 @@
 #include "m2ir/dispatcher.h"
 #include "m2ir/messages.h"
 #include "m2ir/handlers/imports.h"
+#include "m2ir/handlers/term_parts.h"
 #include "m2ir/term_support.h"
 
 namespace lt = ORVANT::legacy_two_part;
@@ -28,44 +29,34 @@ term_node* no_op(_M_to_IR_T<T>* context, const Tree<T>* node) {
 }  // namespace
 
 template <class T>
-term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term) {
-  if (!context->temporaries_used) return term;
-  mir_term_owner owned(context->ir_context, term);
-  term_node* wrapped = mps_new_constant_application_constant(context->common_context, context->statement_position,
-                                                             mir_common(context, mps_common::clear_live_temps), {term});
-  owned.release();
-  context->temporaries_used = false;
-  return wrapped;
-}
-
-template <class T>
 term_node* convert_stmts(_M_to_IR_T<T>* context, Tree<T>* node) {
   const int children = mir_child_count(node);
   if (children == 0) return no_op(context, node);
   std::uint64_t imports = 0;
   int statements = 0;
+  int first_statement = -1;
   const bool in_file = context->file_name != nullptr;
+  // An import command of a file is no statement there, except in a script.
+  const auto is_import = [&](const Tree<T>* child) {
+    return in_file && child->is_list_of(CommandDual) && mir_is_import_command(context, child);
+  };
+  const auto skipped = [&](const Tree<T>* child) {
+    return (child->is_leaf() && is_separator(child->leaf.code)) || (!context->is_script_file && is_import(child));
+  };
   for (int i = 0; i < children; ++i) {
     Tree<T>* child = mir_child(node, i);
     if (child->is_leaf() && is_separator(child->leaf.code)) continue;
-    if (in_file && mir_is_import_command(context, child)) {
+    if (is_import(child)) {
       imports += static_cast<std::uint64_t>(mir_child_count(mir_child(child, 1)));
       if (!context->is_script_file) continue;
     }
-    ++statements;
+    if (statements++ == 0) first_statement = i;
   }
   if (statements == 0 && imports == 0) return no_op(context, node);
   // A sequence of one statement is that statement: translate it alone
   // rather than build a sequence to take it out of.
-  const auto skipped = [&](Tree<T>* child) {
-    return (child->is_leaf() && is_separator(child->leaf.code)) ||
-           (in_file && !context->is_script_file && mir_is_import_command(context, child));
-  };
   if (statements == 1 && imports == 0) {
-    for (int i = 0; i < children; ++i) {
-      Tree<T>* child = mir_child(node, i);
-      if (!skipped(child)) return convert_node_with_display(context, child, false, false);
-    }
+    return convert_node_with_display(context, mir_child(node, first_statement), false, false);
   }
 
   _ir_context* ir = context->ir_context;
@@ -128,8 +119,7 @@ term_node* convert_function_in_script(_M_to_IR_T<T>* context, Tree<T>* node) {
   template term_node* convert_stmts<T>(_M_to_IR_T<T>*, Tree<T>*);                     \
   template term_node* convert_expr_stmt<T>(_M_to_IR_T<T>*, Tree<T>*);                 \
   template term_node* convert_non_expr_stmt<T>(_M_to_IR_T<T>*, Tree<T>*);             \
-  template term_node* convert_function_in_script<T>(_M_to_IR_T<T>*, Tree<T>*);        \
-  template term_node* mir_wrap_statement_temporaries<T>(_M_to_IR_T<T>*, term_node*);
+  template term_node* convert_function_in_script<T>(_M_to_IR_T<T>*, Tree<T>*);
 MFE_M2IR_STATEMENTS(char)
 MFE_M2IR_STATEMENTS(char16_t)
 #undef MFE_M2IR_STATEMENTS

@@ -17,7 +17,3 @@ term_node* convert_non_expr_stmt(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* nod
 template <class T>
 [[noreturn]] term_node* convert_function_in_script(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 
-// `term` (taken) wrapped at the statement's position when its conversion
-// made temporaries; the flag is cleared.
-template <class T>
-term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term);

@@ -189,7 +189,11 @@ TEST_F(NarrowDriverTest, APragmaNameThatIsAMethodWarnsOfTheMethod) {
   EXPECT_EQ(quiet.called_names(), (std::vector<std::string>{"f", "m", "q"}));
 }
 
-TYPED_TEST(DriverTest, NoPragmaTokensWithTheirOption) {
+TYPED_TEST(DriverTest, NoPragmaTokensWithTheirOptionOrWithoutPragmas) {
+  translation<TypeParam> none(this->w);
+  this->run(none, "% a comment\nf\n");
+  EXPECT_EQ(none.pragma_count, 0u);
+  EXPECT_EQ(none.pragmas, nullptr);
   mps_set_M_to_IR_option(this->w.context, mir_option_no_pragma_tokens, 1);
   translation<TypeParam> t(this->w);
   this->run(t, "%#ok\nf\n");

@@ -47,27 +47,52 @@ TEST(DeepInput, AHundredThousandLevelChainStopsWithAClearError) {
   }
 }
 
+// Runs `job` on a new thread whose stack is little more than the room the
+// walk keeps free, and waits for it.
+template <class Job>
+void run_on_small_stack(Job& job) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 320 * 1024);
+  pthread_t thread;
+  const auto body = [](void* data) -> void* {
+    (*static_cast<Job*>(data))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+const std::string deep_chain = "x = 1; y = " + std::string(990, '-') + "x;";
+
 // A translation on a thread with a small stack: the walk stops before the
 // stack's end instead of overflowing it.
 TEST(DeepInput, ASmallStackGivesAnErrorAndNoOverflow) {
-  struct job {
-    std::string error;
-    static void* run(void* data) {
-      auto* self = static_cast<job*>(data);
-      translator<char> t;
-      self->error = t.run("x = 1; y = " + std::string(990, '-') + "x;").error;
-      return nullptr;
-    }
-  } work;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  // Little more than the room the walk keeps free: the deep chain cannot fit.
-  pthread_attr_setstacksize(&attributes, 320 * 1024);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attributes, &job::run, &work), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-  EXPECT_EQ(work.error, "m_complicated_parse");
+  std::string error;
+  auto job = [&] {
+    translator<char> t;
+    error = t.run(deep_chain).error;
+  };
+  run_on_small_stack(job);
+  EXPECT_EQ(error, "m_complicated_parse");
+}
+
+// One translator used on two threads in turn: each translation measures the
+// room against the stack of the thread it runs on, not the one before.
+TEST(DeepInput, EachTranslationChecksTheStackOfItsOwnThread) {
+  translator<char> t;
+  EXPECT_EQ(t.run(deep_chain).error, "");
+  std::string shallow_error = "not run";
+  std::string deep_error;
+  auto job = [&] {
+    shallow_error = t.run("x = 1; y = -x;").error;
+    deep_error = t.run(deep_chain).error;
+  };
+  run_on_small_stack(job);
+  EXPECT_EQ(shallow_error, "");
+  EXPECT_EQ(deep_error, "m_complicated_parse");
+  EXPECT_EQ(t.run(deep_chain).error, "");
 }
 
 }  // namespace

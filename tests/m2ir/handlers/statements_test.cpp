@@ -140,6 +140,13 @@ TYPED_TEST(StatementTest, ExpressionStatementsShowTheirValuesOrWhatTheyAssign) {
        "(variable-value (@ b) 'b') 'b'))"},
       {"f(2)", "(=print-ans ans ([M-ans-function f] (int-to-mxarray 2)))"},
       {"f(2);", "(=ans ans ([M-ans-function f] (int-to-mxarray 2)))"},
+      // Targets indexed by `end` are evaluated into a temporary first: what
+      // the call after it assigns is shown.
+      {"c = {1}; [c{1:end}] = f(1)",
+       "(; (= c (cellhorzcat (int-to-mxarray 1))) (clear-live-temps (; (= %T0% (_colonobj (int-to-mxarray 1) (end "
+       "(variable-value (@ c) 'c') (int-to-mxarray 1) (int-to-mxarray 1)))) (; ([M-procedure f] (result-list-indexed "
+       "(result-list (lbrace c (@ %T0%))) (result-list '(?)')) (int-to-mxarray 1)) (print-named-matrix "
+       "(variable-value (@ c) 'c') 'c')))))"},
       // A list of statements is one sequence; an empty one, or `;` alone, is nop.
       {"y = 1, z = 2;",
        "(; (; (= y (int-to-mxarray 1)) (print-named-matrix (variable-value (@ y) 'y') 'y')) (= z (int-to-mxarray 2)))"},
