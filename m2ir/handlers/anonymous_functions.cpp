@@ -233,13 +233,13 @@ class body_state {
 // the prompt already for the number of a nested one).
 template <class T>
 term_node* evaluated_form(_M_to_IR_T<T>* context, mir_anonymous_text<T>& text, unsigned long pos) {
-  const auto& source = text.get();
-  term_node* result = mps_eval_string_region(context, source.c_str(), static_cast<unsigned long>(source.size()), pos,
+  const std::basic_string_view<T> source = text.get();
+  term_node* result = mps_eval_string_region(context, source.data(), static_cast<unsigned long>(source.size()), pos,
                                              context->expression_level < 0);
   if (context->spmd_depth != 0) {
     const unsigned long position = mps_position(result);
     mps_delete_term_recursively(context->ir_context, result);
-    mir_spmd_limitation_error<lt::mir_error_spmd_anonymous_function>(context, position, source.c_str());
+    mir_spmd_limitation_error<lt::mir_error_spmd_anonymous_function>(context, position, source.data());
   }
   return result;
 }
@@ -296,7 +296,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     if (context->outermost_anonymous_function == nullptr) {
       context->outermost_anonymous_function = node;
     } else {
-      const auto& source = text.get();
+      const std::basic_string_view<T> source = text.get();
       number = ut_hash_n_bytes(static_cast<std::uint32_t>(context->anonymous_function_count) * prompt_seed_multiplier,
                                source.size() * sizeof(T), source.data());
     }

@@ -83,10 +83,15 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
   for (const ir_case& c : texts) {
     EXPECT_EQ(this->created(c.source), std::vector<std::string>{c.expected}) << c.source;
   }
-  // A text nested deeper than the walk keeps in place: a chain of sums.
-  std::string sum = "1";
-  for (int i = 2; i <= 60; ++i) sum += "+" + std::to_string(i);
-  EXPECT_EQ(this->created("function f\ng = @() " + sum + ";\n"), std::vector<std::string>{"create_sfh%0@()" + sum});
+  // A text nested deeper than the walk keeps in place: a chain of sums,
+  // longer than the text's own storage, and long enough to outgrow it twice.
+  for (const int terms : {60, 300}) {
+    std::string sum = "1";
+    for (int i = 2; i <= terms; ++i) sum += "+" + std::to_string(i);
+    const std::vector<std::string> names = this->created("function f\ng = @() " + sum + ";\n");
+    EXPECT_EQ(names, std::vector<std::string>{"create_sfh%0@()" + sum});
+    EXPECT_TRUE(has(this->t.called_names(), ("sf%0@()" + sum).c_str())) << terms;
+  }
 }
 
 TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNestedOnesAreHashed) {
