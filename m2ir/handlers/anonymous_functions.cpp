@@ -85,11 +85,6 @@ term_node* abstraction_over(_ir_context* ir, unsigned long pos, const variable_r
 }
 
 template <class T>
-const T* literal(_M_to_IR_T<T>* context, const T* text) {
-  return context->intern_name(text);
-}
-
-template <class T>
 variable_node* new_variable(_M_to_IR_T<T>* context, mps_builtin type, const char* name) {
   return mps_new_variable_with_annotation(context->ir_context, mps_builtin_type(context->builtin_context, type), name);
 }
@@ -116,6 +111,20 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, 
       n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
 }
 
+// The function constant of `type` over the procedure of the narrow `name`,
+// recorded among the called procedures; borrowed. The called procedures
+// keep it beside the procedure, so that every anonymous function of every
+// translation finds the one made for the first.
+template <class T>
+_constant* recorded_function_constant(_M_to_IR_T<T>* context, const char* name, mps_builtin type) {
+  mir_called_procedure& member = context->called_procedures.record(context->procedure_names.text_of(name));
+  _constant*& held = type == mps_builtin::m_ans_function_type ? member.ans_function : member.function;
+  if (held == nullptr) {
+    held = mps_new_constant(context->type_context, mps_builtin_type(context->builtin_context, type), &member.procedure);
+  }
+  return held;
+}
+
 // The brace index of the variable-count output that receives the body's values.
 template <class T>
 term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
@@ -135,12 +144,9 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   term_node* wrapped_one = mps_make_int_to_mxarray(context->builtin_context, second_one.get());
   second_one.release();
   mir_append_owned(ir, index.get(), wrapped_one);
-  _constant* nargout = mps_new_procedure_constant(
-      context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
-  _constant* function = mps_new_constant(
-      context->type_context, mps_builtin_type(context->builtin_context, mps_builtin::m_function_type), &nargout);
-  fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
-  mir_append_owned(ir, index.get(), mps_new_constant_application_constant(common, pos, function, {}));
+  _constant* nargout = recorded_function_constant(
+      context, mps_builtin_name(context->builtin_context, mps_builtin::nargout_name), mps_builtin::m_function_type);
+  mir_append_owned(ir, index.get(), mps_new_constant_application_constant(common, pos, nargout, {}));
   return index.release();
 }
 
@@ -423,11 +429,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
   mir_term_owner cut(ir);
   {
-    _constant* procedure =
-        mps_new_procedure_constant(context, literal(context, string_literals::_cut_anonymous_function_cycle<T>::value));
-    _constant* function = mps_new_constant(context->type_context,
-                                           mps_builtin_type(builtins, mps_builtin::m_ans_function_type), &procedure);
-    fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
+    _constant* function = recorded_function_constant(
+        context, string_literals::_cut_anonymous_function_cycle<char>::value, mps_builtin::m_ans_function_type);
     mir_term_owner head(ir, mps_new_constant_term(ir, pos, function));
     mir_term_owner read(ir, read_of(context, handle.get(), pos));
     cut.reset(mps_new_application_unary(ir, pos, head.get(), read.get()));

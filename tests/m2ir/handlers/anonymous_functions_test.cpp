@@ -45,6 +45,20 @@ TYPED_TEST(AnonymousFunctionsTest, TheFunctionItsCreatorAndTheCall) {
       "UNASSIGNED_mxArray))))) (new UNASSIGNED_mxArray)))) (;) (multiple-values)))) (new a#1)))))))");
 }
 
+TYPED_TEST(AnonymousFunctionsTest, TheFramesFunctionConstantsAreSharedWithCallsAndKeptForTheNextTranslation) {
+  // nargout sizes every anonymous function's outputs, and is called here
+  // too; the cycle cut is made for each handle. The constants of both stay
+  // from the first translation for the second, which prints the same.
+  const std::string source = "function f\ng = @() 1;\nn = nargout + 1;\nh = @(x) x;\n";
+  const std::string first = this->t.ir(source);
+  const std::vector<std::string> called = this->t.called_names();
+  EXPECT_EQ(std::count(called.begin(), called.end(), "nargout"), 1);
+  EXPECT_EQ(this->t.ir(source), first);
+  EXPECT_EQ(this->t.body(source),
+            "(; (= g ([M-function create_sfh%0@()1])) (= n ([M-function plus] (call-M-value-simple (variable-value "
+            "(@ nargout) 'nargout') [M-function nargout]) (int-to-mxarray 1))) (= h ([M-function create_sfh%1@(x)x])))");
+}
+
 TYPED_TEST(AnonymousFunctionsTest, CaptureTakesEachOuterVariableOnceInFirstReadOrder) {
   const ir_case cases[] = {
       {"function f(a, b)\ng = @(x) b * x + a * b;\n",
