@@ -32,6 +32,9 @@ using Tree = _M_parse_tree_T<T>;
 
 // The index text of the variable-count output.
 constexpr const char* all_cells_text = "{?}";
+// The most inputs whose entries are kept in the frame of the translation
+// instead of memory of the context.
+constexpr std::uint32_t usual_input_count = 4;
 // The seed multiplier of the hashed numbers of nested anonymous functions at the prompt.
 constexpr std::uint32_t prompt_seed_multiplier = 0x55555555u;
 
@@ -272,22 +275,25 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   const std::uint32_t n = inputs.list.count;
   context->inner_level_offset += 1;
   fl::util::scope_guard lower_offset([context] { context->inner_level_offset -= 1; });
-  _entry_list_T<T> entries{mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, n > 0 ? n : 1), 0};
-  fl::util::scope_guard pop_inputs([context, &entries] {
+  // The inputs' entries; the usual few in storage of this frame.
+  _symbol_entry_T<T> usual_entries[usual_input_count]{};
+  _entry_list_T<T> entries{
+      n <= usual_input_count ? usual_entries : mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, n), 0};
+  fl::util::scope_guard pop_inputs([context, &entries, &usual_entries] {
     pop_symbol_entry_callback(context, &entries);
-    ut_mem_free(context->memory_context, entries.entries);
+    if (entries.entries != usual_entries) ut_mem_free(context->memory_context, entries.entries);
   });
   check_nested_function_name(context, &entries, n, inputs.list.variables, mir_symbol_formal_input,
                              mps_inner_static_level(context), nullptr);
 
   mir_anonymous_text<T> text(context, node);
-  ProtectTermList captured_values(ir, 1);
+  // The lists below are usually empty: they take no storage until a first member.
+  ProtectTermList captured_values(ir, 0);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
-  mir_body_bindings<T> nested(context, n);
+  mir_body_bindings<T> nested(context, 0);
   _variable_list* const enclosing_implicit = context->implicit_variables;
   _variable_list locals{};
-  mps_initialize_variable_list(ir, &locals, 1);
   context->implicit_variables = &locals;
   fl::util::scope_guard release_locals([context, enclosing_implicit, &locals] {
     context->implicit_variables = enclosing_implicit;
@@ -334,7 +340,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluated_in_script && locals.count == 0) {
     close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
-    ProtectVariableList captured(ir, 1);
+    ProtectVariableList captured(ir, 0);
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
@@ -349,7 +355,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // body it refuses is evaluated from its text, and no "sf" is made only to
   // be dropped. (A body that is a bare variable term waits for the whole of
   // "sf": its capture replaces the comma list in the assignment around it.)
-  ProtectVariableList captured(ir, 1);
+  ProtectVariableList captured(ir, 0);
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {

@@ -67,6 +67,9 @@ TYPED_TEST(AnonymousFunctionsTest, CaptureTakesEachOuterVariableOnceInFirstReadO
       // Inputs are never captured; nothing outer read, nothing passed.
       {"function f\ng = @() 42;\n", "(; (= g ([M-function create_sfh%0@()42])))"},
       {"function f\ng = @(x, y) x + y;\n", "(; (= g ([M-function create_sfh%0@(x,y)x+y])))"},
+      // Past the first few, inputs are still the function's own.
+      {"function f(a)\ng = @(p, q, r, s, t) t + a + p;\n",
+       "(; (= g ([M-function create_sfh%0@(p,q,r,s,t)t+a+p] (input-variable-value (@ a) 'a'))))"},
       // A nested one passes the outer read on through its own creator.
       {"function f(a)\nm = @(x) @(y) x + y + a;\n",
        "(; (= m ([M-function create_sfh%0@(x)@(y)x+y+a] (input-variable-value (@ a) 'a'))))"},
