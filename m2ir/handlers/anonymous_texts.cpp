@@ -25,7 +25,7 @@ constexpr std::basic_string_view<T> token_texts[string_literals::kTokenSourceTex
 };
 
 template <class T>
-void append_token(mir_anonymous_text<T>& text, const typename Tree<T>::Leaf& leaf) {
+[[gnu::always_inline]] inline void append_token(mir_anonymous_text<T>& text, const typename Tree<T>::Leaf& leaf) {
   if (leaf.code == M_ID || leaf.code == M_NUMBER || leaf.code == M_STRING) {
     // The name the parser makes up for an ignored input or output (its
     // interned text starts with "%U") reads as it was written.
@@ -63,18 +63,23 @@ T separator_of(std::uint32_t kind) {
 template <class T>
 void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
   // An explicit stack of the inner nodes being walked: the text of a long
-  // expression is as deep as it is long. The usual depth fits in a local
-  // array; only a deeper text spills into memory of the context.
+  // expression is as deep as it is long. A frame holds the node's next child
+  // to visit and the separator of its children, found once per node. The
+  // usual depth fits in a local array; only a deeper text moves the stack
+  // into memory of the context.
   struct frame {
-    const Tree<T>* node;
-    std::int32_t next;
+    const Tree<T>* first;
+    const Tree<T>* next;
+    const Tree<T>* end;
+    T separator;
   };
   constexpr std::size_t kUsualDepth = 32;
   frame usual[kUsualDepth];
   std::vector<frame, mir_memory_allocator<frame>> deeper(
       mir_memory_allocator<frame>(text.context()->memory_context));
+  frame* stack = usual;
+  std::size_t room = kUsualDepth;
   std::size_t depth = 0;
-  auto top = [&]() -> frame& { return depth <= kUsualDepth ? usual[depth - 1] : deeper[depth - kUsualDepth - 1]; };
   // Appends a leaf's text, or enters an inner node.
   auto visit = [&](const Tree<T>* n) {
     if (n->is_leaf()) {
@@ -83,26 +88,27 @@ void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
       text.push_back(T('('));
       text.push_back(T(')'));
     } else if (n->node.count > 0 && n->node.children != nullptr) {
-      if (depth < kUsualDepth) {
-        usual[depth] = {n, 0};
-      } else {
-        deeper.push_back({n, 0});
+      if (depth == room) {
+        deeper.resize(2 * room);
+        if (stack == usual) std::copy(usual, usual + depth, deeper.begin());
+        stack = deeper.data();
+        room = deeper.size();
       }
-      ++depth;
+      const Tree<T>* children = n->node.children;
+      stack[depth++] = {children, children, children + n->node.count, separator_of<T>(n->node.kind)};
     }
   };
   visit(node);
   while (depth > 0) {
-    frame& f = top();
-    const Tree<T>* n = f.node;
-    if (f.next >= n->node.count) {
-      if (depth > kUsualDepth) deeper.pop_back();
+    frame& f = stack[depth - 1];
+    if (f.next == f.end) {
       --depth;
       continue;
     }
-    const T separator = separator_of<T>(n->node.kind);
-    if (f.next > 0 && separator != T(0)) text.push_back(separator);
-    visit(&n->node.children[f.next++]);
+    const Tree<T>* child = f.next++;
+    if (f.separator != T(0) && child != f.first) text.push_back(f.separator);
+    // The frame is not read again here: entering the child may move the stack.
+    visit(child);
   }
 }
 
