@@ -2,6 +2,7 @@
 
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
+#include <ir/ir_variables.h>
 
 #include "diagnostics/doclink.h"
 #include "diagnostics/msgid_exception.h"
@@ -52,6 +53,37 @@ class variable_ref {
  private:
   _ir_context* ir_;
   variable_node* v_;
+};
+
+// The captured values or their variables, held until they are handed on,
+// in a list that takes storage at its first member: most anonymous
+// functions capture nothing, and their empty lists are let go without a
+// call.
+template <class List>
+class captured_list {
+ public:
+  explicit captured_list(_ir_context* ir) : ir_(ir) {}
+  captured_list(const captured_list&) = delete;
+  captured_list& operator=(const captured_list&) = delete;
+  ~captured_list() {
+    if (list.count != 0 || list.capacity != 0) release(ir_, &list);
+  }
+  // The members went to their taker; only the storage is left to release.
+  void handed_on() { list.count = 0; }
+
+  List list{};
+
+ private:
+  static void release(_ir_context* ir, _term_list* terms) noexcept { mps_delete_term_list_CPP(ir, terms); }
+  static void release(_ir_context* ir, _variable_list* variables) noexcept {
+    try {
+      mps_delete_variable_list(ir, variables);
+    } catch (...) {
+      // Releasing references allocates nothing; a destructor lets nothing out.
+    }
+  }
+
+  _ir_context* ir_;
 };
 
 // An M function annotation until a variable takes it.
@@ -288,7 +320,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
 
   mir_anonymous_text<T> text(context, node);
   // The lists below are usually empty: they take no storage until a first member.
-  ProtectTermList captured_values(ir, 0);
+  captured_list<_term_list> captured_values(ir);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
   mir_body_bindings<T> nested(context, 0);
@@ -297,7 +329,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   context->implicit_variables = &locals;
   fl::util::scope_guard release_locals([context, enclosing_implicit, &locals] {
     context->implicit_variables = enclosing_implicit;
-    release_scope_variables(context, &locals);
+    if (locals.count != 0 || locals.capacity != 0) release_scope_variables(context, &locals);
   });
   context->inner_level_offset += 1;
   fl::util::scope_guard lower_inner_offset([context] { context->inner_level_offset -= 1; });
@@ -340,7 +372,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluated_in_script && locals.count == 0) {
     close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
-    ProtectVariableList captured(ir, 0);
+    captured_list<_variable_list> captured(ir);
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
@@ -355,7 +387,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // body it refuses is evaluated from its text, and no "sf" is made only to
   // be dropped. (A body that is a bare variable term waits for the whole of
   // "sf": its capture replaces the comma list in the assignment around it.)
-  ProtectVariableList captured(ir, 0);
+  captured_list<_variable_list> captured(ir);
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
@@ -471,8 +503,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
   term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3.get());
   app3.release();
-  captured.owns = false;
-  captured.list.count = 0;
+  captured.handed_on();
   mir_term_owner owned_g(ir, g);
   variable_ref creator(ir,
                        mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
@@ -497,8 +528,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner head(ir, new_procedure_constant_term(context, procedure, pos));
   term_node* call = mps_new_application(ir, pos, head.get(), captured_values.list.count, captured_values.list.terms);
   head.release();
-  captured_values.owns = false;
-  captured_values.list.count = 0;
+  captured_values.handed_on();
   return call;
 }
 
