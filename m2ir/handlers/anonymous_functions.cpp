@@ -307,8 +307,9 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   const std::uint32_t n = inputs.list.count;
   context->inner_level_offset += 1;
   fl::util::scope_guard lower_offset([context] { context->inner_level_offset -= 1; });
-  // The inputs' entries; the usual few in storage of this frame.
-  _symbol_entry_T<T> usual_entries[usual_input_count]{};
+  // The inputs' entries; the usual few in storage of this frame. Pushing an
+  // entry fills it, as it does one in memory of the context.
+  _symbol_entry_T<T> usual_entries[usual_input_count];
   _entry_list_T<T> entries{
       n <= usual_input_count ? usual_entries : mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, n), 0};
   fl::util::scope_guard pop_inputs([context, &entries, &usual_entries] {
