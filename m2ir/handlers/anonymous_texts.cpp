@@ -123,7 +123,8 @@ void mir_anonymous_text<T>::grow(std::size_t n) {
   const std::size_t units = static_cast<std::size_t>(limit_ - storage_) + 1;
   const std::size_t wanted = std::max(2 * units, used + n + 1);
   T* larger = mir_allocate_array<T>(context_->memory_context, wanted);
-  std::char_traits<T>::copy(larger, storage_, used);
+  // The text moves; the room before it holds nothing yet.
+  std::char_traits<T>::copy(larger + kNameRoom, text_begin(), used - kNameRoom);
   if (storage_ != usual_) ut_mem_free(context_->memory_context, storage_);
   storage_ = larger;
   end_ = larger + used;
