@@ -55,17 +55,17 @@ class variable_ref {
   variable_node* v_;
 };
 
-// The captured values or their variables, held until they are handed on,
-// in a list that takes storage at its first member: most anonymous
-// functions capture nothing, and their empty lists are let go without a
-// call.
+// The members of a list (the inputs, the captured values or their
+// variables) held until they are handed on. The list takes storage at its
+// first member unless given room: most anonymous functions capture nothing,
+// and their empty lists are let go without a call.
 template <class List>
-class captured_list {
+class held_list {
  public:
-  explicit captured_list(_ir_context* ir) : ir_(ir) {}
-  captured_list(const captured_list&) = delete;
-  captured_list& operator=(const captured_list&) = delete;
-  ~captured_list() {
+  explicit held_list(_ir_context* ir) : ir_(ir) {}
+  held_list(const held_list&) = delete;
+  held_list& operator=(const held_list&) = delete;
+  ~held_list() {
     if (list.count != 0 || list.capacity != 0) release(ir_, &list);
   }
   // The members went to their taker; only the storage is left to release.
@@ -124,13 +124,15 @@ variable_node* new_variable(_M_to_IR_T<T>* context, mps_builtin type, const char
   return mps_new_variable_with_annotation(context->ir_context, mps_builtin_type(context->builtin_context, type), name);
 }
 
-// The inputs of the anonymous function, in order; a name given twice is refused.
+// The inputs of the anonymous function, in order, into the empty `list`,
+// which takes room for all of them at once; a name given twice is refused.
 template <class T>
 void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, bool* variable_count) {
   *variable_count = false;
   if (!mir_is_rule(inputs, FcnInputs)) return;
   Tree<T>* names = mir_child(inputs, 1);
   const int n = mir_child_count(names);
+  mps_initialize_variable_list(context->ir_context, list, static_cast<unsigned long>(n));
   for (int i = 0; i < n; ++i) {
     const auto& leaf = mir_child(names, i)->leaf;
     for (int j = 0; j < i; ++j) {
@@ -301,7 +303,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       context->is_script_file && context->inner_level_offset == 0 && context->parfor_depth == 0;
 
   // Inputs, in scope for the body at the inner level.
-  ProtectVariableList inputs(ir, static_cast<unsigned long>(mir_child_count(mir_child(node, 1))));
+  held_list<_variable_list> inputs(ir);
   bool variable_count = false;
   make_inputs(context, mir_child(node, 1), &inputs.list, &variable_count);
   const std::uint32_t n = inputs.list.count;
@@ -321,7 +323,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
 
   mir_anonymous_text<T> text(context, node);
   // The lists below are usually empty: they take no storage until a first member.
-  captured_list<_term_list> captured_values(ir);
+  held_list<_term_list> captured_values(ir);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
   mir_body_bindings<T> nested(context, 0);
@@ -373,7 +375,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluated_in_script && locals.count == 0) {
     close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
-    captured_list<_variable_list> captured(ir);
+    held_list<_variable_list> captured(ir);
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
@@ -388,7 +390,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // body it refuses is evaluated from its text, and no "sf" is made only to
   // be dropped. (A body that is a bare variable term waits for the whole of
   // "sf": its capture replaces the comma list in the assignment around it.)
-  captured_list<_variable_list> captured(ir);
+  held_list<_variable_list> captured(ir);
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
@@ -442,8 +444,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
 
   term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
-  inputs.owns = false;
-  inputs.list.count = 0;
+  inputs.handed_on();
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
