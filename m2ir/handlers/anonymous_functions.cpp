@@ -2,6 +2,7 @@
 
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
+#include <ir/ir_variables.h>
 
 #include "diagnostics/doclink.h"
 #include "diagnostics/msgid_exception.h"
@@ -32,6 +33,9 @@ using Tree = _M_parse_tree_T<T>;
 
 // The index text of the variable-count output.
 constexpr const char* all_cells_text = "{?}";
+// The most inputs whose entries are kept in the frame of the translation
+// instead of memory of the context.
+constexpr std::uint32_t usual_input_count = 4;
 // The seed multiplier of the hashed numbers of nested anonymous functions at the prompt.
 constexpr std::uint32_t prompt_seed_multiplier = 0x55555555u;
 
@@ -49,6 +53,37 @@ class variable_ref {
  private:
   _ir_context* ir_;
   variable_node* v_;
+};
+
+// The members of a list (the inputs, the captured values or their
+// variables) held until they are handed on. The list takes storage at its
+// first member unless given room: most anonymous functions capture nothing,
+// and their empty lists are let go without a call.
+template <class List>
+class held_list {
+ public:
+  explicit held_list(_ir_context* ir) : ir_(ir) {}
+  held_list(const held_list&) = delete;
+  held_list& operator=(const held_list&) = delete;
+  ~held_list() {
+    if (list.count != 0 || list.capacity != 0) release(ir_, &list);
+  }
+  // The members went to their taker; only the storage is left to release.
+  void handed_on() { list.count = 0; }
+
+  List list{};
+
+ private:
+  static void release(_ir_context* ir, _term_list* terms) noexcept { mps_delete_term_list_CPP(ir, terms); }
+  static void release(_ir_context* ir, _variable_list* variables) noexcept {
+    try {
+      mps_delete_variable_list(ir, variables);
+    } catch (...) {
+      // Releasing references allocates nothing; a destructor lets nothing out.
+    }
+  }
+
+  _ir_context* ir_;
 };
 
 // An M function annotation until a variable takes it.
@@ -85,22 +120,19 @@ term_node* abstraction_over(_ir_context* ir, unsigned long pos, const variable_r
 }
 
 template <class T>
-const T* literal(_M_to_IR_T<T>* context, const T* text) {
-  return context->intern_name(text);
-}
-
-template <class T>
 variable_node* new_variable(_M_to_IR_T<T>* context, mps_builtin type, const char* name) {
   return mps_new_variable_with_annotation(context->ir_context, mps_builtin_type(context->builtin_context, type), name);
 }
 
-// The inputs of the anonymous function, in order; a name given twice is refused.
+// The inputs of the anonymous function, in order, into the empty `list`,
+// which takes room for all of them at once; a name given twice is refused.
 template <class T>
 void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, bool* variable_count) {
   *variable_count = false;
   if (!mir_is_rule(inputs, FcnInputs)) return;
   Tree<T>* names = mir_child(inputs, 1);
   const int n = mir_child_count(names);
+  mps_initialize_variable_list(context->ir_context, list, static_cast<unsigned long>(n));
   for (int i = 0; i < n; ++i) {
     const auto& leaf = mir_child(names, i)->leaf;
     for (int j = 0; j < i; ++j) {
@@ -114,6 +146,20 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, 
   }
   *variable_count =
       n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
+}
+
+// The function constant of `type` over the procedure of the narrow `name`,
+// recorded among the called procedures; borrowed. The called procedures
+// keep it beside the procedure, so that every anonymous function of every
+// translation finds the one made for the first.
+template <class T>
+_constant* recorded_function_constant(_M_to_IR_T<T>* context, const char* name, mps_builtin type) {
+  mir_called_procedure& member = context->called_procedures.record(context->procedure_names.text_of(name));
+  _constant*& held = type == mps_builtin::m_ans_function_type ? member.ans_function : member.function;
+  if (held == nullptr) {
+    held = mps_new_constant(context->type_context, mps_builtin_type(context->builtin_context, type), &member.procedure);
+  }
+  return held;
 }
 
 // The brace index of the variable-count output that receives the body's values.
@@ -135,12 +181,9 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   term_node* wrapped_one = mps_make_int_to_mxarray(context->builtin_context, second_one.get());
   second_one.release();
   mir_append_owned(ir, index.get(), wrapped_one);
-  _constant* nargout = mps_new_procedure_constant(
-      context, context->to_T(mps_builtin_name(context->builtin_context, mps_builtin::nargout_name)));
-  _constant* function = mps_new_constant(
-      context->type_context, mps_builtin_type(context->builtin_context, mps_builtin::m_function_type), &nargout);
-  fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
-  mir_append_owned(ir, index.get(), mps_new_constant_application_constant(common, pos, function, {}));
+  _constant* nargout = recorded_function_constant(
+      context, mps_builtin_name(context->builtin_context, mps_builtin::nargout_name), mps_builtin::m_function_type);
+  mir_append_owned(ir, index.get(), mps_new_constant_application_constant(common, pos, nargout, {}));
   return index.release();
 }
 
@@ -233,13 +276,13 @@ class body_state {
 // the prompt already for the number of a nested one).
 template <class T>
 term_node* evaluated_form(_M_to_IR_T<T>* context, mir_anonymous_text<T>& text, unsigned long pos) {
-  const auto& source = text.get();
-  term_node* result = mps_eval_string_region(context, source.c_str(), static_cast<unsigned long>(source.size()), pos,
+  const std::basic_string_view<T> source = text.get();
+  term_node* result = mps_eval_string_region(context, source.data(), static_cast<unsigned long>(source.size()), pos,
                                              context->expression_level < 0);
   if (context->spmd_depth != 0) {
     const unsigned long position = mps_position(result);
     mps_delete_term_recursively(context->ir_context, result);
-    mir_spmd_limitation_error<lt::mir_error_spmd_anonymous_function>(context, position, source.c_str());
+    mir_spmd_limitation_error<lt::mir_error_spmd_anonymous_function>(context, position, source.data());
   }
   return result;
 }
@@ -260,32 +303,36 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       context->is_script_file && context->inner_level_offset == 0 && context->parfor_depth == 0;
 
   // Inputs, in scope for the body at the inner level.
-  ProtectVariableList inputs(ir, static_cast<unsigned long>(mir_child_count(mir_child(node, 1))));
+  held_list<_variable_list> inputs(ir);
   bool variable_count = false;
   make_inputs(context, mir_child(node, 1), &inputs.list, &variable_count);
   const std::uint32_t n = inputs.list.count;
   context->inner_level_offset += 1;
   fl::util::scope_guard lower_offset([context] { context->inner_level_offset -= 1; });
-  _entry_list_T<T> entries{mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, n > 0 ? n : 1), 0};
-  fl::util::scope_guard pop_inputs([context, &entries] {
+  // The inputs' entries; the usual few in storage of this frame. Pushing an
+  // entry fills it, as it does one in memory of the context.
+  _symbol_entry_T<T> usual_entries[usual_input_count];
+  _entry_list_T<T> entries{
+      n <= usual_input_count ? usual_entries : mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, n), 0};
+  fl::util::scope_guard pop_inputs([context, &entries, &usual_entries] {
     pop_symbol_entry_callback(context, &entries);
-    ut_mem_free(context->memory_context, entries.entries);
+    if (entries.entries != usual_entries) ut_mem_free(context->memory_context, entries.entries);
   });
   check_nested_function_name(context, &entries, n, inputs.list.variables, mir_symbol_formal_input,
                              mps_inner_static_level(context), nullptr);
 
   mir_anonymous_text<T> text(context, node);
-  ProtectTermList captured_values(ir, 1);
+  // The lists below are usually empty: they take no storage until a first member.
+  held_list<_term_list> captured_values(ir);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
-  mir_body_bindings<T> nested(context, n);
+  mir_body_bindings<T> nested(context, 0);
   _variable_list* const enclosing_implicit = context->implicit_variables;
   _variable_list locals{};
-  mps_initialize_variable_list(ir, &locals, 1);
   context->implicit_variables = &locals;
   fl::util::scope_guard release_locals([context, enclosing_implicit, &locals] {
     context->implicit_variables = enclosing_implicit;
-    release_scope_variables(context, &locals);
+    if (locals.count != 0 || locals.capacity != 0) release_scope_variables(context, &locals);
   });
   context->inner_level_offset += 1;
   fl::util::scope_guard lower_inner_offset([context] { context->inner_level_offset -= 1; });
@@ -296,7 +343,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     if (context->outermost_anonymous_function == nullptr) {
       context->outermost_anonymous_function = node;
     } else {
-      const auto& source = text.get();
+      const std::basic_string_view<T> source = text.get();
       number = ut_hash_n_bytes(static_cast<std::uint32_t>(context->anonymous_function_count) * prompt_seed_multiplier,
                                source.size() * sizeof(T), source.data());
     }
@@ -328,7 +375,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluated_in_script && locals.count == 0) {
     close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
-    ProtectVariableList captured(ir, 1);
+    held_list<_variable_list> captured(ir);
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
@@ -343,7 +390,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // body it refuses is evaluated from its text, and no "sf" is made only to
   // be dropped. (A body that is a bare variable term waits for the whole of
   // "sf": its capture replaces the comma list in the assignment around it.)
-  ProtectVariableList captured(ir, 1);
+  held_list<_variable_list> captured(ir);
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
@@ -397,8 +444,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
 
   term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
-  inputs.owns = false;
-  inputs.list.count = 0;
+  inputs.handed_on();
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
@@ -423,11 +469,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
   mir_term_owner cut(ir);
   {
-    _constant* procedure =
-        mps_new_procedure_constant(context, literal(context, string_literals::_cut_anonymous_function_cycle<T>::value));
-    _constant* function = mps_new_constant(context->type_context,
-                                           mps_builtin_type(builtins, mps_builtin::m_ans_function_type), &procedure);
-    fl::util::scope_guard release_function([&] { mps_delete_constant(context->type_context, function); });
+    _constant* function = recorded_function_constant(
+        context, string_literals::_cut_anonymous_function_cycle<char>::value, mps_builtin::m_ans_function_type);
     mir_term_owner head(ir, mps_new_constant_term(ir, pos, function));
     mir_term_owner read(ir, read_of(context, handle.get(), pos));
     cut.reset(mps_new_application_unary(ir, pos, head.get(), read.get()));
@@ -462,8 +505,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
   term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3.get());
   app3.release();
-  captured.owns = false;
-  captured.list.count = 0;
+  captured.handed_on();
   mir_term_owner owned_g(ir, g);
   variable_ref creator(ir,
                        mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
@@ -488,8 +530,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner head(ir, new_procedure_constant_term(context, procedure, pos));
   term_node* call = mps_new_application(ir, pos, head.get(), captured_values.list.count, captured_values.list.terms);
   head.release();
-  captured_values.owns = false;
-  captured_values.list.count = 0;
+  captured_values.handed_on();
   return call;
 }
 

@@ -1,12 +1,14 @@
 #include "m2ir/handlers/anonymous_texts.h"
 
-#include <limits>
-#include <string_view>
+#include <algorithm>
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "frontend/lexer/tokens.h"
-#include "frontend/text/string_literals.h"
+#include "m2ir/context_memory.h"
 #include "m2ir/generated_names.h"
+#include "m2ir/protected_terms.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr std::basic_string_view<T> token_texts[string_literals::kTokenSourceTex
 };
 
 template <class T>
-void append_token(typename mir_anonymous_text<T>::text_type& text, const typename Tree<T>::Leaf& leaf) {
+[[gnu::always_inline]] inline void append_token(mir_anonymous_text<T>& text, const typename Tree<T>::Leaf& leaf) {
   if (leaf.code == M_ID || leaf.code == M_NUMBER || leaf.code == M_STRING) {
     // The name the parser makes up for an ignored input or output (its
     // interned text starts with "%U") reads as it was written.
@@ -34,7 +36,10 @@ void append_token(typename mir_anonymous_text<T>::text_type& text, const typenam
     }
     return;
   }
-  if (leaf.code < string_literals::kTokenSourceTextCount) text.append(token_texts<T>[leaf.code]);
+  if (leaf.code < string_literals::kTokenSourceTextCount) {
+    const std::basic_string_view<T> token = token_texts<T>[leaf.code];
+    text.append(token.data(), token.size());
+  }
 }
 
 // The separator between the children of a node of `kind`, or 0 for none.
@@ -56,19 +61,25 @@ T separator_of(std::uint32_t kind) {
 }  // namespace
 
 template <class T>
-void append_name_part(typename mir_anonymous_text<T>::text_type& text, const Tree<T>* node) {
+void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
   // An explicit stack of the inner nodes being walked: the text of a long
-  // expression is as deep as it is long. The usual depth fits in a local
-  // array; only a deeper text spills into memory of the context.
+  // expression is as deep as it is long. A frame holds the node's next child
+  // to visit and the separator of its children, found once per node. The
+  // usual depth fits in a local array; only a deeper text moves the stack
+  // into memory of the context.
   struct frame {
-    const Tree<T>* node;
-    std::int32_t next;
+    const Tree<T>* first;
+    const Tree<T>* next;
+    const Tree<T>* end;
+    T separator;
   };
   constexpr std::size_t kUsualDepth = 32;
   frame usual[kUsualDepth];
-  std::vector<frame, mir_memory_allocator<frame>> deeper(text.get_allocator());
+  std::vector<frame, mir_memory_allocator<frame>> deeper(
+      mir_memory_allocator<frame>(text.context()->memory_context));
+  frame* stack = usual;
+  std::size_t room = kUsualDepth;
   std::size_t depth = 0;
-  auto top = [&]() -> frame& { return depth <= kUsualDepth ? usual[depth - 1] : deeper[depth - kUsualDepth - 1]; };
   // Appends a leaf's text, or enters an inner node.
   auto visit = [&](const Tree<T>* n) {
     if (n->is_leaf()) {
@@ -77,53 +88,88 @@ void append_name_part(typename mir_anonymous_text<T>::text_type& text, const Tre
       text.push_back(T('('));
       text.push_back(T(')'));
     } else if (n->node.count > 0 && n->node.children != nullptr) {
-      if (depth < kUsualDepth) {
-        usual[depth] = {n, 0};
-      } else {
-        deeper.push_back({n, 0});
+      if (depth == room) {
+        deeper.resize(2 * room);
+        if (stack == usual) std::copy(usual, usual + depth, deeper.begin());
+        stack = deeper.data();
+        room = deeper.size();
       }
-      ++depth;
+      const Tree<T>* children = n->node.children;
+      stack[depth++] = {children, children, children + n->node.count, separator_of<T>(n->node.kind)};
     }
   };
   visit(node);
   while (depth > 0) {
-    frame& f = top();
-    const Tree<T>* n = f.node;
-    if (f.next >= n->node.count) {
-      if (depth > kUsualDepth) deeper.pop_back();
+    frame& f = stack[depth - 1];
+    if (f.next == f.end) {
       --depth;
       continue;
     }
-    const T separator = separator_of<T>(n->node.kind);
-    if (f.next > 0 && separator != T(0)) text.push_back(separator);
-    visit(&n->node.children[f.next++]);
+    const Tree<T>* child = f.next++;
+    if (f.separator != T(0) && child != f.first) text.push_back(f.separator);
+    // The frame is not read again here: entering the child may move the stack.
+    visit(child);
   }
 }
 
 template <class T>
-const typename mir_anonymous_text<T>::text_type& mir_anonymous_text<T>::get() {
-  if (text.empty()) {
-    // Room for the usual text at once, so that it grows once at most.
-    constexpr std::size_t kUsualLength = 64;
-    text.reserve(kUsualLength);
-    append_name_part<T>(text, node);
+mir_anonymous_text<T>::~mir_anonymous_text() {
+  if (storage_ != usual_) ut_mem_free(context_->memory_context, storage_);
+}
+
+template <class T>
+void mir_anonymous_text<T>::grow(std::size_t n) {
+  const std::size_t used = static_cast<std::size_t>(end_ - storage_);
+  const std::size_t units = static_cast<std::size_t>(limit_ - storage_) + 1;
+  const std::size_t wanted = std::max(2 * units, used + n + 1);
+  T* larger = mir_allocate_array<T>(context_->memory_context, wanted);
+  // The text moves; the room before it holds nothing yet.
+  std::char_traits<T>::copy(larger + kNameRoom, text_begin(), used - kNameRoom);
+  if (storage_ != usual_) ut_mem_free(context_->memory_context, storage_);
+  storage_ = larger;
+  end_ = larger + used;
+  limit_ = larger + wanted - 1;
+}
+
+template <class T>
+std::basic_string_view<T> mir_anonymous_text<T>::get() {
+  if (!built_) {
+    append_name_part<T>(*this, node_);
+    *end_ = T(0);
+    built_ = true;
   }
-  return text;
+  return std::basic_string_view<T>(text_begin(), static_cast<std::size_t>(end_ - text_begin()));
+}
+
+template <class T>
+const T* mir_anonymous_text<T>::interned_name(const T* prefix, unsigned number) {
+  get();
+  // The number's digits, then "%", then the prefix, written backwards from
+  // the text's first character.
+  char digits[kNumberDigits];
+  const char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const std::size_t digit_count = static_cast<std::size_t>(digits_end - digits);
+  const std::size_t prefix_length = std::char_traits<T>::length(prefix);
+  T* name = text_begin() - (prefix_length + 1 + digit_count);
+  std::char_traits<T>::copy(name, prefix, prefix_length);
+  name[prefix_length] = T('%');
+  for (std::size_t i = 0; i < digit_count; ++i) name[prefix_length + 1 + i] = static_cast<T>(digits[i]);
+  return context_->intern_name(name);
 }
 
 template <class T>
 const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, unsigned number,
                                        mir_anonymous_text<T>& text, const _variable_list* captured) {
-  const typename mir_anonymous_text<T>::text_type& source = text.get();
-  typename mir_anonymous_text<T>::text_type name(text.text.get_allocator());
-  // Room for the prefix, "%", the number and the text at once.
-  constexpr std::size_t kNumberRoom = 1 + std::numeric_limits<unsigned>::digits10 + 1;
-  name.reserve(std::char_traits<T>::length(prefix) + kNumberRoom + source.size());
+  const bool lists_captured = captured != nullptr && context->file_name == nullptr;
+  if (!lists_captured && text.has_room_for(prefix)) return text.interned_name(prefix, number);
+  const std::basic_string_view<T> source = text.get();
+  std::basic_string<T, std::char_traits<T>, mir_memory_allocator<T>> name(
+      mir_memory_allocator<T>(context->memory_context));
   // The prefix, "%" and the number, as the numbered generated names read.
   name.append(prefix);
   name.push_back(T('%'));
   mir_append_decimal(name, number);
-  if (captured != nullptr && context->file_name == nullptr) {
+  if (lists_captured) {
     name.push_back(T('('));
     for (std::uint32_t i = 0; i < captured->count; ++i) {
       if (i > 0) name.push_back(T(','));
@@ -131,13 +177,13 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, 
     }
     name.push_back(T(')'));
   }
-  name.append(source);
+  name.append(source.data(), source.size());
   return context->intern_name(name.c_str());
 }
 
 #define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                              \
-  template struct mir_anonymous_text<T>;                                                                         \
-  template void append_name_part<T>(mir_anonymous_text<T>::text_type&, const _M_parse_tree_T<T>*);               \
+  template class mir_anonymous_text<T>;                                                                          \
+  template void append_name_part<T>(mir_anonymous_text<T>&, const _M_parse_tree_T<T>*);                          \
   template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, const T*, unsigned, mir_anonymous_text<T>&, \
                                                      const _variable_list*);
 MFE_M2IR_ANONYMOUS_TEXTS(char)

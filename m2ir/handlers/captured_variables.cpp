@@ -41,12 +41,16 @@ bool is_own_variable(const _M_to_IR_T<T>* context, const variable_node* v) {
   return v->name != nullptr && v->name[0] == '%' && v->name[1] == 'T';
 }
 
-// The walk stops where the stack runs low, instead of overflowing it.
+template <class T>
+[[noreturn, gnu::noinline, gnu::cold]] void raise_complicated_parse(_M_to_IR_T<T>* context, const term_node* t) {
+  mxErrMsgId(lt::m_complicated_parse(mir_location_text(context, mps_position(t))));
+}
+
+// The walk stops where the stack runs low, instead of overflowing it. The
+// check is inline: it runs at every term of the walk.
 template <class T>
 void check_room(_M_to_IR_T<T>* context, const term_node* t) {
-  if (!mir_stack_has_room()) {
-    mxErrMsgId(lt::m_complicated_parse(mir_location_text(context, mps_position(t))));
-  }
+  if (!mir_stack_has_room()) [[unlikely]] raise_complicated_parse(context, t);
 }
 
 template <class T>
@@ -118,7 +122,10 @@ int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_li
   check_room(context, term);
   if (mps_is_application(term)) {
     for (std::uint32_t i = 0; i < term->count; ++i) {
-      const int r = replace_captured_variables(context, term->operands[i], values, variables, rewrite);
+      term_node* operand = term->operands[i];
+      // A constant reads no variable: the walk does not enter it.
+      if (operand == nullptr || mps_is_constant_term(operand)) continue;
+      const int r = replace_captured_variables(context, operand, values, variables, rewrite);
       if (r < 0) return -1;
       if (r > 0) return r - 1;
     }

@@ -45,6 +45,20 @@ TYPED_TEST(AnonymousFunctionsTest, TheFunctionItsCreatorAndTheCall) {
       "UNASSIGNED_mxArray))))) (new UNASSIGNED_mxArray)))) (;) (multiple-values)))) (new a#1)))))))");
 }
 
+TYPED_TEST(AnonymousFunctionsTest, TheFramesFunctionConstantsAreSharedWithCallsAndKeptForTheNextTranslation) {
+  // nargout sizes every anonymous function's outputs, and is called here
+  // too; the cycle cut is made for each handle. The constants of both stay
+  // from the first translation for the second, which prints the same.
+  const std::string source = "function f\ng = @() 1;\nn = nargout + 1;\nh = @(x) x;\n";
+  const std::string first = this->t.ir(source);
+  const std::vector<std::string> called = this->t.called_names();
+  EXPECT_EQ(std::count(called.begin(), called.end(), "nargout"), 1);
+  EXPECT_EQ(this->t.ir(source), first);
+  EXPECT_EQ(this->t.body(source),
+            "(; (= g ([M-function create_sfh%0@()1])) (= n ([M-function plus] (call-M-value-simple (variable-value "
+            "(@ nargout) 'nargout') [M-function nargout]) (int-to-mxarray 1))) (= h ([M-function create_sfh%1@(x)x])))");
+}
+
 TYPED_TEST(AnonymousFunctionsTest, CaptureTakesEachOuterVariableOnceInFirstReadOrder) {
   const ir_case cases[] = {
       {"function f(a, b)\ng = @(x) b * x + a * b;\n",
@@ -53,6 +67,9 @@ TYPED_TEST(AnonymousFunctionsTest, CaptureTakesEachOuterVariableOnceInFirstReadO
       // Inputs are never captured; nothing outer read, nothing passed.
       {"function f\ng = @() 42;\n", "(; (= g ([M-function create_sfh%0@()42])))"},
       {"function f\ng = @(x, y) x + y;\n", "(; (= g ([M-function create_sfh%0@(x,y)x+y])))"},
+      // Past the first few, inputs are still the function's own.
+      {"function f(a)\ng = @(p, q, r, s, t) t + a + p;\n",
+       "(; (= g ([M-function create_sfh%0@(p,q,r,s,t)t+a+p] (input-variable-value (@ a) 'a'))))"},
       // A nested one passes the outer read on through its own creator.
       {"function f(a)\nm = @(x) @(y) x + y + a;\n",
        "(; (= m ([M-function create_sfh%0@(x)@(y)x+y+a] (input-variable-value (@ a) 'a'))))"},
@@ -83,10 +100,15 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
   for (const ir_case& c : texts) {
     EXPECT_EQ(this->created(c.source), std::vector<std::string>{c.expected}) << c.source;
   }
-  // A text nested deeper than the walk keeps in place: a chain of sums.
-  std::string sum = "1";
-  for (int i = 2; i <= 60; ++i) sum += "+" + std::to_string(i);
-  EXPECT_EQ(this->created("function f\ng = @() " + sum + ";\n"), std::vector<std::string>{"create_sfh%0@()" + sum});
+  // A text nested deeper than the walk keeps in place: a chain of sums,
+  // longer than the text's own storage, and long enough to outgrow it twice.
+  for (const int terms : {60, 300}) {
+    std::string sum = "1";
+    for (int i = 2; i <= terms; ++i) sum += "+" + std::to_string(i);
+    const std::vector<std::string> names = this->created("function f\ng = @() " + sum + ";\n");
+    EXPECT_EQ(names, std::vector<std::string>{"create_sfh%0@()" + sum});
+    EXPECT_TRUE(has(this->t.called_names(), ("sf%0@()" + sum).c_str())) << terms;
+  }
 }
 
 TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNestedOnesAreHashed) {
