@@ -90,10 +90,10 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   auto* entry = mir_new_entry(context);
   entry->name = name;
   entry->constant = nullptr;
-  bool linked = false;
+  void* cell = nullptr;
   try {
-    ut_ghash_insert(&context->symbol_table, &name, &entry);
-    linked = true;
+    // The name has no entry: no search for it before the insertion.
+    cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
     _constant* c = mps_new_procedure_constant(context, name);
     mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
                    context->static_level, nullptr);
@@ -109,7 +109,7 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   } catch (...) {
     // Leave no entry in the table that points at the freed block.
     mps_delete_constant(context->type_context, entry->constant);
-    if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
+    if (cell != nullptr) ut_ghash_remove_cell_inline(&context->symbol_table, cell);
     mir_free_entry(context, entry);
     throw;
   }
