@@ -71,7 +71,7 @@ _constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char*
 
 template <class T>
 _constant* mps_new_procedure_constant(_M_to_IR_T<T>* context, const T* name) {
-  return mir_new_procedure_constant_narrow(context, context->to_narrow(name));
+  return mir_new_procedure_constant_narrow(context, mir_narrow_name(context, name));
 }
 
 template <class T>
@@ -139,7 +139,7 @@ _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>*
   if (entry->constant != nullptr) return entry->constant;
   if ((entry->flags & mir_symbol_prefix) != 0) {
     // A prefix names a package or class, not a function the code calls.
-    entry->constant = mir_procedure_name_constant(context, context->to_narrow(name));
+    entry->constant = mir_procedure_name_constant(context, mir_narrow_name(context, name));
   } else {
     entry->constant = mps_copy_constant(context->type_context, mps_new_procedure_constant(context, name));
   }

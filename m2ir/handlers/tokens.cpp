@@ -177,7 +177,7 @@ constexpr std::size_t shell_command_room = 80;
 
 template <class T>
 term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
-  _constant* head = mir_call_head_constant_narrow(context, context->to_narrow(name));
+  _constant* head = mir_call_head_constant_narrow(context, mir_narrow_name(context, name));
   return complete_call_application(context, new_call_application(context, head, position, 0), position);
 }
 
@@ -377,9 +377,9 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   term_node* head = make_function_name_constant(context, entry, position);
   term_node* call = complete_call_application(context, new_call_application(context, head, 0), position);
   if (context->function_frame != nullptr && context->function_frame->variable != nullptr) {
-    const T* function_name = entry->variable != nullptr ? context->to_T(entry->variable->name) : entry->name;
+    const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
     const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
-    if (nargout != nullptr && std::strcmp(context->to_narrow(function_name), nargout) == 0) {
+    if (nargout != nullptr && std::strcmp(mir_narrow_name(context, function_name), nargout) == 0) {
       auto* annotation = static_cast<_M_function_annotation*>(
           mps_get_variable_source_annotation(ir, context->function_frame->variable));
       if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;
