@@ -1,5 +1,6 @@
 #include "m2ir/procedure_constants.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -99,7 +100,10 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
                    context->static_level, nullptr);
     _called_M_function_entries_T<T>* list = context->function_list;
     if (list->count == list->capacity) {
-      const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
+      // Lists start with room for 4 and a scope that calls more calls many:
+      // the first growth goes to kGrownEntries at once.
+      constexpr std::uint32_t kGrownEntries = 16;
+      const std::uint32_t capacity = std::max(2 * list->capacity, kGrownEntries);
       list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
       list->capacity = capacity;
     }
