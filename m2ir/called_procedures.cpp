@@ -27,18 +27,21 @@ std::uint32_t mir_called_procedures::name_head(const _constant* procedure) {
   return head;
 }
 
-mir_called_procedure& mir_called_procedures::record(_constant* procedure) {
+mir_called_procedure& mir_called_procedures::record_member(_constant* procedure) {
   mir_called_procedure* member = table_.find(procedure);
-  if (member != nullptr && member->listed_in == translation_) return *member;
-  // Room first: running out of memory leaves the member unlisted and the
-  // table as it was.
-  reserve_call();
-  if (member == nullptr) {
-    member = &table_.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
-    mps_copy_constant(types_, procedure);
+  if (member == nullptr || member->listed_in != translation_) {
+    // Room first: running out of memory leaves the member unlisted and the
+    // table as it was.
+    reserve_call();
+    if (member == nullptr) {
+      member = &table_.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
+      mps_copy_constant(types_, procedure);
+    }
+    member->listed_in = translation_;
+    called_[called_count_++] = {procedure, member->name_head};
   }
-  member->listed_in = translation_;
-  called_[called_count_++] = {procedure, member->name_head};
+  last_procedure_ = procedure;
+  last_member_ = member;
   return *member;
 }
 
@@ -68,6 +71,7 @@ void mir_called_procedures::sort_by_name() {
 
 void mir_called_procedures::end_translation() {
   called_count_ = 0;
+  forget_last();
   // After a wrap a member's number could be taken for the new
   // translation's: the members go, as they do past the bound.
   if (++translation_ == 0) translation_ = 1;
@@ -76,6 +80,7 @@ void mir_called_procedures::end_translation() {
 
 void mir_called_procedures::clear() {
   called_count_ = 0;
+  forget_last();
   if (++translation_ == 0) translation_ = 1;
   table_.clear(member_release{types_});
   if (called_ != nullptr) ut_mem_free(memory_, called_);

@@ -44,13 +44,23 @@ class mir_called_procedures {
   void clear();
   // Translations are numbered from 1 in 32 bits; this gives the current one
   // `number` (not 0), so that tests reach the wrap.
-  void renumber_translation(std::uint32_t number) { translation_ = number; }
+  void renumber_translation(std::uint32_t number) {
+    translation_ = number;
+    forget_last();
+  }
   // The number of procedures recorded since the list was last ended.
   std::uint32_t count() const { return called_count_; }
   // The member of `procedure`, entered with a reference of the table's when
   // missing, and listed among the called procedures. Valid until the next
   // record.
-  mir_called_procedure& record(_constant* procedure);
+  mir_called_procedure& record(_constant* procedure) {
+    // A procedure is often recorded twice in a row (its constant is made,
+    // then its call head): the member of the last record answers without
+    // a probe. It is this translation's and in place: only an insertion
+    // moves members, and an insertion makes the new member the last.
+    if (procedure == last_procedure_) return *last_member_;
+    return record_member(procedure);
+  }
   // Calls `f` with every procedure constant recorded since the list was
   // last ended, in call order, or in name order once sorted.
   template <class F>
@@ -83,6 +93,11 @@ class mir_called_procedures {
 
   // Room for one more called procedure in `called_`.
   void reserve_call();
+  mir_called_procedure& record_member(_constant* procedure);
+  void forget_last() {
+    last_procedure_ = nullptr;
+    last_member_ = nullptr;
+  }
 
   mir_address_table<mir_called_procedure, member_traits> table_;
   _memory_context* memory_ = nullptr;
@@ -98,4 +113,7 @@ class mir_called_procedures {
   std::uint32_t called_count_ = 0;
   std::uint32_t called_capacity_ = 0;
   std::uint32_t translation_ = 1;  // the number of the current translation
+  // The member the last record gave, listed in this translation, and its key.
+  const _constant* last_procedure_ = nullptr;
+  mir_called_procedure* last_member_ = nullptr;
 };

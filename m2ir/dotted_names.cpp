@@ -178,7 +178,7 @@ term_node* make_function_name_constant(_M_to_IR_T<T>* context, _symbol_entry_T<T
     mxErrMsgId(lt::mir_error_variable_used_as_command(mir_location_text(context, position),
                                                       mir_narrow_argument(entry->name)));
   }
-  const T* name = entry->variable != nullptr ? context->to_T(entry->variable->name) : entry->name;
+  const T* name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
   return new_procedure_constant_term(context, mps_new_procedure_constant(context, name), position);
 }
 

@@ -1,5 +1,6 @@
 #include "m2ir/procedure_constants.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -71,7 +72,7 @@ _constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char*
 
 template <class T>
 _constant* mps_new_procedure_constant(_M_to_IR_T<T>* context, const T* name) {
-  return mir_new_procedure_constant_narrow(context, context->to_narrow(name));
+  return mir_new_procedure_constant_narrow(context, mir_narrow_name(context, name));
 }
 
 template <class T>
@@ -90,16 +91,19 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   auto* entry = mir_new_entry(context);
   entry->name = name;
   entry->constant = nullptr;
-  bool linked = false;
+  void* cell = nullptr;
   try {
-    ut_ghash_insert(&context->symbol_table, &name, &entry);
-    linked = true;
+    // The name has no entry: no search for it before the insertion.
+    cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
     _constant* c = mps_new_procedure_constant(context, name);
     mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
                    context->static_level, nullptr);
     _called_M_function_entries_T<T>* list = context->function_list;
     if (list->count == list->capacity) {
-      const std::uint32_t capacity = list->capacity != 0 ? 2 * list->capacity : 4;
+      // Lists start with room for 4 and a scope that calls more calls many:
+      // the first growth goes to kGrownEntries at once.
+      constexpr std::uint32_t kGrownEntries = 16;
+      const std::uint32_t capacity = std::max(2 * list->capacity, kGrownEntries);
       list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
       list->capacity = capacity;
     }
@@ -109,7 +113,7 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   } catch (...) {
     // Leave no entry in the table that points at the freed block.
     mps_delete_constant(context->type_context, entry->constant);
-    if (linked) ut_ghash_remove_element(&context->symbol_table, &entry->name);
+    if (cell != nullptr) ut_ghash_remove_cell_inline(&context->symbol_table, cell);
     mir_free_entry(context, entry);
     throw;
   }
@@ -139,7 +143,7 @@ _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>*
   if (entry->constant != nullptr) return entry->constant;
   if ((entry->flags & mir_symbol_prefix) != 0) {
     // A prefix names a package or class, not a function the code calls.
-    entry->constant = mir_procedure_name_constant(context, context->to_narrow(name));
+    entry->constant = mir_procedure_name_constant(context, mir_narrow_name(context, name));
   } else {
     entry->constant = mps_copy_constant(context->type_context, mps_new_procedure_constant(context, name));
   }

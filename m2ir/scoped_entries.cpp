@@ -61,7 +61,7 @@ void check_nested_function_name(_M_to_IR_T<T>* context, _entry_list_T<T>* list, 
   const bool typed = function_list == nullptr;
   const bool functions = !typed && function_list != mir_untyped_entries<T>();
   for (unsigned long i = 0; i < n; ++i) {
-    const T* name = context->to_T(variables[i]->name);
+    const T* name = mir_interned_name(context, variables[i]->name);
     _symbol_entry_T<T>** slot;
     if (functions && context->function_frame != nullptr && m_parser::strchr(name, T('%')) == nullptr) {
       name = context->intern_name(after_last_slash(name));

@@ -1,11 +1,11 @@
 #pragma once
 
 // The int constants 0 to kHeld - 1 of one translation context. Code writes
-// the same few small ints again and again (literals, output and argument
-// counts, index positions), in every file: the first use of one makes its
-// constant, and the context keeps that reference until it is cleared, so
-// that later uses find it without a look-up in the constant table, and the
-// table does not drop and remake it between translations.
+// the same small ints again and again (literals such as 2, 10 or 255, output
+// and argument counts, index positions), in every file: the first use of one
+// makes its constant, and the context keeps that reference until it is
+// cleared, so that later uses find it without a look-up in the constant
+// table, and the table does not drop and remake it between translations.
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@
 
 class mir_small_ints {
  public:
-  static constexpr std::int32_t kHeld = 16;
+  static constexpr std::int32_t kHeld = 256;
 
   void init(_common_context* common) { common_ = common; }
   // A constant term at `position` of the int `value`.

@@ -84,7 +84,7 @@ template <class T>
 _symbol_entry_T<T>* mps_push_new_local(_M_to_IR_T<T>* context, const T* name, int flags, unsigned level,
                                        _variable_list* list, std::type_identity_t<_symbol_entry_T<T>**> slot) {
   _ir_context* ir = context->ir_context;
-  const char* narrow = context->to_narrow(name);
+  const char* narrow = mir_narrow_name(context, name);
   const _type* type = mps_builtin_type(context->builtin_context, mps_builtin::variable_type);
   variable_node* variable = mps_new_variable_with_annotation(ir, type, narrow);
   // A failure takes back what was done so far: the entry leaves the table,
@@ -141,7 +141,7 @@ void mir_unlink_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
 template <class T>
 void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
   for (std::uint32_t i = list->count; i > 0; --i) {
-    const T* name = context->to_T(list->variables[i - 1]->name);
+    const T* name = mir_interned_name(context, list->variables[i - 1]->name);
     // The innermost entry of the name; its slot stays put until the name
     // leaves the table, so it is popped from there without a second lookup.
     _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);

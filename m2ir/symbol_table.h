@@ -55,6 +55,26 @@ enum : std::uint32_t {
   mir_symbol_formal_output = mir_symbol_output | mir_symbol_variable,
 };
 
+// The narrow form of the interned `name`, and the interned form of a
+// narrow name (a variable's). 8-bit translation interns the narrow names
+// themselves, its name callbacks are the identity: it makes no call.
+template <class T>
+inline const char* mir_narrow_name(_M_to_IR_T<T>* context, const T* name) {
+  if constexpr (std::is_same_v<T, char>) {
+    return name;
+  } else {
+    return context->to_narrow(name);
+  }
+}
+template <class T>
+inline const T* mir_interned_name(_M_to_IR_T<T>* context, const char* narrow) {
+  if constexpr (std::is_same_v<T, char>) {
+    return narrow;
+  } else {
+    return context->to_T(narrow);
+  }
+}
+
 // The slot of `name` (an interned name), or null when it has no entry.
 template <class T>
 inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* name) {

@@ -117,6 +117,12 @@ bool short_decimal_literal(const T* text, std::size_t length, double* out) {
   return true;
 }
 
+// The letter after the digits of an imaginary literal.
+template <class T>
+bool is_imaginary_unit(T c) {
+  return c == T('i') || c == T('j');
+}
+
 // Releases an annotation block unless it was handed on.
 struct annotation_owner {
   _memory_context* memory;
@@ -171,7 +177,7 @@ constexpr std::size_t shell_command_room = 80;
 
 template <class T>
 term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
-  _constant* head = mir_call_head_constant_narrow(context, context->to_narrow(name));
+  _constant* head = mir_call_head_constant_narrow(context, mir_narrow_name(context, name));
   return complete_call_application(context, new_call_application(context, head, position, 0), position);
 }
 
@@ -187,8 +193,9 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     return finish_value(context, value, token);
   }
   double decimal = 0;
+  const std::size_t length = static_cast<std::size_t>(token->leaf.length);
   if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
-      short_decimal_literal(token->leaf.text, static_cast<std::size_t>(token->leaf.length), &decimal)) {
+      short_decimal_literal(token->leaf.text, length, &decimal)) {
     annotation_owner none{context->memory_context};
     std::int32_t i = 0;
     term_node* value =
@@ -199,6 +206,20 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
                                             mps_type_of_code(context->type_context, mps_code_double), &decimal),
                            &none, mps_builtin::real_literal);
     return finish_value(context, value, token);
+  }
+  // An imaginary literal of such digits: the complex constant of 0 and
+  // their value, made without the general reader's double constants.
+  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
+      length > 1 && is_imaginary_unit(token->leaf.text[length - 1]) &&
+      short_decimal_literal(token->leaf.text, length - 1, &decimal)) {
+    const _type* type = mps_type_of_code(context->type_context, context->common_context->complex_type_code);
+    if (type != nullptr && type->code == mps_code_complex) {
+      annotation_owner none{context->memory_context};
+      const double parts[2] = {0.0, decimal};
+      term_node* value = literal_term(context, position, mps_new_constant(context->type_context, type, parts), &none,
+                                      mps_builtin::complex_literal);
+      return finish_value(context, value, token);
+    }
   }
   // The literal's characters as 8-bit text (digits, point, exponent, i, j).
   std::string text(static_cast<std::size_t>(token->leaf.length), '\0');
@@ -211,7 +232,7 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   _constant* parsed = mps_parse_orvant_real(context->type_io_context, &stop, context->common_context->real_type_code,
                                             context->constant_string_annotations != nullptr ? &annotation.text : nullptr);
   // A literal whose digits are followed by i or j is imaginary.
-  const bool imaginary = *stop == 'j' || *stop == 'i';
+  const bool imaginary = is_imaginary_unit(*stop);
   term_node* value;
   if (!imaginary) {
     std::int32_t i = 0;
@@ -344,17 +365,21 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     term_node* variable = variable_term_for_name(context, name, position, &read_entry);
     term_node* read = mir_read_variable(context, variable, read_entry);
     if (context->is_script_file && !mir_outputs_pending(context)) return read;
+    // Without pending outputs nothing on the way pushes an entry (their
+    // targets would be resolved), so the read's entry is still the name's.
+    const bool pending = mir_outputs_pending(context);
     term_node* result = new_variable_or_call(context, read, static_cast<_symbol_entry_T<T>*>(nullptr), name, position,
                                              nullptr, nullptr);
-    if (_symbol_entry_T<T>* current = mir_symbol_entry(context, name)) current->flags |= mir_symbol_ambiguous;
+    _symbol_entry_T<T>* current = pending ? mir_symbol_entry(context, name) : read_entry;
+    if (current != nullptr) current->flags |= mir_symbol_ambiguous;
     return result;
   }
   term_node* head = make_function_name_constant(context, entry, position);
   term_node* call = complete_call_application(context, new_call_application(context, head, 0), position);
   if (context->function_frame != nullptr && context->function_frame->variable != nullptr) {
-    const T* function_name = entry->variable != nullptr ? context->to_T(entry->variable->name) : entry->name;
+    const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
     const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
-    if (nargout != nullptr && std::strcmp(context->to_narrow(function_name), nargout) == 0) {
+    if (nargout != nullptr && std::strcmp(mir_narrow_name(context, function_name), nargout) == 0) {
       auto* annotation = static_cast<_M_function_annotation*>(
           mps_get_variable_source_annotation(ir, context->function_frame->variable));
       if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;

@@ -154,6 +154,40 @@ TEST(CalledProcedures, AMemberIsListedAgainWhereTheTranslationNumbersWrap) {
   EXPECT_EQ(w.live_constants(), before);
 }
 
+// Recording the procedure just recorded is answered without a probe: after
+// the list ends, the table is cleared or the translation is renumbered, the
+// same procedure recorded at once is still listed (and entered) anew.
+TEST(CalledProcedures, TheProcedureJustRecordedIsListedAnewAfterTheListEnds) {
+  struct reset_case {
+    const char* label;
+    void (*reset)(mir_called_procedures&);
+    std::uint32_t listed_after;  // renumbering does not end the list
+  };
+  const reset_case resets[] = {
+      {"end", [](mir_called_procedures& t) { t.end_translation(); }, 1},
+      {"clear", [](mir_called_procedures& t) { t.clear(); }, 1},
+      {"renumber", [](mir_called_procedures& t) { t.renumber_translation(7); }, 2},
+  };
+  for (const auto& [label, reset, listed_after] : resets) {
+    translation_world<char> w;
+    mir_called_procedures& table = w.context->called_procedures;
+    table.clear();
+    const long before = w.live_constants();
+    _constant* procedure = mir_procedure_name_constant(w.context, "p");
+    EXPECT_EQ(&table.record(procedure), &table.record(procedure)) << label;
+    EXPECT_EQ(table.count(), 1u) << label;
+    reset(table);
+    mir_called_procedure& member = table.record(procedure);
+    EXPECT_EQ(member.procedure, procedure) << label;
+    EXPECT_EQ(&table.record(procedure), &member) << label;
+    EXPECT_EQ(table.count(), listed_after) << label;
+    w.drop(procedure);
+    EXPECT_EQ(w.live_constants(), before + 1) << label << ": the table holds the procedure";
+    table.clear();
+    EXPECT_EQ(w.live_constants(), before) << label;
+  }
+}
+
 template <class T>
 bool known_function(void*, void*, const T* name) {
   const std::string n = m_parser::to_cstring<T>(name).get();

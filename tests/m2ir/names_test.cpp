@@ -154,7 +154,7 @@ TYPED_TEST(NamesTest, FunctionEntriesGrowTheirListInOrder) {
     EXPECT_EQ(made.back()->constant, procedure);
     EXPECT_EQ(made.back()->flags, 0u);
   }
-  EXPECT_EQ(this->functions.capacity, 8u);
+  EXPECT_EQ(this->functions.capacity, 16u);
   ASSERT_EQ(this->functions.count, 5u);
   for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(this->functions.entries[i], made[i]);
   EXPECT_EQ(mir_symbol_entry(this->w.context, this->w.name("c")), made[2]);

@@ -53,6 +53,19 @@ TYPED_TEST(SymbolTableTest, ANameWithoutEntryGetsOneAndLosesItOnPop) {
   ut_ghash_insert(&this->w.context->symbol_table, &name, &x);
 }
 
+// The name forms the table works with are those the context's callbacks
+// give (8-bit translation calls none): the narrow form of an interned name,
+// and the interned form of a narrow one, ASCII or not.
+TYPED_TEST(SymbolTableTest, NameFormsAreThoseTheCallbacksGive) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  for (const char* text : {"x", "longer_name_2", "\xc3\xa9t\xc3\xa9"}) {
+    const TypeParam* name = this->w.name(text);
+    EXPECT_STREQ(mir_narrow_name(c, name), c->to_narrow(name)) << text;
+    EXPECT_EQ(mir_interned_name(c, mir_narrow_name(c, name)), name) << text;
+  }
+  EXPECT_EQ(mir_interned_name(c, "y"), c->to_T("y")) << "a narrow name not interned before";
+}
+
 TYPED_TEST(SymbolTableTest, AnInnerEntryHidesTheOuterOneUntilPopped) {
   auto* outer = this->push_local("x", mir_symbol_variable, 1);
   outer->use_count = 3;

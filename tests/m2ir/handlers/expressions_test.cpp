@@ -48,6 +48,8 @@ TYPED_TEST(ExpressionTest, NumbersBecomeIntegerRealOrComplexLiterals) {
       {"y = 0.1234567890123456;", "(= y (double-to-mxarray 0.1234567890123456))"},
       {"y = 3j;", "(= y (complex-to-mxarray 0+3i))"},
       {"y = 2.5i;", "(= y (complex-to-mxarray 0+2.5i))"},
+      {"y = 0j;", "(= y (complex-to-mxarray 0+0i))"},
+      {"y = 1e400i;", "(= y (complex-to-mxarray 0+Infi))"},
       {"y = 'it''s';", "(= y [mxArray 'it''s'])"},
   };
   for (const Case& c : cases) EXPECT_EQ(t.ir(c.text), c.ir) << c.text;
@@ -59,7 +61,7 @@ TYPED_TEST(ExpressionTest, AShortDecimalLiteralHasTheValueTheGeneralReaderGives)
   // to its digits is past 15 of them and takes the general road. Both must
   // give the same double, which the printer writes in its shortest form:
   // digits around the point, exponents near and past 22, either exponent
-  // letter, from a fixed seed.
+  // letter, from a fixed seed. The same holds for their imaginary forms.
   translator<TypeParam> t;
   std::uint64_t state = 0x9e3779b97f4a7c15ULL;
   auto next = [&state] {
@@ -83,6 +85,8 @@ TYPED_TEST(ExpressionTest, AShortDecimalLiteralHasTheValueTheGeneralReaderGives)
     const std::string literal = digits.substr(0, point) + "." + digits.substr(point) + exponent;
     const std::string padded = digits.substr(0, point) + "." + digits.substr(point) + "0000000000000000" + exponent;
     EXPECT_EQ(t.ir("y = " + literal + ";"), t.ir("y = " + padded + ";")) << literal;
+    const char unit = "ij"[next() % 2];
+    EXPECT_EQ(t.ir("y = " + literal + unit + ";"), t.ir("y = " + padded + unit + ";")) << literal << unit;
   }
 }
 
