@@ -352,7 +352,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   for (int i = 0; i < children; ++i) {
     if (census.roles[static_cast<std::size_t>(i)] != child_role::statement) continue;
     Tree<T>* child = mir_child(list, i);
-    context->statement_position = first_token_position(child);
+    mir_set_statement(context, child);
     mps_fill_term_list(ir, &statements.list, convert_node(context, child));
   }
 
