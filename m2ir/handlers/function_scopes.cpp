@@ -73,16 +73,20 @@ bool has_variable_type(const _M_to_IR_T<T>* context, const variable_node* v) {
 template <class T>
 variable_node* output_of_input_output(_M_to_IR_T<T>* context, const variable_node* input,
                                       const _variable_list* outputs) {
+  // Only an input that is also an output has the input-output type.
+  if (input->annotation != mps_builtin_type(context->builtin_context, mps_builtin::input_output_type)) return nullptr;
   const T* name = context->to_T(input->name);
   const std::size_t length = m_parser::strlen(name);
   constexpr std::size_t suffix = 3;  // "%in"
   if (length < suffix + 1 || name[length - 3] != T('%') || name[length - 2] != T('i') || name[length - 1] != T('n')) {
     return nullptr;
   }
-  const std::basic_string<T> base(name, length - suffix);
-  const T* interned = context->intern_name(base.c_str());
+  const std::size_t base = length - suffix;
   for (std::uint32_t j = 0; j < outputs->count; ++j) {
-    if (context->to_T(outputs->variables[j]->name) == interned) return outputs->variables[j];
+    const T* output = context->to_T(outputs->variables[j]->name);
+    std::size_t k = 0;
+    while (k < base && output[k] == name[k]) ++k;
+    if (k == base && output[k] == T(0)) return outputs->variables[j];
   }
   return nullptr;
 }
