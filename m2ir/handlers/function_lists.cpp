@@ -372,7 +372,10 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   }
   const unsigned long moved = moved_terms.list.count;
 
-  mir_close_innermost_import_scopes(context, census.imported_names, end != 0 ? end : last_token_end(context, list));
+  // The list's end is walked to only when imports end there.
+  if (census.imported_names != 0) {
+    mir_close_innermost_import_scopes(context, census.imported_names, end != 0 ? end : last_token_end(context, list));
+  }
 
   term_node* body;
   if (mps_M_static_level_strict(context) == file_list_level && census.definitions != 0) {
