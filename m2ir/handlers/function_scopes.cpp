@@ -277,20 +277,25 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
 
   const std::uint32_t n = locals->count;
   ProtectTermList values(ir, n);
-  ProtectVariableList bound(ir, n);
   const _type* variable_type = mps_builtin_type(context->builtin_context, mps_builtin::variable_type);
   for (std::uint32_t i = 0; i < n; ++i) {
-    variable_node* v = locals->variables[i];
-    term_node* value = v->annotation == variable_type
+    term_node* value = locals->variables[i]->annotation == variable_type
                            ? mps_make_new_UNASSIGNED_mxArray(context->builtin_context, start)
                            : mir_common_application(context, mps_common::uninitialized, start, 0);
     mps_fill_term_list(ir, &values.list, value);
-    mps_fill_variable_list(ir, &bound.list, mps_copy_variable(ir, v));
   }
-  term_node* block = mps_make_block(ir, end, start, n, bound.list.variables, owned_body.get(), values.list.terms);
+  // The block binds the locals themselves: it takes a reference of each,
+  // given back if it cannot be made, and the scope's list keeps its own.
+  for (std::uint32_t i = 0; i < n; ++i) mps_copy_variable(ir, locals->variables[i]);
+  term_node* block;
+  try {
+    block = mps_make_block(ir, end, start, n, locals->variables, owned_body.get(), values.list.terms);
+  } catch (...) {
+    for (std::uint32_t i = 0; i < n; ++i) mps_delete_variable(ir, locals->variables[i]);
+    throw;
+  }
   owned_body.release();
   values.owns = false;
-  bound.owns = false;
   return block;
 }
 
