@@ -185,10 +185,16 @@ local_outcome decide_local(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* ent
   return local_outcome::function;
 }
 
+// Whether a local is one that report_undefined reports: not of the
+// workspace and not one a load may give a value.
+inline bool may_be_undefined(std::uint32_t flags) {
+  return (flags & mir_symbol_not_workspace) != 0 && (flags & mir_symbol_may_be_loaded) == 0;
+}
+
 // Reports a local read where it may have no value.
 template <class T>
 void report_undefined(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
-  if ((entry->flags & mir_symbol_not_workspace) == 0 || (entry->flags & mir_symbol_may_be_loaded) != 0) return;
+  if (!may_be_undefined(entry->flags)) return;
   if (entry->assignment_count != 0) {
     if (context->warnings_enabled) {
       mxWarningMsgId(lt::mir_warning_undefined_variable(mir_location_text(context, entry->first_use_position),
@@ -235,11 +241,15 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
   // In place for the locals most scopes have; rewrites are fewer.
   boost::container::small_vector<decided_local, 32> decided;
   boost::container::small_vector<mir_rewrite, 16> rewrites;
+  // Most scopes have no local to report: then the reports need no second
+  // visit of the entries.
+  std::size_t reportable = 0;
   for (std::uint32_t i = 0; i < locals->count; ++i) {
     _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
     if (entry == nullptr) continue;
     const local_outcome outcome = decide_local(context, entry, resolve);
     decided.push_back({i, entry, outcome});
+    reportable += may_be_undefined(entry->flags);
     // The variable's other holders: the scope's list and the entry.
     constexpr std::uint32_t holders = 2;
     if (outcome == local_outcome::keep_as_variable) {
@@ -251,6 +261,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
   // in turn: when a rewrite raises, only the locals up to its own are
   // reported.
   auto report_through = [&](std::size_t last) {
+    if (reportable == 0) return;
     for (std::size_t k = 0; k <= last && k < decided.size(); ++k) report_undefined(context, decided[k].entry);
   };
   if (!rewrites.empty()) {
