@@ -221,6 +221,7 @@ struct MFE_API _M_to_IR_T {
   std::int32_t temporaries_capacity = 0;
   _M_temporary_T<T>* temporaries = nullptr;
   std::uint64_t statement_position = 0;
+  const _M_parse_tree_T<T>* statement_node = nullptr;  // whose first position statement_position is yet to be
   bool warnings_enabled = false;
   _called_M_function_entries_T<T>* function_list = nullptr;
 

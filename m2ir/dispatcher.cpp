@@ -126,7 +126,7 @@ term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
 
 template <class T>
 term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show) {
-  context->statement_position = first_token_position(node);
+  mir_set_statement(context, node);
   term_node* term = convert_node(context, node);
   if (!display) return term;
   _ir_context* ir = context->ir_context;

@@ -16,8 +16,8 @@ inline constexpr unsigned long mir_no_position = ~0ul;
 template <class T>
 term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 
-// convert_node at statement level: records the statement's first position
-// and, with `display`, gives the term the expression-statement treatment
+// convert_node at statement level: records the statement (its first
+// position is found when mir_statement_position asks) and, with `display`, gives the term the expression-statement treatment
 // (`show`: the statement is not ended by a semicolon, its value is shown).
 template <class T>
 term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show);
@@ -28,6 +28,24 @@ template <class T>
 unsigned long first_token_position(const _M_parse_tree_T<T>* node);
 template <class T>
 unsigned long first_token_position_nonnull(const _M_parse_tree_T<T>* node);
+
+// Makes `node` the statement being translated. Its first position is found
+// only when it is asked for: most statements bind no temporary and never ask.
+// The node must stay as it is until then or until another statement is set.
+template <class T>
+void mir_set_statement(_M_to_IR_T<T>* context, const _M_parse_tree_T<T>* node) {
+  context->statement_node = node;
+}
+
+// The first position of the statement being translated (the one set last).
+template <class T>
+unsigned long mir_statement_position(_M_to_IR_T<T>* context) {
+  if (context->statement_node != nullptr) {
+    context->statement_position = first_token_position_nonnull(context->statement_node);
+    context->statement_node = nullptr;
+  }
+  return context->statement_position;
+}
 
 // The end of the last token of the subtree (a trailing line end skipped), or
 // mir_no_position. For P-file input a token's end is its line.

@@ -1,5 +1,6 @@
 #include "m2ir/formal_lists.h"
 
+#include <boost/container/small_vector.hpp>
 #include <fl/scope_guard.h>
 #include <ir/ir_builders.h>
 #include <ir/ir_terms.h>
@@ -7,10 +8,7 @@
 
 #include "diagnostics/msgid_exception.h"
 #include "frontend/text/text_utils.h"
-#include "m2ir/context_memory.h"
-#include "m2ir/generated_names.h"
 #include "m2ir/messages.h"
-#include "m2ir/sprintf_map.h"
 
 namespace lt = ORVANT::legacy_two_part;
 
@@ -25,22 +23,25 @@ bool repeats_later(const T** names, int count, int i) {
   return false;
 }
 
+// The list takes the new variable's only reference.
 template <class T>
 void append_variable(_M_to_IR_T<T>* context, _variable_list* list, const T* name, mps_builtin type) {
   variable_node* v = mps_new_variable_with_annotation(
       context->ir_context, mps_builtin_type(context->builtin_context, type), context->to_narrow(name));
   fl::util::scope_guard release([&] { mps_delete_variable(context->ir_context, v); });
-  mps_fill_variable_list(context->ir_context, list, mps_copy_variable(context->ir_context, v));
+  mps_fill_variable_list(context->ir_context, list, v);
+  release.cancel();
 }
 
-// The interned name followed by "%in".
+// The interned name followed by "%in", put together in place for the
+// lengths most names have.
 template <class T>
 const T* input_output_name(_M_to_IR_T<T>* context, const T* name) {
-  const std::size_t room = m_parser::strlen(name) + 4;
-  T* buffer = mir_allocate_array<T>(context->memory_context, room);
-  fl::util::scope_guard release([&] { ut_mem_free(context->memory_context, buffer); });
-  m_parser::sprintf_for<T>()(buffer, room, mir_name_formats<T>::input_output, name);
-  return context->intern_name(buffer);
+  constexpr T suffix[] = {T('%'), T('i'), T('n'), T(0)};
+  const std::size_t length = m_parser::strlen(name);
+  boost::container::small_vector<T, 64> text(name, name + length);
+  text.insert(text.end(), std::begin(suffix), std::end(suffix));
+  return context->intern_name(text.data());
 }
 
 }  // namespace

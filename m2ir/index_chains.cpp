@@ -317,13 +317,13 @@ term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* v
   mir_term_owner owned_value(ir, value);
   context->temporaries_used = true;
   const T* name = temporary_name(context);
+  const unsigned long pos = mir_statement_position(context);
   Tree<T> token{};
   token.set_tag(kPtLeaf);
   token.leaf.text = name;
-  token.leaf.position = context->statement_position;
+  token.leaf.position = pos;
   token.leaf.length = m_parser::strlen(name);
   token.leaf.code = M_ID;
-  const unsigned long pos = context->statement_position;
   const unsigned long depth_level = static_cast<unsigned long>(
       context->inner_level_offset / 2 +
       (mps_M_static_level_loose(context) >= 4 ? (mps_M_static_level_loose(context) - 3) / 2 : 0));

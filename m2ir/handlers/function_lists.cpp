@@ -49,6 +49,7 @@ struct list_census {
   boost::container::small_vector<child_role, 64> roles;
   unsigned long definitions = 0;
   unsigned long statements = 0;
+  unsigned long imports = 0;
   std::uint64_t imported_names = 0;
 };
 
@@ -65,6 +66,7 @@ void take_census(const _M_to_IR_T<T>* context, Tree<T>* list, list_census<T>& ce
       ++census.definitions;
     } else if (mir_is_import_command(context, child)) {
       role = child_role::import;
+      ++census.imports;
       census.imported_names += mir_child_count(mir_child(child, 1));
     } else {
       role = child_role::statement;
@@ -159,6 +161,8 @@ const T* declared_name(_M_to_IR_T<T>* context, const Tree<T>* definition, unsign
 template <class T>
 void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T>& census,
                       memory_vector<named_definition<T>>& definitions, _variable_list* outer, _variable_list* inner) {
+  // Most lists (a function's body) define nothing.
+  if (census.definitions == 0) return;
   _ir_context* ir = context->ir_context;
   // How often each full name was declared before (interned names compare by
   // address). A name is repeated when it is one of them: only the functions
@@ -346,13 +350,15 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   // Imports first: they cover the whole list, statements before them too.
   mir_reserve_import_scopes(context, census.imported_names);
   const int children = mir_child_count(list);
-  for (int i = 0; i < children; ++i) {
-    if (census.roles[static_cast<std::size_t>(i)] == child_role::import) translate_import(context, mir_child(list, i));
+  if (census.imports != 0) {
+    for (int i = 0; i < children; ++i) {
+      if (census.roles[static_cast<std::size_t>(i)] == child_role::import) translate_import(context, mir_child(list, i));
+    }
   }
   for (int i = 0; i < children; ++i) {
     if (census.roles[static_cast<std::size_t>(i)] != child_role::statement) continue;
     Tree<T>* child = mir_child(list, i);
-    context->statement_position = first_token_position(child);
+    mir_set_statement(context, child);
     mps_fill_term_list(ir, &statements.list, convert_node(context, child));
   }
 
@@ -372,7 +378,10 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   }
   const unsigned long moved = moved_terms.list.count;
 
-  mir_close_innermost_import_scopes(context, census.imported_names, end != 0 ? end : last_token_end(context, list));
+  // The list's end is walked to only when imports end there.
+  if (census.imported_names != 0) {
+    mir_close_innermost_import_scopes(context, census.imported_names, end != 0 ? end : last_token_end(context, list));
+  }
 
   term_node* body;
   if (mps_M_static_level_strict(context) == file_list_level && census.definitions != 0) {

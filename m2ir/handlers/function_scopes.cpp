@@ -73,16 +73,20 @@ bool has_variable_type(const _M_to_IR_T<T>* context, const variable_node* v) {
 template <class T>
 variable_node* output_of_input_output(_M_to_IR_T<T>* context, const variable_node* input,
                                       const _variable_list* outputs) {
+  // Only an input that is also an output has the input-output type.
+  if (input->annotation != mps_builtin_type(context->builtin_context, mps_builtin::input_output_type)) return nullptr;
   const T* name = context->to_T(input->name);
   const std::size_t length = m_parser::strlen(name);
   constexpr std::size_t suffix = 3;  // "%in"
   if (length < suffix + 1 || name[length - 3] != T('%') || name[length - 2] != T('i') || name[length - 1] != T('n')) {
     return nullptr;
   }
-  const std::basic_string<T> base(name, length - suffix);
-  const T* interned = context->intern_name(base.c_str());
+  const std::size_t base = length - suffix;
   for (std::uint32_t j = 0; j < outputs->count; ++j) {
-    if (context->to_T(outputs->variables[j]->name) == interned) return outputs->variables[j];
+    const T* output = context->to_T(outputs->variables[j]->name);
+    std::size_t k = 0;
+    while (k < base && output[k] == name[k]) ++k;
+    if (k == base && output[k] == T(0)) return outputs->variables[j];
   }
   return nullptr;
 }
@@ -181,10 +185,16 @@ local_outcome decide_local(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* ent
   return local_outcome::function;
 }
 
+// Whether a local is one that report_undefined reports: not of the
+// workspace and not one a load may give a value.
+inline bool may_be_undefined(std::uint32_t flags) {
+  return (flags & mir_symbol_not_workspace) != 0 && (flags & mir_symbol_may_be_loaded) == 0;
+}
+
 // Reports a local read where it may have no value.
 template <class T>
 void report_undefined(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
-  if ((entry->flags & mir_symbol_not_workspace) == 0 || (entry->flags & mir_symbol_may_be_loaded) != 0) return;
+  if (!may_be_undefined(entry->flags)) return;
   if (entry->assignment_count != 0) {
     if (context->warnings_enabled) {
       mxWarningMsgId(lt::mir_warning_undefined_variable(mir_location_text(context, entry->first_use_position),
@@ -231,11 +241,15 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
   // In place for the locals most scopes have; rewrites are fewer.
   boost::container::small_vector<decided_local, 32> decided;
   boost::container::small_vector<mir_rewrite, 16> rewrites;
+  // Most scopes have no local to report: then the reports need no second
+  // visit of the entries.
+  std::size_t reportable = 0;
   for (std::uint32_t i = 0; i < locals->count; ++i) {
     _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
     if (entry == nullptr) continue;
     const local_outcome outcome = decide_local(context, entry, resolve);
     decided.push_back({i, entry, outcome});
+    reportable += may_be_undefined(entry->flags);
     // The variable's other holders: the scope's list and the entry.
     constexpr std::uint32_t holders = 2;
     if (outcome == local_outcome::keep_as_variable) {
@@ -247,6 +261,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
   // in turn: when a rewrite raises, only the locals up to its own are
   // reported.
   auto report_through = [&](std::size_t last) {
+    if (reportable == 0) return;
     for (std::size_t k = 0; k <= last && k < decided.size(); ++k) report_undefined(context, decided[k].entry);
   };
   if (!rewrites.empty()) {
@@ -273,20 +288,25 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
 
   const std::uint32_t n = locals->count;
   ProtectTermList values(ir, n);
-  ProtectVariableList bound(ir, n);
   const _type* variable_type = mps_builtin_type(context->builtin_context, mps_builtin::variable_type);
   for (std::uint32_t i = 0; i < n; ++i) {
-    variable_node* v = locals->variables[i];
-    term_node* value = v->annotation == variable_type
+    term_node* value = locals->variables[i]->annotation == variable_type
                            ? mps_make_new_UNASSIGNED_mxArray(context->builtin_context, start)
                            : mir_common_application(context, mps_common::uninitialized, start, 0);
     mps_fill_term_list(ir, &values.list, value);
-    mps_fill_variable_list(ir, &bound.list, mps_copy_variable(ir, v));
   }
-  term_node* block = mps_make_block(ir, end, start, n, bound.list.variables, owned_body.get(), values.list.terms);
+  // The block binds the locals themselves: it takes a reference of each,
+  // given back if it cannot be made, and the scope's list keeps its own.
+  for (std::uint32_t i = 0; i < n; ++i) mps_copy_variable(ir, locals->variables[i]);
+  term_node* block;
+  try {
+    block = mps_make_block(ir, end, start, n, locals->variables, owned_body.get(), values.list.terms);
+  } catch (...) {
+    for (std::uint32_t i = 0; i < n; ++i) mps_delete_variable(ir, locals->variables[i]);
+    throw;
+  }
   owned_body.release();
   values.owns = false;
-  bound.owns = false;
   return block;
 }
 

@@ -7,6 +7,7 @@
 #include "m2ir/handlers/term_parts.h"
 #include "m2ir/index_chains.h"
 #include "m2ir/name_resolution.h"
+#include "m2ir/symbol_table.h"
 
 namespace {
 
@@ -65,8 +66,14 @@ void new_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, 
   for (int i = 0; i < mir_loop_variable_count; ++i) {
     vars[i] = mps_copy_variable(ir, mps_new_variable_with_annotation(ir, type, context->to_narrow(names[i])));
   }
-  check_nested_function_name(context, list, mir_loop_variable_count, vars, 0, mps_M_static_level_strict(context),
-                             mir_untyped_entries<T>());
+  // Untyped entries under the interned names the loop already holds: no
+  // name to find again from the variables' narrow names.
+  const unsigned level = mps_M_static_level_strict(context);
+  for (int i = 0; i < mir_loop_variable_count; ++i) {
+    mps_push_variable(context, &list->entries[list->count], names[i], nullptr, vars[i], 0, level,
+                      mir_symbol_slot(context, names[i]));
+    ++list->count;
+  }
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "m2ir/handlers/term_parts.h"
 
+#include "m2ir/dispatcher.h"
+
 template <class T>
 term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position,
                                   unsigned long room) {
@@ -77,7 +79,7 @@ term_node* mir_wrap_common(_M_to_IR_T<T>* context, mps_common entry, unsigned lo
 template <class T>
 term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term) {
   if (!context->temporaries_used) return term;
-  term = mir_wrap_common(context, mps_common::clear_live_temps, context->statement_position, term);
+  term = mir_wrap_common(context, mps_common::clear_live_temps, mir_statement_position(context), term);
   context->temporaries_used = false;
   return term;
 }

@@ -154,7 +154,7 @@ TYPED_TEST(DispatcherTest, ATemporaryNodeReadsItsVariableAndOthersGoToTheirHandl
   EXPECT_EQ(w.print(read, mps_unparse_positions), "(@:3 %T1%:3):3");
   EXPECT_EQ(w.print(other), "7");
   term_node* statement = convert_node_with_display(w.context, &nodes[1], false, true);
-  EXPECT_EQ(w.context->statement_position, 5u);
+  EXPECT_EQ(mir_statement_position(w.context), 5u);
   w.drop(read);
   w.drop(other);
   w.drop(statement);

@@ -65,6 +65,36 @@ TYPED_TEST(LoopsTest, TheLoopStandsAtItsVariableAndItsBodyEndsAfterItsEnd) {
   EXPECT_EQ(mps_position(loop->operands[2]), header.size() + while_loop.size());
 }
 
+// A class member reached through further names is kept in a temporary: the
+// statement's wrap and the temporary stand at that statement's first token,
+// not at an enclosing loop's or at a statement before it.
+TYPED_TEST(LoopsTest, TemporariesStandAtTheStatementThatMadeThem) {
+  this->t.names.classes = {{"pkg.Cls", "pkg.Cls"}};
+  const std::string member = "pkg.Cls.prop.m(3)";
+  struct statement_case {
+    std::string source;
+    std::string statement;  // the statement that keeps the member, as it starts
+  };
+  const statement_case cases[] = {
+      {"i = 2;\na = 1; y = " + member + ";\n", "y = "},
+      {"a = 1;\nfor i = " + member + ", end\n", "for i"},
+      {"for i = 1:3\n  a = 1; y = " + member + ";\nend\n", "y = "},
+      {"while c\n  for i = 1:3, a = 1; end\n  for k = " + member + ", end\nend\n", "for k"},
+  };
+  for (const statement_case& c : cases) {
+    ASSERT_TRUE(this->t.run(header + c.source)) << c.source << ": " << this->t.error;
+    const term_node* wrap = this->t.find(mps_common::clear_live_temps);
+    ASSERT_NE(wrap, nullptr) << c.source;
+    const unsigned long at = header.size() + c.source.find(c.statement);
+    EXPECT_EQ(mps_position(wrap), at) << c.source;
+    // The value is kept first in the wrapped sequence.
+    const term_node* sequence = stmttest::find_application(
+        wrap, mps_common_constant(this->t.world.context->common_context, mps_common::sequence));
+    ASSERT_TRUE(sequence != nullptr && sequence->count > 1) << c.source;
+    EXPECT_EQ(mps_position(mps_operand(sequence, 1)), at) << c.source;
+  }
+}
+
 TYPED_TEST(LoopsTest, AScriptsLoopVariableMayNotBearTheScriptsName) {
   EXPECT_FALSE(this->t.run("x = 1;\nfor s = 1:3, end\n", "s.m"));
   EXPECT_EQ(this->t.error, "mir_variable_with_script_name 2:5");
