@@ -215,6 +215,9 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   definition_lists<T> definitions(context);
   fl::util::scope_guard reset([context, memory] {
     context->expression_level = 0;
+    // The statement whose position is found on demand lies in this
+    // translation's tree, which goes with it.
+    context->statement_node = nullptr;
     ut_ghash_empty(&context->symbol_table, 0);
     ut_mem_free(memory, context->function_positions);
     context->function_positions = nullptr;
