@@ -32,19 +32,26 @@ enum mxClassID : int {
 
 enum mxComplexity : int { mxREAL = 0, mxCOMPLEX = 1 };
 
-// One array. Its storage holds the real parts of its elements, then (for a
-// complex array) the imaginary parts; a scalar, real or complex, keeps them
-// in the array itself.
+// One array, made only by the functions below. Its storage holds the real
+// parts of its elements, then (for a complex array) the imaginary parts; a
+// scalar, real or complex, keeps them in `small`. Larger storage follows the
+// record in the same block, so that an array is one allocation.
 struct mxArray_tag {
   mxClassID class_id = mxDOUBLE_CLASS;
   bool complex = false;
+  bool storage_follows = false;            // the storage lies right after the record
   std::size_t m = 0;
   std::size_t n = 0;
-  std::unique_ptr<unsigned char[]> heap;   // the storage, when it does not fit `small`
   alignas(8) unsigned char small[16] = {};
 
-  unsigned char* storage() { return heap ? heap.get() : small; }
-  const unsigned char* storage() const { return heap ? heap.get() : small; }
+  mxArray_tag() = default;
+  mxArray_tag(const mxArray_tag&) = delete;
+  mxArray_tag& operator=(const mxArray_tag&) = delete;
+
+  unsigned char* storage() { return storage_follows ? reinterpret_cast<unsigned char*>(this + 1) : small; }
+  const unsigned char* storage() const {
+    return storage_follows ? reinterpret_cast<const unsigned char*>(this + 1) : small;
+  }
 };
 
 namespace matrix::detail::noninlined::mx_array_api {
