@@ -65,6 +65,25 @@ std::size_t part_bytes(std::size_t m, std::size_t n, std::size_t size) {
   return bytes;
 }
 
+// The bytes of the block of an array whose storage takes `total` bytes.
+std::size_t block_bytes(std::size_t total) {
+  std::size_t block = sizeof(mxArray_tag);
+  if (total > sizeof mxArray_tag::small && __builtin_add_overflow(block, total, &block)) raise_nomem();
+  return block;
+}
+
+// The record of an m-by-n array of `id` in `memory` (block_bytes of its
+// storage), its storage not yet written.
+mxArray_tag* place(void* memory, std::size_t m, std::size_t n, mxClassID id, bool complex, std::size_t total) {
+  auto* a = new (memory) mxArray_tag;
+  a->class_id = id;
+  a->complex = complex;
+  a->storage_follows = total > sizeof mxArray_tag::small;
+  a->m = m;
+  a->n = n;
+  return a;
+}
+
 // A new m-by-n array of `id` in one block: the record, then its storage
 // when that does not fit the record's own. The elements are zero unless
 // `zeroed` is false, when the caller writes every one of them.
@@ -72,18 +91,10 @@ mxArray_tag* make(std::size_t m, std::size_t n, mxClassID id, bool complex, bool
   const std::size_t part = part_bytes(m, n, row_of(id).size);
   std::size_t total = part;
   if (complex && __builtin_add_overflow(part, part, &total)) raise_nomem();
-  const bool follows = total > sizeof mxArray_tag::small;
-  std::size_t block = sizeof(mxArray_tag);
-  if (follows && __builtin_add_overflow(block, total, &block)) raise_nomem();
-  void* memory = ::operator new(block, std::nothrow);
+  void* memory = ::operator new(block_bytes(total), std::nothrow);
   if (memory == nullptr) raise_nomem();
-  auto* a = new (memory) mxArray_tag;
-  a->class_id = id;
-  a->complex = complex;
-  a->storage_follows = follows;
-  a->m = m;
-  a->n = n;
-  if (follows && zeroed) std::memset(a->storage(), 0, total);
+  mxArray_tag* a = place(memory, m, n, id, complex, total);
+  if (a->storage_follows && zeroed) std::memset(a->storage(), 0, total);
   return a;
 }
 
@@ -253,6 +264,23 @@ bool same_array(const mxArray_tag* a, const mxArray_tag* b) {
   const std::size_t bytes = part_size(a) * (a->complex ? 2 : 1);
   return bytes == 0 || std::memcmp(a->storage(), b->storage(), bytes) == 0;
 }
+
+std::size_t char_row_bytes(std::size_t n) { return block_bytes(part_bytes(1, n, sizeof(char16_t))); }
+
+mxArray_tag* place_char_row(void* block, const char* ascii, std::size_t n) {
+  mxArray_tag* a = place(block, n == 0 ? 0 : 1, n, mxCHAR_CLASS, false, 2 * n);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ascii);
+  std::copy(bytes, bytes + n, reinterpret_cast<char16_t*>(a->storage()));
+  return a;
+}
+
+mxArray_tag* place_char_row(void* block, const char16_t* units, std::size_t n) {
+  mxArray_tag* a = place(block, n == 0 ? 0 : 1, n, mxCHAR_CLASS, false, 2 * n);
+  if (n != 0) std::memcpy(a->storage(), units, 2 * n);
+  return a;
+}
+
+void end_placed_array(mxArray_tag* a) { a->~mxArray_tag(); }
 
 mxClassID class_of_name(const char* name) {
   for (const class_row& r : kClasses) {

@@ -139,6 +139,17 @@ namespace matrix::detail {
 
 namespace mfehost::array {
 
+// A character row whose block belongs to the caller (a pool of its own):
+// the bytes that a 1-by-n row takes, record and storage, and the row made
+// in `block` (that many bytes, aligned for the record) from n ASCII bytes
+// or UTF-16 units; no units give the 0-by-0 character array. Such an array
+// is never given to mxDestroyArray: the block's owner ends it with
+// end_placed_array and takes the block back.
+std::size_t char_row_bytes(std::size_t n);
+mxArray_tag* place_char_row(void* block, const char* ascii, std::size_t n);
+mxArray_tag* place_char_row(void* block, const char16_t* units, std::size_t n);
+void end_placed_array(mxArray_tag* a);
+
 // Whether two arrays are the same: class, complexity, size and every byte
 // of their elements (so 0 and -0 differ, and equal NaNs are the same).
 bool same_array(const mxArray_tag* a, const mxArray_tag* b);

@@ -42,9 +42,10 @@ struct mps_type_state {
   _type standard[static_cast<unsigned>(mps_standard_type::count)];
   mps_detail::fixed_pool constants;   // _constant records
   mps_detail::fixed_pool types;       // vector types
-  // The characters of short texts (strings, names, procedures), by size
-  // class: 16, 32 and 64 bytes; longer ones come from the memory context.
-  mps_detail::fixed_pool texts[3];
+  // The characters of short texts (strings, names, procedures) and the
+  // arrays of short character rows, by size class: 16, 32, 64 and 128
+  // bytes; longer ones come from the memory context.
+  mps_detail::fixed_pool texts[4];
   // The constants by value: open addressing over `slots` (a power of two).
   mps_constant_slot* slots;
   std::uint32_t slot_count;
