@@ -75,6 +75,11 @@ struct mps_ir_state {
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
   mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables
   mps_source_annotation_destructor destructor;
+  // The type context's count of outstanding references, which every
+  // constant term made changes: found here in one load from the state the
+  // makers hold already, instead of two through the type context.
+  long* outstanding;
+  long no_types_outstanding;           // what `outstanding` points at without a set-up type context
 };
 
 struct mps_common_state {
@@ -132,6 +137,15 @@ inline void drop_outstanding(_type_context* types, _constant* c) {
     return;
   }
   mps_delete_constant(types, c);
+}
+
+// copy_outstanding for the constant of a term the IR context makes.
+inline _constant* copy_term_constant(mps_ir_state& s, _constant* c) {
+  if (c != nullptr) {
+    ++c->references;
+    ++*s.outstanding;
+  }
+  return c;
 }
 
 // A term record from the IR context's pool, with kind and position set.
