@@ -36,8 +36,9 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
                  [&] { mps_delete_term(ir, h); });
 }
 
-term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
-                 term_node* const* operands) {
+// Inline in each builder: the public makers would otherwise only call it.
+[[gnu::always_inline]] inline term_node* apply(_ir_context* ir, unsigned long position, _constant* head,
+                                               unsigned long count, term_node* const* operands) {
   term_node* t = ready_constant_application(ir, position, head, count, operands);
   return t != nullptr ? t : apply_made(ir, position, head, count, operands);
 }
