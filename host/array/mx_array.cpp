@@ -65,30 +65,43 @@ std::size_t part_bytes(std::size_t m, std::size_t n, std::size_t size) {
   return bytes;
 }
 
-// A new m-by-n array of `id`, its elements zero.
-mxArray_tag* make(std::size_t m, std::size_t n, mxClassID id, bool complex) {
+// The bytes of the block of an array whose storage takes `total` bytes.
+std::size_t block_bytes(std::size_t total) {
+  std::size_t block = sizeof(mxArray_tag);
+  if (total > sizeof mxArray_tag::small && __builtin_add_overflow(block, total, &block)) raise_nomem();
+  return block;
+}
+
+// The record of an m-by-n array of `id` in `memory` (block_bytes of its
+// storage), its storage not yet written.
+mxArray_tag* place(void* memory, std::size_t m, std::size_t n, mxClassID id, bool complex, std::size_t total) {
+  auto* a = new (memory) mxArray_tag;
+  a->class_id = id;
+  a->complex = complex;
+  a->storage_follows = total > sizeof mxArray_tag::small;
+  a->m = m;
+  a->n = n;
+  return a;
+}
+
+// A new m-by-n array of `id` in one block: the record, then its storage
+// when that does not fit the record's own. The elements are zero unless
+// `zeroed` is false, when the caller writes every one of them.
+mxArray_tag* make(std::size_t m, std::size_t n, mxClassID id, bool complex, bool zeroed = true) {
   const std::size_t part = part_bytes(m, n, row_of(id).size);
   std::size_t total = part;
   if (complex && __builtin_add_overflow(part, part, &total)) raise_nomem();
-  try {
-    auto a = std::make_unique<mxArray_tag>();
-    a->class_id = id;
-    a->complex = complex;
-    a->m = m;
-    a->n = n;
-    if (total > sizeof a->small) a->heap = std::make_unique<unsigned char[]>(total);  // zeroed
-    return a.release();
-  } catch (const std::bad_alloc&) {
-    raise_nomem();
-  } catch (const std::length_error&) {
-    raise_nomem();
-  }
+  void* memory = ::operator new(block_bytes(total), std::nothrow);
+  if (memory == nullptr) raise_nomem();
+  mxArray_tag* a = place(memory, m, n, id, complex, total);
+  if (a->storage_follows && zeroed) std::memset(a->storage(), 0, total);
+  return a;
 }
 
 std::size_t part_size(const mxArray_tag* a) { return a->m * a->n * row_of(a->class_id).size; }
 
 mxArray_tag* char_row(const char16_t* s, std::size_t n) {
-  mxArray_tag* a = make(n == 0 ? 0 : 1, n, mxCHAR_CLASS, false);
+  mxArray_tag* a = make(n == 0 ? 0 : 1, n, mxCHAR_CLASS, false, false);
   if (n != 0) std::memcpy(a->storage(), s, 2 * n);
   return a;
 }
@@ -107,7 +120,7 @@ mxArray_tag* mxCreateStringFromNChars_UTF8(const char* s, std::size_t n) {
   // ASCII text, most literals, widens byte by byte into the new array.
   const auto* bytes = reinterpret_cast<const unsigned char*>(s);
   if (std::all_of(bytes, bytes + n, [](unsigned char b) { return b < 0x80; })) {
-    mxArray_tag* a = make(n == 0 ? 0 : 1, n, mxCHAR_CLASS, false);
+    mxArray_tag* a = make(n == 0 ? 0 : 1, n, mxCHAR_CLASS, false, false);
     std::copy(bytes, bytes + n, reinterpret_cast<char16_t*>(a->storage()));
     return a;
   }
@@ -161,13 +174,17 @@ mxArray_tag* mxCreateCharArray(std::size_t ndim, const std::size_t* dims) {
 
 mxArray_tag* mxDuplicateArray(const mxArray_tag* a) {
   if (a == nullptr) return nullptr;
-  mxArray_tag* b = make(a->m, a->n, a->class_id, a->complex);
+  mxArray_tag* b = make(a->m, a->n, a->class_id, a->complex, false);
   const std::size_t bytes = part_size(a) * (a->complex ? 2 : 1);
   if (bytes != 0) std::memcpy(b->storage(), a->storage(), bytes);
   return b;
 }
 
-void mxDestroyArray(mxArray_tag* a) { delete a; }
+void mxDestroyArray(mxArray_tag* a) {
+  if (a == nullptr) return;
+  a->~mxArray_tag();
+  ::operator delete(a);
+}
 
 mxClassID mxGetClassID(const mxArray_tag* a) { return a != nullptr ? a->class_id : mxUNKNOWN_CLASS; }
 const char* mxGetClassName(const mxArray_tag* a) { return row_of(mxGetClassID(a)).name; }
@@ -247,6 +264,23 @@ bool same_array(const mxArray_tag* a, const mxArray_tag* b) {
   const std::size_t bytes = part_size(a) * (a->complex ? 2 : 1);
   return bytes == 0 || std::memcmp(a->storage(), b->storage(), bytes) == 0;
 }
+
+std::size_t char_row_bytes(std::size_t n) { return block_bytes(part_bytes(1, n, sizeof(char16_t))); }
+
+mxArray_tag* place_char_row(void* block, const char* ascii, std::size_t n) {
+  mxArray_tag* a = place(block, n == 0 ? 0 : 1, n, mxCHAR_CLASS, false, 2 * n);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ascii);
+  std::copy(bytes, bytes + n, reinterpret_cast<char16_t*>(a->storage()));
+  return a;
+}
+
+mxArray_tag* place_char_row(void* block, const char16_t* units, std::size_t n) {
+  mxArray_tag* a = place(block, n == 0 ? 0 : 1, n, mxCHAR_CLASS, false, 2 * n);
+  if (n != 0) std::memcpy(a->storage(), units, 2 * n);
+  return a;
+}
+
+void end_placed_array(mxArray_tag* a) { a->~mxArray_tag(); }
 
 mxClassID class_of_name(const char* name) {
   for (const class_row& r : kClasses) {

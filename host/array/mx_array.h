@@ -32,19 +32,26 @@ enum mxClassID : int {
 
 enum mxComplexity : int { mxREAL = 0, mxCOMPLEX = 1 };
 
-// One array. Its storage holds the real parts of its elements, then (for a
-// complex array) the imaginary parts; a scalar, real or complex, keeps them
-// in the array itself.
+// One array, made only by the functions below. Its storage holds the real
+// parts of its elements, then (for a complex array) the imaginary parts; a
+// scalar, real or complex, keeps them in `small`. Larger storage follows the
+// record in the same block, so that an array is one allocation.
 struct mxArray_tag {
   mxClassID class_id = mxDOUBLE_CLASS;
   bool complex = false;
+  bool storage_follows = false;            // the storage lies right after the record
   std::size_t m = 0;
   std::size_t n = 0;
-  std::unique_ptr<unsigned char[]> heap;   // the storage, when it does not fit `small`
   alignas(8) unsigned char small[16] = {};
 
-  unsigned char* storage() { return heap ? heap.get() : small; }
-  const unsigned char* storage() const { return heap ? heap.get() : small; }
+  mxArray_tag() = default;
+  mxArray_tag(const mxArray_tag&) = delete;
+  mxArray_tag& operator=(const mxArray_tag&) = delete;
+
+  unsigned char* storage() { return storage_follows ? reinterpret_cast<unsigned char*>(this + 1) : small; }
+  const unsigned char* storage() const {
+    return storage_follows ? reinterpret_cast<const unsigned char*>(this + 1) : small;
+  }
 };
 
 namespace matrix::detail::noninlined::mx_array_api {
@@ -131,6 +138,17 @@ namespace matrix::detail {
 }  // namespace matrix::detail
 
 namespace mfehost::array {
+
+// A character row whose block belongs to the caller (a pool of its own):
+// the bytes that a 1-by-n row takes, record and storage, and the row made
+// in `block` (that many bytes, aligned for the record) from n ASCII bytes
+// or UTF-16 units; no units give the 0-by-0 character array. Such an array
+// is never given to mxDestroyArray: the block's owner ends it with
+// end_placed_array and takes the block back.
+std::size_t char_row_bytes(std::size_t n);
+mxArray_tag* place_char_row(void* block, const char* ascii, std::size_t n);
+mxArray_tag* place_char_row(void* block, const char16_t* units, std::size_t n);
+void end_placed_array(mxArray_tag* a);
 
 // Whether two arrays are the same: class, complexity, size and every byte
 // of their elements (so 0 and -0 differ, and equal NaNs are the same).

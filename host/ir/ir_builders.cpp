@@ -36,10 +36,23 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
                  [&] { mps_delete_term(ir, h); });
 }
 
-term_node* apply(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
-                 term_node* const* operands) {
+// Inline in each builder: the public makers would otherwise only call it.
+[[gnu::always_inline]] inline term_node* apply(_ir_context* ir, unsigned long position, _constant* head,
+                                               unsigned long count, term_node* const* operands) {
   term_node* t = ready_constant_application(ir, position, head, count, operands);
   return t != nullptr ? t : apply_made(ir, position, head, count, operands);
+}
+
+// apply of one operand, inline in the builders of that fixed shape: the
+// head's class is known, and the operand needs no array of its own.
+[[gnu::always_inline]] inline term_node* apply_one(_ir_context* ir, unsigned long position, _constant* head,
+                                                   term_node* operand) {
+  term_node* t = ready_constant_shell(ir, position, head, 2);
+  if (t == nullptr) [[unlikely]] return apply_made(ir, position, head, 1, &operand);
+  inline_entries(t)[1] = operand;
+  if (operand != nullptr) operand->parent = t;
+  t->count = 2;
+  return t;
 }
 
 // A constant term of a new constant made by `make`, which returns one reference.
@@ -203,8 +216,8 @@ term_node* mps_new_constant_application(_common_context* common, unsigned long p
 }
 
 term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_node* t) {
-  return apply(builtins->common->ir, mps_position(t), mps_builtin_constant(builtins, mps_builtin::int_to_mxarray), 1,
-               &t);
+  return apply_one(builtins->common->ir, mps_position(t), mps_builtin_constant(builtins, mps_builtin::int_to_mxarray),
+                   t);
 }
 
 // ---- Reads of variables ----
@@ -214,16 +227,16 @@ term_node* mps_make_dereference(_common_context* common, unsigned long position,
   _ir_context* ir = common->ir;
   term_node* read = ready_variable_term(ir, position, v);
   if (read == nullptr) read = mps_new_variable_term(ir, position, v);
-  return or_undo([&] { return apply(ir, position, mps_common_constant(common, mps_common::at), 1, &read); },
+  return or_undo([&] { return apply_one(ir, position, mps_common_constant(common, mps_common::at), read); },
                  [&] { mps_delete_term(ir, read); });
 }
 
 term_node* mps_make_dereference_term(_common_context* common, term_node* t) {
-  return apply(common->ir, mps_position(t), mps_common_constant(common, mps_common::at), 1, &t);
+  return apply_one(common->ir, mps_position(t), mps_common_constant(common, mps_common::at), t);
 }
 
 term_node* mps_make_dereference0_term(_common_context* common, term_node* t) {
-  return apply(common->ir, mps_position(t), mps_common_constant(common, mps_common::at0), 1, &t);
+  return apply_one(common->ir, mps_position(t), mps_common_constant(common, mps_common::at0), t);
 }
 
 int mps_is_application_of_at(const _common_context_M_builtin* builtins, const term_node* t) {
@@ -278,7 +291,7 @@ term_node* mps_make_block(_ir_context* ir, unsigned long position, unsigned long
 }
 
 term_node* mps_make_new(_common_context* common, term_node* t) {
-  return apply(common->ir, mps_position(t), mps_common_constant(common, mps_common::new_value), 1, &t);
+  return apply_one(common->ir, mps_position(t), mps_common_constant(common, mps_common::new_value), t);
 }
 
 term_node* mps_make_new_UNASSIGNED_mxArray(_common_context_M_builtin* builtins, unsigned long position) {
@@ -288,5 +301,5 @@ term_node* mps_make_new_UNASSIGNED_mxArray(_common_context_M_builtin* builtins, 
   term_node* unassigned = ready_constant_term(ir, position, value);
   if (unassigned == nullptr) unassigned = mps_new_constant_term(ir, position, value);
   _constant* head = mps_common_constant(common, mps_common::new_value);
-  return or_undo([&] { return apply(ir, position, head, 1, &unassigned); }, [&] { mps_delete_term(ir, unassigned); });
+  return or_undo([&] { return apply_one(ir, position, head, unassigned); }, [&] { mps_delete_term(ir, unassigned); });
 }

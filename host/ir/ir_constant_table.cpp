@@ -228,6 +228,8 @@ fixed_pool* text_pool(mps_type_state& s, std::size_t bytes) {
   return nullptr;
 }
 
+}  // namespace
+
 void give_text_storage(_memory_context* memory, mps_type_state& s, const void* text, std::size_t bytes) {
   void* p = const_cast<void*>(text);
   if (fixed_pool* pool = text_pool(s, bytes)) {
@@ -236,8 +238,6 @@ void give_text_storage(_memory_context* memory, mps_type_state& s, const void* t
     ut_mem_free(memory, p);
   }
 }
-
-}  // namespace
 
 void init_text_storage(_memory_context* memory, mps_type_state& s) {
   for (std::size_t k = 0; k < kTextClasses; ++k) s.texts[k].init(memory, kSmallestText << k);
@@ -248,7 +248,7 @@ void release_text_storage(mps_type_state& s) {
 }
 
 void* take_text_storage(_memory_context* memory, mps_type_state& s, std::size_t bytes) {
-  static_assert(kLargestPooledText == 64);
+  static_assert(kLargestPooledText == 128);
   if (fixed_pool* pool = text_pool(s, bytes)) return pool->take();
   return allocate(memory, bytes);
 }
@@ -265,7 +265,16 @@ void free_constant_storage(_memory_context* memory, mps_type_state& s, _constant
       break;
     case mps_code_double_vector:
     case mps_code_complex_vector: ut_mem_free(memory, const_cast<double*>(c->value.elements)); break;
-    case mps_code_mxarray: mxDestroyArray(c->value.array); break;
+    case mps_code_mxarray:
+      if ((c->flags & mps_constant_array_in_text_storage) != 0) {
+        mxArray_tag* a = c->value.array;
+        const std::size_t bytes = mfehost::array::char_row_bytes(mxGetN(a));
+        mfehost::array::end_placed_array(a);
+        give_text_storage(memory, s, a, bytes);
+      } else {
+        mxDestroyArray(c->value.array);
+      }
+      break;
     default: break;
   }
 }

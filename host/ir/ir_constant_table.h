@@ -110,6 +110,8 @@ void init_text_storage(_memory_context* memory, mps_type_state& s);
 void release_text_storage(mps_type_state& s);
 // Storage for a text of `bytes` bytes (its terminator included).
 void* take_text_storage(_memory_context* memory, mps_type_state& s, std::size_t bytes);
+// Gives back what take_text_storage gave for the same `bytes`.
+void give_text_storage(_memory_context* memory, mps_type_state& s, const void* text, std::size_t bytes);
 
 // Gives back what a constant owns besides its record (texts, elements, its
 // array); references it holds are not released.

@@ -172,17 +172,22 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   if (c != nullptr) {
     hold_constant(c);
   } else {
-    mxArray_tag* array;
-    if constexpr (sizeof(T) == 1) {
-      array = mx::mxCreateStringFromNChars_UTF8(chars, n);
-    } else {
-      array = mx::mxCreateStringFromNChars_UTF16(chars, n);
-    }
+    // The row lies in the type context's text storage, a pool block for
+    // most: no allocation of its own to make and free per constant.
+    mps_type_state& s = state(types);
+    const std::size_t bytes = mfehost::array::char_row_bytes(n);
+    void* block = take_text_storage(types->memory, s, bytes);
+    mxArray_tag* array = mfehost::array::place_char_row(block, chars, n);
     _constant probe{};
     probe.type = array_type;
     probe.hash = hash;
+    probe.flags = mps_constant_array_in_text_storage;
     probe.value.array = array;
-    c = or_undo([&] { return add_new_constant(types, probe, false, free_slot); }, [&] { mxDestroyArray(array); });
+    c = or_undo([&] { return add_new_constant(types, probe, false, free_slot); },
+                [&] {
+                  mfehost::array::end_placed_array(array);
+                  give_text_storage(types->memory, s, block, bytes);
+                });
   }
   count_reference(types, 1);
   return c;

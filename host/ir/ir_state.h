@@ -42,9 +42,10 @@ struct mps_type_state {
   _type standard[static_cast<unsigned>(mps_standard_type::count)];
   mps_detail::fixed_pool constants;   // _constant records
   mps_detail::fixed_pool types;       // vector types
-  // The characters of short texts (strings, names, procedures), by size
-  // class: 16, 32 and 64 bytes; longer ones come from the memory context.
-  mps_detail::fixed_pool texts[3];
+  // The characters of short texts (strings, names, procedures) and the
+  // arrays of short character rows, by size class: 16, 32, 64 and 128
+  // bytes; longer ones come from the memory context.
+  mps_detail::fixed_pool texts[4];
   // The constants by value: open addressing over `slots` (a power of two).
   mps_constant_slot* slots;
   std::uint32_t slot_count;
@@ -74,6 +75,11 @@ struct mps_ir_state {
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
   mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables
   mps_source_annotation_destructor destructor;
+  // The type context's count of outstanding references, which every
+  // constant term made changes: found here in one load from the state the
+  // makers hold already, instead of two through the type context.
+  long* outstanding;
+  long no_types_outstanding;           // what `outstanding` points at without a set-up type context
 };
 
 struct mps_common_state {
@@ -131,6 +137,15 @@ inline void drop_outstanding(_type_context* types, _constant* c) {
     return;
   }
   mps_delete_constant(types, c);
+}
+
+// copy_outstanding for the constant of a term the IR context makes.
+inline _constant* copy_term_constant(mps_ir_state& s, _constant* c) {
+  if (c != nullptr) {
+    ++c->references;
+    ++*s.outstanding;
+  }
+  return c;
 }
 
 // A term record from the IR context's pool, with kind and position set.

@@ -67,7 +67,7 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   void* record = s.terms.take_ready();
   if (record == nullptr) return nullptr;
   term_node* t = fill_term(record, mps_constant_term, position);
-  t->constant = copy_outstanding(ir->types, c);
+  t->constant = copy_term_constant(s, c);
   return t;
 }
 
@@ -95,7 +95,7 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   fixed_pool& applications = s.applications[k];
   if (!applications.ready() || !s.terms.ready()) return nullptr;
   term_node* h = fill_term(s.terms.take_known_ready(), mps_constant_term, position);
-  h->constant = copy_outstanding(ir->types, head);
+  h->constant = copy_term_constant(s, head);
   term_node* t = fill_inline_application(applications.take_known_ready(), k, position);
   mps_put_operand(t, 0, h);
   t->count = 1;

@@ -78,7 +78,7 @@ namespace {
 // mps_new_constant_term when the pool must make a slab first.
 [[gnu::noinline]] term_node* new_constant_term_made(_ir_context* ir, unsigned long position, _constant* c) {
   term_node* t = make_term(ir, mps_constant_term, position);
-  t->constant = copy_outstanding(ir->types, c);
+  t->constant = copy_term_constant(state(ir), c);
   return t;
 }
 

@@ -62,6 +62,9 @@ struct _type {
 // Set in `_constant::flags` when an M-function or M-ans-function constant
 // holds a function variable rather than a procedure constant.
 inline constexpr std::uint16_t mps_constant_holds_variable = 1;
+// Set in `_constant::flags` when an mxArray constant's array lies in a block
+// of its type context's text storage instead of one of its own.
+inline constexpr std::uint16_t mps_constant_array_in_text_storage = 2;
 
 struct _constant {
   const _type* type;

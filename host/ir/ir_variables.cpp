@@ -21,6 +21,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   s->annotations.init(memory, sizeof(_M_function_annotation));
   s->arrays.init(memory);
   s->destructor = mps_delete_M_variable_annotation;
+  s->outstanding = types != nullptr && types->state != nullptr ? &types->state->outstanding : &s->no_types_outstanding;
   ir->state = s;
 }
 

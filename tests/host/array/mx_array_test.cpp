@@ -59,6 +59,15 @@ TEST(NumericArray, ScalarsLogicalsTextsAndEmpties) {
   EXPECT_EQ(array_text(owned(mxCreateLogicalScalar(true)).get()), "logical 1x1: 1");
   EXPECT_EQ(array_text(owned(mxCreateString("ab")).get()), "char 1x2: 'ab'");
   EXPECT_EQ(array_text(owned(mxCreateString("")).get()), "char 0x0: ''");
+  // Texts past the record's own room, ASCII, UTF-8 and UTF-16, and a copy of one.
+  EXPECT_EQ(array_text(owned(mxCreateString("a longer text")).get()), "char 1x13: 'a longer text'");
+  owned wide(mxCreateString("caf\xc3\xa9 au lait"));
+  EXPECT_EQ(mxGetN(wide.get()), 12u);
+  EXPECT_EQ(mxGetChars(wide.get())[3], u'\u00e9');
+  EXPECT_EQ(mxGetChars(owned(mxDuplicateArray(wide.get())).get())[11], u't');
+  const char16_t units[] = u"sixteen units ok";
+  owned utf16(matrix::detail::noninlined::mx_array_api::mxCreateStringFromNChars_UTF16(units, 16));
+  EXPECT_TRUE(mfehost::array::same_array(utf16.get(), owned(mxCreateString("sixteen units ok")).get()));
   EXPECT_EQ(array_text(owned(mxCreateDoubleMatrix(0, 3, mxREAL)).get()), "double 0x3:");
   EXPECT_EQ(array_text(owned(mxCreateLogicalMatrix(1, 2)).get()), "logical 1x2: 0 0");
   const std::size_t dims[] = {2, 1};

@@ -100,8 +100,10 @@ TYPED_TEST(StringLiterals, QuotesAreTakenOffAndDoubledOnesKept) {
     EXPECT_EQ(again, c);
     this->w.drop(again, c);
   }
-  // Texts around and past the length that is unquoted without allocating.
-  for (std::size_t length : {255u, 256u, 257u, 1000u}) {
+  // Texts whose rows fill the largest pooled block of text storage or
+  // pass it, and texts around and past the length that is unquoted
+  // without allocating.
+  for (std::size_t length : {44u, 45u, 255u, 256u, 257u, 1000u}) {
     const std::string narrow = std::string(length - 6, 'a') + "'b''c'";
     const std::basic_string<T> text = widen<T>(narrow.c_str());
     const std::u16string chars = std::u16string(length - 6, u'a') + u"b'c";
