@@ -1,5 +1,7 @@
 #include "m2ir/context.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -205,6 +207,7 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
   context->name_texts.clear();
   context->procedure_names.clear();
   context->small_ints.clear();
+  std::fill(std::begin(context->handle_names), std::end(context->handle_names), nullptr);
   context->intern_name.clear();
   context->to_narrow.clear();
   context->to_T.clear();

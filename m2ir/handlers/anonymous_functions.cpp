@@ -236,6 +236,20 @@ term_node* applied_to_unassigned(_M_to_IR_T<T>* context, term_node* abstraction,
   }
 }
 
+// The interned name "h%N" of the handle variable of the anonymous function
+// numbered `number`: the names of the usual numbers are kept in the context,
+// since every file numbers its anonymous functions from 0.
+template <class T>
+const T* handle_name(_M_to_IR_T<T>* context, std::uint32_t number) {
+  const T** kept = number < mir_kept_handle_names ? &context->handle_names[number] : nullptr;
+  if (kept != nullptr && *kept != nullptr) return *kept;
+  std::basic_string<T> text{T('h'), T('%')};
+  mir_append_decimal(text, number);
+  const T* name = context->intern_name(text.c_str());
+  if (kept != nullptr) *kept = name;
+  return name;
+}
+
 // The state an anonymous function changes while its body is translated,
 // put back on every exit.
 template <class T>
@@ -448,10 +462,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
-  std::basic_string<T> h_name{T('h'), T('%')};
-  mir_append_decimal(h_name, number);
-  variable_ref handle(
-      ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
+  const T* h_name = handle_name(context, number);
+  variable_ref handle(ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(h_name)));
   const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
   // The function variable of "sf" takes the annotation made for it.
   variable_ref sf(ir, mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
