@@ -1,7 +1,5 @@
 #include "m2ir/context.h"
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 #include <new>
 
@@ -182,6 +180,10 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
     ut_mem_free(memory, context->function_positions);
     context->function_positions = nullptr;
     context->function_position_count = context->function_position_capacity = 0;
+
+    ut_mem_free(memory, context->handle_names);
+    context->handle_names = nullptr;
+    context->handle_name_capacity = 0;
   }
   if (context->constant_string_annotations != nullptr) {
     mps_delete_annotation_table(context->ir_context, context->constant_string_annotations);
@@ -207,7 +209,6 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
   context->name_texts.clear();
   context->procedure_names.clear();
   context->small_ints.clear();
-  std::fill(std::begin(context->handle_names), std::end(context->handle_names), nullptr);
   context->intern_name.clear();
   context->to_narrow.clear();
   context->to_T.clear();

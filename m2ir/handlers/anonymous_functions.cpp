@@ -1,5 +1,7 @@
 #include "m2ir/handlers/anonymous_functions.h"
 
+#include <algorithm>
+
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 #include <ir/ir_variables.h>
@@ -236,17 +238,38 @@ term_node* applied_to_unassigned(_M_to_IR_T<T>* context, term_node* abstraction,
   }
 }
 
+// The room for the kept handle names made first, and its growth.
+constexpr std::uint32_t first_handle_name_room = 64;
+
+// The kept names' room grown to hold `number`, a number below the bound.
+template <class T>
+[[gnu::noinline]] void grow_handle_names(_M_to_IR_T<T>* context, std::uint32_t number) {
+  std::uint32_t room = std::max(first_handle_name_room, context->handle_name_capacity);
+  while (room <= number) room *= 2;
+  room = std::min(room, mir_kept_handle_names);
+  const T** names = mir_allocate_array<const T*>(context->memory_context, room);
+  const std::uint32_t kept = context->handle_name_capacity;
+  if (kept != 0) std::copy(context->handle_names, context->handle_names + kept, names);
+  std::fill(names + kept, names + room, nullptr);
+  ut_mem_free(context->memory_context, context->handle_names);
+  context->handle_names = names;
+  context->handle_name_capacity = room;
+}
+
 // The interned name "h%N" of the handle variable of the anonymous function
-// numbered `number`: the names of the usual numbers are kept in the context,
-// since every file numbers its anonymous functions from 0.
+// numbered `number`. Every file numbers its anonymous functions from 0, so
+// the names of the numbers below the bound are kept in the context.
 template <class T>
 const T* handle_name(_M_to_IR_T<T>* context, std::uint32_t number) {
-  const T** kept = number < mir_kept_handle_names ? &context->handle_names[number] : nullptr;
-  if (kept != nullptr && *kept != nullptr) return *kept;
+  const bool keeps = number < mir_kept_handle_names;
+  if (keeps) {
+    if (number >= context->handle_name_capacity) grow_handle_names(context, number);
+    if (const T* kept = context->handle_names[number]) return kept;
+  }
   std::basic_string<T> text{T('h'), T('%')};
   mir_append_decimal(text, number);
   const T* name = context->intern_name(text.c_str());
-  if (kept != nullptr) *kept = name;
+  if (keeps) context->handle_names[number] = name;
   return name;
 }
 

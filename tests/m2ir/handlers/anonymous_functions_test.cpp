@@ -112,8 +112,8 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
 }
 
 TYPED_TEST(AnonymousFunctionsTest, EachHandleVariableIsNamedByItsFunctionsNumberInEveryTranslation) {
-  // Past the numbers whose handle names the context keeps, and again in a
-  // second translation, which finds the kept ones.
+  // Past the first room of the handle names the context keeps, which grows
+  // then, and again in a second translation, which finds the kept ones.
   std::string source = "function f\n";
   for (int i = 0; i < 70; ++i) source += "a" + std::to_string(i) + " = @() " + std::to_string(i) + ";\n";
   for (int round = 0; round < 2; ++round) {
