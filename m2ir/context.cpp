@@ -180,6 +180,10 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
     ut_mem_free(memory, context->function_positions);
     context->function_positions = nullptr;
     context->function_position_count = context->function_position_capacity = 0;
+
+    ut_mem_free(memory, context->handle_names);
+    context->handle_names = nullptr;
+    context->handle_name_capacity = 0;
   }
   if (context->constant_string_annotations != nullptr) {
     mps_delete_annotation_table(context->ir_context, context->constant_string_annotations);

@@ -94,6 +94,10 @@ inline constexpr int mir_option_count = 3;
 inline constexpr int mir_rule_handler_count = kMNonTerminalCount;
 inline constexpr int mir_token_handler_count = kMTokenCount;
 
+// The numbers below which the interned names of anonymous functions'
+// handle variables are kept in the context (a pointer each).
+inline constexpr std::uint32_t mir_kept_handle_names = 1u << 14;
+
 // A node already evaluated into a temporary variable: the dispatcher answers
 // the node with a read of the variable. The record owns `term` (the
 // assignment of the temporary) until the statement that made it takes it.
@@ -185,6 +189,10 @@ struct MFE_API _M_to_IR_T {
   mir_name_texts name_texts;               // the text constants of the names variable reads write out
   mir_name_texts procedure_names;          // the procedure constants of the names the code calls
   mir_small_ints small_ints;               // the small int constants, kept until the context is cleared
+  // The interned "h%N" of the handle variable of the anonymous function numbered N, by N, made at first use
+  // (null until then), in memory of the context; kept until the context is cleared.
+  const T** handle_names = nullptr;
+  std::uint32_t handle_name_capacity = 0;
 
   // ---- Per translation ----
   std::int32_t options[mir_option_count] = {};

@@ -13,12 +13,14 @@ ProtectTerm::~ProtectTerm() {
 
 namespace {
 
-void initialize(_ir_context* ir, _term_list* list, unsigned long room) { mps_initialize_term_list(ir, list, room); }
-void initialize(_ir_context* ir, _variable_list* list, unsigned long room) {
+void initialize_list(_ir_context* ir, _term_list* list, unsigned long room) {
+  mps_initialize_term_list(ir, list, room);
+}
+void initialize_list(_ir_context* ir, _variable_list* list, unsigned long room) {
   mps_initialize_variable_list(ir, list, room);
 }
-void release(_ir_context* ir, _term_list* list) noexcept { mps_delete_term_list_CPP(ir, list); }
-void release(_ir_context* ir, _variable_list* list) noexcept {
+void release_list(_ir_context* ir, _term_list* list) noexcept { mps_delete_term_list_CPP(ir, list); }
+void release_list(_ir_context* ir, _variable_list* list) noexcept {
   try {
     mps_delete_variable_list(ir, list);
   } catch (...) {
@@ -29,14 +31,13 @@ void release(_ir_context* ir, _variable_list* list) noexcept {
 }  // namespace
 
 template <class List>
-ProtectList<List>::ProtectList(_ir_context* ir, unsigned long room) : ir_context(ir), list{} {
-  initialize(ir, &list, room);
+void ProtectList<List>::initialize(unsigned long room) {
+  initialize_list(ir_context, &list, room);
 }
 
 template <class List>
-ProtectList<List>::~ProtectList() {
-  if (!owns) list.count = 0;
-  release(ir_context, &list);
+void ProtectList<List>::release() noexcept {
+  release_list(ir_context, &list);
 }
 
 template struct ProtectList<_term_list>;

@@ -72,16 +72,27 @@ struct ProtectTerm {
 // A list made with room for `room` members: on destruction it deletes the
 // members it owns (terms recursively, one reference of each variable);
 // when it owns none it empties the list first, so only its storage goes.
+// Most lists are made without room and stay empty: making one and letting
+// it go then calls nothing.
 template <class List>
 struct ProtectList {
   _ir_context* ir_context;
   List list;
   bool owns = true;
 
-  ProtectList(_ir_context* ir, unsigned long room);
+  ProtectList(_ir_context* ir, unsigned long room) : ir_context(ir), list{} {
+    if (room != 0) initialize(room);
+  }
   ProtectList(const ProtectList&) = delete;
   ProtectList& operator=(const ProtectList&) = delete;
-  ~ProtectList();
+  ~ProtectList() {
+    if (!owns) list.count = 0;
+    if (list.count != 0 || list.capacity != 0) release();
+  }
+
+ private:
+  void initialize(unsigned long room);
+  void release() noexcept;
 };
 using ProtectTermList = ProtectList<_term_list>;
 using ProtectVariableList = ProtectList<_variable_list>;

@@ -1,5 +1,7 @@
 #include "m2ir/handlers/anonymous_functions.h"
 
+#include <algorithm>
+
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
 #include <ir/ir_variables.h>
@@ -236,6 +238,41 @@ term_node* applied_to_unassigned(_M_to_IR_T<T>* context, term_node* abstraction,
   }
 }
 
+// The room for the kept handle names made first, and its growth.
+constexpr std::uint32_t first_handle_name_room = 64;
+
+// The kept names' room grown to hold `number`, a number below the bound.
+template <class T>
+[[gnu::noinline]] void grow_handle_names(_M_to_IR_T<T>* context, std::uint32_t number) {
+  std::uint32_t room = std::max(first_handle_name_room, context->handle_name_capacity);
+  while (room <= number) room *= 2;
+  room = std::min(room, mir_kept_handle_names);
+  const T** names = mir_allocate_array<const T*>(context->memory_context, room);
+  const std::uint32_t kept = context->handle_name_capacity;
+  if (kept != 0) std::copy(context->handle_names, context->handle_names + kept, names);
+  std::fill(names + kept, names + room, nullptr);
+  ut_mem_free(context->memory_context, context->handle_names);
+  context->handle_names = names;
+  context->handle_name_capacity = room;
+}
+
+// The interned name "h%N" of the handle variable of the anonymous function
+// numbered `number`. Every file numbers its anonymous functions from 0, so
+// the names of the numbers below the bound are kept in the context.
+template <class T>
+const T* handle_name(_M_to_IR_T<T>* context, std::uint32_t number) {
+  const bool keeps = number < mir_kept_handle_names;
+  if (keeps) {
+    if (number >= context->handle_name_capacity) grow_handle_names(context, number);
+    if (const T* kept = context->handle_names[number]) return kept;
+  }
+  std::basic_string<T> text{T('h'), T('%')};
+  mir_append_decimal(text, number);
+  const T* name = context->intern_name(text.c_str());
+  if (keeps) context->handle_names[number] = name;
+  return name;
+}
+
 // The state an anonymous function changes while its body is translated,
 // put back on every exit.
 template <class T>
@@ -448,10 +485,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
-  std::basic_string<T> h_name{T('h'), T('%')};
-  mir_append_decimal(h_name, number);
-  variable_ref handle(
-      ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(context->intern_name(h_name.c_str()))));
+  const T* h_name = handle_name(context, number);
+  variable_ref handle(ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(h_name)));
   const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
   // The function variable of "sf" takes the annotation made for it.
   variable_ref sf(ir, mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),

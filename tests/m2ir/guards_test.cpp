@@ -108,6 +108,14 @@ TEST(ProtectedTerms, EachOwnerDeletesWhatItStillOwns) {
     lending.owns = false;
   }
   EXPECT_EQ(mps_ir_live_counts(w.ir()).terms, 1) << "only the lent term";
+  {
+    // Made without room: one left empty, one that takes storage at its first member.
+    ProtectTermList empty(w.ir(), 0);
+    ProtectTermList grown(w.ir(), 0);
+    mps_grow_fill_term_list(w.ir(), &grown.list, mps_make_int_term(w.common(), 0, 6));
+    mps_grow_fill_term_list(w.ir(), &grown.list, mps_make_int_term(w.common(), 0, 7));
+  }
+  EXPECT_EQ(mps_ir_live_counts(w.ir()).terms, 1) << "the grown list's members are deleted";
   w.drop(kept);
   variable_node* v = mps_new_variable(w.ir(), "v");
   {
@@ -116,6 +124,8 @@ TEST(ProtectedTerms, EachOwnerDeletesWhatItStillOwns) {
     ProtectVariableList lending(w.ir(), 1);
     mps_fill_variable_list(w.ir(), &lending.list, v);
     lending.owns = false;
+    ProtectVariableList grown(w.ir(), 0);
+    mps_grow_fill_variable_list(w.ir(), &grown.list, mps_copy_variable(w.ir(), v));
   }
   EXPECT_EQ(v->references, 1u);
   w.drop(v);

@@ -44,6 +44,26 @@ TYPED_TEST(RegionsTest, ARegionOfTheSourceIsEvaluatedByEval) {
   this->w.drop(value);
 }
 
+TYPED_TEST(RegionsTest, TheFunctionConstantsOfEvalAreKeptBesideItsProcedure) {
+  // The constants outlive the terms that use them: the next region, and a
+  // call of eval in the code, find the same ones.
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  const std::basic_string<TypeParam> text = mfetest::widen<TypeParam>("@(x)x+q(x)");
+  term_node* value = mps_eval_string_region(c, text.c_str(), text.size(), 0, false);
+  term_node* statement = mps_eval_string_region(c, text.c_str(), text.size(), 0, true);
+  const _constant* function = mps_head_constant(value);
+  const _constant* ans_function = mps_head_constant(statement);
+  EXPECT_NE(function, ans_function);
+  this->w.drop(value);
+  this->w.drop(statement);
+  term_node* again = mps_eval_string_region(c, text.c_str(), text.size(), 0, false);
+  EXPECT_EQ(this->w.print(again), "([M-function eval] [mxArray '@(x)x+q(x)'])");
+  EXPECT_EQ(mps_head_constant(again), function);
+  EXPECT_EQ(mir_call_head_constant_narrow(c, "eval"), function) << "a call of eval shares it";
+  EXPECT_EQ(c->called_procedures.count(), 1u);
+  this->w.drop(again);
+}
+
 TYPED_TEST(RegionsTest, EachBodyHasItsOwnAnsAndEvalInputSharesOne) {
   _M_to_IR_T<TypeParam>* c = this->w.context;
   const std::basic_string<TypeParam> file = mfetest::widen<TypeParam>("f.m");

@@ -111,6 +111,22 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
   }
 }
 
+TYPED_TEST(AnonymousFunctionsTest, EachHandleVariableIsNamedByItsFunctionsNumberInEveryTranslation) {
+  // Past the first room of the handle names the context keeps, which grows
+  // then, and again in a second translation, which finds the kept ones.
+  std::string source = "function f\n";
+  for (int i = 0; i < 70; ++i) source += "a" + std::to_string(i) + " = @() " + std::to_string(i) + ";\n";
+  for (int round = 0; round < 2; ++round) {
+    const std::string ir = this->t.ir(source);
+    for (const int n : {0, 1, 63, 64, 69}) {
+      const std::string number = std::to_string(n);
+      const std::string made =
+          "(= h%" + number + " (function-to-mxarray [M-procedure sf%" + number + "@()" + number + "]";
+      EXPECT_NE(ir.find(made), std::string::npos) << n << " in round " << round;
+    }
+  }
+}
+
 TYPED_TEST(AnonymousFunctionsTest, AtThePromptTheCapturedNamesJoinTheNameAndNestedOnesAreHashed) {
   this->t.names.variables = {"p", "q"};
   EXPECT_EQ(this->created("@(x) x + p + q", nullptr, kGoalStatements),
