@@ -57,37 +57,6 @@ class variable_ref {
   variable_node* v_;
 };
 
-// The members of a list (the inputs, the captured values or their
-// variables) held until they are handed on. The list takes storage at its
-// first member unless given room: most anonymous functions capture nothing,
-// and their empty lists are let go without a call.
-template <class List>
-class held_list {
- public:
-  explicit held_list(_ir_context* ir) : ir_(ir) {}
-  held_list(const held_list&) = delete;
-  held_list& operator=(const held_list&) = delete;
-  ~held_list() {
-    if (list.count != 0 || list.capacity != 0) release(ir_, &list);
-  }
-  // The members went to their taker; only the storage is left to release.
-  void handed_on() { list.count = 0; }
-
-  List list{};
-
- private:
-  static void release(_ir_context* ir, _term_list* terms) noexcept { mps_delete_term_list_CPP(ir, terms); }
-  static void release(_ir_context* ir, _variable_list* variables) noexcept {
-    try {
-      mps_delete_variable_list(ir, variables);
-    } catch (...) {
-      // Releasing references allocates nothing; a destructor lets nothing out.
-    }
-  }
-
-  _ir_context* ir_;
-};
-
 // An M function annotation until a variable takes it.
 class annotation_holder {
  public:
@@ -340,7 +309,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       context->is_script_file && context->inner_level_offset == 0 && context->parfor_depth == 0;
 
   // Inputs, in scope for the body at the inner level.
-  held_list<_variable_list> inputs(ir);
+  ProtectList<_variable_list> inputs(ir, 0);
   bool variable_count = false;
   make_inputs(context, mir_child(node, 1), &inputs.list, &variable_count);
   const std::uint32_t n = inputs.list.count;
@@ -360,7 +329,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
 
   mir_anonymous_text<T> text(context, node);
   // The lists below are usually empty: they take no storage until a first member.
-  held_list<_term_list> captured_values(ir);
+  ProtectList<_term_list> captured_values(ir, 0);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
   mir_body_bindings<T> nested(context, 0);
@@ -412,7 +381,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluated_in_script && locals.count == 0) {
     close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
-    held_list<_variable_list> captured(ir);
+    ProtectList<_variable_list> captured(ir, 0);
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
@@ -427,7 +396,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // body it refuses is evaluated from its text, and no "sf" is made only to
   // be dropped. (A body that is a bare variable term waits for the whole of
   // "sf": its capture replaces the comma list in the assignment around it.)
-  held_list<_variable_list> captured(ir);
+  ProtectList<_variable_list> captured(ir, 0);
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
@@ -481,7 +450,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
 
   term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
-  inputs.handed_on();
+  inputs.owns = false;
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
@@ -540,7 +509,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
   term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3.get());
   app3.release();
-  captured.handed_on();
+  captured.owns = false;
   mir_term_owner owned_g(ir, g);
   variable_ref creator(ir,
                        mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
@@ -565,7 +534,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner head(ir, new_procedure_constant_term(context, procedure, pos));
   term_node* call = mps_new_application(ir, pos, head.get(), captured_values.list.count, captured_values.list.terms);
   head.release();
-  captured_values.handed_on();
+  captured_values.owns = false;
   return call;
 }
 
