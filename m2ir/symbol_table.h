@@ -131,10 +131,11 @@ void mps_push_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* 
 // Links the caller's `entry` storage as the innermost entry of `name` and
 // fills it with a counted copy of `variable` and no constant. `slot` is the
 // name's slot when a lookup found one, null when the name has no entry.
+// Returns the name's slot, valid while any entry of the name is linked.
 template <class T>
-void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
-                       variable_node* variable, int flags, unsigned level,
-                       std::type_identity_t<_symbol_entry_T<T>**> slot);
+_symbol_entry_T<T>** mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name,
+                                       const _type* type, variable_node* variable, int flags, unsigned level,
+                                       std::type_identity_t<_symbol_entry_T<T>**> slot);
 // Makes a new local variable (the builtin variable type) and a new entry for
 // it from the memory context, links the entry (as above) and appends the
 // variable to `list`, which takes the creating reference. Returns the entry.

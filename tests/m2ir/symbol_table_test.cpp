@@ -91,6 +91,30 @@ TYPED_TEST(SymbolTableTest, AnInnerEntryHidesTheOuterOneUntilPopped) {
   EXPECT_EQ(outer->static_level, 1u);
 }
 
+// The slot a push returns is the name's cell, whether the name entered the
+// table or an outer entry held it; popping from it restores what was there.
+TYPED_TEST(SymbolTableTest, PushVariableReturnsTheNamesSlot) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  const TypeParam* y = this->w.name("y");
+  variable_node* v = mps_new_variable(this->w.ir(), "y");
+  _symbol_entry_T<TypeParam> first{};
+  _symbol_entry_T<TypeParam> second{};
+  _symbol_entry_T<TypeParam>** slot = mps_push_variable(c, &first, y, nullptr, v, 0, 1, nullptr);
+  EXPECT_EQ(slot, mir_symbol_slot(c, y)) << "a name new to the table";
+  _symbol_entry_T<TypeParam>* z_entry = this->push_local("z", mir_symbol_variable, 1);
+  EXPECT_EQ(mps_push_variable(c, &second, y, nullptr, v, 0, 2, mir_symbol_slot(c, y)), slot) << "a hidden name";
+  EXPECT_EQ(*slot, &second);
+
+  EXPECT_EQ(mps_pop_entry(c, slot), &second);
+  EXPECT_EQ(this->entry("y"), &first);
+  EXPECT_EQ(mps_pop_entry(c, slot), &first);
+  EXPECT_EQ(this->entry("y"), nullptr);
+  EXPECT_EQ(this->entry("z"), z_entry);
+  this->w.drop(second.variable);
+  this->w.drop(first.variable);
+  this->w.drop(v);
+}
+
 TYPED_TEST(SymbolTableTest, PushEntryFillsOnlyTheCallersRecord) {
   variable_node* v = mps_new_variable(this->w.ir(), "f");
   _symbol_entry_T<TypeParam> e{};
