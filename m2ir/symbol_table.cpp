@@ -36,6 +36,7 @@ void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, var
   entry->assignment_count = 0;
   entry->static_level = level;
   entry->listed = false;
+  entry->name_text = nullptr;
 }
 
 }  // namespace

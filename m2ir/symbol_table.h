@@ -26,6 +26,10 @@ template <class T>
 struct _symbol_entry_T {
   const T* name;  // the interned name; first, so the entry's address is the key's address
   std::uint32_t flags;
+  // Held by a scope's list of called functions. A use that gives such an
+  // entry a variable makes the scope's locals hold it too; whichever of the
+  // two lets go last frees it.
+  bool listed;
   const _type* type;        // the variable's IR type; null for an entry that only names a function
   variable_node* variable;  // counted; null for an entry that only names a function
   _constant* constant;      // counted procedure constant of a function entry, or null
@@ -34,10 +38,11 @@ struct _symbol_entry_T {
   std::uint16_t assignment_count;
   std::uint32_t static_level;
   _symbol_entry_T* shadowed;  // the entry of the same name this one hides, or null
-  // Held by a scope's list of called functions. A use that gives such an
-  // entry a variable makes the scope's locals hold it too; whichever of the
-  // two lets go last frees it.
-  bool listed;
+  // The name's text constant (borrowed from the context's name texts), found
+  // by the first read that names the entry's variable, or null. An entry
+  // lives within one translation, and the texts let a name go only when a
+  // translation ends or the context is cleared, so the constant outlives it.
+  mutable _constant* name_text;
 };
 
 // Flag bits of `_symbol_entry_T::flags`.
