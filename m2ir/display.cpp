@@ -72,6 +72,10 @@ term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value, 
     name = context->to_T(variable->name);
     entry = mir_symbol_entry(context, name);
   }
+  // The entry of the read name keeps its text when that is the variable's
+  // own name (an 8-bit name is the interned name itself).
+  const _symbol_entry_T<T>* own =
+      entry != nullptr && static_cast<const void*>(entry->name) == variable->name ? entry : nullptr;
   if (entry != nullptr && (entry->flags & mir_symbol_output) != 0) {
     std::basic_string<T> in_name(name);
     in_name += T('%');
@@ -83,8 +87,9 @@ term_node* named_variable_application(_M_to_IR_T<T>* context, term_node* value, 
   }
   const bool input = entry != nullptr && (entry->flags & mir_symbol_input) != 0;
   const unsigned long position = mps_position(value);
-  term_node* text =
-      mps_new_constant_term(context->ir_context, position, context->name_texts.text_of(variable->name));
+  _constant* name_text = own != nullptr ? context->name_texts.text_of(variable->name, &own->name_text)
+                                         : context->name_texts.text_of(variable->name);
+  term_node* text = mps_new_constant_term(context->ir_context, position, name_text);
   mir_term_owner owned_text(context->ir_context, text);
   term_node* app = mps_new_constant_application_constant(
       context->common_context, position,

@@ -32,6 +32,13 @@ class mir_name_texts {
   // The constant of the narrow `name`; borrowed (the table holds it until
   // it lets the name go at a translation's end or is cleared).
   _constant* text_of(const char* name);
+  // The same, kept in `*kept`: a caller that names the same text again
+  // finds it there without a probe. `*kept` is null or an earlier result
+  // for `name` in this translation.
+  _constant* text_of(const char* name, _constant** kept) {
+    if (*kept == nullptr) *kept = text_of(name);
+    return *kept;
+  }
   // Ends a translation's use of the table: the names stay for the
   // translations that follow unless more than kKeptNames are held, when
   // every constant is released (the storage is kept unless it grew past

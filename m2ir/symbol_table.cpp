@@ -8,17 +8,19 @@
 namespace {
 
 // Makes `entry` the innermost entry of `name`: it hides the slot's entry,
-// or the name enters the table.
+// or the name enters the table. Returns the name's slot.
 template <class T>
-void link_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, _symbol_entry_T<T>** slot) {
+_symbol_entry_T<T>** link_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name,
+                                _symbol_entry_T<T>** slot) {
   if (slot != nullptr) {
     entry->shadowed = *slot;
     *slot = entry;
-  } else {
-    // The caller's lookup missed the name: no second search for it.
-    ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
-    entry->shadowed = nullptr;
+    return slot;
   }
+  // The caller's lookup missed the name: no second search for it.
+  void* cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
+  entry->shadowed = nullptr;
+  return static_cast<_symbol_entry_T<T>**>(cell);
 }
 
 template <class T>
@@ -34,6 +36,7 @@ void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, var
   entry->assignment_count = 0;
   entry->static_level = level;
   entry->listed = false;
+  entry->name_text = nullptr;
 }
 
 }  // namespace
@@ -73,11 +76,12 @@ void mps_push_entry(_M_to_IR_T<T>*, _symbol_entry_T<T>* entry, const T* name, co
 }
 
 template <class T>
-void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
-                       variable_node* variable, int flags, unsigned level,
-                       std::type_identity_t<_symbol_entry_T<T>**> slot) {
-  link_entry(context, entry, name, slot);
+_symbol_entry_T<T>** mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name,
+                                       const _type* type, variable_node* variable, int flags, unsigned level,
+                                       std::type_identity_t<_symbol_entry_T<T>**> slot) {
+  _symbol_entry_T<T>** linked = link_entry(context, entry, name, slot);
   fill_entry(entry, name, type, mps_copy_variable(context->ir_context, variable), nullptr, flags, level);
+  return linked;
 }
 
 template <class T>
@@ -189,8 +193,8 @@ void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries
   template unsigned mps_inner_static_level<T>(_M_to_IR_T<T>*);                                                         \
   template void mps_push_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*,         \
                                   _constant*, int, unsigned, _symbol_entry_T<T>*);                                     \
-  template void mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*, int, \
-                                     unsigned, _symbol_entry_T<T>**);                                                  \
+  template _symbol_entry_T<T>** mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*,     \
+                                                     variable_node*, int, unsigned, _symbol_entry_T<T>**);             \
   template _symbol_entry_T<T>* mps_push_new_local<T>(_M_to_IR_T<T>*, const T*, int, unsigned, _variable_list*,         \
                                                      _symbol_entry_T<T>**);                                            \
   template _symbol_entry_T<T>* mps_pop_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>**);                                 \

@@ -26,6 +26,10 @@ template <class T>
 struct _symbol_entry_T {
   const T* name;  // the interned name; first, so the entry's address is the key's address
   std::uint32_t flags;
+  // Held by a scope's list of called functions. A use that gives such an
+  // entry a variable makes the scope's locals hold it too; whichever of the
+  // two lets go last frees it.
+  bool listed;
   const _type* type;        // the variable's IR type; null for an entry that only names a function
   variable_node* variable;  // counted; null for an entry that only names a function
   _constant* constant;      // counted procedure constant of a function entry, or null
@@ -34,10 +38,11 @@ struct _symbol_entry_T {
   std::uint16_t assignment_count;
   std::uint32_t static_level;
   _symbol_entry_T* shadowed;  // the entry of the same name this one hides, or null
-  // Held by a scope's list of called functions. A use that gives such an
-  // entry a variable makes the scope's locals hold it too; whichever of the
-  // two lets go last frees it.
-  bool listed;
+  // The name's text constant (borrowed from the context's name texts), found
+  // by the first read that names the entry's variable, or null. An entry
+  // lives within one translation, and the texts let a name go only when a
+  // translation ends or the context is cleared, so the constant outlives it.
+  mutable _constant* name_text;
 };
 
 // Flag bits of `_symbol_entry_T::flags`.
@@ -131,10 +136,11 @@ void mps_push_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* 
 // Links the caller's `entry` storage as the innermost entry of `name` and
 // fills it with a counted copy of `variable` and no constant. `slot` is the
 // name's slot when a lookup found one, null when the name has no entry.
+// Returns the name's slot, valid while any entry of the name is linked.
 template <class T>
-void mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name, const _type* type,
-                       variable_node* variable, int flags, unsigned level,
-                       std::type_identity_t<_symbol_entry_T<T>**> slot);
+_symbol_entry_T<T>** mps_push_variable(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name,
+                                       const _type* type, variable_node* variable, int flags, unsigned level,
+                                       std::type_identity_t<_symbol_entry_T<T>**> slot);
 // Makes a new local variable (the builtin variable type) and a new entry for
 // it from the memory context, links the entry (as above) and appends the
 // variable to `list`, which takes the creating reference. Returns the entry.

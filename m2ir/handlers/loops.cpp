@@ -23,7 +23,7 @@ class loop_scope {
  public:
   explicit loop_scope(_M_to_IR_T<T>* context) : context_(context) {
     try {
-      new_break_continue_variables(context, vars_, &list_);
+      push_break_continue_variables(context, vars_, &list_, slots_);
     } catch (...) {
       close();
       throw;
@@ -43,12 +43,31 @@ class loop_scope {
     if (context_ == nullptr) return;
     release_loop_variables(context_, vars_);
     if (!bound_) release_loop_variables(context_, vars_);
-    pop_symbol_entry_callback(context_, &list_);
+    pop_loop_entries();
     context_ = nullptr;
   }
 
  private:
+  // Pops the entries last first from the slots their push returned: a
+  // slot stays valid while an entry of its name is linked, and the loops
+  // nested in this one have popped theirs, so each entry is its name's
+  // innermost one and goes without a lookup.
+  void pop_loop_entries() noexcept {
+    for (std::uint64_t i = list_.count; i > 0; --i) {
+      _symbol_entry_T<T>* entry = &entries_[i - 1];
+      if (*slots_[i - 1] == entry) {
+        mps_pop_entry(context_, slots_[i - 1]);
+      } else {
+        mir_unlink_entry(context_, entry);
+      }
+      mps_delete_variable(context_->ir_context, entry->variable);
+      entry->variable = nullptr;
+    }
+    list_.count = 0;
+  }
+
   _M_to_IR_T<T>* context_;
+  _symbol_entry_T<T>** slots_[mir_loop_variable_count] = {nullptr, nullptr};
   _symbol_entry_T<T> entries_[mir_loop_variable_count]{};
   _entry_list_T<T> list_{entries_, 0};
   variable_node* vars_[mir_loop_variable_count] = {nullptr, nullptr};
@@ -59,6 +78,13 @@ class loop_scope {
 
 template <class T>
 void new_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list) {
+  _symbol_entry_T<T>** slots[mir_loop_variable_count];
+  push_break_continue_variables(context, vars, list, slots);
+}
+
+template <class T>
+void push_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list,
+                                   _symbol_entry_T<T>*** slots) {
   if (vars == nullptr) return;
   _ir_context* ir = context->ir_context;
   const _type* type = mps_common_type(context->common_context, mps_common::function_variable_type);
@@ -70,8 +96,8 @@ void new_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, 
   // name to find again from the variables' narrow names.
   const unsigned level = mps_M_static_level_strict(context);
   for (int i = 0; i < mir_loop_variable_count; ++i) {
-    mps_push_variable(context, &list->entries[list->count], names[i], nullptr, vars[i], 0, level,
-                      mir_symbol_slot(context, names[i]));
+    slots[i] = mps_push_variable(context, &list->entries[list->count], names[i], nullptr, vars[i], 0, level,
+                                 mir_symbol_slot(context, names[i]));
     ++list->count;
   }
 }
@@ -141,6 +167,8 @@ term_node* convert_while_stmt(_M_to_IR_T<T>* context, Tree<T>* node) {
 
 #define MFE_M2IR_LOOPS(T)                                                                             \
   template void new_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**, _entry_list_T<T>*);  \
+  template void push_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**, _entry_list_T<T>*,  \
+                                                 _symbol_entry_T<T>***);                              \
   template void release_loop_variables<T>(_M_to_IR_T<T>*, variable_node**);                           \
   template term_node* translate_for_loop<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, _M_parse_tree_T<T>*, \
                                             _M_parse_tree_T<T>*, unsigned long, bool);                \

@@ -20,6 +20,11 @@ inline constexpr int mir_loop_variable_count = 2;
 // (statement input has no loop variables).
 template <class T>
 void new_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list);
+// The same, storing into slots[i] the slot of the i-th pushed entry's name
+// (valid while that entry is linked), for a caller that pops them itself.
+template <class T>
+void push_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list,
+                                   _symbol_entry_T<T>*** slots);
 
 // Releases one reference of each loop variable (nothing for null).
 template <class T>

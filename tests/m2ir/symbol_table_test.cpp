@@ -2,6 +2,9 @@
 // static levels, and the scope exits that release what scopes made.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ir/ir_constants.h>
 #include <ir/ir_term.h>
 
 #include "m2ir/context_memory.h"
@@ -89,6 +92,55 @@ TYPED_TEST(SymbolTableTest, AnInnerEntryHidesTheOuterOneUntilPopped) {
   EXPECT_EQ(outer->use_count, 3u);
   EXPECT_EQ(outer->first_use_position, 17u);
   EXPECT_EQ(outer->static_level, 1u);
+}
+
+// The slot a push returns is the name's cell, whether the name entered the
+// table or an outer entry held it; popping from it restores what was there.
+TYPED_TEST(SymbolTableTest, PushVariableReturnsTheNamesSlot) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  const TypeParam* y = this->w.name("y");
+  variable_node* v = mps_new_variable(this->w.ir(), "y");
+  _symbol_entry_T<TypeParam> first{};
+  _symbol_entry_T<TypeParam> second{};
+  _symbol_entry_T<TypeParam>** slot = mps_push_variable(c, &first, y, nullptr, v, 0, 1, nullptr);
+  EXPECT_EQ(slot, mir_symbol_slot(c, y)) << "a name new to the table";
+  _symbol_entry_T<TypeParam>* z_entry = this->push_local("z", mir_symbol_variable, 1);
+  EXPECT_EQ(mps_push_variable(c, &second, y, nullptr, v, 0, 2, mir_symbol_slot(c, y)), slot) << "a hidden name";
+  EXPECT_EQ(*slot, &second);
+
+  EXPECT_EQ(mps_pop_entry(c, slot), &second);
+  EXPECT_EQ(this->entry("y"), &first);
+  EXPECT_EQ(mps_pop_entry(c, slot), &first);
+  EXPECT_EQ(this->entry("y"), nullptr);
+  EXPECT_EQ(this->entry("z"), z_entry);
+  this->w.drop(second.variable);
+  this->w.drop(first.variable);
+  this->w.drop(v);
+}
+
+// A read keeps its name's text in the entry; storage pushed again for
+// another name starts without it, so no read names b by a's text.
+TYPED_TEST(SymbolTableTest, AnEntryPushedAgainKeepsNoTextOfItsLastName) {
+  _M_to_IR_T<TypeParam>* c = this->w.context;
+  variable_node* a = mps_new_variable(this->w.ir(), "a");
+  variable_node* b = mps_new_variable(this->w.ir(), "b");
+  _symbol_entry_T<TypeParam> e{};
+  mps_push_variable(c, &e, this->w.name("a"), nullptr, a, 0, 1, nullptr);
+  EXPECT_EQ(e.name_text, nullptr);
+  _constant* a_text = c->name_texts.text_of("a", &e.name_text);
+  EXPECT_EQ(e.name_text, a_text);
+  EXPECT_EQ(c->name_texts.text_of("a", &e.name_text), a_text);
+  mps_pop_entry(c, mir_symbol_slot(c, this->w.name("a")));
+  this->w.drop(e.variable);
+
+  mps_push_variable(c, &e, this->w.name("b"), nullptr, b, 0, 1, nullptr);
+  EXPECT_EQ(e.name_text, nullptr);
+  const _constant* b_text = c->name_texts.text_of("b", &e.name_text);
+  EXPECT_EQ(std::string(b_text->value.string.chars, b_text->value.string.length), "b");
+  mps_pop_entry(c, mir_symbol_slot(c, this->w.name("b")));
+  this->w.drop(e.variable);
+  this->w.drop(a);
+  this->w.drop(b);
 }
 
 TYPED_TEST(SymbolTableTest, PushEntryFillsOnlyTheCallersRecord) {
