@@ -225,8 +225,13 @@ term_node* mps_make_literal_application(_common_context_M_builtin* builtins, _an
                                         unsigned long position, _constant* head, _constant* c,
                                         _constant_string_annotation* text) {
   _ir_context* ir = builtins->common->ir;
-  term_node* value = term_of_new_constant(builtins->common, position, c);
-  term_node* app = or_undo([&] { return apply_one(ir, position, head, value); }, [&] { mps_delete_term(ir, value); });
+  term_node* value = adopt_constant(ir, position, c);
+  // Undone, the term drops a reference of its own, so the caller keeps `c`.
+  term_node* app = or_undo([&] { return apply_one(ir, position, head, value); },
+                           [&] {
+                             mps_copy_constant(builtins->common->types, c);
+                             mps_delete_term(ir, value);
+                           });
   // Attached last: setting the text cannot fail, so a raising call keeps none.
   if (text != nullptr) mps_set_constant_string_annotation(ir, table, value, text);
   return app;

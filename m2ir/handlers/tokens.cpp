@@ -141,8 +141,14 @@ struct annotation_owner {
 template <class T>
 term_node* literal_term(_M_to_IR_T<T>* context, unsigned long position, _constant* c, annotation_owner* text,
                         mps_builtin literal) {
-  term_node* app = mps_make_literal_application(context->builtin_context, context->constant_string_annotations,
-                                                position, mir_builtin(context, literal), c, text->text);
+  term_node* app = nullptr;
+  try {
+    app = mps_make_literal_application(context->builtin_context, context->constant_string_annotations, position,
+                                       mir_builtin(context, literal), c, text->text);
+  } catch (...) {
+    mps_delete_constant(context->type_context, c);
+    throw;
+  }
   text->release();
   return app;
 }

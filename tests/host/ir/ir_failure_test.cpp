@@ -259,10 +259,11 @@ TEST(IrAllocationFailure, EveryOperationRaisesAndLeaksNothing) {
          owned_table table{w, mps_new_source_strings_annotation_table(&w.ir)};
          owned_text text{w, mps_new_constant_annotation_from_string(w.memory, "2.50")};
          _constant* head = mps_builtin_constant(&w.builtins, mps_builtin::real_literal);
+         owned c{w};
+         c.c = mps_new_double_constant(&w.common, 2.5);
          owned app{w};
-         // The constant is taken even by a raising call, the text only by one that returns.
-         app.t = mps_make_literal_application(&w.builtins, table.table, 0, head, mps_new_double_constant(&w.common, 2.5),
-                                              text.a);
+         app.t = mps_make_literal_application(&w.builtins, table.table, 0, head, c.c, text.a);
+         c.c = nullptr;
          text.a = nullptr;
        }},
       {"literals",
