@@ -106,7 +106,8 @@ term_node* mps_make_annotated_constant_reference_term(_common_context* common, _
                                                       unsigned long position, _constant* c,
                                                       _constant_string_annotation* text) {
   term_node* t = adopt_constant(common->ir, position, c);
-  mps_set_constant_string_annotation(common->ir, table, t, text);
+  // A new term holds no text yet: without one there is nothing to set.
+  if (text != nullptr) mps_set_constant_string_annotation(common->ir, table, t, text);
   return t;
 }
 
@@ -218,6 +219,22 @@ term_node* mps_new_constant_application(_common_context* common, unsigned long p
 term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_node* t) {
   return apply_one(builtins->common->ir, mps_position(t), mps_builtin_constant(builtins, mps_builtin::int_to_mxarray),
                    t);
+}
+
+term_node* mps_make_literal_application(_common_context_M_builtin* builtins, _annotation_table* table,
+                                        unsigned long position, _constant* head, _constant* c,
+                                        _constant_string_annotation* text) {
+  _ir_context* ir = builtins->common->ir;
+  term_node* value = adopt_constant(ir, position, c);
+  // Undone, the term drops a reference of its own, so the caller keeps `c`.
+  term_node* app = or_undo([&] { return apply_one(ir, position, head, value); },
+                           [&] {
+                             mps_copy_constant(builtins->common->types, c);
+                             mps_delete_term(ir, value);
+                           });
+  // Attached last: setting the text cannot fail, so a raising call keeps none.
+  if (text != nullptr) mps_set_constant_string_annotation(ir, table, value, text);
+  return app;
 }
 
 // ---- Reads of variables ----

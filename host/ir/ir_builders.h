@@ -76,6 +76,12 @@ term_node* mps_new_constant_application(_common_context* common, unsigned long p
                                         std::initializer_list<term_node*> operands);
 // (int-to-mxarray t) at the position of `t`; takes `t`.
 term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_node* t);
+// (head c) at `position`: the application of the builtin constant `head` (not
+// taken) to a constant term of `c` at the same position, which holds `text`
+// (may be null; dropped without a table). Takes `c` and `text`.
+term_node* mps_make_literal_application(_common_context_M_builtin* builtins, _annotation_table* table,
+                                        unsigned long position, _constant* head, _constant* c,
+                                        _constant_string_annotation* text);
 
 // ---- Reads of variables ----
 // (@ v) at `position` over a new variable term of `v` at `position`; null

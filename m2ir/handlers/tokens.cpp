@@ -137,24 +137,19 @@ struct annotation_owner {
   }
 };
 
-// The reference term of `c` (taken) with its text, under the literal builtin.
+// The application of the literal builtin to a term of `c` (taken) with its text.
 template <class T>
 term_node* literal_term(_M_to_IR_T<T>* context, unsigned long position, _constant* c, annotation_owner* text,
                         mps_builtin literal) {
-  term_node* reference = nullptr;
+  term_node* app = nullptr;
   try {
-    reference = mps_make_annotated_constant_reference_term(context->common_context,
-                                                           context->constant_string_annotations, position, c,
-                                                           text->text);
+    app = mps_make_literal_application(context->builtin_context, context->constant_string_annotations, position,
+                                       mir_builtin(context, literal), c, text->text);
   } catch (...) {
     mps_delete_constant(context->type_context, c);
     throw;
   }
   text->release();
-  mir_term_owner owned(context->ir_context, reference);
-  term_node* app = mps_new_constant_application_M_builtin_constant(context->builtin_context, position,
-                                                                  mir_builtin(context, literal), {reference});
-  owned.release();
   return app;
 }
 

@@ -31,6 +31,11 @@ TEST_F(Builders, EachMakerBuildsItsShape) {
       {[&] { return mps_make_new_UNASSIGNED_mxArray(b, 6); }, "(new:6 UNASSIGNED_mxArray:6):6"},
       {[&] { return mps_make_int_to_mxarray(b, w.i(1, 2)); }, "(int-to-mxarray:2 1:2):2"},
       {[&] {
+         return mps_make_literal_application(b, nullptr, 4, mps_builtin_constant(b, mps_builtin::real_literal),
+                                             mps_new_double_constant(c, 2.5), nullptr);
+       },
+       "(double-to-mxarray:4 2.5:4):4"},
+      {[&] {
          variable_node* vars[] = {mps_copy_variable(&w.ir, x), mps_copy_variable(&w.ir, y)};
          term_node* inits[] = {mps_make_new_UNASSIGNED_mxArray(b, 1), mps_make_new(c, w.v(y, 1))};
          return mps_make_block(&w.ir, 1, 2, 2, vars, w.app(mps_common::nop, {}, 3), inits);
@@ -202,13 +207,28 @@ TEST_F(Builders, TextsTravelWithTheirTerms) {
   term_node* plain = mps_make_annotated_constant_reference_term(
       &w.common, nullptr, 0, mps_new_int_constant(&w.common, 1), mps_new_constant_annotation_from_string(w.memory, "1"));
   EXPECT_EQ(mps_get_constant_string_annotation(nullptr, plain), nullptr);
+  // A literal's text goes to its constant term, not to the application.
+  term_node* literal = mps_make_literal_application(&w.builtins, table, 3,
+                                                    mps_builtin_constant(&w.builtins, mps_builtin::int_to_mxarray),
+                                                    mps_new_int_constant(&w.common, 7),
+                                                    mps_new_constant_annotation_from_string(w.memory, "7.0"));
+  EXPECT_EQ(w.print(literal), "(int-to-mxarray 7)");
+  EXPECT_EQ(mps_get_constant_string_annotation(table, literal), nullptr);
+  ASSERT_NE(mps_get_constant_string_annotation(table, literal->operands[1]), nullptr);
+  EXPECT_STREQ(mps_annotation_texts(mps_get_constant_string_annotation(table, literal->operands[1]))[0], "7.0");
+  // Without a table the text is dropped.
+  term_node* bare = mps_make_literal_application(&w.builtins, nullptr, 0,
+                                                 mps_builtin_constant(&w.builtins, mps_builtin::int_to_mxarray),
+                                                 mps_new_int_constant(&w.common, 7),
+                                                 mps_new_constant_annotation_from_string(w.memory, "7"));
+  EXPECT_EQ(mps_get_constant_string_annotation(nullptr, bare->operands[1]), nullptr);
   const double parts[] = {1, 2};
   const char* written[] = {"1", "2.0"};
   term_node* vector = mps_make_annotated_double_vector_constant(
       &w.common, table, 0, 2, parts, mps_new_constant_string_annotation_from_strings(w.memory, 2, written));
   EXPECT_EQ(w.print(vector), "[double 1.0 2.0]");
   EXPECT_EQ(mps_get_constant_string_annotation(table, vector)->count, 2u);
-  for (term_node* x : {t, copy, other, plain, vector}) w.drop(x);
+  for (term_node* x : {t, copy, other, plain, literal, bare, vector}) w.drop(x);
   mps_delete_annotation_table(&w.ir, table);
 }
 

@@ -254,6 +254,18 @@ TEST(IrAllocationFailure, EveryOperationRaisesAndLeaksNothing) {
          owned copy{w};
          copy.t = mps_clone_term(&w.ir, t.t);
        }},
+      {"literal applications",
+       [](ir_world& w) {
+         owned_table table{w, mps_new_source_strings_annotation_table(&w.ir)};
+         owned_text text{w, mps_new_constant_annotation_from_string(w.memory, "2.50")};
+         _constant* head = mps_builtin_constant(&w.builtins, mps_builtin::real_literal);
+         owned c{w};
+         c.c = mps_new_double_constant(&w.common, 2.5);
+         owned app{w};
+         app.t = mps_make_literal_application(&w.builtins, table.table, 0, head, c.c, text.a);
+         c.c = nullptr;
+         text.a = nullptr;
+       }},
       {"literals",
        [](ir_world& w) {
          const char* p = "1.25e2";
