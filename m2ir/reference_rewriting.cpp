@@ -103,6 +103,9 @@ struct rewriter {
   // A field reference on the name taken as a function: a call of "_dot" or
   // "_class_dot"; with `b` the output operand comes first.
   term_node* rewrite_dot_reference(term_node* t, term_node* b) {
+    // The output operand is this step's until it is placed: it goes with an
+    // error on the way.
+    mir_term_owner owned_b(ir(), b);
     if (!head_is(t, mps_builtin::rdot) || t->count < 3) cannot_index(t);
     const unsigned long position = mps_position(t);
     term_node* base = mps_operand(t, 1);
@@ -132,6 +135,7 @@ struct rewriter {
       term_node* kept_base = old_base != nullptr ? old_base : detach(t, 1);
       term_node* head = procedure_term(position, procedure, t->parent);
       term_node* call = mps_new_application(ir(), position, head, {b, kept_base, field});
+      owned_b.release();
       replace(t, call);
       mps_delete_term_recursively(ir(), t);
       return call;
@@ -152,6 +156,8 @@ struct rewriter {
   // The index chain `t` of a name taken as a function, called with `f` (the
   // procedure term, taken) and the output operand `b`.
   term_node* rewrite_indexed_call(term_node* t, term_node* f, term_node* b) {
+    // The output operand is this step's until it is placed or handed on.
+    mir_term_owner owned_b(ir(), b);
     if (head_is(t, mps_builtin::rparen) && t->count >= 2) {
       term_node* indexed = mps_operand(t, 1);
       if (!refers_to_v(indexed)) {
@@ -173,7 +179,7 @@ struct rewriter {
           mps_delete_constant(context->type_context, function);
         }
         term_node* call = mps_new_protected_application(ir(), position, leading + t->count, head);
-        if (b != nullptr) mir_append(ir(), call, b);
+        if (b != nullptr) mir_append(ir(), call, owned_b.release());
         mir_append(ir(), call, mps_make_constant_string_term(context->common_context, position,
                                                              n != nullptr ? context->to_narrow(n) : ""));
         mir_append(ir(), call, detach(indexed, 2));
@@ -187,7 +193,7 @@ struct rewriter {
       mps_put_operand(t, 0, f);
       term_node* old_value = detach(t, 1);
       if (b != nullptr) {
-        mps_put_operand(t, 1, b);
+        mps_put_operand(t, 1, owned_b.release());
       } else {
         for (std::uint32_t i = 2; i < t->count; ++i) t->operands[i - 1] = t->operands[i];
         --t->count;
@@ -198,7 +204,7 @@ struct rewriter {
       return t;
     }
     mps_delete_term_recursively(ir(), f);
-    return rewrite_dot_reference(t, b);
+    return rewrite_dot_reference(t, owned_b.release());
   }
 
   term_node* rewrite_subscripted_reference(term_node* t, mir_rewrite_mode mode) {

@@ -180,6 +180,18 @@ TYPED_TEST(NameTest, UsageErrorsNameTheConflict) {
   }
 }
 
+// A field of a call's result, `g().d`, of a name the statements then use as
+// a command, so a function: the rewrite refuses to index the function. With
+// outputs asked, the statement's output operand goes with the error (the
+// translator's world checks at its end that no term is left).
+TYPED_TEST(NameTest, AFunctionFieldRefusedWithOutputsAskedLeavesNothing) {
+  for (int outputs : {0, 1, 2}) {
+    translator<TypeParam> t;
+    const auto r = t.run("g().d\ng 1\n", kGoalStatements, outputs);
+    EXPECT_EQ(r.error, "mir_cannot_index_function") << outputs << " outputs";
+  }
+}
+
 TYPED_TEST(NameTest, AScriptMayNotAssignItsOwnName) {
   translator<TypeParam> t;
   const auto r = t.run("x = 1;\ntest = 2;", kGoalFile);
