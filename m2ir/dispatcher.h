@@ -17,8 +17,9 @@ template <class T>
 term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 
 // convert_node at statement level: records the statement (its first
-// position is found when mir_statement_position asks) and, with `display`, gives the term the expression-statement treatment
-// (`show`: the statement is not ended by a semicolon, its value is shown).
+// position is found when mir_statement_position asks) and, with `display`,
+// gives the term the expression-statement treatment (`show`: the statement
+// is not ended by a semicolon, its value is shown).
 template <class T>
 term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show);
 
