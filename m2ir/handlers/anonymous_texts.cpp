@@ -62,11 +62,21 @@ T separator_of(std::uint32_t kind) {
 
 template <class T>
 void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
-  // An explicit stack of the inner nodes being walked: the text of a long
-  // expression is as deep as it is long. A frame holds the node's next child
-  // to visit and the separator of its children, found once per node. The
-  // usual depth fits in a local array; only a deeper text moves the stack
-  // into memory of the context.
+  if (node->is_leaf()) {
+    append_token<T>(text, node->leaf);
+    return;
+  }
+  if (node->node.kind == NoFcnInputs) {
+    text.push_back(T('('));
+    text.push_back(T(')'));
+    return;
+  }
+  if (node->node.count <= 0 || node->node.children == nullptr) return;
+  // The walk keeps the node whose children it is appending in locals (its
+  // first child, next child, end and the separator of its children) and an
+  // explicit stack of the nodes it will come back to: the text of a long
+  // expression is as deep as it is long. The usual depth fits in a local
+  // array; only a deeper text moves the stack into memory of the context.
   struct frame {
     const Tree<T>* first;
     const Tree<T>* next;
@@ -80,35 +90,43 @@ void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
   frame* stack = usual;
   std::size_t room = kUsualDepth;
   std::size_t depth = 0;
-  // Appends a leaf's text, or enters an inner node.
-  auto visit = [&](const Tree<T>* n) {
-    if (n->is_leaf()) {
-      append_token<T>(text, n->leaf);
-    } else if (n->node.kind == NoFcnInputs) {
-      text.push_back(T('('));
-      text.push_back(T(')'));
-    } else if (n->node.count > 0 && n->node.children != nullptr) {
-      if (depth == room) {
+  const Tree<T>* first = node->node.children;
+  const Tree<T>* next = first;
+  const Tree<T>* end = first + node->node.count;
+  T separator = separator_of<T>(node->node.kind);
+  for (;;) {
+    while (next != end) {
+      const Tree<T>* child = next++;
+      if (separator != T(0) && child != first) text.push_back(separator);
+      if (child->is_leaf()) {
+        append_token<T>(text, child->leaf);
+        continue;
+      }
+      if (child->node.kind == NoFcnInputs) {
+        text.push_back(T('('));
+        text.push_back(T(')'));
+        continue;
+      }
+      if (child->node.count <= 0 || child->node.children == nullptr) continue;
+      // Enter the child: the node walked so far waits on the stack.
+      if (depth == room) [[unlikely]] {
         deeper.resize(2 * room);
         if (stack == usual) std::copy(usual, usual + depth, deeper.begin());
         stack = deeper.data();
         room = deeper.size();
       }
-      const Tree<T>* children = n->node.children;
-      stack[depth++] = {children, children, children + n->node.count, separator_of<T>(n->node.kind)};
+      stack[depth++] = {first, next, end, separator};
+      first = child->node.children;
+      next = first;
+      end = first + child->node.count;
+      separator = separator_of<T>(child->node.kind);
     }
-  };
-  visit(node);
-  while (depth > 0) {
-    frame& f = stack[depth - 1];
-    if (f.next == f.end) {
-      --depth;
-      continue;
-    }
-    const Tree<T>* child = f.next++;
-    if (f.separator != T(0) && child != f.first) text.push_back(f.separator);
-    // The frame is not read again here: entering the child may move the stack.
-    visit(child);
+    if (depth == 0) return;
+    const frame& f = stack[--depth];
+    first = f.first;
+    next = f.next;
+    end = f.end;
+    separator = f.separator;
   }
 }
 

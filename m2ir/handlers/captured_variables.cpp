@@ -123,9 +123,21 @@ int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_li
   if (mps_is_application(term)) {
     for (std::uint32_t i = 0; i < term->count; ++i) {
       term_node* operand = term->operands[i];
-      // A constant reads no variable: the walk does not enter it.
-      if (operand == nullptr || mps_is_constant_term(operand)) continue;
-      const int r = replace_captured_variables(context, operand, values, variables, rewrite);
+      if (operand == nullptr) continue;
+      // A constant reads no variable: the walk does not enter it. A variable
+      // term is captured here, without a call of the walk for it.
+      int r;
+      switch (mps_kind(operand)) {
+        case mps_constant_term:
+          continue;
+        case mps_variable_term:
+          check_room(context, operand);
+          r = capture_variable_term(context, operand, values, variables, rewrite);
+          break;
+        default:
+          r = replace_captured_variables(context, operand, values, variables, rewrite);
+          break;
+      }
       if (r < 0) return -1;
       if (r > 0) return r - 1;
     }
