@@ -46,9 +46,9 @@ term_node* mir_bind_definitions(_ir_context* ir, term_node* body, ProtectVariabl
   }
 }
 
-void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand) {
+void mir_append_owned_growing(_ir_context* ir, term_node* app, term_node* operand) {
   try {
-    mps_append_operand(ir, app, operand);
+    mps_append_operand_growing(ir, app, operand);
   } catch (...) {
     mps_delete_term_recursively(ir, operand);
     throw;
@@ -77,8 +77,7 @@ term_node* mir_wrap_common(_M_to_IR_T<T>* context, mps_common entry, unsigned lo
 }
 
 template <class T>
-term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term) {
-  if (!context->temporaries_used) return term;
+term_node* mir_wrap_cleared_temporaries(_M_to_IR_T<T>* context, term_node* term) {
   term = mir_wrap_common(context, mps_common::clear_live_temps, mir_statement_position(context), term);
   context->temporaries_used = false;
   return term;
@@ -90,7 +89,7 @@ term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* ter
   template term_node* mir_builtin_application_of<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long,              \
                                                     std::initializer_list<term_node*>);                      \
   template term_node* mir_wrap_common<T>(_M_to_IR_T<T>*, mps_common, unsigned long, term_node*);             \
-  template term_node* mir_wrap_statement_temporaries<T>(_M_to_IR_T<T>*, term_node*);
+  template term_node* mir_wrap_cleared_temporaries<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_TERM_PARTS(char)
 MFE_M2IR_TERM_PARTS(char16_t)
 #undef MFE_M2IR_TERM_PARTS

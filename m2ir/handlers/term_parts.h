@@ -6,6 +6,7 @@
 // made temporaries.
 
 #include <ir/ir_term.h>
+#include <ir/ir_terms.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -49,8 +50,16 @@ template <class T>
 term_node* mir_builtin_application_of(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
                                       std::initializer_list<term_node*> operands);
 
+// mir_append_owned on an application whose room is full (the append that
+// may raise).
+void mir_append_owned_growing(_ir_context* ir, term_node* app, term_node* operand);
+
 // Appends `operand` to `app`; when that raises, `operand` is deleted.
-void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand);
+// Inline: an append within the room cannot raise.
+inline void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand) {
+  if (app->count == app->capacity) return mir_append_owned_growing(ir, app, operand);
+  mps_append_operand(ir, app, operand);
+}
 
 // The abstraction at `position` binding the `count` variables (their
 // references taken) over `body`; when that raises, `body` is deleted and the
@@ -111,11 +120,17 @@ class mir_body_bindings {
   _term_list* enclosing_terms_;
 };
 
+// mir_wrap_statement_temporaries of a statement that bound temporaries.
+template <class T>
+term_node* mir_wrap_cleared_temporaries(_M_to_IR_T<T>* context, term_node* term);
+
 // After a statement-level conversion: when it bound statement temporaries,
 // `term` is wrapped in the wrap that clears them, at the statement's
-// position, and the flag is cleared.
+// position, and the flag is cleared. Inline: most statements bind none.
 template <class T>
-term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term);
+term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term) {
+  return context->temporaries_used ? mir_wrap_cleared_temporaries(context, term) : term;
+}
 
 template <class T>
 bool mir_is_builtin_name(_M_to_IR_T<T>* context, const T* name, mps_builtin entry) {
