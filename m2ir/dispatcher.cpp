@@ -1,6 +1,5 @@
 #include "m2ir/dispatcher.h"
 
-#include <fl/scope_guard.h>
 #include <ir/ir_builders.h>
 #include <ir/ir_terms.h>
 
@@ -117,11 +116,14 @@ term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
 template <class T>
 term_node* convert_displayed_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool show) {
   term_node* term = convert_node(context, node);
-  _ir_context* ir = context->ir_context;
-  fl::util::scope_guard release([ir, &term] { mps_delete_term_recursively(ir, term); });
-  term = display_result(context, term, show);
-  release.cancel();
-  return term;
+  // The term is deleted when its display raises: a handler, unlike a guard,
+  // costs nothing on the road that does not raise.
+  try {
+    return display_result(context, term, show);
+  } catch (...) {
+    mps_delete_term_recursively(context->ir_context, term);
+    throw;
+  }
 }
 
 #define MFE_M2IR_DISPATCH(T)                                                                         \

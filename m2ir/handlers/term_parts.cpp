@@ -3,20 +3,6 @@
 #include "m2ir/dispatcher.h"
 
 template <class T>
-term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position,
-                                  unsigned long room) {
-  return mps_new_constant_headed_application(context->ir_context, position, room,
-                                             mps_common_constant(context->common_context, entry));
-}
-
-template <class T>
-term_node* mir_builtin_application(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
-                                   unsigned long room) {
-  return mps_new_constant_headed_application(context->ir_context, position, room,
-                                             mps_builtin_constant(context->builtin_context, entry));
-}
-
-template <class T>
 term_node* mir_builtin_application_of(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
                                       std::initializer_list<term_node*> operands) {
   try {
@@ -55,16 +41,6 @@ void mir_append_owned_growing(_ir_context* ir, term_node* app, term_node* operan
   }
 }
 
-term_node* mir_abstraction_over(_ir_context* ir, unsigned long position, unsigned long count,
-                                variable_node* const* variables, term_node* body) {
-  try {
-    return mps_new_abstraction(ir, position, count, variables, body);
-  } catch (...) {
-    mps_delete_term_recursively(ir, body);
-    throw;
-  }
-}
-
 template <class T>
 term_node* mir_wrap_common(_M_to_IR_T<T>* context, mps_common entry, unsigned long position, term_node* operand) {
   try {
@@ -84,8 +60,6 @@ term_node* mir_wrap_cleared_temporaries(_M_to_IR_T<T>* context, term_node* term)
 }
 
 #define MFE_M2IR_TERM_PARTS(T)                                                                               \
-  template term_node* mir_common_application<T>(_M_to_IR_T<T>*, mps_common, unsigned long, unsigned long);   \
-  template term_node* mir_builtin_application<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long, unsigned long); \
   template term_node* mir_builtin_application_of<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long,              \
                                                     std::initializer_list<term_node*>);                      \
   template term_node* mir_wrap_common<T>(_M_to_IR_T<T>*, mps_common, unsigned long, term_node*);             \
