@@ -126,11 +126,11 @@ term_node* convert_displayed_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* no
   }
 }
 
-#define MFE_M2IR_DISPATCH(T)                                                                         \
-  template term_node* convert_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                          \
-  template term_node* convert_displayed_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool);           \
-  template unsigned long first_token_position_past_empty<T>(const _M_parse_tree_T<T>*);              \
-  template unsigned long last_token_end<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*);         \
+#define MFE_M2IR_DISPATCH(T)                                                                 \
+  template term_node* convert_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                  \
+  template term_node* convert_displayed_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool);  \
+  template unsigned long first_token_position_past_empty<T>(const _M_parse_tree_T<T>*);      \
+  template unsigned long last_token_end<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*); \
   template void report_unrecognized_conversion<T>(_M_to_IR_T<T>*, const _M_parse_tree_T<T>*);
 MFE_M2IR_DISPATCH(char)
 MFE_M2IR_DISPATCH(char16_t)

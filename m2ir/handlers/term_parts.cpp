@@ -59,10 +59,10 @@ term_node* mir_wrap_cleared_temporaries(_M_to_IR_T<T>* context, term_node* term)
   return term;
 }
 
-#define MFE_M2IR_TERM_PARTS(T)                                                                               \
-  template term_node* mir_builtin_application_of<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long,              \
-                                                    std::initializer_list<term_node*>);                      \
-  template term_node* mir_wrap_common<T>(_M_to_IR_T<T>*, mps_common, unsigned long, term_node*);             \
+#define MFE_M2IR_TERM_PARTS(T)                                                                   \
+  template term_node* mir_builtin_application_of<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long,  \
+                                                    std::initializer_list<term_node*>);          \
+  template term_node* mir_wrap_common<T>(_M_to_IR_T<T>*, mps_common, unsigned long, term_node*); \
   template term_node* mir_wrap_cleared_temporaries<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_TERM_PARTS(char)
 MFE_M2IR_TERM_PARTS(char16_t)
