@@ -1,6 +1,5 @@
 #include "m2ir/dispatcher.h"
 
-#include <fl/scope_guard.h>
 #include <ir/ir_builders.h>
 #include <ir/ir_terms.h>
 
@@ -44,18 +43,8 @@ unsigned long last_end_of(const _M_to_IR_T<T>* context, const _M_parse_tree_T<T>
 }  // namespace
 
 template <class T>
-unsigned long first_token_position_nonnull(const _M_parse_tree_T<T>* node) {
-  // Most subtrees start with their leftmost leaf: walk down to it without
-  // recursion (operator chains nest deeply on the left).
-  const _M_parse_tree_T<T>* n = node;
-  while (n->is_interior() && has_children(*n)) n = &n->node.children[0];
-  if (n->is_leaf()) return n->leaf.position;
+unsigned long first_token_position_past_empty(const _M_parse_tree_T<T>* node) {
   return first_position_of(*node);
-}
-
-template <class T>
-unsigned long first_token_position(const _M_parse_tree_T<T>* node) {
-  return node != nullptr ? first_token_position_nonnull(node) : mir_no_position;
 }
 
 template <class T>
@@ -125,23 +114,23 @@ term_node* convert_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node) {
 }
 
 template <class T>
-term_node* convert_node_with_display(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool display, bool show) {
-  mir_set_statement(context, node);
+term_node* convert_displayed_node(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, bool show) {
   term_node* term = convert_node(context, node);
-  if (!display) return term;
-  _ir_context* ir = context->ir_context;
-  fl::util::scope_guard release([ir, &term] { mps_delete_term_recursively(ir, term); });
-  term = display_result(context, term, show);
-  release.cancel();
-  return term;
+  // The term is deleted when its display raises: a handler, unlike a guard,
+  // costs nothing on the road that does not raise.
+  try {
+    return display_result(context, term, show);
+  } catch (...) {
+    mps_delete_term_recursively(context->ir_context, term);
+    throw;
+  }
 }
 
-#define MFE_M2IR_DISPATCH(T)                                                                         \
-  template term_node* convert_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                          \
-  template term_node* convert_node_with_display<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool, bool); \
-  template unsigned long first_token_position<T>(const _M_parse_tree_T<T>*);                         \
-  template unsigned long first_token_position_nonnull<T>(const _M_parse_tree_T<T>*);                 \
-  template unsigned long last_token_end<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*);         \
+#define MFE_M2IR_DISPATCH(T)                                                                 \
+  template term_node* convert_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*);                  \
+  template term_node* convert_displayed_node<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, bool);  \
+  template unsigned long first_token_position_past_empty<T>(const _M_parse_tree_T<T>*);      \
+  template unsigned long last_token_end<T>(const _M_to_IR_T<T>*, const _M_parse_tree_T<T>*); \
   template void report_unrecognized_conversion<T>(_M_to_IR_T<T>*, const _M_parse_tree_T<T>*);
 MFE_M2IR_DISPATCH(char)
 MFE_M2IR_DISPATCH(char16_t)

@@ -3,20 +3,6 @@
 #include "m2ir/dispatcher.h"
 
 template <class T>
-term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position,
-                                  unsigned long room) {
-  return mps_new_constant_headed_application(context->ir_context, position, room,
-                                             mps_common_constant(context->common_context, entry));
-}
-
-template <class T>
-term_node* mir_builtin_application(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
-                                   unsigned long room) {
-  return mps_new_constant_headed_application(context->ir_context, position, room,
-                                             mps_builtin_constant(context->builtin_context, entry));
-}
-
-template <class T>
 term_node* mir_builtin_application_of(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
                                       std::initializer_list<term_node*> operands) {
   try {
@@ -46,21 +32,11 @@ term_node* mir_bind_definitions(_ir_context* ir, term_node* body, ProtectVariabl
   }
 }
 
-void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand) {
+void mir_append_owned_growing(_ir_context* ir, term_node* app, term_node* operand) {
   try {
-    mps_append_operand(ir, app, operand);
+    mps_append_operand_growing(ir, app, operand);
   } catch (...) {
     mps_delete_term_recursively(ir, operand);
-    throw;
-  }
-}
-
-term_node* mir_abstraction_over(_ir_context* ir, unsigned long position, unsigned long count,
-                                variable_node* const* variables, term_node* body) {
-  try {
-    return mps_new_abstraction(ir, position, count, variables, body);
-  } catch (...) {
-    mps_delete_term_recursively(ir, body);
     throw;
   }
 }
@@ -77,20 +53,17 @@ term_node* mir_wrap_common(_M_to_IR_T<T>* context, mps_common entry, unsigned lo
 }
 
 template <class T>
-term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term) {
-  if (!context->temporaries_used) return term;
+term_node* mir_wrap_cleared_temporaries(_M_to_IR_T<T>* context, term_node* term) {
   term = mir_wrap_common(context, mps_common::clear_live_temps, mir_statement_position(context), term);
   context->temporaries_used = false;
   return term;
 }
 
-#define MFE_M2IR_TERM_PARTS(T)                                                                               \
-  template term_node* mir_common_application<T>(_M_to_IR_T<T>*, mps_common, unsigned long, unsigned long);   \
-  template term_node* mir_builtin_application<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long, unsigned long); \
-  template term_node* mir_builtin_application_of<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long,              \
-                                                    std::initializer_list<term_node*>);                      \
-  template term_node* mir_wrap_common<T>(_M_to_IR_T<T>*, mps_common, unsigned long, term_node*);             \
-  template term_node* mir_wrap_statement_temporaries<T>(_M_to_IR_T<T>*, term_node*);
+#define MFE_M2IR_TERM_PARTS(T)                                                                   \
+  template term_node* mir_builtin_application_of<T>(_M_to_IR_T<T>*, mps_builtin, unsigned long,  \
+                                                    std::initializer_list<term_node*>);          \
+  template term_node* mir_wrap_common<T>(_M_to_IR_T<T>*, mps_common, unsigned long, term_node*); \
+  template term_node* mir_wrap_cleared_temporaries<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_TERM_PARTS(char)
 MFE_M2IR_TERM_PARTS(char16_t)
 #undef MFE_M2IR_TERM_PARTS

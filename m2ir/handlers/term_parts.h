@@ -5,7 +5,9 @@
 // without leaking it when the host raises, and the wrap of a statement that
 // made temporaries.
 
+#include <ir/ir_builders.h>
 #include <ir/ir_term.h>
+#include <ir/ir_terms.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -38,10 +40,17 @@ term_node* mir_builtin_term(_M_to_IR_T<T>* context, mps_builtin entry, unsigned 
 // An application at `position` of a common or builtin entry with room for
 // `room` operands, none appended yet.
 template <class T>
-term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position, unsigned long room);
+term_node* mir_common_application(_M_to_IR_T<T>* context, mps_common entry, unsigned long position,
+                                  unsigned long room) {
+  return mps_new_constant_headed_application(context->ir_context, position, room,
+                                             mps_common_constant(context->common_context, entry));
+}
 template <class T>
 term_node* mir_builtin_application(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
-                                   unsigned long room);
+                                   unsigned long room) {
+  return mps_new_constant_headed_application(context->ir_context, position, room,
+                                             mps_builtin_constant(context->builtin_context, entry));
+}
 
 // The application at `position` of a builtin entry to the operands, which
 // it takes; when it cannot be made, the operands are deleted.
@@ -49,14 +58,29 @@ template <class T>
 term_node* mir_builtin_application_of(_M_to_IR_T<T>* context, mps_builtin entry, unsigned long position,
                                       std::initializer_list<term_node*> operands);
 
+// mir_append_owned on an application whose room is full (the append that
+// may raise).
+void mir_append_owned_growing(_ir_context* ir, term_node* app, term_node* operand);
+
 // Appends `operand` to `app`; when that raises, `operand` is deleted.
-void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand);
+// Inline: an append within the room cannot raise.
+inline void mir_append_owned(_ir_context* ir, term_node* app, term_node* operand) {
+  if (app->count == app->capacity) return mir_append_owned_growing(ir, app, operand);
+  mps_append_operand(ir, app, operand);
+}
 
 // The abstraction at `position` binding the `count` variables (their
 // references taken) over `body`; when that raises, `body` is deleted and the
 // references stay the caller's.
-term_node* mir_abstraction_over(_ir_context* ir, unsigned long position, unsigned long count,
-                                variable_node* const* variables, term_node* body);
+inline term_node* mir_abstraction_over(_ir_context* ir, unsigned long position, unsigned long count,
+                                       variable_node* const* variables, term_node* body) {
+  try {
+    return mps_new_abstraction(ir, position, count, variables, body);
+  } catch (...) {
+    mps_delete_term_recursively(ir, body);
+    throw;
+  }
+}
 // The same without variables: a body that the engine runs only when asked.
 inline term_node* mir_lambda(_ir_context* ir, unsigned long position, term_node* body) {
   return mir_abstraction_over(ir, position, 0, nullptr, body);
@@ -111,11 +135,17 @@ class mir_body_bindings {
   _term_list* enclosing_terms_;
 };
 
+// mir_wrap_statement_temporaries of a statement that bound temporaries.
+template <class T>
+term_node* mir_wrap_cleared_temporaries(_M_to_IR_T<T>* context, term_node* term);
+
 // After a statement-level conversion: when it bound statement temporaries,
 // `term` is wrapped in the wrap that clears them, at the statement's
-// position, and the flag is cleared.
+// position, and the flag is cleared. Inline: most statements bind none.
 template <class T>
-term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term);
+term_node* mir_wrap_statement_temporaries(_M_to_IR_T<T>* context, term_node* term) {
+  return context->temporaries_used ? mir_wrap_cleared_temporaries(context, term) : term;
+}
 
 template <class T>
 bool mir_is_builtin_name(_M_to_IR_T<T>* context, const T* name, mps_builtin entry) {
