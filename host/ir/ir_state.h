@@ -62,14 +62,18 @@ struct mps_type_io_state {
 };
 
 // Applications of up to this many entries (head included) keep them inside
-// their record, in one of the classes of 2, 4 and 8 entries.
-inline constexpr std::uint32_t mps_inline_entry_classes = 3;
-inline constexpr std::uint32_t mps_most_inline_entries = 2u << (mps_inline_entry_classes - 1);
+// their record, in one of the classes of 2, 3, 4 and 8 entries. Three has a
+// class of its own: a head with two operands is about a third of all
+// applications, and a slot of four left empty in each is memory the
+// translation writes and its delete reads for nothing.
+inline constexpr std::uint32_t mps_inline_entry_classes = 4;
+inline constexpr std::uint32_t mps_inline_class_entries[mps_inline_entry_classes] = {2, 3, 4, 8};
+inline constexpr std::uint32_t mps_most_inline_entries = mps_inline_class_entries[mps_inline_entry_classes - 1];
 
 struct mps_ir_state {
   mps_detail::fixed_pool terms;        // records of constants, variables, abstractions, large applications
   // Application records with their entries inside, by class: a term and
-  // 2, 4 or 8 entry slots after it.
+  // mps_inline_class_entries[k] entry slots after it.
   mps_detail::fixed_pool applications[mps_inline_entry_classes];
   mps_detail::fixed_pool variables;
   mps_detail::fixed_pool annotations;  // _M_function_annotation records

@@ -7,7 +7,6 @@
 // mps_most_inline_entries entries are plain records; a smaller application
 // is a record of an inline class: the term, then its entry slots.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,9 +23,20 @@ inline term_node** inline_entries(term_node* t) { return reinterpret_cast<term_n
 // Whether the application's entries are still those inside its record
 // (not an array of their own, taken when it outgrew them).
 inline bool entries_inside(term_node* t) { return t->record_class != 0 && t->operands == inline_entries(t); }
-// The inline class that holds `entries` (at most mps_most_inline_entries).
+// The inline class that holds `entries` (at most mps_most_inline_entries),
+// read from a table packed in a constant: four bits per entry count.
 inline std::uint32_t inline_class_for(std::uint32_t entries) {
-  return entries <= 2 ? 0 : static_cast<std::uint32_t>(std::bit_width(entries - 1)) - 1;
+  static_assert(mps_inline_class_entries[0] == 2 && mps_inline_class_entries[1] == 3 &&
+                mps_inline_class_entries[2] == 4 && mps_inline_class_entries[3] == 8 &&
+                mps_most_inline_entries == 8);
+  constexpr std::uint64_t kClassOfEntries = 0x333321000;  // entries 0-2: 0, 3: 1, 4: 2, 5-8: 3
+  return static_cast<std::uint32_t>(kClassOfEntries >> (4 * entries)) & 0xF;
+}
+// The entry slots of a record of inline class `k`, mps_inline_class_entries[k],
+// packed the same way.
+inline std::uint32_t inline_class_capacity(std::uint32_t k) {
+  constexpr std::uint32_t kEntriesOfClass = 0x8432;
+  return (kEntriesOfClass >> (4 * k)) & 0xF;
 }
 
 // A plain record taken for a term of `kind` at `position`, zeroed.
@@ -46,7 +56,7 @@ inline std::uint32_t inline_class_for(std::uint32_t entries) {
   t->count = 0;
   t->parent = nullptr;
   t->operands = inline_entries(t);
-  t->capacity = 2u << k;
+  t->capacity = inline_class_capacity(k);
   t->record_class = k + 1;
   return t;
 }

@@ -15,7 +15,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   new (s) mps_ir_state{};
   s->terms.init(memory, sizeof(term_node));
   for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
-    s->applications[k].init(memory, sizeof(term_node) + (sizeof(term_node*) << (k + 1)));
+    s->applications[k].init(memory, sizeof(term_node) + sizeof(term_node*) * mps_inline_class_entries[k]);
   }
   s->variables.init(memory, sizeof(variable_node));
   s->annotations.init(memory, sizeof(_M_function_annotation));

@@ -71,7 +71,7 @@ TEST_F(Terms, ApplicationsOfEverySizeKeepTheirEntriesThroughGrowth) {
     int made;      // operands given to the maker
     int appended;  // operands appended afterwards
   };
-  const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {2, 0}, {3, 0},
+  const Case cases[] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 1}, {2, 2}, {3, 0},
                         {3, 1}, {3, 5}, {6, 0}, {7, 0}, {7, 1}, {8, 0}, {8, 9}, {20, 3}};
   for (const Case& k : cases) {
     std::vector<term_node*> given;
