@@ -6,6 +6,7 @@
 #include <ir/ir_terms.h>
 #include <ir/ir_variables.h>
 
+#include "m2ir/handlers/loops.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/sprintf_map.h"
 #include "m2ir/symbol_table.h"
@@ -40,6 +41,14 @@ template <class T>
 variable_node* entry_variable(_M_to_IR_T<T>* context, const T* name) {
   const _symbol_entry_T<T>* entry = name != nullptr ? mir_symbol_entry(context, name) : nullptr;
   return entry != nullptr ? entry->variable : nullptr;
+}
+
+// The innermost loop's variable at `index`; outside every loop, that of an
+// entry of `name` a caller pushed itself, or null.
+template <class T>
+variable_node* loop_variable(_M_to_IR_T<T>* context, int index, const T* name) {
+  if (context->loop_variables != nullptr) return context->loop_variables[index];
+  return entry_variable(context, name);
 }
 
 }  // namespace
@@ -80,12 +89,12 @@ variable_node* mps_get_return_variable(_M_to_IR_T<T>* context) {
 
 template <class T>
 variable_node* mps_get_break_variable(_M_to_IR_T<T>* context) {
-  return entry_variable(context, context->break_name);
+  return loop_variable(context, mir_break_variable_index, context->break_name);
 }
 
 template <class T>
 variable_node* mps_get_continue_variable(_M_to_IR_T<T>* context) {
-  return entry_variable(context, context->continue_name);
+  return loop_variable(context, mir_continue_variable_index, context->continue_name);
 }
 
 template <class T>
