@@ -67,7 +67,7 @@ template <class T>
 variable_node* mps_new_function_variable(_M_to_IR_T<T>* context, const T* name, unsigned long kind) {
   _ir_context* ir = context->ir_context;
   variable_node* variable = mps_new_variable_with_annotation(
-      ir, mps_common_type(context->common_context, mps_common::function_variable_type), context->to_narrow(name));
+      ir, mps_common_type(context->common_context, mps_common::function_variable_type), mir_narrow_name(context, name));
   fl::util::scope_guard release([&] { mps_delete_variable(ir, variable); });
   _M_function_annotation* annotation = mps_new_M_function_annotation(ir, nullptr, 0, nullptr, nullptr, 0, nullptr, 1);
   mps_set_function_kind(annotation, static_cast<unsigned>(kind & 3u));

@@ -7,6 +7,7 @@
 #include "m2ir/handlers/term_parts.h"
 #include "m2ir/index_chains.h"
 #include "m2ir/name_resolution.h"
+#include "m2ir/symbol_table.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void make_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars)
   const _type* type = mps_common_type(context->common_context, mps_common::function_variable_type);
   const T* names[mir_loop_variable_count] = {context->continue_name, context->break_name};
   for (int i = 0; i < mir_loop_variable_count; ++i) {
-    vars[i] = mps_copy_variable(ir, mps_new_variable_with_annotation(ir, type, context->to_narrow(names[i])));
+    vars[i] = mps_copy_variable(ir, mps_new_variable_with_annotation(ir, type, mir_narrow_name(context, names[i])));
   }
 }
 
