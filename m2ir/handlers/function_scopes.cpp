@@ -163,7 +163,8 @@ void record_formals(_M_to_IR_T<T>* context, variable_node* function, const _vari
 // The entry of `v` among the entries of its name, or null.
 template <class T>
 _symbol_entry_T<T>* entry_of_variable(_M_to_IR_T<T>* context, const variable_node* v) {
-  for (_symbol_entry_T<T>* e = mir_symbol_entry(context, mir_interned_name(context, v->name)); e != nullptr; e = e->shadowed) {
+  const T* name = mir_interned_name(context, v->name);
+  for (_symbol_entry_T<T>* e = mir_symbol_entry(context, name); e != nullptr; e = e->shadowed) {
     if (e->variable == v) return e;
   }
   return nullptr;
