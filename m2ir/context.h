@@ -239,6 +239,10 @@ struct MFE_API _M_to_IR_T {
   _symbol_entry_T<T>* free_entries = nullptr;  // popped entry blocks kept for reuse, linked by `shadowed`
   _variable_list* implicit_variables = nullptr;
   _variable_list* local_variables = nullptr;
+  // The innermost loop's "continue%" and "break%" (in the order of
+  // m2ir/handlers/loops.h) while its range or condition and its body are
+  // translated, else a script's top-level pair, else null.
+  variable_node* const* loop_variables = nullptr;
   std::uint32_t inner_level_offset = 0;
   _variable_list* body_variables = nullptr;
   _term_list* body_terms = nullptr;

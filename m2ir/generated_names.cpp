@@ -6,6 +6,7 @@
 #include <ir/ir_terms.h>
 #include <ir/ir_variables.h>
 
+#include "m2ir/handlers/loops.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/sprintf_map.h"
 #include "m2ir/symbol_table.h"
@@ -42,6 +43,14 @@ variable_node* entry_variable(_M_to_IR_T<T>* context, const T* name) {
   return entry != nullptr ? entry->variable : nullptr;
 }
 
+// The innermost loop's variable at `index`; outside every loop, that of an
+// entry of `name` a caller pushed itself, or null.
+template <class T>
+variable_node* loop_variable(_M_to_IR_T<T>* context, int index, const T* name) {
+  if (context->loop_variables != nullptr) return context->loop_variables[index];
+  return entry_variable(context, name);
+}
+
 }  // namespace
 
 template <class T>
@@ -58,7 +67,7 @@ template <class T>
 variable_node* mps_new_function_variable(_M_to_IR_T<T>* context, const T* name, unsigned long kind) {
   _ir_context* ir = context->ir_context;
   variable_node* variable = mps_new_variable_with_annotation(
-      ir, mps_common_type(context->common_context, mps_common::function_variable_type), context->to_narrow(name));
+      ir, mps_common_type(context->common_context, mps_common::function_variable_type), mir_narrow_name(context, name));
   fl::util::scope_guard release([&] { mps_delete_variable(ir, variable); });
   _M_function_annotation* annotation = mps_new_M_function_annotation(ir, nullptr, 0, nullptr, nullptr, 0, nullptr, 1);
   mps_set_function_kind(annotation, static_cast<unsigned>(kind & 3u));
@@ -80,12 +89,12 @@ variable_node* mps_get_return_variable(_M_to_IR_T<T>* context) {
 
 template <class T>
 variable_node* mps_get_break_variable(_M_to_IR_T<T>* context) {
-  return entry_variable(context, context->break_name);
+  return loop_variable(context, mir_break_variable_index, context->break_name);
 }
 
 template <class T>
 variable_node* mps_get_continue_variable(_M_to_IR_T<T>* context) {
-  return entry_variable(context, context->continue_name);
+  return loop_variable(context, mir_continue_variable_index, context->continue_name);
 }
 
 template <class T>

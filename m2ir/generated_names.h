@@ -58,8 +58,10 @@ MFE_API variable_node* mps_new_function_variable(_M_to_IR_T<T>* context, const T
 template <class T>
 MFE_API term_node* mps_new_M_procedure_term(_M_to_IR_T<T>* context, const T* name, unsigned long position, bool flag);
 
-// The variables of the innermost "return%", "break%" and "continue%"
-// entries, or null when there is none.
+// The variable of the innermost "return%" entry, and the innermost loop's
+// "break%" and "continue%" (a script's top level counts as a loop; outside
+// every loop, the variables of entries of those names a caller pushed), or
+// null when there is none.
 template <class T>
 MFE_API variable_node* mps_get_return_variable(_M_to_IR_T<T>* context);
 template <class T>

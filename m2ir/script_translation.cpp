@@ -25,9 +25,10 @@ using Tree = _M_parse_tree_T<T>;
 template <class T>
 struct script_scope {
   _M_to_IR_T<T>* context;
-  _symbol_entry_T<T> loop_entries[2]{};
-  _entry_list_T<T> loop_list{loop_entries, 0};
-  variable_node* loop_variables[2]{nullptr, nullptr};
+  // The top level's own loop variables: `break` and `continue` outside
+  // every loop of a script call them.
+  variable_node* loop_variables[mir_loop_variable_count]{nullptr, nullptr};
+  variable_node* const* enclosing_loop_variables = context->loop_variables;
   bool has_loop_variables = false;
   bool loop_variables_bound = false;
   _called_M_function_entries_T<T> functions{0, 0, nullptr};
@@ -56,11 +57,11 @@ struct script_scope {
         mps_delete_variable(ir, function_variable);
         if (!function_variable_bound) mps_delete_variable(ir, function_variable);
       }
+      context->loop_variables = enclosing_loop_variables;
       if (has_loop_variables) {
         release_loop_variables(context, loop_variables);
         if (!loop_variables_bound) release_loop_variables(context, loop_variables);
       }
-      pop_symbol_entry_callback(context, &loop_list);
     } catch (...) {
       // Releasing references allocates nothing; a destructor lets nothing out.
     }
@@ -92,7 +93,8 @@ term_node* translate_file(_M_to_IR_T<T>* context, Tree<T>* node) {
   script_scope<T> scope{context};
   if (context->is_script_file) {
     scope.has_loop_variables = true;
-    new_break_continue_variables(context, scope.loop_variables, &scope.loop_list);
+    make_break_continue_variables(context, scope.loop_variables);
+    context->loop_variables = scope.loop_variables;
   }
   scope.functions.capacity = 4;
   scope.functions.entries = mir_allocate_array<_symbol_entry_T<T>*>(context->memory_context, 4);

@@ -253,7 +253,7 @@ void move_into_group(_M_to_IR_T<T>* context, _variable_list* variables, _term_li
     term_node* t = terms->terms[--terms->count];
     append_term(ir, definitions, t);
     append_variable(ir, inner, v);
-    append_variable(ir, outer, mps_new_function_variable(context, context->to_T(v->name), 0));
+    append_variable(ir, outer, mps_new_function_variable(context, mir_interned_name(context, v->name), 0));
   }
 }
 

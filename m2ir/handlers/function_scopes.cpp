@@ -75,7 +75,7 @@ variable_node* output_of_input_output(_M_to_IR_T<T>* context, const variable_nod
                                       const _variable_list* outputs) {
   // Only an input that is also an output has the input-output type.
   if (input->annotation != mps_builtin_type(context->builtin_context, mps_builtin::input_output_type)) return nullptr;
-  const T* name = context->to_T(input->name);
+  const T* name = mir_interned_name(context, input->name);
   const std::size_t length = m_parser::strlen(name);
   constexpr std::size_t suffix = 3;  // "%in"
   if (length < suffix + 1 || name[length - 3] != T('%') || name[length - 2] != T('i') || name[length - 1] != T('n')) {
@@ -83,7 +83,7 @@ variable_node* output_of_input_output(_M_to_IR_T<T>* context, const variable_nod
   }
   const std::size_t base = length - suffix;
   for (std::uint32_t j = 0; j < outputs->count; ++j) {
-    const T* output = context->to_T(outputs->variables[j]->name);
+    const T* output = mir_interned_name(context, outputs->variables[j]->name);
     std::size_t k = 0;
     while (k < base && output[k] == name[k]) ++k;
     if (k == base && output[k] == T(0)) return outputs->variables[j];
@@ -163,7 +163,8 @@ void record_formals(_M_to_IR_T<T>* context, variable_node* function, const _vari
 // The entry of `v` among the entries of its name, or null.
 template <class T>
 _symbol_entry_T<T>* entry_of_variable(_M_to_IR_T<T>* context, const variable_node* v) {
-  for (_symbol_entry_T<T>* e = mir_symbol_entry(context, context->to_T(v->name)); e != nullptr; e = e->shadowed) {
+  const T* name = mir_interned_name(context, v->name);
+  for (_symbol_entry_T<T>* e = mir_symbol_entry(context, name); e != nullptr; e = e->shadowed) {
     if (e->variable == v) return e;
   }
   return nullptr;
@@ -323,7 +324,7 @@ term_node* translate_function_scope(_M_to_IR_T<T>* context, Tree<T>* node, unsig
 
   variable_node* return_variable =
       mps_new_variable_with_annotation(ir, mps_common_type(context->common_context, mps_common::function_variable_type),
-                                       context->to_narrow(context->return_name));
+                                       mir_narrow_name(context, context->return_name));
   fl::util::scope_guard release_return([ir, &return_variable] { mps_delete_variable(ir, return_variable); });
   _entry_list_T<T>* list = entries.list();
   mps_push_variable(context, &list->entries[list->count], context->return_name, return_variable->annotation,

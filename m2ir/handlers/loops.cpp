@@ -14,20 +14,22 @@ namespace {
 template <class T>
 using Tree = _M_parse_tree_T<T>;
 
-// The loop variables and their entries for the time one loop is translated:
-// on every exit the variables are released (the reference the body
-// abstraction would have taken too, when none took it), then the entries
-// popped.
+// The loop variables for the time one loop is translated: the context
+// points at them as the innermost loop's, so `break` and `continue` find
+// them without a symbol entry. On every exit the enclosing loop's come
+// back and the variables are released (the reference the body abstraction
+// would have taken too, when none took it).
 template <class T>
 class loop_scope {
  public:
-  explicit loop_scope(_M_to_IR_T<T>* context) : context_(context) {
+  explicit loop_scope(_M_to_IR_T<T>* context) : context_(context), enclosing_(context->loop_variables) {
     try {
-      push_break_continue_variables(context, vars_, &list_, slots_);
+      make_break_continue_variables(context, vars_);
     } catch (...) {
       close();
       throw;
     }
+    context->loop_variables = vars_;
   }
   loop_scope(const loop_scope&) = delete;
   loop_scope& operator=(const loop_scope&) = delete;
@@ -41,35 +43,15 @@ class loop_scope {
   }
   void close() noexcept {
     if (context_ == nullptr) return;
+    context_->loop_variables = enclosing_;
     release_loop_variables(context_, vars_);
     if (!bound_) release_loop_variables(context_, vars_);
-    pop_loop_entries();
     context_ = nullptr;
   }
 
  private:
-  // Pops the entries last first from the slots their push returned: a
-  // slot stays valid while an entry of its name is linked, and the loops
-  // nested in this one have popped theirs, so each entry is its name's
-  // innermost one and goes without a lookup.
-  void pop_loop_entries() noexcept {
-    for (std::uint64_t i = list_.count; i > 0; --i) {
-      _symbol_entry_T<T>* entry = &entries_[i - 1];
-      if (*slots_[i - 1] == entry) {
-        mps_pop_entry(context_, slots_[i - 1]);
-      } else {
-        mir_unlink_entry(context_, entry);
-      }
-      mps_delete_variable(context_->ir_context, entry->variable);
-      entry->variable = nullptr;
-    }
-    list_.count = 0;
-  }
-
   _M_to_IR_T<T>* context_;
-  _symbol_entry_T<T>** slots_[mir_loop_variable_count] = {nullptr, nullptr};
-  _symbol_entry_T<T> entries_[mir_loop_variable_count]{};
-  _entry_list_T<T> list_{entries_, 0};
+  variable_node* const* enclosing_;
   variable_node* vars_[mir_loop_variable_count] = {nullptr, nullptr};
   bool bound_ = false;
 };
@@ -77,28 +59,12 @@ class loop_scope {
 }  // namespace
 
 template <class T>
-void new_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list) {
-  _symbol_entry_T<T>** slots[mir_loop_variable_count];
-  push_break_continue_variables(context, vars, list, slots);
-}
-
-template <class T>
-void push_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list,
-                                   _symbol_entry_T<T>*** slots) {
-  if (vars == nullptr) return;
+void make_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars) {
   _ir_context* ir = context->ir_context;
   const _type* type = mps_common_type(context->common_context, mps_common::function_variable_type);
   const T* names[mir_loop_variable_count] = {context->continue_name, context->break_name};
   for (int i = 0; i < mir_loop_variable_count; ++i) {
-    vars[i] = mps_copy_variable(ir, mps_new_variable_with_annotation(ir, type, context->to_narrow(names[i])));
-  }
-  // Untyped entries under the interned names the loop already holds: no
-  // name to find again from the variables' narrow names.
-  const unsigned level = mps_M_static_level_strict(context);
-  for (int i = 0; i < mir_loop_variable_count; ++i) {
-    slots[i] = mps_push_variable(context, &list->entries[list->count], names[i], nullptr, vars[i], 0, level,
-                                 mir_symbol_slot(context, names[i]));
-    ++list->count;
+    vars[i] = mps_copy_variable(ir, mps_new_variable_with_annotation(ir, type, mir_narrow_name(context, names[i])));
   }
 }
 
@@ -166,9 +132,7 @@ term_node* convert_while_stmt(_M_to_IR_T<T>* context, Tree<T>* node) {
 }
 
 #define MFE_M2IR_LOOPS(T)                                                                             \
-  template void new_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**, _entry_list_T<T>*);  \
-  template void push_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**, _entry_list_T<T>*,  \
-                                                 _symbol_entry_T<T>***);                              \
+  template void make_break_continue_variables<T>(_M_to_IR_T<T>*, variable_node**);                    \
   template void release_loop_variables<T>(_M_to_IR_T<T>*, variable_node**);                           \
   template term_node* translate_for_loop<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, _M_parse_tree_T<T>*, \
                                             _M_parse_tree_T<T>*, unsigned long, bool);                \

@@ -3,28 +3,24 @@
 // For and while loops. A loop is one application of the loop builtin whose
 // body is an abstraction over two variables, "continue%" and "break%", that
 // the engine binds to the loop's continuation and exit; `continue` and
-// `break` in the body call them. The loop pushes entries for both names
-// while its range or condition and its body are translated, so the
-// innermost loop's variables are the ones found.
+// `break` in the body call them. While the loop's range or condition and
+// its body are translated, the context's `loop_variables` points at the
+// loop's two (the enclosing loop's come back after), so the innermost
+// loop's variables are the ones found. A script's top level holds a pair of
+// its own in the same way.
 
 #include "m2ir/context.h"
-#include "m2ir/scoped_entries.h"
 
 // The two loop variables of one loop: index 0 "continue%", index 1 "break%".
 inline constexpr int mir_loop_variable_count = 2;
+inline constexpr int mir_continue_variable_index = 0;
+inline constexpr int mir_break_variable_index = 1;
 
-// Makes the two loop variables into `vars` and pushes their untyped entries
-// into `list` at the strict static level, hiding any earlier ones. Each
-// variable has two references: one for the abstraction that binds it, one
-// that release_loop_variables gives back. Nothing when `vars` is null
-// (statement input has no loop variables).
+// Makes the two loop variables into `vars`. Each has two references: one
+// for the abstraction that binds it, one that release_loop_variables gives
+// back.
 template <class T>
-void new_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list);
-// The same, storing into slots[i] the slot of the i-th pushed entry's name
-// (valid while that entry is linked), for a caller that pops them itself.
-template <class T>
-void push_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars, _entry_list_T<T>* list,
-                                   _symbol_entry_T<T>*** slots);
+void make_break_continue_variables(_M_to_IR_T<T>* context, variable_node** vars);
 
 // Releases one reference of each loop variable (nothing for null).
 template <class T>

@@ -5,6 +5,7 @@
 #include "diagnostics/msgid_exception.h"
 #include "m2ir/calls.h"
 #include "m2ir/dispatcher.h"
+#include "m2ir/generated_names.h"
 #include "m2ir/messages.h"
 #include "m2ir/spmd_limitation_error.h"
 #include "m2ir/symbol_table.h"
@@ -55,12 +56,11 @@ term_node* convert_short_circuit(_M_to_IR_T<T>* context, Tree<T>* node, _constan
 
 template <class T>
 term_node* convert_break_continue(_M_to_IR_T<T>* context, Tree<T>* token, bool is_break) {
-  const T* name = is_break ? context->break_name : context->continue_name;
   const unsigned long position = token->leaf.position;
-  const _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
-  if (entry != nullptr && entry->variable != nullptr) {
+  variable_node* loop_variable = is_break ? mps_get_break_variable(context) : mps_get_continue_variable(context);
+  if (loop_variable != nullptr) {
     _ir_context* ir = context->ir_context;
-    term_node* head = mps_new_variable_term(ir, position, entry->variable);
+    term_node* head = mps_new_variable_term(ir, position, loop_variable);
     mir_term_owner owned(ir, head);
     term_node* call = mps_new_application(ir, position, head, 0, nullptr);
     owned.release();

@@ -95,6 +95,34 @@ TYPED_TEST(LoopsTest, TemporariesStandAtTheStatementThatMadeThem) {
   }
 }
 
+// A script's top level has loop variables of its own: a loop hides them
+// for its body only.
+TYPED_TEST(LoopsTest, AScriptsOwnLoopVariablesComeBackAfterALoop) {
+  EXPECT_EQ(this->t.body("for i = 1:2, break; end\ncontinue\n", "s.m"),
+            "(; (M-for i (_colonobj (int-to-mxarray 1) (int-to-mxarray 2)) (lambda (continue%#1 break%) "
+            "(break%))) (continue%#2))");
+}
+
+// A loop that raises takes its variables with it: a later translation finds
+// no loop around its `break`.
+TYPED_TEST(LoopsTest, ALoopThatRaisesLeavesNoLoopVariablesBehind) {
+  const std::string later = "function g\nbreak\n";
+  for (const char* failing : {"x = 1;\nfor s = 1:3, end\n", "x = 1;\nwhile 1, for s = 1:3, end, end\n"}) {
+    EXPECT_FALSE(this->t.run(failing, "s.m")) << failing;
+    EXPECT_FALSE(this->t.run(later)) << failing;
+    EXPECT_EQ(this->t.error.rfind("break_outside_of_loop", 0), 0u) << failing << ": " << this->t.error;
+  }
+}
+
+// The spmd analysis finds the innermost loop's variables: a `break` of an
+// enclosing loop inside the block is refused.
+TYPED_TEST(LoopsTest, AnSpmdBlockInALoopMayNotBreakIt) {
+  for (const char* source : {"for i = 1:2, spmd, break; end, end", "while c, spmd, continue; end, end"}) {
+    EXPECT_FALSE(this->t.run(header + source + "\n")) << source;
+    EXPECT_EQ(this->t.error.rfind("mir_error_spmd_break_continue", 0), 0u) << source << ": " << this->t.error;
+  }
+}
+
 TYPED_TEST(LoopsTest, AScriptsLoopVariableMayNotBearTheScriptsName) {
   EXPECT_FALSE(this->t.run("x = 1;\nfor s = 1:3, end\n", "s.m"));
   EXPECT_EQ(this->t.error, "mir_variable_with_script_name 2:5");
