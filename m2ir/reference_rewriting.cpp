@@ -250,13 +250,17 @@ struct rewriter {
     if (head == variable_or_call_outputs && t->count >= 4) {
       if (const mir_rewrite* d = decision_for(mps_operand(t, 2))) {
         v = d->variable;
-        return rewrite_outputs_reference(t, d->mode);
+        term_node* rewritten = rewrite_outputs_reference(t, d->mode);
+        mir_uncount_variable_or_call(const_cast<variable_node*>(v));
+        return rewritten;
       }
     }
     if (head == variable_or_call && t->count >= 3) {
       if (const mir_rewrite* d = decision_for(mps_operand(t, 1))) {
         v = d->variable;
-        return rewrite_subscripted_reference(t, d->mode);
+        term_node* rewritten = rewrite_subscripted_reference(t, d->mode);
+        mir_uncount_variable_or_call(const_cast<variable_node*>(v));
+        return rewritten;
       }
     }
     if (head == rdot && any_function) {
@@ -319,7 +323,9 @@ using pending_terms = boost::container::small_vector<term_node*, 256>;
 // passed as many reads of each variable as it has references beyond the
 // holders its caller knows of, no reference is left ahead of it. A rewrite
 // frees terms only below the one it rewrites, which the walk has not
-// passed, so the reads passed are all still alive.
+// passed, so the reads passed are all still alive. A name decided as a
+// variable is also done once no variable-or-call term of it is left: only
+// those are rewritten for it.
 class outstanding_reads {
  public:
   // `decided` sorted by variable.
@@ -357,6 +363,7 @@ class outstanding_reads {
   }
   bool finished(std::size_t k) const {
     const mir_rewrite& d = decided_[k];
+    if (d.mode == mir_rewrite_as_variable && mir_variable_or_call_count(d.variable) == 0) return true;
     return std::uint64_t{d.variable->references} <= std::uint64_t{d.holders} + passed_[k];
   }
 
@@ -381,6 +388,13 @@ const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const te
   }
   if (t != nullptr && mps_is_application_of_at(context->builtin_context, t)) return mps_operand(t, 1)->variable;
   return nullptr;
+}
+
+template <class T>
+void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* value) {
+  if (const variable_node* read = mir_read_variable_of(context, value)) {
+    mir_count_variable_or_call(const_cast<variable_node*>(read));
+  }
 }
 
 template <class T>
@@ -496,6 +510,7 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
   template int rewrite_references<T>(_M_to_IR_T<T>*, mir_rewrite*, std::size_t, term_node**,                 \
                                      const variable_node**);                                                  \
   template const variable_node* mir_read_variable_of<T>(const _M_to_IR_T<T>*, const term_node*);             \
+  template void mir_note_variable_or_call<T>(const _M_to_IR_T<T>*, const term_node*);                        \
   template bool dot_chain_text<T>(_M_to_IR_T<T>*, const term_node*, std::basic_string<T>*);
 MFE_M2IR_REWRITING(char)
 MFE_M2IR_REWRITING(char16_t)
