@@ -398,6 +398,38 @@ void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* va
 }
 
 template <class T>
+void mir_forget_variable_or_calls(const _M_to_IR_T<T>* context, const term_node* term) {
+  const _constant* variable_or_call_outputs = mir_builtin(context, mps_builtin::variable_or_call_outputs);
+  const _constant* variable_or_call = mir_builtin(context, mps_builtin::variable_or_call);
+  boost::container::small_vector<const term_node*, 64> pending;
+  if (term != nullptr) pending.push_back(term);
+  while (!pending.empty()) {
+    const term_node* t = pending.back();
+    pending.pop_back();
+    if (mps_kind(t) == mps_abstraction_term) {
+      if (t->body != nullptr) pending.push_back(t->body);
+      continue;
+    }
+    if (mps_kind(t) != mps_application_term) continue;
+    // The value operand where the maker put it: after the end context of
+    // a term with outputs, first otherwise.
+    const _constant* head = mps_head_constant(t);
+    const term_node* value = nullptr;
+    if (head == variable_or_call_outputs && t->count >= 4) value = mps_operand(t, 2);
+    if (head == variable_or_call && t->count >= 3) value = mps_operand(t, 1);
+    if (value != nullptr) {
+      if (const variable_node* read = mir_read_variable_of(context, value)) {
+        mir_uncount_variable_or_call(const_cast<variable_node*>(read));
+      }
+    }
+    for (std::uint32_t i = 0; i < t->count; ++i) {
+      const term_node* operand = t->operands[i];
+      if (operand != nullptr && mps_kind(operand) >= mps_abstraction_term) pending.push_back(operand);
+    }
+  }
+}
+
+template <class T>
 bool dot_chain_text(_M_to_IR_T<T>* context, const term_node* term, std::basic_string<T>* text) {
   if (mps_head_constant(term) != mir_builtin(context, mps_builtin::rdot) || term->count < 3) {
     mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, mps_position(term))));
@@ -511,6 +543,7 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
                                      const variable_node**);                                                  \
   template const variable_node* mir_read_variable_of<T>(const _M_to_IR_T<T>*, const term_node*);             \
   template void mir_note_variable_or_call<T>(const _M_to_IR_T<T>*, const term_node*);                        \
+  template void mir_forget_variable_or_calls<T>(const _M_to_IR_T<T>*, const term_node*);                     \
   template bool dot_chain_text<T>(_M_to_IR_T<T>*, const term_node*, std::basic_string<T>*);
 MFE_M2IR_REWRITING(char)
 MFE_M2IR_REWRITING(char16_t)

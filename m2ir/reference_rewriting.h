@@ -52,6 +52,11 @@ inline void mir_uncount_variable_or_call(variable_node* v) {
 template <class T>
 void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* value);
 
+// Takes the variable-or-call terms within `term`, about to be deleted, off
+// their names' counts, so that a close need not walk further for them.
+template <class T>
+void mir_forget_variable_or_calls(const _M_to_IR_T<T>* context, const term_node* term);
+
 // Rewrites the terms of `*term` built for the variable `v`; the root may be
 // replaced. Returns the number of rewrites. Walks the tree without recursion.
 template <class T>
