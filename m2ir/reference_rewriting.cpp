@@ -250,13 +250,17 @@ struct rewriter {
     if (head == variable_or_call_outputs && t->count >= 4) {
       if (const mir_rewrite* d = decision_for(mps_operand(t, 2))) {
         v = d->variable;
-        return rewrite_outputs_reference(t, d->mode);
+        term_node* rewritten = rewrite_outputs_reference(t, d->mode);
+        mir_uncount_variable_or_call(const_cast<variable_node*>(v));
+        return rewritten;
       }
     }
     if (head == variable_or_call && t->count >= 3) {
       if (const mir_rewrite* d = decision_for(mps_operand(t, 1))) {
         v = d->variable;
-        return rewrite_subscripted_reference(t, d->mode);
+        term_node* rewritten = rewrite_subscripted_reference(t, d->mode);
+        mir_uncount_variable_or_call(const_cast<variable_node*>(v));
+        return rewritten;
       }
     }
     if (head == rdot && any_function) {
@@ -319,7 +323,9 @@ using pending_terms = boost::container::small_vector<term_node*, 256>;
 // passed as many reads of each variable as it has references beyond the
 // holders its caller knows of, no reference is left ahead of it. A rewrite
 // frees terms only below the one it rewrites, which the walk has not
-// passed, so the reads passed are all still alive.
+// passed, so the reads passed are all still alive. A name decided as a
+// variable is also done once no variable-or-call term of it is left: only
+// those are rewritten for it.
 class outstanding_reads {
  public:
   // `decided` sorted by variable.
@@ -357,6 +363,7 @@ class outstanding_reads {
   }
   bool finished(std::size_t k) const {
     const mir_rewrite& d = decided_[k];
+    if (d.mode == mir_rewrite_as_variable && mir_variable_or_call_count(d.variable) == 0) return true;
     return std::uint64_t{d.variable->references} <= std::uint64_t{d.holders} + passed_[k];
   }
 
@@ -368,19 +375,74 @@ class outstanding_reads {
 
 }  // namespace
 
+// The read is looked through here rather than with the IR library's tests
+// (a warp-input wrapper, an application of `@`): every variable-or-call term
+// is read once as it is made and once more when its scope closes.
 template <class T>
 const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const term_node* t) {
   if (t == nullptr) return nullptr;
-  t = mps_strip_warp_input(context->builtin_context, const_cast<term_node*>(t));
-  if (mps_is_variable_term(t)) return t->variable;
+  const _common_context_M_builtin* builtins = context->builtin_context;
   const _constant* head = mps_head_constant(t);
-  if (head != nullptr && t->count >= 2 &&
-      (head == mir_builtin(context, mps_builtin::variable_value) ||
-       head == mir_builtin(context, mps_builtin::input_variable_value))) {
-    t = mps_operand(t, 1);
+  if (head == mps_builtin_constant(builtins, mps_builtin::warp_input) && t->count == 2) {
+    t = t->operands[1];
+    head = mps_head_constant(t);
   }
-  if (t != nullptr && mps_is_application_of_at(context->builtin_context, t)) return mps_operand(t, 1)->variable;
-  return nullptr;
+  if (mps_is_variable_term(t)) return t->variable;
+  if (head == nullptr || t->count < 2) return nullptr;
+  if (head == mps_builtin_constant(builtins, mps_builtin::variable_value) ||
+      head == mps_builtin_constant(builtins, mps_builtin::input_variable_value)) {
+    t = t->operands[1];
+    head = mps_head_constant(t);
+    if (head == nullptr) return nullptr;
+  }
+  // An application of `@` (or `@0`) to the variable term.
+  if (t->count != 2 || !mps_is_variable_term(t->operands[1])) return nullptr;
+  const _common_context* common = builtins->common;
+  if (head != mps_common_constant(common, mps_common::at) && head != mps_common_constant(common, mps_common::at0)) {
+    return nullptr;
+  }
+  return t->operands[1]->variable;
+}
+
+template <class T>
+void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* value) {
+  if (const variable_node* read = mir_read_variable_of(context, value)) {
+    mir_count_variable_or_call(const_cast<variable_node*>(read));
+  }
+}
+
+template <class T>
+void mir_forget_variable_or_calls(const _M_to_IR_T<T>* context, const term_node* term) {
+  // A script's scopes decide no name: their counts are never read.
+  if (context->is_script_file) return;
+  const _constant* variable_or_call_outputs = mir_builtin(context, mps_builtin::variable_or_call_outputs);
+  const _constant* variable_or_call = mir_builtin(context, mps_builtin::variable_or_call);
+  boost::container::small_vector<const term_node*, 64> pending;
+  if (term != nullptr) pending.push_back(term);
+  while (!pending.empty()) {
+    const term_node* t = pending.back();
+    pending.pop_back();
+    if (mps_kind(t) == mps_abstraction_term) {
+      if (t->body != nullptr) pending.push_back(t->body);
+      continue;
+    }
+    if (mps_kind(t) != mps_application_term) continue;
+    // The value operand where the maker put it: after the end context of
+    // a term with outputs, first otherwise.
+    const _constant* head = mps_head_constant(t);
+    const term_node* value = nullptr;
+    if (head == variable_or_call_outputs && t->count >= 4) value = mps_operand(t, 2);
+    if (head == variable_or_call && t->count >= 3) value = mps_operand(t, 1);
+    if (value != nullptr) {
+      if (const variable_node* read = mir_read_variable_of(context, value)) {
+        mir_uncount_variable_or_call(const_cast<variable_node*>(read));
+      }
+    }
+    for (std::uint32_t i = 0; i < t->count; ++i) {
+      const term_node* operand = t->operands[i];
+      if (operand != nullptr && mps_kind(operand) >= mps_abstraction_term) pending.push_back(operand);
+    }
+  }
 }
 
 template <class T>
@@ -496,6 +558,8 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
   template int rewrite_references<T>(_M_to_IR_T<T>*, mir_rewrite*, std::size_t, term_node**,                 \
                                      const variable_node**);                                                  \
   template const variable_node* mir_read_variable_of<T>(const _M_to_IR_T<T>*, const term_node*);             \
+  template void mir_note_variable_or_call<T>(const _M_to_IR_T<T>*, const term_node*);                        \
+  template void mir_forget_variable_or_calls<T>(const _M_to_IR_T<T>*, const term_node*);                     \
   template bool dot_chain_text<T>(_M_to_IR_T<T>*, const term_node*, std::basic_string<T>*);
 MFE_M2IR_REWRITING(char)
 MFE_M2IR_REWRITING(char16_t)

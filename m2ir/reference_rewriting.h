@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "m2ir/context.h"
@@ -29,6 +30,32 @@ struct mir_rewrite {
   mir_rewrite_mode mode;
   std::uint32_t holders = 0;
 };
+
+// The variable-or-call terms of a variable not yet rewritten, kept in the
+// variable's `reserved` field: counted as each is made, taken off as each
+// is rewritten. A term deleted or left out of the tree a scope's close walks
+// stays counted, so the count may exceed the terms there but is never below
+// them, and a close may stop once the counts of the names it decides as
+// variables are zero. A count that reaches the top stays there: it no longer
+// tells anything.
+inline constexpr std::uint32_t mir_unknown_variable_or_call_count = std::numeric_limits<std::uint32_t>::max();
+inline std::uint32_t mir_variable_or_call_count(const variable_node* v) { return v->reserved; }
+inline void mir_count_variable_or_call(variable_node* v) {
+  if (v->reserved != mir_unknown_variable_or_call_count) ++v->reserved;
+}
+inline void mir_uncount_variable_or_call(variable_node* v) {
+  if (v->reserved != 0 && v->reserved != mir_unknown_variable_or_call_count) --v->reserved;
+}
+
+// Counts a variable-or-call term just made on `value`, for the variable
+// `value` reads.
+template <class T>
+void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* value);
+
+// Takes the variable-or-call terms within `term`, about to be deleted, off
+// their names' counts, so that a close need not walk further for them.
+template <class T>
+void mir_forget_variable_or_calls(const _M_to_IR_T<T>* context, const term_node* term);
 
 // Rewrites the terms of `*term` built for the variable `v`; the root may be
 // replaced. Returns the number of rewrites. Walks the tree without recursion.

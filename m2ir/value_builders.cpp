@@ -7,6 +7,7 @@
 #include "m2ir/dispatcher.h"
 #include "m2ir/index_chains.h"
 #include "m2ir/procedure_constants.h"
+#include "m2ir/reference_rewriting.h"
 #include "m2ir/term_support.h"
 
 namespace {
@@ -138,6 +139,10 @@ term_node* new_variable_or_call(_M_to_IR_T<T>* context, term_node* value, _symbo
   mir_term_owner app(ir, mir_new_headed_application(ir, head_position, room, head));
   mps_set_position(app.get(), call_position);
   if (pending) mir_append(ir, app.get(), make_end_context_term(context));
+  // Every term of this head is made here and counted for its name: a
+  // scope's close stops its walk once the counts of the names it decides
+  // are spent.
+  mir_note_variable_or_call(context, value);
   mir_append(ir, app.get(), owned_value.release());
   _constant* procedure;
   if (entry != nullptr) {

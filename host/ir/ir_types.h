@@ -125,7 +125,7 @@ struct variable_node {
   void* source_annotation;       // an M function annotation, or null
   _ir_context* ir;               // the context the variable belongs to
   std::uint32_t references;
-  std::uint32_t reserved;
+  std::uint32_t reserved;            // the front end's to use; zero when made
   std::uint16_t declaration_marker;  // set by a global or persistent declaration; the engine's to read
 };
 

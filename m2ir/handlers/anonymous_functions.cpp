@@ -20,6 +20,7 @@
 #include "m2ir/messages.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/protected_terms.h"
+#include "m2ir/reference_rewriting.h"
 #include "m2ir/scoped_entries.h"
 #include "m2ir/source_regions.h"
 #include "m2ir/spmd_limitation_error.h"
@@ -385,6 +386,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
                                context->file_name == nullptr && pos == 0);
     context->anonymous_function_count = saved_count;
+    mir_forget_variable_or_calls(context, owned_body.get());
     mps_delete_term_recursively(ir, owned_body.release());
     return evaluated_form(context, text, pos);
   }
@@ -402,6 +404,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
     close_for_evaluation();
     context->anonymous_function_count = saved_count;
+    mir_forget_variable_or_calls(context, owned_values.get());
     mps_delete_term_recursively(ir, owned_values.release());
     return evaluated_form(context, text, pos);
   }
@@ -445,6 +448,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
   if (evaluate) {
     context->anonymous_function_count = saved_count;
+    mir_forget_variable_or_calls(context, owned_f0.get());
     mps_delete_term_recursively(ir, owned_f0.release());
     return evaluated_form(context, text, pos);
   }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "m2ir/procedure_constants.h"
+#include "m2ir/reference_rewriting.h"
 #include "m2ir/symbol_table.h"
 #include "tests/m2ir/handlers/statement_fixture.h"
 
@@ -125,9 +126,11 @@ class ScopeCloseTest : public ::testing::Test {
                                            mps_builtin_type(w.builtins(), mps_builtin::m_function_type), &procedure);
     term_node* call = mps_new_constant_term(w.ir(), 0, function);
     w.drop(function);
+    // Counted for the variable as the translation's maker of these terms counts it.
+    term_node* read = mps_make_dereference(w.common(), 0, entry->variable);
+    mir_note_variable_or_call(context, read);
     return mps_new_constant_application_M_builtin_constant(
-        w.builtins(), 0, mps_builtin_constant(w.builtins(), mps_builtin::variable_or_call),
-        {mps_make_dereference(w.common(), 0, entry->variable), call});
+        w.builtins(), 0, mps_builtin_constant(w.builtins(), mps_builtin::variable_or_call), {read, call});
   }
 
   m2irtest::translation_world<T> w;

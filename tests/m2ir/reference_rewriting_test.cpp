@@ -1,0 +1,62 @@
+// The rewriting of undecided names at the close of a function's scope: every
+// variable-or-call term of a name the scope takes as a variable becomes its
+// value, wherever it stands, and the terms of names left undecided stay.
+// The close stops its walk once the terms made for the decided names are
+// rewritten, so the cases put such terms late, after terms that were made
+// and deleted (an anonymous function evaluated from its text), and among
+// terms of other names.
+#include <gtest/gtest.h>
+
+#include "tests/m2ir/handlers/statement_fixture.h"
+
+namespace {
+
+using stmttest::translator;
+
+template <class T>
+class ReferenceRewritingTest : public ::testing::Test {
+ protected:
+  translator<T> t;
+};
+TYPED_TEST_SUITE(ReferenceRewritingTest, stmttest::Widths);
+
+struct Case {
+  const char* source;
+  const char* body;
+};
+
+TYPED_TEST(ReferenceRewritingTest, EveryReferenceOfANameTakenAsAVariableIsRewritten) {
+  const Case cases[] = {
+      // Read in a loop before the assignment that decides it.
+      {"function f\nfor k = 1:3\nif k > 1\ny = x(k - 1);\nend\nx(k) = k;\nend\nend\n",
+       "(; (M-for k (_colonobj (int-to-mxarray 1) (int-to-mxarray 3)) (lambda (continue% break%) (; (if-elseif-else "
+       "(convert-mxarray-to-bool ([M-function gt] (variable-value (@ k) 'k') (int-to-mxarray 1))) (lambda () (= y "
+       "(indexref '(?)' (rparen (variable-value (@ x) 'x') ([M-function minus] (variable-value (@ k) 'k') "
+       "(int-to-mxarray 1))))))) (indexassign '(?)' (lparen x (variable-value (@ k) 'k')) (variable-value (@ k) "
+       "'k'))))))"},
+      // An anonymous function evaluated from its text drops the terms made
+      // for its body: the read after it is still rewritten.
+      {"function f\ng = @() x + 1;\ny = x;\nx = 2;\nend\n",
+       "(; (= g ([M-function eval] [mxArray '@()x+1'])) (= y (variable-value (@ x) 'x')) (= x (int-to-mxarray 2)))"},
+      {"function f\ny = x;\ng = @() x(1);\nh = @() x;\nz = x(2);\nx = 1;\nend\n",
+       "(; (= y (variable-value (@ x) 'x')) (= g ([M-function eval] [mxArray '@()x(1)'])) (= h ([M-function eval] "
+       "[mxArray '@()x'])) (= z (indexref '(?)' (rparen (variable-value (@ x) 'x') (int-to-mxarray 2)))) (= x "
+       "(int-to-mxarray 1)))"},
+      // With outputs pending the value takes them.
+      {"function f\n[a, b] = x;\nx = 1;\nend\n",
+       "(; ([M-procedure _identity] (result-list a b) (variable-value (@ x) 'x')) (= x (int-to-mxarray 1)))"},
+      // A name no assignment decides keeps its terms beside the rewritten ones.
+      {"function f\ny = u;\nz = x(u);\nw = u(x);\nx = 1;\nend\n",
+       "(; (= y (call-M-value-simple (variable-value (@ u) 'u') [M-function u])) (= z (indexref '(?)' (rparen "
+       "(variable-value (@ x) 'x') (call-M-value-simple (variable-value (@ u) 'u') [M-function u])))) (= w "
+       "(call-M-value-simple (variable-value (@ u) 'u') [M-function u] '(?)' (rparen (variable-value (@ u) 'u') "
+       "(variable-value (@ x) 'x')))) (= x (int-to-mxarray 1)))"},
+      // Several names, decided in another order than they are read.
+      {"function f\ny = p + q(1);\nz = q;\nq = 1;\np = 2;\nend\n",
+       "(; (= y ([M-function plus] (variable-value (@ p) 'p') (indexref '(?)' (rparen (variable-value (@ q) 'q') "
+       "(int-to-mxarray 1))))) (= z (variable-value (@ q) 'q')) (= q (int-to-mxarray 1)) (= p (int-to-mxarray 2)))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(this->t.body(c.source), c.body) << c.source;
+}
+
+}  // namespace
