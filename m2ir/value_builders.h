@@ -51,10 +51,11 @@ term_node* named_value_application(_M_to_IR_T<T>* context, unsigned long positio
 template <class T>
 term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position);
 // The same; `*entry` receives the name's innermost entry, whose variable the
-// term is.
+// term is. `*entered`, when given, is set to whether the call made an entry
+// or a variable (else it found both).
 template <class T>
 term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
-                                  _symbol_entry_T<T>** entry);
+                                  _symbol_entry_T<T>** entry, bool* entered = nullptr);
 
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function
