@@ -12,15 +12,24 @@
 #include <cstdint>
 
 #include "m2ir/context.h"
+#include "m2ir/term_support.h"
 
 // A new application of `head` (taken) with room for `n` arguments, and the
 // output slot as operand 1 when the head takes outputs.
 template <class T>
 term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n);
 // The same with a constant term of `head` (borrowed) at `position`, made in
-// one piece with the application.
+// one piece with the application. Inline: every call by name, operator and
+// builtin helper starts here.
 template <class T>
-term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n);
+inline term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n) {
+  _ir_context* ir = context->ir_context;
+  const bool outputs = head->type == mps_builtin_type(context->builtin_context, mps_builtin::procedure_type);
+  term_node* app = mir_new_headed_application(ir, position, static_cast<unsigned long>(n) + (outputs ? 1 : 0), head);
+  if (outputs) mir_append(ir, app, nullptr);
+  if (n <= 1 && head == context->load_constant) context->bare_load_seen = 1;
+  return app;
+}
 
 // Whether `head` is a constant term of a procedure constant: the head of a
 // call that takes its outputs as operand 1.
