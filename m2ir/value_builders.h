@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include <ir/ir_term.h>
+
 #include "m2ir/context.h"
 #include "m2ir/symbol_table.h"
 
@@ -50,12 +52,27 @@ term_node* named_value_application(_M_to_IR_T<T>* context, unsigned long positio
 // its variable on first use.
 template <class T>
 term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position);
+// The entry a read of `name` uses when the one in `slot` (the name's slot of
+// the symbol table, or null) lacks a variable or a type, or there is none:
+// a new local entry, or the entry given a new variable.
+template <class T>
+_symbol_entry_T<T>* mir_enter_read_name(_M_to_IR_T<T>* context, const T* name, _symbol_entry_T<T>** slot);
 // The same; `*entry` receives the name's innermost entry, whose variable the
 // term is. `*entered`, when given, is set to whether the call made an entry
-// or a variable (else it found both).
+// or a variable (else it found both). Inline: most reads find both.
 template <class T>
-term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
-                                  _symbol_entry_T<T>** entry, bool* entered = nullptr);
+inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                         _symbol_entry_T<T>** entry_out, bool* entered = nullptr) {
+  _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
+  _symbol_entry_T<T>* entry = slot != nullptr ? *slot : nullptr;
+  const bool found = entry != nullptr && entry->variable != nullptr && entry->type != nullptr;
+  if (entered != nullptr) *entered = !found;
+  if (!found) entry = mir_enter_read_name(context, name, slot);
+  term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
+  if (entry->use_count++ == 0) entry->first_use_position = position;
+  *entry_out = entry;
+  return term;
+}
 
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function
