@@ -43,20 +43,6 @@ term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable) {
 }
 
 template <class T>
-term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry) {
-  const _type* type = variable->variable->annotation;
-  if (type == nullptr || type->code != context->common_context->m_value_type_code) return variable;
-  _ir_context* ir = context->ir_context;
-  mir_term_owner owned(ir, variable);
-  term_node* read = mir_read_without_outputs(context) ? mps_make_dereference0_term(context->common_context, variable)
-                                                      : mps_make_dereference_term(context->common_context, variable);
-  owned.reset(read);
-  term_node* named = named_variable_application(context, read, entry);
-  owned.release();
-  return named;
-}
-
-template <class T>
 term_node* new_named_call(_M_to_IR_T<T>* context, const char* name, unsigned long position, int count) {
   return new_call_application(context, mir_call_head_constant_narrow(context, name), position, count);
 }
@@ -188,7 +174,6 @@ term_node* convert_matrix_body(_M_to_IR_T<T>* context, Tree<T>* body, unsigned l
 #define MFE_M2IR_VALUE_BUILDERS(T)                                                                                 \
   template term_node* mir_marker_term<T>(_M_to_IR_T<T>*, unsigned long);                                           \
   template term_node* mir_read_variable<T>(_M_to_IR_T<T>*, term_node*);                                            \
-  template term_node* mir_read_variable<T>(_M_to_IR_T<T>*, term_node*, const _symbol_entry_T<T>*);                 \
   template term_node* new_named_call<T>(_M_to_IR_T<T>*, const char*, unsigned long, int);                          \
   template term_node* wrap_identity<T>(_M_to_IR_T<T>*, term_node*, const Tree<T>*);                                \
   template term_node* named_value_application<T>(_M_to_IR_T<T>*, unsigned long, term_node*, term_node*);           \

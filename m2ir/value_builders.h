@@ -11,7 +11,9 @@
 #include <ir/ir_term.h>
 
 #include "m2ir/context.h"
+#include "m2ir/display.h"
 #include "m2ir/symbol_table.h"
+#include "m2ir/term_support.h"
 
 // The array literal being translated: what joins a row and stacks the rows.
 struct _cat_fns {
@@ -31,8 +33,20 @@ enum : std::uint32_t {
 template <class T>
 term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable);
 // The same, given the innermost entry of the variable's name (or null).
+// Inline: every read of a variable comes here.
 template <class T>
-term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry);
+inline term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry) {
+  const _type* type = variable->variable->annotation;
+  if (type == nullptr || type->code != context->common_context->m_value_type_code) return variable;
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned(ir, variable);
+  term_node* read = mir_read_without_outputs(context) ? mps_make_dereference0_term(context->common_context, variable)
+                                                      : mps_make_dereference_term(context->common_context, variable);
+  owned.reset(read);
+  term_node* named = named_variable_application(context, read, entry);
+  owned.release();
+  return named;
+}
 
 // `value` (taken) as the argument of a call of "_identity" that binds the
 // pending outputs, at the first position of `node`.
