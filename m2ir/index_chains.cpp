@@ -80,7 +80,7 @@ int temporary_depth(_M_to_IR_T<T>* context) {
 template <class T>
 const T* temporary_name(_M_to_IR_T<T>* context, int depth) {
   const int anonymous = context->anonymous_function_count;
-  // Three numbers of at most 11 characters each, four marks and the end.
+  // Three numbers of at most 11 characters each, five marks and the end.
   char text[40];
   char* const end = text + sizeof text - 1;
   char* p = text;
