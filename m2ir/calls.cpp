@@ -169,9 +169,8 @@ term_node* make_end_context_term(_M_to_IR_T<T>* context) {
 }
 
 template <class T>
-term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first) {
+term_node* finish_application_with_temporaries(_M_to_IR_T<T>* context, term_node* app, int first) {
   const int n = context->temporaries_count;
-  if (n <= first) return app;
   int k = 0;
   for (int i = first; i < n; ++i) k += context->temporaries[i].term != nullptr;
   term_node* result = app;
@@ -268,7 +267,7 @@ void record_load_save_names(_M_to_IR_T<T>* context, term_node* app) {
   template term_node* complete_outputs_call<T>(_M_to_IR_T<T>*, term_node*, unsigned long);          \
   template term_node* make_end_context_term<T>(_M_to_IR_T<T>*);                                     \
   template void build_output_target_lists<T>(mir_output_lists*, _M_to_IR_T<T>*, Tree<T>*);          \
-  template term_node* finish_application<T>(_M_to_IR_T<T>*, term_node*, int);                       \
+  template term_node* finish_application_with_temporaries<T>(_M_to_IR_T<T>*, term_node*, int);     \
   template term_node* bind_builtin_outputs<T>(_M_to_IR_T<T>*, term_node*, _constant*);              \
   template void record_load_save_names<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_CALLS(char)

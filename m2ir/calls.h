@@ -71,11 +71,18 @@ struct mir_output_lists {
 template <class T>
 void build_output_target_lists(mir_output_lists* lists, _M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 
+// finish_application when temporaries were recorded from index `first` on.
+template <class T>
+term_node* finish_application_with_temporaries(_M_to_IR_T<T>* context, term_node* app, int first);
+
 // The application (taken; deleted when this fails), or a sequence that
 // first runs the assignments of the temporaries recorded from index `first`
-// on; those records are dropped.
+// on; those records are dropped. Inline: most applications have none.
 template <class T>
-term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first);
+inline term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first) {
+  if (context->temporaries_count <= first) return app;
+  return finish_application_with_temporaries(context, app, first);
+}
 
 // The binding of bind_application_outputs where the application itself is
 // not the result: at statement level, or of a builtin without outputs.
