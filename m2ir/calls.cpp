@@ -69,17 +69,6 @@ term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n) 
 }
 
 template <class T>
-term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n) {
-  _ir_context* ir = context->ir_context;
-  const bool outputs = head->type == mps_builtin_type(context->builtin_context, mps_builtin::procedure_type);
-  term_node* app =
-      mir_new_headed_application(ir, position, static_cast<unsigned long>(n) + (outputs ? 1 : 0), head);
-  if (outputs) mir_append(ir, app, nullptr);
-  if (n <= 1 && head == context->load_constant) context->bare_load_seen = 1;
-  return app;
-}
-
-template <class T>
 term_node* complete_outputs_call(_M_to_IR_T<T>* context, term_node* app, unsigned long position) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned(ir, app);
@@ -180,9 +169,8 @@ term_node* make_end_context_term(_M_to_IR_T<T>* context) {
 }
 
 template <class T>
-term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first) {
+term_node* finish_application_with_temporaries(_M_to_IR_T<T>* context, term_node* app, int first) {
   const int n = context->temporaries_count;
-  if (n <= first) return app;
   int k = 0;
   for (int i = first; i < n; ++i) k += context->temporaries[i].term != nullptr;
   term_node* result = app;
@@ -276,11 +264,10 @@ void record_load_save_names(_M_to_IR_T<T>* context, term_node* app) {
 
 #define MFE_M2IR_CALLS(T)                                                                           \
   template term_node* new_call_application<T>(_M_to_IR_T<T>*, term_node*, int);                     \
-  template term_node* new_call_application<T>(_M_to_IR_T<T>*, _constant*, unsigned long, int);     \
   template term_node* complete_outputs_call<T>(_M_to_IR_T<T>*, term_node*, unsigned long);          \
   template term_node* make_end_context_term<T>(_M_to_IR_T<T>*);                                     \
   template void build_output_target_lists<T>(mir_output_lists*, _M_to_IR_T<T>*, Tree<T>*);          \
-  template term_node* finish_application<T>(_M_to_IR_T<T>*, term_node*, int);                       \
+  template term_node* finish_application_with_temporaries<T>(_M_to_IR_T<T>*, term_node*, int);     \
   template term_node* bind_builtin_outputs<T>(_M_to_IR_T<T>*, term_node*, _constant*);              \
   template void record_load_save_names<T>(_M_to_IR_T<T>*, term_node*);
 MFE_M2IR_CALLS(char)

@@ -12,15 +12,24 @@
 #include <cstdint>
 
 #include "m2ir/context.h"
+#include "m2ir/term_support.h"
 
 // A new application of `head` (taken) with room for `n` arguments, and the
 // output slot as operand 1 when the head takes outputs.
 template <class T>
 term_node* new_call_application(_M_to_IR_T<T>* context, term_node* head, int n);
 // The same with a constant term of `head` (borrowed) at `position`, made in
-// one piece with the application.
+// one piece with the application. Inline: every call by name, operator and
+// builtin helper starts here.
 template <class T>
-term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n);
+inline term_node* new_call_application(_M_to_IR_T<T>* context, _constant* head, unsigned long position, int n) {
+  _ir_context* ir = context->ir_context;
+  const bool outputs = head->type == mps_builtin_type(context->builtin_context, mps_builtin::procedure_type);
+  term_node* app = mir_new_headed_application(ir, position, static_cast<unsigned long>(n) + (outputs ? 1 : 0), head);
+  if (outputs) mir_append(ir, app, nullptr);
+  if (n <= 1 && head == context->load_constant) context->bare_load_seen = 1;
+  return app;
+}
 
 // Whether `head` is a constant term of a procedure constant: the head of a
 // call that takes its outputs as operand 1.
@@ -62,11 +71,18 @@ struct mir_output_lists {
 template <class T>
 void build_output_target_lists(mir_output_lists* lists, _M_to_IR_T<T>* context, _M_parse_tree_T<T>* node);
 
+// finish_application when temporaries were recorded from index `first` on.
+template <class T>
+term_node* finish_application_with_temporaries(_M_to_IR_T<T>* context, term_node* app, int first);
+
 // The application (taken; deleted when this fails), or a sequence that
 // first runs the assignments of the temporaries recorded from index `first`
-// on; those records are dropped.
+// on; those records are dropped. Inline: most applications have none.
 template <class T>
-term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first);
+inline term_node* finish_application(_M_to_IR_T<T>* context, term_node* app, int first) {
+  if (context->temporaries_count <= first) return app;
+  return finish_application_with_temporaries(context, app, first);
+}
 
 // The binding of bind_application_outputs where the application itself is
 // not the result: at statement level, or of a builtin without outputs.

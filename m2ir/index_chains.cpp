@@ -1,6 +1,6 @@
 #include "m2ir/index_chains.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include <ir/ir_term.h>
@@ -68,24 +68,35 @@ const T* intern_ascii(_M_to_IR_T<T>* context, const char* text) {
   }
 }
 
+// The depth of the scope a temporary of the statement belongs to.
+template <class T>
+int temporary_depth(_M_to_IR_T<T>* context) {
+  const unsigned loose = mps_M_static_level_loose(context);
+  return static_cast<int>(context->inner_level_offset / 2 + (loose >= 4 ? (loose - 3) / 2 : 0));
+}
+
 // The name of the statement's next temporary: "%T<n>%" with the depth of
 // the scope and the count of anonymous functions where they are not 0.
 template <class T>
-const T* temporary_name(_M_to_IR_T<T>* context) {
-  const unsigned loose = mps_M_static_level_loose(context);
-  const int depth = static_cast<int>(context->inner_level_offset / 2 + (loose >= 4 ? (loose - 3) / 2 : 0));
+const T* temporary_name(_M_to_IR_T<T>* context, int depth) {
   const int anonymous = context->anonymous_function_count;
-  const int n = context->temporaries_count;
-  char text[64];
-  if (depth != 0 && anonymous != 0) {
-    std::snprintf(text, sizeof text, "%%T%d.%d%%%d%%", n, depth, anonymous);
-  } else if (depth != 0) {
-    std::snprintf(text, sizeof text, "%%T%d.%d%%", n, depth);
-  } else if (anonymous != 0) {
-    std::snprintf(text, sizeof text, "%%T%d%%%d%%", n, anonymous);
-  } else {
-    std::snprintf(text, sizeof text, "%%T%d%%", n);
+  // Three numbers of at most 11 characters each, five marks and the end.
+  char text[40];
+  char* const end = text + sizeof text - 1;
+  char* p = text;
+  *p++ = '%';
+  *p++ = 'T';
+  p = std::to_chars(p, end, context->temporaries_count).ptr;
+  if (depth != 0) {
+    *p++ = '.';
+    p = std::to_chars(p, end, depth).ptr;
   }
+  *p++ = '%';
+  if (anonymous != 0) {
+    p = std::to_chars(p, end, anonymous).ptr;
+    *p++ = '%';
+  }
+  *p = '\0';
   return intern_ascii(context, text);
 }
 
@@ -147,7 +158,7 @@ term_node* mir_indexed_object(_M_to_IR_T<T>* context, term_node* base) {
 
 template <class T>
 term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node* base, bool assign,
-                               std::uint8_t* out, int levels, bool bind) {
+                               std::uint8_t* out, int levels, bool bind, bool ends_resolved) {
   if (levels == 0 || (levels < 0 && node->is_leaf())) return base;
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_base(ir, base);
@@ -186,6 +197,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   }
   if (kind != CellIndex && kind != Subsref) return owned_base.release();
 
+  term_node* indexed_object = mir_indexed_object(context, base);
   _constant* head;
   if (kind == CellIndex) {
     if (mps_is_constant_term(base) ||
@@ -195,17 +207,19 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
     }
     head = mir_builtin(context, assign ? mps_builtin::lbrace : mps_builtin::rbrace);
     _end_index_T<T>* current = context->index_context;
-    if (current != nullptr && same_object(current->indexed_object, mir_indexed_object(context, base))) {
-      current->size_used = 1;
-    }
+    if (current != nullptr && same_object(current->indexed_object, indexed_object)) current->size_used = 1;
   } else {
     head = mir_builtin(context, assign ? mps_builtin::lparen : mps_builtin::rparen);
   }
 
   Tree<T>* arguments = arguments_of(node);
   const int count = mir_child_count(arguments);
-  for (int i = 0; i < count; ++i) {
-    if (argument_uses_end(context, mir_child(arguments, i))) break;
+  // The walk enters the names whose arguments use `end` (or raises for
+  // one it cannot settle); its answer is not needed here.
+  if (!ends_resolved) {
+    for (int i = 0; i < count; ++i) {
+      if (argument_uses_end(context, mir_child(arguments, i))) break;
+    }
   }
   mir_term_owner app(ir, mir_new_headed_application(ir, pos, static_cast<unsigned long>(count) + 1, head));
   mir_append(ir, app.get(), nullptr);
@@ -213,7 +227,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   Tree<T>* indexed = mir_child(node, 0);
   _end_index_T<T> record{};
   record.indexed_node = indexed->is_interior() ? indexed : nullptr;
-  record.indexed_object = mir_indexed_object(context, base);
+  record.indexed_object = indexed_object;
   record.argument_count = count;
   record.bind_arguments = bind ? 1 : 0;
   record.enclosing = context->index_context;
@@ -250,47 +264,60 @@ int analyse_index_target(Tree<T>** first, Tree<T>** last, Tree<T>** base, int* k
     return 0;
   }
   mir_check_stack_room(context, node);
-  switch (node->node.kind) {
-    case Dot:
-    case DotParen: {
-      *kind = flag ? mir_usage_prefix : mir_usage_dotted;
-      const int below = analyse_index_target(first, last, base, kind, context, mir_child(node, 0), flag);
-      if (*first == nullptr) *first = mir_child(node, 1);
-      if (node->node.kind == Dot) {
-        *last = mir_child(node, 2);
-        return below;
-      }
-      *last = mir_child(node, 4);
-      return below + 1;
+  // The levels nest in their first children, so one walk down meets them
+  // all, without recursion: each level states the usage kind it asks of the
+  // base (the innermost one's stands), and a level that asks for a variable
+  // by itself (braces, or a lone `:`) settles a base still left as either.
+  int arguments = 0;
+  bool variable_level = false;
+  Tree<T>* innermost = nullptr;
+  for (Tree<T>* n = node;; n = mir_child(n, 0)) {
+    if (n->is_leaf()) {
+      *base = n;
+      break;
     }
-    case CellIndex:
-    case Subsref: {
-      Tree<T>* arguments = arguments_of(node);
-      const int count = mir_child_count(arguments);
+    const std::uint32_t level_kind = n->node.kind;
+    Tree<T>* closing;
+    if (level_kind == Dot || level_kind == DotParen) {
+      *kind = flag ? mir_usage_prefix : mir_usage_dotted;
+      if (level_kind == Dot) {
+        closing = mir_child(n, 2);
+      } else {
+        closing = mir_child(n, 4);
+        ++arguments;
+      }
+    } else if (level_kind == CellIndex || level_kind == Subsref) {
+      Tree<T>* level_arguments = arguments_of(n);
+      const int count = mir_child_count(level_arguments);
       int own = mir_usage_variable;
-      if (node->node.kind == Subsref) {
+      if (level_kind == Subsref) {
         own = mir_usage_either;
         for (int i = 0; i < count; ++i) {
-          if (mir_is_token(mir_child(arguments, i), M_COLON)) {
+          if (mir_is_token(mir_child(level_arguments, i), M_COLON)) {
             own = flag ? mir_usage_either : mir_usage_variable;
             break;
           }
         }
       }
       *kind = own;
-      Tree<T>* indexed = mir_child(node, 0);
+      variable_level = variable_level || own == mir_usage_variable;
+      Tree<T>* indexed = mir_child(n, 0);
       if (mir_is_rule(indexed, Subsref)) {
         mxErrMsgId(lt::mir_paren_index_must_be_last(mir_location_text(context, first_token_position_nonnull(indexed))));
       }
-      const int below = analyse_index_target(first, last, base, kind, context, indexed, flag);
-      if (own == mir_usage_variable && *kind == mir_usage_either && !flag) *kind = mir_usage_variable;
-      if (*first == nullptr) *first = mir_child(node, 1);
-      *last = mir_child(node, 3);
-      return below + count;
+      closing = mir_child(n, 3);
+      arguments += count;
+    } else {
+      break;
     }
-    default:
-      return 0;
+    if (n == node) *last = closing;
+    innermost = n;
   }
+  if (innermost != nullptr) {
+    if (*first == nullptr) *first = mir_child(innermost, 1);
+    if (variable_level && *kind == mir_usage_either && !flag) *kind = mir_usage_variable;
+  }
+  return arguments;
 }
 
 template <class T>
@@ -316,7 +343,8 @@ term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* v
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_value(ir, value);
   context->temporaries_used = true;
-  const T* name = temporary_name(context);
+  const int depth = temporary_depth(context);
+  const T* name = temporary_name(context, depth);
   const unsigned long pos = mir_statement_position(context);
   Tree<T> token{};
   token.set_tag(kPtLeaf);
@@ -324,11 +352,8 @@ term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* v
   token.leaf.position = pos;
   token.leaf.length = m_parser::strlen(name);
   token.leaf.code = M_ID;
-  const unsigned long depth_level = static_cast<unsigned long>(
-      context->inner_level_offset / 2 +
-      (mps_M_static_level_loose(context) >= 4 ? (mps_M_static_level_loose(context) - 3) / 2 : 0));
   _symbol_entry_T<T>* entry =
-      declare_variable(context, &token, static_cast<unsigned>(depth_level), context->implicit_variables);
+      declare_variable(context, &token, static_cast<unsigned>(depth), context->implicit_variables);
   variable_node* variable = entry->variable;
   if (context->temporaries_count >= context->temporaries_capacity) {
     context->temporaries = mir_reallocate_array(context->memory_context, context->temporaries,
@@ -346,7 +371,8 @@ term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* v
 
 #define MFE_M2IR_INDEX_CHAINS(T)                                                                                    \
   template class mir_index_scope<T>;                                                                                \
-  template term_node* convert_index_chain<T>(_M_to_IR_T<T>*, Tree<T>*, term_node*, bool, std::uint8_t*, int, bool); \
+  template term_node* convert_index_chain<T>(_M_to_IR_T<T>*, Tree<T>*, term_node*, bool, std::uint8_t*, int, bool, \
+                                              bool);                                                                \
   template int analyse_index_target<T>(Tree<T>**, Tree<T>**, Tree<T>**, int*, _M_to_IR_T<T>*, Tree<T>*, bool);      \
   template term_node* convert_argument_list<T>(_M_to_IR_T<T>*, Tree<T>*);                                           \
   template term_node* bind_to_temporary<T>(_M_to_IR_T<T>*, Tree<T>*, term_node*);                                   \

@@ -46,10 +46,12 @@ class mir_index_scope {
 // (all down to the base identifier when negative). `assign`: the chain is
 // an assignment target. `out`, when given, is set to 1 when a level shows
 // that the base must be a variable. `bind`: the arguments are kept in
-// temporaries.
+// temporaries. `ends_resolved`: the caller has just resolved the targets of
+// `end` in the outermost level's arguments (resolve_end_target), which
+// leaves nothing for this level's own walk of them to enter.
 template <class T>
 term_node* convert_index_chain(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* node, term_node* base, bool assign,
-                               std::uint8_t* out, int levels, bool bind);
+                               std::uint8_t* out, int levels, bool bind, bool ends_resolved = false);
 
 // Analyses the chain `node`: the innermost level's operator token, the
 // outermost level's closing token, the base identifier and the usage kind

@@ -177,14 +177,14 @@ void append_class_dot_operands(_M_to_IR_T<T>* context, term_node* app, Tree<T>* 
 
 template <class T>
 term_node* convert_variable_index(_M_to_IR_T<T>* context, Tree<T>* index, Tree<T>* variable,
-                                  _symbol_entry_T<T>* entry, Tree<T>* node) {
+                                  _symbol_entry_T<T>* entry, Tree<T>* node, bool ends_resolved) {
   _ir_context* ir = context->ir_context;
   const unsigned long position = variable->leaf.position;
   mir_term_owner name(ir, mir_marker_term(context, index != nullptr ? index->leaf.position : position));
   term_node* value = mir_read_variable(context, mps_new_variable_term(ir, position, entry->variable), entry);
   ++context->expression_level;
   const int k = context->temporaries_count;
-  term_node* chain = convert_index_chain(context, node, value, false, nullptr, -1, false);
+  term_node* chain = convert_index_chain(context, node, value, false, nullptr, -1, false, ends_resolved);
   --context->expression_level;
   term_node* result = named_value_application(context, position, name.release(), chain);
   result = finish_application(context, result, k);
@@ -198,7 +198,7 @@ term_node* convert_variable_index(_M_to_IR_T<T>* context, Tree<T>* index, Tree<T
   template void append_dot_operands<T>(_M_to_IR_T<T>*, term_node*, Tree<T>*);                                    \
   template void append_class_dot_operands<T>(_M_to_IR_T<T>*, term_node*, Tree<T>*, const T*, unsigned long);     \
   template term_node* convert_variable_index<T>(_M_to_IR_T<T>*, Tree<T>*, Tree<T>*, _symbol_entry_T<T>*,         \
-                                                Tree<T>*);                                                       \
+                                                Tree<T>*, bool);                                                 \
   template std::string mir_node_location<T>(_M_to_IR_T<T>*, const Tree<T>*);
 MFE_M2IR_REFERENCE_BUILDERS(char)
 MFE_M2IR_REFERENCE_BUILDERS(char16_t)

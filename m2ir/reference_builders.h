@@ -39,9 +39,10 @@ void append_class_dot_operands(_M_to_IR_T<T>* context, term_node* app, _M_parse_
 
 // The indexed reference `node` to the variable of `entry`, named by the
 // token `variable`; `index` is the innermost index operator token.
+// `ends_resolved` as for convert_index_chain.
 template <class T>
 term_node* convert_variable_index(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* index, _M_parse_tree_T<T>* variable,
-                                  _symbol_entry_T<T>* entry, _M_parse_tree_T<T>* node);
+                                  _symbol_entry_T<T>* entry, _M_parse_tree_T<T>* node, bool ends_resolved = false);
 
 // The location text of `node`'s first token.
 template <class T>

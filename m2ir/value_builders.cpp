@@ -44,20 +44,6 @@ term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable) {
 }
 
 template <class T>
-term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry) {
-  const _type* type = variable->variable->annotation;
-  if (type == nullptr || type->code != context->common_context->m_value_type_code) return variable;
-  _ir_context* ir = context->ir_context;
-  mir_term_owner owned(ir, variable);
-  term_node* read = mir_read_without_outputs(context) ? mps_make_dereference0_term(context->common_context, variable)
-                                                      : mps_make_dereference_term(context->common_context, variable);
-  owned.reset(read);
-  term_node* named = named_variable_application(context, read, entry);
-  owned.release();
-  return named;
-}
-
-template <class T>
 term_node* new_named_call(_M_to_IR_T<T>* context, const char* name, unsigned long position, int count) {
   return new_call_application(context, mir_call_head_constant_narrow(context, name), position, count);
 }
@@ -90,9 +76,7 @@ term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigne
 }
 
 template <class T>
-term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
-                                  _symbol_entry_T<T>** entry_out) {
-  _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
+_symbol_entry_T<T>* mir_enter_read_name(_M_to_IR_T<T>* context, const T* name, _symbol_entry_T<T>** slot) {
   _symbol_entry_T<T>* entry = slot != nullptr ? *slot : nullptr;
   if (entry == nullptr) {
     entry = mps_push_new_local(context, name, 0, mps_M_static_level_loose(context), context->local_variables, nullptr);
@@ -113,15 +97,12 @@ term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigne
     entry->type = type;
     entry->variable = mps_copy_variable(ir, variable);
     entry->flags = mir_symbol_ambiguous | mir_symbol_not_workspace;
-  } else if (entry->type == nullptr) {
+  } else {
     const std::uint32_t prefix = entry->flags & mir_symbol_prefix;
     entry = mps_push_new_local(context, name, static_cast<int>(prefix), mps_M_static_level_loose(context),
                                context->local_variables, slot);
   }
-  term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
-  if (entry->use_count++ == 0) entry->first_use_position = position;
-  *entry_out = entry;
-  return term;
+  return entry;
 }
 
 template <class T>
@@ -198,12 +179,11 @@ term_node* convert_matrix_body(_M_to_IR_T<T>* context, Tree<T>* body, unsigned l
 #define MFE_M2IR_VALUE_BUILDERS(T)                                                                                 \
   template term_node* mir_marker_term<T>(_M_to_IR_T<T>*, unsigned long);                                           \
   template term_node* mir_read_variable<T>(_M_to_IR_T<T>*, term_node*);                                            \
-  template term_node* mir_read_variable<T>(_M_to_IR_T<T>*, term_node*, const _symbol_entry_T<T>*);                 \
   template term_node* new_named_call<T>(_M_to_IR_T<T>*, const char*, unsigned long, int);                          \
   template term_node* wrap_identity<T>(_M_to_IR_T<T>*, term_node*, const Tree<T>*);                                \
   template term_node* named_value_application<T>(_M_to_IR_T<T>*, unsigned long, term_node*, term_node*);           \
   template term_node* variable_term_for_name<T>(_M_to_IR_T<T>*, const T*, unsigned long);                          \
-  template term_node* variable_term_for_name<T>(_M_to_IR_T<T>*, const T*, unsigned long, _symbol_entry_T<T>**);    \
+  template _symbol_entry_T<T>* mir_enter_read_name<T>(_M_to_IR_T<T>*, const T*, _symbol_entry_T<T>**);           \
   template term_node* new_variable_or_call<T>(_M_to_IR_T<T>*, term_node*, _symbol_entry_T<T>*, const T*,           \
                                               unsigned long, term_node*, term_node*);                              \
   template term_node* bind_pending_outputs<T>(_M_to_IR_T<T>*, unsigned long, term_node*);                          \

@@ -8,8 +8,12 @@
 
 #include <cstdint>
 
+#include <ir/ir_term.h>
+
 #include "m2ir/context.h"
+#include "m2ir/display.h"
 #include "m2ir/symbol_table.h"
+#include "m2ir/term_support.h"
 
 // The array literal being translated: what joins a row and stacks the rows.
 struct _cat_fns {
@@ -29,8 +33,20 @@ enum : std::uint32_t {
 template <class T>
 term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable);
 // The same, given the innermost entry of the variable's name (or null).
+// Inline: every read of a variable comes here.
 template <class T>
-term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry);
+inline term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable, const _symbol_entry_T<T>* entry) {
+  const _type* type = variable->variable->annotation;
+  if (type == nullptr || type->code != context->common_context->m_value_type_code) return variable;
+  _ir_context* ir = context->ir_context;
+  mir_term_owner owned(ir, variable);
+  term_node* read = mir_read_without_outputs(context) ? mps_make_dereference0_term(context->common_context, variable)
+                                                      : mps_make_dereference_term(context->common_context, variable);
+  owned.reset(read);
+  term_node* named = named_variable_application(context, read, entry);
+  owned.release();
+  return named;
+}
 
 // `value` (taken) as the argument of a call of "_identity" that binds the
 // pending outputs, at the first position of `node`.
@@ -50,11 +66,27 @@ term_node* named_value_application(_M_to_IR_T<T>* context, unsigned long positio
 // its variable on first use.
 template <class T>
 term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position);
-// The same; `*entry` receives the name's innermost entry, whose variable the
-// term is.
+// The entry a read of `name` uses when the one in `slot` (the name's slot of
+// the symbol table, or null) lacks a variable or a type, or there is none:
+// a new local entry, or the entry given a new variable.
 template <class T>
-term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
-                                  _symbol_entry_T<T>** entry);
+_symbol_entry_T<T>* mir_enter_read_name(_M_to_IR_T<T>* context, const T* name, _symbol_entry_T<T>** slot);
+// The same; `*entry` receives the name's innermost entry, whose variable the
+// term is. `*entered`, when given, is set to whether the call made an entry
+// or a variable (else it found both). Inline: most reads find both.
+template <class T>
+inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                         _symbol_entry_T<T>** entry_out, bool* entered = nullptr) {
+  _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
+  _symbol_entry_T<T>* entry = slot != nullptr ? *slot : nullptr;
+  const bool found = entry != nullptr && entry->variable != nullptr && entry->type != nullptr;
+  if (entered != nullptr) *entered = !found;
+  if (!found) entry = mir_enter_read_name(context, name, slot);
+  term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
+  if (entry->use_count++ == 0) entry->first_use_position = position;
+  *entry_out = entry;
+  return term;
+}
 
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function

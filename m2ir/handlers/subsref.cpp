@@ -204,21 +204,26 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
         new_procedure_constant_term(context, mps_new_procedure_constant(context, base_name), base_pos);
     return call_with_arguments(context, head, all_arguments, arguments, base_pos);
   } else if (kind == mir_usage_variable && !context->is_script_file && entry->variable != nullptr) {
+    // Nothing between the two walks of the arguments changes an entry, so
+    // the chain's own walk would find all settled.
     check_end_targets(context, arguments, base_name);
-    return convert_variable_index(context, first, base, entry, node);
+    return convert_variable_index(context, first, base, entry, node, true);
   }
 
   const T* name = context->is_script_file || probed == nullptr ? base_name : context->intern_name(probed);
   check_end_targets(context, arguments, name);
   mir_term_owner marker(ir, mir_marker_term(context, first != nullptr ? first->leaf.position : base_pos));
   _symbol_entry_T<T>* read_entry = nullptr;
-  term_node* variable = variable_term_for_name(context, name, base_pos, &read_entry);
+  bool entered = false;
+  term_node* variable = variable_term_for_name(context, name, base_pos, &read_entry, &entered);
   term_node* read = mir_read_variable(context, variable, read_entry);
   ++context->expression_level;
   const int levels = context->is_script_file ? -1 : (remaining >= 0 ? remaining + 1 : remaining);
   const int remembered = context->temporaries_count;
   std::uint8_t out = 0;
-  mir_term_owner chain(ir, convert_index_chain(context, node, read, false, &out, levels, false));
+  // The chain's walk of the arguments for `end` finds what the check above
+  // settled, unless the name's entry or variable was made since.
+  mir_term_owner chain(ir, convert_index_chain(context, node, read, false, &out, levels, false, !entered));
   --context->expression_level;
   _symbol_entry_T<T>* current = mir_symbol_entry(context, name);
   term_node* result;

@@ -369,8 +369,13 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     if (current != nullptr) current->flags |= mir_symbol_ambiguous;
     return result;
   }
-  term_node* head = make_function_name_constant(context, entry, position);
-  term_node* call = complete_call_application(context, new_call_application(context, head, 0), position);
+  // The call is made in one piece with its head when the entry holds its
+  // procedure constant.
+  term_node* call =
+      entry->constant != nullptr
+          ? new_call_application(context, mir_call_head_constant(context, entry->constant), position, 0)
+          : new_call_application(context, make_function_name_constant(context, entry, position), 0);
+  call = complete_call_application(context, call, position);
   if (context->function_frame != nullptr && context->function_frame->variable != nullptr) {
     const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
     const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
