@@ -62,21 +62,12 @@ T separator_of(std::uint32_t kind) {
 
 template <class T>
 void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
-  if (node->is_leaf()) {
-    append_token<T>(text, node->leaf);
-    return;
-  }
-  if (node->node.kind == NoFcnInputs) {
-    text.push_back(T('('));
-    text.push_back(T(')'));
-    return;
-  }
-  if (node->node.count <= 0 || node->node.children == nullptr) return;
   // The walk keeps the node whose children it is appending in locals (its
   // first child, next child, end and the separator of its children) and an
   // explicit stack of the nodes it will come back to: the text of a long
   // expression is as deep as it is long. The usual depth fits in a local
   // array; only a deeper text moves the stack into memory of the context.
+  // It starts as if `node` were the only child of a node without separator.
   struct frame {
     const Tree<T>* first;
     const Tree<T>* next;
@@ -90,10 +81,10 @@ void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
   frame* stack = usual;
   std::size_t room = kUsualDepth;
   std::size_t depth = 0;
-  const Tree<T>* first = node->node.children;
-  const Tree<T>* next = first;
-  const Tree<T>* end = first + node->node.count;
-  T separator = separator_of<T>(node->node.kind);
+  const Tree<T>* first = node;
+  const Tree<T>* next = node;
+  const Tree<T>* end = node + 1;
+  T separator = T(0);
   for (;;) {
     while (next != end) {
       const Tree<T>* child = next++;
