@@ -11,23 +11,28 @@ mir_name_texts::text mir_name_texts::text_of_constant(const char* name, _constan
   return t;
 }
 
-bool mir_name_texts::same_text(const text& t, const char* name) {
-  const std::uint32_t n = t.length;
-  if (n > sizeof t.head) {
-    return std::strncmp(t.constant->value.string.chars, name, n) == 0 && name[n] == 0;
-  }
-  // A NUL in `name` differs from the head's character there: the loop stops
-  // before it reads past the name.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (name[i] != t.head[i]) return false;
-  }
-  return name[n] == 0;
-}
-
 _constant* mir_name_texts::text_of(const char* name) {
   if (name == nullptr) name = "";
   text* cached = table_.find(name);
-  if (cached != nullptr && same_text(*cached, name)) return cached->constant;
+  if (cached == nullptr) return made_text_of(name, nullptr);
+  const std::uint32_t n = cached->length;
+  if (n > sizeof cached->head) return long_text_of(name, cached);
+  // A NUL in `name` differs from the head's character there: the loop stops
+  // before it reads past the name.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (name[i] != cached->head[i]) return made_text_of(name, cached);
+  }
+  if (name[n] != 0) return made_text_of(name, cached);
+  return cached->constant;
+}
+
+_constant* mir_name_texts::long_text_of(const char* name, text* cached) {
+  const std::uint32_t n = cached->length;
+  if (std::strncmp(cached->constant->value.string.chars, name, n) == 0 && name[n] == 0) return cached->constant;
+  return made_text_of(name, cached);
+}
+
+_constant* mir_name_texts::made_text_of(const char* name, text* cached) {
   _constant* made = mps_make_constant_string(types_, type_, name, std::strlen(name));
   if (cached != nullptr) {
     // The address now holds another text: its constant replaces the old.

@@ -71,7 +71,12 @@ class mir_name_texts {
   };
 
   static text text_of_constant(const char* name, _constant* constant);
-  static bool same_text(const text& t, const char* name);
+  // The parts of text_of past the probe, out of line so that a hit of a
+  // short name saves no registers: the check of a long name's characters
+  // against its constant's, and the miss, which makes the constant of
+  // `name` and enters it, in `cached` when that holds another text.
+  [[gnu::noinline]] _constant* long_text_of(const char* name, text* cached);
+  [[gnu::noinline]] _constant* made_text_of(const char* name, text* cached);
 
   mir_address_table<text, text_traits> table_;
   _type_context* types_ = nullptr;
