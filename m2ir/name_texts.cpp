@@ -49,11 +49,28 @@ _constant* mir_name_texts::made_text_of(const char* name, text* cached) {
   return made;
 }
 
+_constant* mir_name_texts::pin(const char* literal) {
+  _constant* constant = text_of(literal);
+  pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
+  if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
+  p = {literal, mps_copy_constant(types_, constant)};
+  return constant;
+}
+
+void mir_name_texts::unpin_all() {
+  for (pinned& p : pinned_) {
+    if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
+    p = {};
+  }
+}
+
 void mir_name_texts::end_translation() {
   if (table_.count() <= kKeptNames) return;
+  unpin_all();
   table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); }, kKeptSlots);
 }
 
 void mir_name_texts::clear() {
+  unpin_all();
   table_.clear([this](text& t) { mps_delete_constant(types_, t.constant); });
 }

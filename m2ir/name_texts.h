@@ -14,6 +14,8 @@
 // gets its own. A short text is also kept beside its constant, so that the
 // check of a hit reads neither the constant nor its characters.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <ir/ir_types.h>
@@ -39,10 +41,24 @@ class mir_name_texts {
     if (*kept == nullptr) *kept = text_of(name);
     return *kept;
   }
+  // The constant of `literal` (not null), a text of static storage that
+  // the code names again and again in every translation (such as "(?)" or
+  // an operator's procedure); borrowed, as text_of's. A literal is pinned
+  // in a small table indexed by its address, so that a later use compares
+  // one address and probes nothing; a literal's address always holds its
+  // text, so no character is checked. A pin holds a reference of its own,
+  // and the pins go with the names (end_translation past the bound, clear):
+  // while a pin holds a constant, so does the table, so that a literal
+  // taking another's slot never frees a constant a caller borrowed.
+  _constant* text_of_literal(const char* literal) {
+    const pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
+    if (p.literal == literal) return p.constant;
+    return pin(literal);
+  }
   // Ends a translation's use of the table: the names stay for the
   // translations that follow unless more than kKeptNames are held, when
-  // every constant is released (the storage is kept unless it grew past
-  // kKeptSlots).
+  // every constant is released and every literal unpinned (the storage is
+  // kept unless it grew past kKeptSlots).
   void end_translation();
   // Releases every constant and the storage.
   void clear();
@@ -78,7 +94,23 @@ class mir_name_texts {
   [[gnu::noinline]] _constant* long_text_of(const char* name, text* cached);
   [[gnu::noinline]] _constant* made_text_of(const char* name, text* cached);
 
+  // A literal of text_of_literal and its constant, of which it holds a
+  // reference.
+  struct pinned {
+    const char* literal;
+    _constant* constant;
+  };
+  // The slots of pinned literals: a power of two, room for the operators'
+  // procedures and the few texts the translation writes of its own.
+  static constexpr std::size_t kPinnedLiterals = 32;
+  static_assert((kPinnedLiterals & (kPinnedLiterals - 1)) == 0);
+  // The constant of `literal`, pinned in its slot in place of the literal
+  // that held it.
+  _constant* pin(const char* literal);
+  void unpin_all();
+
   mir_address_table<text, text_traits> table_;
+  std::array<pinned, kPinnedLiterals> pinned_{};
   _type_context* types_ = nullptr;
   const _type* type_ = nullptr;  // of the constants: string or procedure name
 };
