@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include <ir/ir_constants.h>
+#include <utility/ut_memory.h>
+
+#include "m2ir/context_memory.h"
 
 mir_name_texts::text mir_name_texts::text_of_constant(const char* name, _constant* constant) {
   text t{name, constant, static_cast<std::uint32_t>(constant->value.string.length), {}};
@@ -51,6 +54,10 @@ _constant* mir_name_texts::made_text_of(const char* name, text* cached) {
 
 _constant* mir_name_texts::pin(const char* literal) {
   _constant* constant = text_of(literal);
+  if (pinned_ == nullptr) {
+    pinned_ = mir_allocate_array<pinned>(memory_, kPinnedLiterals);
+    std::fill_n(pinned_, kPinnedLiterals, pinned{nullptr, nullptr});
+  }
   pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
   if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
   p = {literal, mps_copy_constant(types_, constant)};
@@ -58,9 +65,11 @@ _constant* mir_name_texts::pin(const char* literal) {
 }
 
 void mir_name_texts::unpin_all() {
-  for (pinned& p : pinned_) {
+  if (pinned_ == nullptr) return;
+  for (std::size_t i = 0; i < kPinnedLiterals; ++i) {
+    pinned& p = pinned_[i];
     if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
-    p = {};
+    p = {nullptr, nullptr};
   }
 }
 
@@ -72,5 +81,7 @@ void mir_name_texts::end_translation() {
 
 void mir_name_texts::clear() {
   unpin_all();
+  if (pinned_ != nullptr) ut_mem_free(memory_, pinned_);
+  pinned_ = nullptr;
   table_.clear([this](text& t) { mps_delete_constant(types_, t.constant); });
 }

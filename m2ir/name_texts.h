@@ -14,7 +14,6 @@
 // gets its own. A short text is also kept beside its constant, so that the
 // check of a hit reads neither the constant nor its characters.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +27,7 @@ class mir_name_texts {
  public:
   void init(_memory_context* memory, _type_context* types, const _type* type) {
     table_.init(memory);
+    memory_ = memory;
     types_ = types;
     type_ = type;
   }
@@ -51,8 +51,10 @@ class mir_name_texts {
   // while a pin holds a constant, so does the table, so that a literal
   // taking another's slot never frees a constant a caller borrowed.
   _constant* text_of_literal(const char* literal) {
-    const pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
-    if (p.literal == literal) return p.constant;
+    if (pinned_ != nullptr) {
+      const pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
+      if (p.literal == literal) return p.constant;
+    }
     return pin(literal);
   }
   // Ends a translation's use of the table: the names stay for the
@@ -105,12 +107,15 @@ class mir_name_texts {
   static constexpr std::size_t kPinnedLiterals = 32;
   static_assert((kPinnedLiterals & (kPinnedLiterals - 1)) == 0);
   // The constant of `literal`, pinned in its slot in place of the literal
-  // that held it.
+  // that held it; the slots are allocated on the first pin.
   _constant* pin(const char* literal);
   void unpin_all();
 
   mir_address_table<text, text_traits> table_;
-  std::array<pinned, kPinnedLiterals> pinned_{};
+  // The slots of the pins, kPinnedLiterals of them, or null before the first
+  // pin: apart from the context's fields, which they would spread.
+  pinned* pinned_ = nullptr;
+  _memory_context* memory_ = nullptr;
   _type_context* types_ = nullptr;
   const _type* type_ = nullptr;  // of the constants: string or procedure name
 };
