@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include <ir/ir_constants.h>
+#include <utility/ut_memory.h>
+
+#include "m2ir/context_memory.h"
 
 mir_name_texts::text mir_name_texts::text_of_constant(const char* name, _constant* constant) {
   text t{name, constant, static_cast<std::uint32_t>(constant->value.string.length), {}};
@@ -11,23 +14,28 @@ mir_name_texts::text mir_name_texts::text_of_constant(const char* name, _constan
   return t;
 }
 
-bool mir_name_texts::same_text(const text& t, const char* name) {
-  const std::uint32_t n = t.length;
-  if (n > sizeof t.head) {
-    return std::strncmp(t.constant->value.string.chars, name, n) == 0 && name[n] == 0;
-  }
-  // A NUL in `name` differs from the head's character there: the loop stops
-  // before it reads past the name.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (name[i] != t.head[i]) return false;
-  }
-  return name[n] == 0;
-}
-
 _constant* mir_name_texts::text_of(const char* name) {
   if (name == nullptr) name = "";
   text* cached = table_.find(name);
-  if (cached != nullptr && same_text(*cached, name)) return cached->constant;
+  if (cached == nullptr) return made_text_of(name, nullptr);
+  const std::uint32_t n = cached->length;
+  if (n > sizeof cached->head) return long_text_of(name, cached);
+  // A NUL in `name` differs from the head's character there: the loop stops
+  // before it reads past the name.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (name[i] != cached->head[i]) return made_text_of(name, cached);
+  }
+  if (name[n] != 0) return made_text_of(name, cached);
+  return cached->constant;
+}
+
+_constant* mir_name_texts::long_text_of(const char* name, text* cached) {
+  const std::uint32_t n = cached->length;
+  if (std::strncmp(cached->constant->value.string.chars, name, n) == 0 && name[n] == 0) return cached->constant;
+  return made_text_of(name, cached);
+}
+
+_constant* mir_name_texts::made_text_of(const char* name, text* cached) {
   _constant* made = mps_make_constant_string(types_, type_, name, std::strlen(name));
   if (cached != nullptr) {
     // The address now holds another text: its constant replaces the old.
@@ -44,11 +52,36 @@ _constant* mir_name_texts::text_of(const char* name) {
   return made;
 }
 
+_constant* mir_name_texts::pin(const char* literal) {
+  _constant* constant = text_of(literal);
+  if (pinned_ == nullptr) {
+    pinned_ = mir_allocate_array<pinned>(memory_, kPinnedLiterals);
+    std::fill_n(pinned_, kPinnedLiterals, pinned{nullptr, nullptr});
+  }
+  pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
+  if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
+  p = {literal, mps_copy_constant(types_, constant)};
+  return constant;
+}
+
+void mir_name_texts::unpin_all() {
+  if (pinned_ == nullptr) return;
+  for (std::size_t i = 0; i < kPinnedLiterals; ++i) {
+    pinned& p = pinned_[i];
+    if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
+    p = {nullptr, nullptr};
+  }
+}
+
 void mir_name_texts::end_translation() {
   if (table_.count() <= kKeptNames) return;
+  unpin_all();
   table_.empty([this](text& t) { mps_delete_constant(types_, t.constant); }, kKeptSlots);
 }
 
 void mir_name_texts::clear() {
+  unpin_all();
+  if (pinned_ != nullptr) ut_mem_free(memory_, pinned_);
+  pinned_ = nullptr;
   table_.clear([this](text& t) { mps_delete_constant(types_, t.constant); });
 }

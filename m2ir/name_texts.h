@@ -14,6 +14,7 @@
 // gets its own. A short text is also kept beside its constant, so that the
 // check of a hit reads neither the constant nor its characters.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <ir/ir_types.h>
@@ -26,6 +27,7 @@ class mir_name_texts {
  public:
   void init(_memory_context* memory, _type_context* types, const _type* type) {
     table_.init(memory);
+    memory_ = memory;
     types_ = types;
     type_ = type;
   }
@@ -39,10 +41,26 @@ class mir_name_texts {
     if (*kept == nullptr) *kept = text_of(name);
     return *kept;
   }
+  // The constant of `literal` (not null), a text of static storage that
+  // the code names again and again in every translation (such as "(?)" or
+  // an operator's procedure); borrowed, as text_of's. A literal is pinned
+  // in a small table indexed by its address, so that a later use compares
+  // one address and probes nothing; a literal's address always holds its
+  // text, so no character is checked. A pin holds a reference of its own,
+  // and the pins go with the names (end_translation past the bound, clear):
+  // while a pin holds a constant, so does the table, so that a literal
+  // taking another's slot never frees a constant a caller borrowed.
+  _constant* text_of_literal(const char* literal) {
+    if (pinned_ != nullptr) {
+      const pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
+      if (p.literal == literal) return p.constant;
+    }
+    return pin(literal);
+  }
   // Ends a translation's use of the table: the names stay for the
   // translations that follow unless more than kKeptNames are held, when
-  // every constant is released (the storage is kept unless it grew past
-  // kKeptSlots).
+  // every constant is released and every literal unpinned (the storage is
+  // kept unless it grew past kKeptSlots).
   void end_translation();
   // Releases every constant and the storage.
   void clear();
@@ -71,9 +89,33 @@ class mir_name_texts {
   };
 
   static text text_of_constant(const char* name, _constant* constant);
-  static bool same_text(const text& t, const char* name);
+  // The parts of text_of past the probe, out of line so that a hit of a
+  // short name saves no registers: the check of a long name's characters
+  // against its constant's, and the miss, which makes the constant of
+  // `name` and enters it, in `cached` when that holds another text.
+  [[gnu::noinline]] _constant* long_text_of(const char* name, text* cached);
+  [[gnu::noinline]] _constant* made_text_of(const char* name, text* cached);
+
+  // A literal of text_of_literal and its constant, of which it holds a
+  // reference.
+  struct pinned {
+    const char* literal;
+    _constant* constant;
+  };
+  // The slots of pinned literals: a power of two, room for the operators'
+  // procedures and the few texts the translation writes of its own.
+  static constexpr std::size_t kPinnedLiterals = 32;
+  static_assert((kPinnedLiterals & (kPinnedLiterals - 1)) == 0);
+  // The constant of `literal`, pinned in its slot in place of the literal
+  // that held it; the slots are allocated on the first pin.
+  _constant* pin(const char* literal);
+  void unpin_all();
 
   mir_address_table<text, text_traits> table_;
+  // The slots of the pins, kPinnedLiterals of them, or null before the first
+  // pin: apart from the context's fields, which they would spread.
+  pinned* pinned_ = nullptr;
+  _memory_context* memory_ = nullptr;
   _type_context* types_ = nullptr;
   const _type* type_ = nullptr;  // of the constants: string or procedure name
 };

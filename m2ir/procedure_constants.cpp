@@ -191,6 +191,12 @@ _constant* mir_call_head_constant_narrow(_M_to_IR_T<T>* context, const char* nam
 }
 
 template <class T>
+_constant* mir_call_head_constant_literal(_M_to_IR_T<T>* context, const char* literal) {
+  return member_head_constant(context,
+                              record_called_procedure(context, context->procedure_names.text_of_literal(literal)));
+}
+
+template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
   // The term takes its own reference.
   return mps_new_constant_term(context->ir_context, position, mir_call_head_constant(context, procedure));
@@ -208,7 +214,8 @@ term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* proced
   template MFE_API const T* mps_make_fname<T>(_M_to_IR_T<T>*, const T*);                                      \
   template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);          \
   template _constant* mir_call_head_constant<T>(_M_to_IR_T<T>*, _constant*);                               \
-  template _constant* mir_call_head_constant_narrow<T>(_M_to_IR_T<T>*, const char*);
+  template _constant* mir_call_head_constant_narrow<T>(_M_to_IR_T<T>*, const char*);                      \
+  template _constant* mir_call_head_constant_literal<T>(_M_to_IR_T<T>*, const char*);
 MFE_M2IR_PROCEDURES(char)
 MFE_M2IR_PROCEDURES(char16_t)
 #undef MFE_M2IR_PROCEDURES

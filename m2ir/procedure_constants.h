@@ -87,3 +87,8 @@ template <class T>
 _constant* mir_call_head_constant(_M_to_IR_T<T>* context, _constant* procedure);
 template <class T>
 _constant* mir_call_head_constant_narrow(_M_to_IR_T<T>* context, const char* name);
+// The same for a `literal` name of static storage (an operator's or a
+// helper's procedure), whose procedure constant is found without a probe
+// (mir_name_texts::text_of_literal).
+template <class T>
+_constant* mir_call_head_constant_literal(_M_to_IR_T<T>* context, const char* literal);

@@ -37,7 +37,7 @@ term_node* mps_eval_string_region(_M_to_IR_T<T>* context, const T* text, unsigne
   // "eval" is recorded as called, and its function constant is the one the
   // called procedures keep beside its procedure (borrowed): every evaluated
   // region of every translation finds the one made for the first.
-  mir_called_procedure& eval = context->called_procedures.record(context->procedure_names.text_of("eval"));
+  mir_called_procedure& eval = context->called_procedures.record(context->procedure_names.text_of_literal("eval"));
   _constant*& held = statement ? eval.ans_function : eval.function;
   if (held == nullptr) {
     const mps_builtin type = statement ? mps_builtin::m_ans_function_type : mps_builtin::m_function_type;

@@ -35,7 +35,7 @@ class array_frame_scope {
 
 template <class T>
 term_node* mir_marker_term(_M_to_IR_T<T>* context, unsigned long position) {
-  return mps_new_constant_term(context->ir_context, position, context->name_texts.text_of("(?)"));
+  return mps_new_constant_term(context->ir_context, position, context->name_texts.text_of_literal("(?)"));
 }
 
 template <class T>
@@ -45,7 +45,7 @@ term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable) {
 
 template <class T>
 term_node* new_named_call(_M_to_IR_T<T>* context, const char* name, unsigned long position, int count) {
-  return new_call_application(context, mir_call_head_constant_narrow(context, name), position, count);
+  return new_call_application(context, mir_call_head_constant_literal(context, name), position, count);
 }
 
 template <class T>

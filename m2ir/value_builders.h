@@ -53,8 +53,8 @@ inline term_node* mir_read_variable(_M_to_IR_T<T>* context, term_node* variable,
 template <class T>
 term_node* wrap_identity(_M_to_IR_T<T>* context, term_node* value, const _M_parse_tree_T<T>* node);
 
-// An empty call of the procedure `name` at `position` with room for `count`
-// operands.
+// An empty call of the procedure `name`, a literal of static storage, at
+// `position` with room for `count` operands.
 template <class T>
 term_node* new_named_call(_M_to_IR_T<T>* context, const char* name, unsigned long position, int count);
 

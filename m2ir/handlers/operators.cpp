@@ -60,12 +60,12 @@ unsigned long operator_position(Tree<T>* node, const mir_operand_positions& shap
   return op->is_leaf() ? op->leaf.position : first_token_position(op);
 }
 
-// The empty call of `name` for `node`, its head at `position` (the operator
-// token's).
+// The empty call of `name` (a literal) for `node`, its head at `position`
+// (the operator token's).
 template <class T>
 term_node* start_call(_M_to_IR_T<T>* context, const char* name, const mir_operand_positions& shape,
                       unsigned long position) {
-  return new_call_application(context, mir_call_head_constant_narrow(context, name), position, shape.count);
+  return new_call_application(context, mir_call_head_constant_literal(context, name), position, shape.count);
 }
 
 template <class T>

@@ -82,4 +82,45 @@ TEST(NameTexts, ANameOfAnyLengthIsToldFromTheTextsItsAddressHeldBefore) {
   texts.end_translation();
 }
 
+TEST(NameTexts, ALiteralFindsTheConstantOfItsTextTillTheNamesAreReleased) {
+  translation_world<char> w;
+  mir_name_texts& texts = w.context->name_texts;
+  const long before = w.live_constants();
+  // More literals than there are slots to pin them: whichever slots they
+  // share, each gets the constant of its text, time after time, and the
+  // constant the table holds for it.
+  static const std::vector<std::string> literals = [] {
+    std::vector<std::string> v;
+    for (int i = 0; i < 80; ++i) v.push_back("lit" + std::to_string(i));
+    return v;
+  }();
+  std::vector<_constant*> first;
+  for (const std::string& l : literals) first.push_back(texts.text_of_literal(l.c_str()));
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+      ASSERT_EQ(texts.text_of_literal(literals[i].c_str()), first[i]) << literals[i];
+      EXPECT_EQ(text(first[i]), literals[i]);
+      EXPECT_EQ(texts.text_of(literals[i].c_str()), first[i]);
+    }
+  }
+  // An ordinary end of translation keeps the literals' constants.
+  texts.end_translation();
+  for (std::size_t i = 0; i < literals.size(); ++i) ASSERT_EQ(texts.text_of_literal(literals[i].c_str()), first[i]);
+  // Past the bound the names go, and the pins with them: nothing is left
+  // held, and a literal is found again as it was first.
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; texts.count() <= mir_name_texts::kKeptNames; ++i) {
+    names.push_back("w" + std::to_string(i));
+    texts.text_of(names.back().c_str());
+  }
+  texts.end_translation();
+  EXPECT_EQ(texts.count(), 0u);
+  EXPECT_EQ(w.live_constants(), before);
+  for (const std::string& l : literals) ASSERT_EQ(text(texts.text_of_literal(l.c_str())), l);
+  EXPECT_EQ(texts.count(), literals.size());
+  // The clear lets every constant go, the pinned ones too.
+  texts.clear();
+  EXPECT_EQ(w.live_constants(), before);
+}
+
 }  // namespace
