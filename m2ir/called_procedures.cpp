@@ -60,13 +60,66 @@ struct member_release {
 
 }  // namespace
 
+namespace {
+
+// The first 16 bytes of a procedure's name as two big-endian words, zero
+// past its end, so that keys compare as those bytes of the names do: the
+// names of generated functions share far more than a four-byte head (a
+// prefix, "%" and a number), and a key tells them apart without reading
+// their characters again.
+struct sort_key {
+  std::uint64_t first;
+  std::uint64_t second;
+  _constant* procedure;
+};
+
+constexpr std::size_t kKeyBytes = 16;
+
+sort_key key_of(_constant* procedure) {
+  unsigned char bytes[kKeyBytes] = {};
+  std::memcpy(bytes, procedure->value.string.chars, std::min<std::size_t>(procedure->value.string.length, kKeyBytes));
+  auto word = [&bytes](std::size_t at) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < 8; ++i) w = w << 8 | bytes[at + i];
+    return w;
+  };
+  return {word(0), word(8), procedure};
+}
+
+// The fewest procedures sorted by their keys; a shorter list is sorted in
+// place, its names read where heads are equal.
+constexpr std::uint32_t kKeyedSortCount = 256;
+
+}  // namespace
+
 void mir_called_procedures::sort_by_name() {
-  // Equal heads: the names share their first four bytes, or are shorter and
-  // differ only in NULs after their end.
-  std::sort(called_, called_ + called_count_, [](const listed& a, const listed& b) {
-    if (a.name_head != b.name_head) return a.name_head < b.name_head;
+  // Both orders are that of the names' bytes: heads and keys that differ
+  // order the names as their bytes do, and equal ones leave it to the
+  // names, so either sort makes the same comparisons with the same answers.
+  sort_key* keys = nullptr;
+  if (called_count_ >= kKeyedSortCount) {
+    keys = static_cast<sort_key*>(ut_mem_alloc(memory_, std::size_t{called_count_} * sizeof(sort_key)));
+  }
+  if (keys == nullptr) {
+    // Equal heads: the names share their first four bytes, or are shorter
+    // and differ only in NULs after their end.
+    std::sort(called_, called_ + called_count_, [](const listed& a, const listed& b) {
+      if (a.name_head != b.name_head) return a.name_head < b.name_head;
+      return name_of(a.procedure) < name_of(b.procedure);
+    });
+    return;
+  }
+  for (std::uint32_t i = 0; i < called_count_; ++i) keys[i] = key_of(called_[i].procedure);
+  std::sort(keys, keys + called_count_, [](const sort_key& a, const sort_key& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
     return name_of(a.procedure) < name_of(b.procedure);
   });
+  // The head is the key's first four bytes.
+  for (std::uint32_t i = 0; i < called_count_; ++i) {
+    called_[i] = {keys[i].procedure, static_cast<std::uint32_t>(keys[i].first >> 32)};
+  }
+  ut_mem_free(memory_, keys);
 }
 
 void mir_called_procedures::end_translation() {

@@ -129,6 +129,47 @@ TEST(CalledProcedures, TheListIsSortedByTheNamesBytes) {
   table.end_translation();
 }
 
+// A long list is sorted by keys of the names' first sixteen bytes: names
+// of generated functions share their prefix and differ in a number, others
+// share all sixteen bytes or end inside them, and bytes past 0x7F sit
+// inside and past the key. The order is the names' bytes whether the keys
+// can be had or their memory runs out (the list is then sorted in place).
+TEST(CalledProcedures, ALongListIsSortedByTheNamesBytesWithOrWithoutRoomForKeys) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("make_fn%" + std::to_string(i) + "@(x)x+" + std::to_string(i % 7));
+  for (const char* n : {"abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnop\xc3", "abcdefghijklmno",
+                        "abcdefghijklmnoq", "abcdefgh", "abcdefg\xc3\xa9", "abcdefgha", "a", "make_fn", "make_fn%",
+                        "make_fn%1", "\xc3\xa9t", "z"}) {
+    names.emplace_back(n);
+  }
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());  // std::string compares chars as unsigned
+  for (const bool keys_fail : {false, true}) {
+    translation_world<char> w;
+    mir_called_procedures& table = w.context->called_procedures;
+    // Recorded in an order unlike the names', with every prefix of a number after the longer ones.
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      _constant* procedure = mir_procedure_name_constant(w.context, it->c_str());
+      table.record(procedure);
+      w.drop(procedure);
+    }
+    if (keys_fail) ut_mem_fail_nth(w.memory, 1);
+    table.sort_by_name();
+    ut_mem_fail_nth(w.memory, 0);
+    std::vector<std::string> listed;
+    table.for_each([&](const _constant* c) { listed.emplace_back(c->value.string.chars, c->value.string.length); });
+    EXPECT_EQ(listed, expected) << (keys_fail ? "sorted in place" : "sorted by keys");
+    // Sorted again in place, by the heads the first sort left in the list.
+    ut_mem_fail_nth(w.memory, 1);
+    table.sort_by_name();
+    ut_mem_fail_nth(w.memory, 0);
+    listed.clear();
+    table.for_each([&](const _constant* c) { listed.emplace_back(c->value.string.chars, c->value.string.length); });
+    EXPECT_EQ(listed, expected) << "sorted again in place";
+    table.end_translation();
+  }
+}
+
 // Translations are numbered in 32 bits: where the numbers wrap, a member
 // listed long ago under the number that comes round again is not taken for
 // listed in the new translation.
