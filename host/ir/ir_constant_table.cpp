@@ -61,8 +61,9 @@ std::uint64_t units_hash(std::uint64_t h, const Unit* units, std::size_t n) {
       f ^= f >> 29;
     }
     if (i < n) {
-      std::uint32_t bytes = 0;
-      std::memcpy(&bytes, units + i, n - i);
+      // The last 1-3 bytes with fixed-size loads, not a call to copy them.
+      const auto bytes =
+          static_cast<std::uint32_t>(ut_hash_tail_word(reinterpret_cast<const unsigned char*>(units + i), n - i));
       f = (f ^ widen_ascii(bytes)) * kUtWordHashMultiplier;
       f ^= f >> 29;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
@@ -15,6 +16,7 @@
 #include <ir/ir_arrays.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
+#include <utility/ut_word_hash.h>
 
 using namespace mps_detail;
 
@@ -118,11 +120,20 @@ std::size_t unquote(const T* text, std::size_t length, T* chars) {
   return n;
 }
 
-// Whether every 8-bit unit is below 0x80.
+// Whether every 8-bit unit is below 0x80: the units eight at a time, the
+// last 1-7 with the hash's fixed-size loads.
 bool is_ascii(const char* chars, std::size_t n) {
-  unsigned char all_units = 0;
-  for (std::size_t i = 0; i < n; ++i) all_units |= static_cast<unsigned char>(chars[i]);
-  return all_units < 0x80;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
+  std::uint64_t all_units = 0;
+  std::size_t i = 0;
+  for (; i + sizeof all_units <= n; i += sizeof all_units) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof word);
+    all_units |= word;
+  }
+  if (i < n) all_units |= ut_hash_tail_word(bytes + i, n - i);
+  return (all_units & kHighBits) == 0;
 }
 
 }  // namespace
@@ -139,12 +150,13 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   std::basic_string<T> on_heap;
   const T* chars = length != 0 ? text : on_stack;
   std::size_t n = length;
-  const T* quote = traits::find(text, length, T('\''));
-  if (quote == text && length >= 2 && text[length - 1] == T('\'') &&
-      traits::find(text + 1, length - 2, T('\'')) == nullptr) {
+  // A literal quoted at both ends needs one search, of what lies between;
+  // any other text one search of all of it.
+  const bool enclosed = length >= 2 && text[0] == T('\'') && text[length - 1] == T('\'');
+  if (enclosed && traits::find(text + 1, length - 2, T('\'')) == nullptr) {
     chars = text + 1;
     n = length - 2;
-  } else if (quote != nullptr) {
+  } else if (enclosed || traits::find(text, length, T('\'')) != nullptr) {
     T* copy = on_stack;
     if (length > kOnStack) {
       try {

@@ -157,6 +157,21 @@ TEST_F(Literals, EightBitStringsAreUtf8) {
   _constant* w16 = mps_parse_orvant_string_to_array<char16_t>(&w.builtins, wide, 7);
   EXPECT_EQ(w16, c);
   w.drop(w16, c);
+  // One non-ASCII character anywhere in the row, in the whole words or
+  // in the last few bytes, makes the text UTF-8.
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t after : {0u, 1u, 6u}) {
+      const std::string narrow = "'" + std::string(before, 'a') + "\xc3\xbc" + std::string(after, 'b') + "'";
+      const std::u16string units = std::u16string(before, u'a') + u"\u00fc" + std::u16string(after, u'b');
+      SCOPED_TRACE(narrow);
+      _constant* eight = mps_parse_orvant_string_to_array<char>(&w.builtins, narrow.data(), narrow.size());
+      EXPECT_EQ(std::u16string(mxGetChars(eight->value.array), mxGetNumberOfElements(eight->value.array)), units);
+      const std::u16string quoted = u"'" + units + u"'";
+      _constant* sixteen = mps_parse_orvant_string_to_array<char16_t>(&w.builtins, quoted.data(), quoted.size());
+      EXPECT_EQ(sixteen, eight);
+      w.drop(sixteen, eight);
+    }
+  }
 }
 
 }  // namespace
