@@ -157,8 +157,8 @@ void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
       entry->variable = nullptr;
       continue;
     }
-    mps_delete_constant(context->type_context, entry->constant);
-    entry->constant = nullptr;
+    // A local's entry seldom holds a constant: no call for none.
+    if (entry->constant != nullptr) mps_delete_constant(context->type_context, entry->constant);
     mps_pop_entry(context, slot);
     mir_free_entry(context, entry);
   }

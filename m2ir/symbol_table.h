@@ -159,6 +159,10 @@ template <class T>
 void mir_unlink_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry);
 
 // ---- Scope exits ----
+// The room a scope's list of locals starts with: most function bodies make
+// a dozen or more, and a list grown from one slot moves its items at every
+// doubling, each time into a cold array.
+inline constexpr unsigned long mir_initial_locals_room = 16;
 // Pops the entries of the locals a scope made into `list`, last first
 // (their constants and variables released, their storage freed), then
 // deletes the list's members and storage.
