@@ -111,19 +111,31 @@ inline void mir_free_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
 }
 
 // ---- Static levels ----
+// Read at nearly every name and scope: inline, not a call each.
 template <class T>
-void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level);
+inline void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level) {
+  context->static_level = level;
+  context->inner_level_offset = 0;
+}
 template <class T>
-void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta);
+inline void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta) {
+  context->static_level += static_cast<unsigned>(delta);
+}
 // The level that stamps the entries of the function being translated.
 template <class T>
-unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context);
+inline unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context) {
+  return context->static_level;
+}
 // The level of new locals made by name resolution (the same value).
 template <class T>
-unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context);
+inline unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context) {
+  return context->static_level;
+}
 // The level of `ans` and of anonymous-function inputs: strict plus the offset.
 template <class T>
-unsigned mps_inner_static_level(_M_to_IR_T<T>* context);
+inline unsigned mps_inner_static_level(_M_to_IR_T<T>* context) {
+  return context->static_level + context->inner_level_offset;
+}
 
 // ---- Pushing and popping ----
 // Fills the caller's `entry` with exactly these values (counts and first
