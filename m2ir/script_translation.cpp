@@ -102,7 +102,7 @@ term_node* translate_file(_M_to_IR_T<T>* context, Tree<T>* node) {
   context->function_list = &scope.functions;
   scope.functions_installed = true;
 
-  mps_initialize_variable_list(ir, &scope.locals, 1);
+  mps_initialize_variable_list(ir, &scope.locals, mir_initial_locals_room);
   scope.locals_made = true;
   context->local_variables = context->implicit_variables = &scope.locals;
   context->visible_name_had_path = false;

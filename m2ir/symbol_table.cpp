@@ -42,32 +42,6 @@ void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, var
 }  // namespace
 
 template <class T>
-void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level) {
-  context->static_level = level;
-  context->inner_level_offset = 0;
-}
-
-template <class T>
-void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta) {
-  context->static_level += static_cast<unsigned>(delta);
-}
-
-template <class T>
-unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context) {
-  return context->static_level;
-}
-
-template <class T>
-unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context) {
-  return context->static_level;
-}
-
-template <class T>
-unsigned mps_inner_static_level(_M_to_IR_T<T>* context) {
-  return context->static_level + context->inner_level_offset;
-}
-
-template <class T>
 void mps_push_entry(_M_to_IR_T<T>*, _symbol_entry_T<T>* entry, const T* name, const _type* type,
                     variable_node* variable, _constant* constant, int flags, unsigned level,
                     std::type_identity_t<_symbol_entry_T<T>*> shadowed) {
@@ -157,8 +131,8 @@ void release_scope_variables(_M_to_IR_T<T>* context, _variable_list* list) {
       entry->variable = nullptr;
       continue;
     }
-    mps_delete_constant(context->type_context, entry->constant);
-    entry->constant = nullptr;
+    // A local's entry seldom holds a constant: no call for none.
+    if (entry->constant != nullptr) mps_delete_constant(context->type_context, entry->constant);
     mps_pop_entry(context, slot);
     mir_free_entry(context, entry);
   }
@@ -186,11 +160,6 @@ void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries
 }
 
 #define MFE_M2IR_SYMBOLS(T)                                                                                            \
-  template void mps_initialize_static_levels<T>(_M_to_IR_T<T>*, unsigned);                                             \
-  template void mps_bump_M_static_level<T>(_M_to_IR_T<T>*, int);                                                       \
-  template unsigned mps_M_static_level_strict<T>(_M_to_IR_T<T>*);                                                      \
-  template unsigned mps_M_static_level_loose<T>(_M_to_IR_T<T>*);                                                       \
-  template unsigned mps_inner_static_level<T>(_M_to_IR_T<T>*);                                                         \
   template void mps_push_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*,         \
                                   _constant*, int, unsigned, _symbol_entry_T<T>*);                                     \
   template _symbol_entry_T<T>** mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*,     \

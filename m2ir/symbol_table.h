@@ -111,19 +111,31 @@ inline void mir_free_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
 }
 
 // ---- Static levels ----
+// Read at nearly every name and scope: inline, not a call each.
 template <class T>
-void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level);
+inline void mps_initialize_static_levels(_M_to_IR_T<T>* context, unsigned level) {
+  context->static_level = level;
+  context->inner_level_offset = 0;
+}
 template <class T>
-void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta);
+inline void mps_bump_M_static_level(_M_to_IR_T<T>* context, int delta) {
+  context->static_level += static_cast<unsigned>(delta);
+}
 // The level that stamps the entries of the function being translated.
 template <class T>
-unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context);
+inline unsigned mps_M_static_level_strict(_M_to_IR_T<T>* context) {
+  return context->static_level;
+}
 // The level of new locals made by name resolution (the same value).
 template <class T>
-unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context);
+inline unsigned mps_M_static_level_loose(_M_to_IR_T<T>* context) {
+  return context->static_level;
+}
 // The level of `ans` and of anonymous-function inputs: strict plus the offset.
 template <class T>
-unsigned mps_inner_static_level(_M_to_IR_T<T>* context);
+inline unsigned mps_inner_static_level(_M_to_IR_T<T>* context) {
+  return context->static_level + context->inner_level_offset;
+}
 
 // ---- Pushing and popping ----
 // Fills the caller's `entry` with exactly these values (counts and first
@@ -159,6 +171,10 @@ template <class T>
 void mir_unlink_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry);
 
 // ---- Scope exits ----
+// The room a scope's list of locals starts with: most function bodies make
+// a dozen or more, and a list grown from one slot moves its items at every
+// doubling, each time into a cold array.
+inline constexpr unsigned long mir_initial_locals_room = 16;
 // Pops the entries of the locals a scope made into `list`, last first
 // (their constants and variables released, their storage freed), then
 // deletes the list's members and storage.

@@ -311,7 +311,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   // The list's locals; on exit the enclosing scope's lists come back.
   _variable_list* const enclosing_locals = context->local_variables;
   _variable_list locals{};
-  mps_initialize_variable_list(ir, &locals, 1);
+  mps_initialize_variable_list(ir, &locals, mir_initial_locals_room);
   fl::util::scope_guard release_locals([context, enclosing_locals, &locals] {
     context->local_variables = context->implicit_variables = enclosing_locals;
     release_scope_variables(context, &locals);

@@ -245,6 +245,8 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
   // Most scopes have no local to report: then the reports need no second
   // visit of the entries.
   std::size_t reportable = 0;
+  // And most drop no local: then the decisions need no second visit either.
+  std::size_t functions = 0;
   for (std::uint32_t i = 0; i < locals->count; ++i) {
     _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
     if (entry == nullptr) continue;
@@ -256,7 +258,10 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     if (outcome == local_outcome::keep_as_variable) {
       rewrites.push_back({locals->variables[i], mir_rewrite_as_variable, holders});
     }
-    if (outcome == local_outcome::function) rewrites.push_back({locals->variables[i], mir_rewrite_as_function, holders});
+    if (outcome == local_outcome::function) {
+      rewrites.push_back({locals->variables[i], mir_rewrite_as_function, holders});
+      ++functions;
+    }
   }
   // The warnings come out as if each local were reported, then rewritten,
   // in turn: when a rewrite raises, only the locals up to its own are
@@ -282,7 +287,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     owned_body.reset(root);
   }
   report_through(decided.size());
-  for (std::size_t k = decided.size(); k-- > 0;) {
+  for (std::size_t k = functions != 0 ? decided.size() : 0; k-- > 0;) {
     if (decided[k].outcome == local_outcome::function) drop_local(context, locals, decided[k].index, decided[k].entry);
   }
   if (locals->count == 0) return owned_body.release();
