@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@ namespace {
 using m2irtest::translation_world;
 
 std::string text(const _constant* c) { return std::string(c->value.string.chars, c->value.string.length); }
+
+// Looks up new names "w0", "w1", ... (added to `names`) until the table
+// holds more than it keeps past a translation.
+void fill_past_kept_bound(mir_name_texts& texts, std::vector<std::string>& names) {
+  for (std::uint32_t i = 0; texts.count() <= mir_name_texts::kKeptNames; ++i) {
+    names.push_back("w" + std::to_string(i));
+    texts.text_of(names.back().c_str());
+  }
+}
 
 TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
   translation_world<char> w;
@@ -37,10 +47,7 @@ TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
   EXPECT_EQ(w.live_constants(), before + static_cast<long>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(texts.text_of(names[i].c_str()), first[i]);
   // Beyond the bound, the end of a translation releases every constant.
-  for (std::uint32_t i = 0; texts.count() <= mir_name_texts::kKeptNames; ++i) {
-    names.push_back("w" + std::to_string(i));
-    texts.text_of(names.back().c_str());
-  }
+  fill_past_kept_bound(texts, names);
   texts.end_translation();
   EXPECT_EQ(texts.count(), 0u);
   EXPECT_EQ(w.live_constants(), before);
@@ -109,10 +116,7 @@ TEST(NameTexts, ALiteralFindsTheConstantOfItsTextTillTheNamesAreReleased) {
   // Past the bound the names go, and the pins with them: nothing is left
   // held, and a literal is found again as it was first.
   std::vector<std::string> names;
-  for (std::uint32_t i = 0; texts.count() <= mir_name_texts::kKeptNames; ++i) {
-    names.push_back("w" + std::to_string(i));
-    texts.text_of(names.back().c_str());
-  }
+  fill_past_kept_bound(texts, names);
   texts.end_translation();
   EXPECT_EQ(texts.count(), 0u);
   EXPECT_EQ(w.live_constants(), before);
