@@ -375,33 +375,20 @@ class outstanding_reads {
 
 }  // namespace
 
-// The read is looked through here rather than with the IR library's tests
-// (a warp-input wrapper, an application of `@`): every variable-or-call term
-// is read once as it is made and once more when its scope closes.
 template <class T>
 const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const term_node* t) {
   if (t == nullptr) return nullptr;
   const _common_context_M_builtin* builtins = context->builtin_context;
-  const _constant* head = mps_head_constant(t);
-  if (head == mps_builtin_constant(builtins, mps_builtin::warp_input) && t->count == 2) {
-    t = t->operands[1];
-    head = mps_head_constant(t);
-  }
+  t = mps_strip_warp_input(builtins, const_cast<term_node*>(t));
   if (mps_is_variable_term(t)) return t->variable;
-  if (head == nullptr || t->count < 2) return nullptr;
-  if (head == mps_builtin_constant(builtins, mps_builtin::variable_value) ||
-      head == mps_builtin_constant(builtins, mps_builtin::input_variable_value)) {
-    t = t->operands[1];
-    head = mps_head_constant(t);
-    if (head == nullptr) return nullptr;
+  const _constant* head = mps_head_constant(t);
+  if (head != nullptr && t->count >= 2 &&
+      (head == mir_builtin(context, mps_builtin::variable_value) ||
+       head == mir_builtin(context, mps_builtin::input_variable_value))) {
+    t = mps_operand(t, 1);
   }
-  // An application of `@` (or `@0`) to the variable term.
-  if (t->count != 2 || !mps_is_variable_term(t->operands[1])) return nullptr;
-  const _common_context* common = builtins->common;
-  if (head != mps_common_constant(common, mps_common::at) && head != mps_common_constant(common, mps_common::at0)) {
-    return nullptr;
-  }
-  return t->operands[1]->variable;
+  if (t != nullptr && mps_is_application_of_at(builtins, t)) return mps_operand(t, 1)->variable;
+  return nullptr;
 }
 
 template <class T>

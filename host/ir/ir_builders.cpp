@@ -256,22 +256,6 @@ term_node* mps_make_dereference0_term(_common_context* common, term_node* t) {
   return apply_one(common->ir, mps_position(t), mps_common_constant(common, mps_common::at0), t);
 }
 
-int mps_is_application_of_at(const _common_context_M_builtin* builtins, const term_node* t) {
-  const _constant* head = mps_head_constant(t);
-  if (head == nullptr || t->count != 2 || !mps_is_variable_term(t->operands[1])) return 0;
-  const _common_context* common = builtins->common;
-  return head == mps_common_constant(common, mps_common::at) || head == mps_common_constant(common, mps_common::at0);
-}
-
-int mps_is_application_of_warp_input(const _common_context_M_builtin* builtins, const term_node* t) {
-  const _constant* head = mps_head_constant(t);
-  return head != nullptr && t->count == 2 && head == mps_builtin_constant(builtins, mps_builtin::warp_input);
-}
-
-term_node* mps_strip_warp_input(const _common_context_M_builtin* builtins, term_node* t) {
-  return mps_is_application_of_warp_input(builtins, t) ? t->operands[1] : t;
-}
-
 // ---- Statements and blocks ----
 
 term_node* mps_make_semicolon(_common_context* common, unsigned long count, term_node* const* terms) {

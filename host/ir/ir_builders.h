@@ -92,13 +92,24 @@ term_node* mps_make_dereference(_common_context* common, unsigned long position,
 term_node* mps_make_dereference_term(_common_context* common, term_node* t);
 term_node* mps_make_dereference0_term(_common_context* common, term_node* t);
 // Nonzero when `t` reads a variable: an application of "@" or "@0" to
-// exactly one operand, a variable term (operand 1).
-int mps_is_application_of_at(const _common_context_M_builtin* builtins, const term_node* t);
+// exactly one operand, a variable term (operand 1). Inline, as the two
+// below: the translation asks them of every variable-or-call term it makes.
+inline int mps_is_application_of_at(const _common_context_M_builtin* builtins, const term_node* t) {
+  const _constant* head = mps_head_constant(t);
+  if (head == nullptr || t->count != 2 || !mps_is_variable_term(t->operands[1])) return 0;
+  const _common_context* common = builtins->common;
+  return head == mps_common_constant(common, mps_common::at) || head == mps_common_constant(common, mps_common::at0);
+}
 // Nonzero when `t` is the warp-input wrapper: an application of
 // "warp-input-a" to exactly one operand.
-int mps_is_application_of_warp_input(const _common_context_M_builtin* builtins, const term_node* t);
+inline int mps_is_application_of_warp_input(const _common_context_M_builtin* builtins, const term_node* t) {
+  const _constant* head = mps_head_constant(t);
+  return head != nullptr && t->count == 2 && head == mps_builtin_constant(builtins, mps_builtin::warp_input);
+}
 // The operand of a warp-input wrapper, otherwise `t` itself (null stays null).
-term_node* mps_strip_warp_input(const _common_context_M_builtin* builtins, term_node* t);
+inline term_node* mps_strip_warp_input(const _common_context_M_builtin* builtins, term_node* t) {
+  return mps_is_application_of_warp_input(builtins, t) ? t->operands[1] : t;
+}
 
 // ---- Statements and blocks ----
 // (; t1 ... tn) at the position of the first term (0 without terms); takes
