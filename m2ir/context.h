@@ -156,6 +156,11 @@ struct MFE_API _M_to_IR_T {
   std::uint64_t source_length = 0;
   LineStarts<T> line_starts;  // where the source's lines start, built at its first message
   Tree* parse_root = nullptr;
+  // The term the last translation handed back when every term of the IR
+  // context was its own, with a reading of the term storage at its end:
+  // while the reading holds, its release frees all the terms at once.
+  term_node* whole_result = nullptr;
+  mps_term_storage_mark whole_result_mark{};
 
   // ---- Dispatch ----
   M_to_IR_handler<T> rule_handlers[mir_rule_handler_count] = {};

@@ -59,6 +59,16 @@ variable_node* result_binding(term_node* result) {
 // The lists of generated definitions of one translation, on the driver's
 // stack: the context points at them while the driver runs, and whatever
 // they still hold when it leaves is deleted with them.
+// Whether a temporary of the context still holds a term (the next
+// translation deletes it).
+template <class T>
+bool holds_temporaries(const _M_to_IR_T<T>* context) {
+  for (std::int32_t i = 0; i < context->temporaries_capacity; ++i) {
+    if (context->temporaries[i].term != nullptr) return true;
+  }
+  return false;
+}
+
 template <class T>
 class definition_lists {
  public:
@@ -125,6 +135,10 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   context->is_pcode_file = is_pcode_file;
   context->pragma_context.use_given_position = is_pcode_file;
   parser->lexer.positions_are_lines = is_pcode_file;
+  // Whether this translation's terms will be the only ones of the IR
+  // context (nothing else holds any now).
+  context->whole_result = nullptr;
+  const bool terms_alone = mps_ir_live_counts(ir).terms == 0;
   _M_parse_tree_T<T>* root = parser->parse(goal);
   // Comments are collected only while the parser reads this text.
   context->pragma_context.buffer_base = nullptr;
@@ -284,6 +298,10 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   release_pragmas.cancel();
   release_result.cancel();
   if (parse_tree != nullptr) *parse_tree = root;
+  if (terms_alone && result != nullptr && !holds_temporaries(context)) {
+    context->whole_result = result;
+    context->whole_result_mark = mps_mark_term_storage(ir);
+  }
   return result;
 }
 
@@ -291,7 +309,16 @@ template <class T>
 void mir_release_translation(_M_to_IR_T<T>* context, term_node* term, unsigned long* positions,
                              M_token_T<T>* pragmas, unsigned long called_count, _constant** called) {
   _memory_context* memory = context->memory_context;
-  mps_delete_term_recursively(context->ir_context, term);
+  // The terms of a translation that had the IR context to itself, and
+  // that nothing made, deleted or moved since, are every term alive: they
+  // go at once, read in the order of their storage instead of walked.
+  if (term != nullptr && term == context->whole_result &&
+      mps_mark_term_storage(context->ir_context) == context->whole_result_mark) {
+    mps_delete_every_term(context->ir_context);
+  } else {
+    mps_delete_term_recursively(context->ir_context, term);
+  }
+  context->whole_result = nullptr;
   ut_mem_free(memory, positions);
   ut_mem_free(memory, pragmas);
   for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);

@@ -19,19 +19,13 @@ void* allocate(_memory_context* memory, std::size_t size) {
   return p;
 }
 
-// A slab: its header, then its objects.
-struct fixed_pool::slab {
-  slab* next;
-  std::size_t count;
-  unsigned char* objects() { return reinterpret_cast<unsigned char*>(this) + kSlabHeader; }
-  static constexpr std::size_t kSlabHeader = 16;
-};
-
 void fixed_pool::init(_memory_context* memory, std::size_t object_size) {
   memory_ = memory;
-  size_ = object_size < sizeof(void*) ? sizeof(void*) : (object_size + 7) & ~std::size_t{7};
+  // Two words at least: a given-back object holds its mark and its link.
+  size_ = object_size < 2 * sizeof(void*) ? 2 * sizeof(void*) : (object_size + 7) & ~std::size_t{7};
   next_count_ = kFirstSlabObjects;
   live_ = 0;
+  taken_ = 0;
   free_ = nullptr;
   next_ = end_ = nullptr;
   first_ = last_ = current_ = nullptr;
@@ -78,7 +72,11 @@ void fixed_pool::release() {
     ut_mem_free(memory_, first_);
     first_ = next;
   }
+  // The count of objects taken goes on: a reading taken before the release
+  // must not match one taken after.
+  const std::uint64_t taken = taken_;
   init(memory_, size_);
+  taken_ = taken;
 }
 
 void pointer_arrays::init(_memory_context* memory) {
@@ -87,6 +85,10 @@ void pointer_arrays::init(_memory_context* memory) {
 }
 
 void** pointer_arrays::take_large(std::uint32_t capacity) {
+  // No array has 2^32 - 1 entries, so no application counts that many and
+  // none begins with fixed_pool::kGivenMark (a position of all ones and
+  // that count).
+  if (capacity == 0xFFFFFFFFu) raise_nomem();
   std::size_t bytes = 0;
   if (__builtin_mul_overflow(sizeof(void*), std::size_t{capacity}, &bytes)) raise_nomem();
   return static_cast<void**>(allocate(memory_, bytes));

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct _memory_context;
 
@@ -30,23 +31,35 @@ auto or_undo(Make&& make, Undo&& undo) -> decltype(make()) {
   }
 }
 
-// Objects of one size. A given-back object is taken again first; past
-// those, objects come in order from the slabs, so that a pool whose objects
-// were all given back (a translation released) hands out neighbouring
-// memory again instead of a free list scattered over its slabs.
+// Objects of one size (at least two words). A given-back object is taken
+// again first; past those, objects come in order from the slabs, so that a
+// pool whose objects were all given back (a translation released) hands out
+// neighbouring memory again instead of a free list scattered over its slabs.
+//
+// A given-back object holds kGivenMark in its first word and the free
+// list's link in its second, so that a walk over the slabs (for_each_taken)
+// tells the objects in use from the given-back ones. An object in use must
+// never begin with kGivenMark: for term records that is an application
+// with 2^32 - 1 entries, which no array holds (pointer_arrays refuses it).
 class fixed_pool {
  public:
+  static constexpr std::uint64_t kGivenMark = ~std::uint64_t{0};
+
   void init(_memory_context* memory, std::size_t object_size);
   void* take() {
     void* p = take_ready();
     if (p == nullptr) {
       p = take_from_next_slab();
       ++live_;
+      ++taken_;
     }
     return p;
   }
   // Objects taken and not given back.
   std::size_t live() const { return live_; }
+  // Objects taken since the pool was made: with live(), tells whether any
+  // object was taken or given back since an earlier reading.
+  std::uint64_t taken() const { return taken_; }
   // Whether take_ready would give an object.
   bool ready() const { return free_ != nullptr || next_ != end_; }
   // An object when one is at hand without making a slab, else null. Lets
@@ -54,7 +67,7 @@ class fixed_pool {
   void* take_ready() {
     void* p = free_;
     if (p != nullptr) {
-      free_ = *static_cast<void**>(p);
+      free_ = link_of(p);
     } else if (next_ != end_) {
       p = next_;
       next_ += size_;
@@ -62,29 +75,32 @@ class fixed_pool {
       return nullptr;
     }
     ++live_;
+    ++taken_;
     return p;
   }
   // take_ready when ready() is known to hold: one test fewer.
   void* take_known_ready() {
     void* p = free_;
     if (p != nullptr) {
-      free_ = *static_cast<void**>(p);
+      free_ = link_of(p);
     } else {
       p = next_;
       next_ += size_;
     }
     ++live_;
+    ++taken_;
     return p;
   }
   void give(void* p) {
-    *static_cast<void**>(p) = free_;
+    mark_given(p);
+    link_of(p) = free_;
     free_ = p;
     if (--live_ == 0) restart();
   }
-  // Objects given back together: linked through their first words in the
-  // order they are added, each into the link of the one before, so that an
-  // addition stores and tests nothing else; then handed to the pool in one
-  // step. The batch points into itself: it is neither copied nor moved.
+  // Objects given back together: linked in the order they are added, each
+  // into the link of the one before, so that an addition stores and tests
+  // nothing else; then handed to the pool in one step. The batch points
+  // into itself: it is neither copied nor moved.
   struct batch {
     void* first = nullptr;
     void** tail = &first;  // the link the next object added is stored in
@@ -93,8 +109,9 @@ class fixed_pool {
     batch(const batch&) = delete;
     batch& operator=(const batch&) = delete;
     void add(void* p) {
+      mark_given(p);
       *tail = p;
-      tail = static_cast<void**>(p);
+      tail = &link_of(p);
       ++count;
     }
   };
@@ -112,11 +129,45 @@ class fixed_pool {
     b.tail = &b.first;
     b.count = 0;
   }
+  // Calls `f` with every object in use, in the order of the slabs: the
+  // objects taken since the pool last started over that were not given
+  // back. `f` must not take from or give to this pool.
+  template <class F>
+  void for_each_taken(F&& f) const {
+    for (slab* s = first_; s != nullptr; s = s->next) {
+      const unsigned char* end = s == current_ ? next_ : s->objects() + s->count * size_;
+      for (unsigned char* p = s->objects(); p != end; p += size_) {
+        if (!is_given(p)) f(static_cast<void*>(p));
+      }
+      if (s == current_) break;
+    }
+  }
+  // Counts every object in use as given back, at once: for a caller that
+  // released what they held (for_each_taken) and deletes them all.
+  void give_all() {
+    live_ = 0;
+    restart();
+  }
   // Frees every slab; the pool is empty afterwards.
   void release();
 
  private:
-  struct slab;
+  // A slab: its header, then its objects.
+  struct slab {
+    slab* next;
+    std::size_t count;
+    static constexpr std::size_t kSlabHeader = 16;
+    unsigned char* objects() { return reinterpret_cast<unsigned char*>(this) + kSlabHeader; }
+  };
+  // The mark is stored and read as bytes: the object's first word is a
+  // term record's fields while it is in use.
+  static void mark_given(void* p) { std::memcpy(p, &kGivenMark, sizeof kGivenMark); }
+  static bool is_given(const void* p) {
+    std::uint64_t first = 0;
+    std::memcpy(&first, p, sizeof first);
+    return first == kGivenMark;
+  }
+  static void*& link_of(void* p) { return static_cast<void**>(p)[1]; }
   void* take_from_next_slab();
   // With every object given back: objects come from the first slab again.
   void restart();
@@ -126,7 +177,8 @@ class fixed_pool {
   std::size_t size_ = 0;
   std::size_t next_count_ = 0;   // objects in the next slab made
   std::size_t live_ = 0;         // objects taken and not given back
-  void* free_ = nullptr;         // objects given back, linked through their first word
+  std::uint64_t taken_ = 0;      // objects taken since the pool was made
+  void* free_ = nullptr;         // objects given back, linked through their second word
   unsigned char* next_ = nullptr;  // the next unused object of the current slab
   unsigned char* end_ = nullptr;
   slab* first_ = nullptr;        // the slabs in the order they were made

@@ -79,6 +79,7 @@ struct mps_ir_state {
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
   mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables
   mps_source_annotation_destructor destructor;
+  std::uint64_t replacements;          // calls of mps_replace_term: a term taken out of its place
   // The type context's count of outstanding references, which every
   // constant term made changes: found here in one load from the state the
   // makers hold already, instead of two through the type context.

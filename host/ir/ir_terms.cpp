@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <fl/scope_guard.h>
 #include <ir/ir_annotations.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
@@ -221,7 +222,8 @@ term_node* mps_clone_term(_ir_context* ir, const term_node* t) {
   return nullptr;
 }
 
-void mps_replace_term(_ir_context*, term_node* old, term_node* replacement) {
+void mps_replace_term(_ir_context* ir, term_node* old, term_node* replacement) {
+  ++state(ir).replacements;
   term_node* parent = old->parent;
   if (mps_is_application(parent)) {
     for (std::uint32_t i = 0; i < parent->count; ++i) {
@@ -317,23 +319,19 @@ void mps_delete_term(_ir_context* ir, term_node* t) {
 
 namespace {
 
-// What the recursive delete gives back, gathered in locals: term records by
-// pool and the count of outstanding constant references dropped, handed to
-// the context once at the end (also when a release below raises, so that
-// the counts stay true).
-class release_batch {
+// Releases what terms hold (their constant or variable, source text,
+// bound variables and operand array), their records aside. The outstanding
+// constant references it drops are counted in a local and handed to the
+// type context once at the end (also when a release below raises, so that
+// the count stays true).
+class holdings_release {
  public:
-  explicit release_batch(_ir_context* ir) : ir_(ir) {}
-  release_batch(const release_batch&) = delete;
-  release_batch& operator=(const release_batch&) = delete;
-  ~release_batch() {
-    mps_ir_state& s = state(ir_);
-    s.terms.give(records_[0]);
-    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
-    count_reference(ir_->types, -references_);
-  }
+  explicit holdings_release(_ir_context* ir) : ir_(ir) {}
+  holdings_release(const holdings_release&) = delete;
+  holdings_release& operator=(const holdings_release&) = delete;
+  ~holdings_release() { count_reference(ir_->types, -references_); }
 
-  // A constant term or a variable term, whole.
+  // A constant term or a variable term.
   void leaf(term_node* t) {
     if (mps_kind(t) == mps_constant_term) {
       if (t->text != nullptr) ut_mem_free(ir_->memory, t->text);
@@ -347,17 +345,53 @@ class release_batch {
     } else {
       drop_variable(ir_, t->variable);
     }
-    record(t, 0);
   }
   // An application, once its entries were read.
   void application(term_node* t) {
     if (!entries_inside(t)) give_array(ir_, t->operands, t->capacity);
-    record(t, t->record_class);
   }
   // An abstraction, once its body was read.
   void abstraction(term_node* t) {
     for (std::uint32_t i = t->count; i-- > 0;) drop_variable(ir_, t->variables[i]);
     give_array(ir_, t->variables, variables_capacity(t->count));
+  }
+  // A term of any kind.
+  void term(term_node* t) {
+    switch (mps_kind(t)) {
+      case mps_application_term: application(t); break;
+      case mps_abstraction_term: abstraction(t); break;
+      default: leaf(t); break;
+    }
+  }
+
+ protected:
+  _ir_context* ir_;
+
+ private:
+  long references_ = 0;
+};
+
+// What the recursive delete gives back, gathered in locals: what the terms
+// hold, and their records by pool, handed to the pools once at the end.
+class release_batch : public holdings_release {
+ public:
+  explicit release_batch(_ir_context* ir) : holdings_release(ir) {}
+  ~release_batch() {
+    mps_ir_state& s = state(ir_);
+    s.terms.give(records_[0]);
+    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
+  }
+
+  void leaf(term_node* t) {
+    holdings_release::leaf(t);
+    record(t, 0);
+  }
+  void application(term_node* t) {
+    holdings_release::application(t);
+    record(t, t->record_class);
+  }
+  void abstraction(term_node* t) {
+    holdings_release::abstraction(t);
     record(t, 0);
   }
 
@@ -366,9 +400,7 @@ class release_batch {
   // application records of inline class k - 1.
   void record(term_node* t, std::uint32_t pool) { records_[pool].add(t); }
 
-  _ir_context* ir_;
   fixed_pool::batch records_[1 + mps_inline_entry_classes];
-  long references_ = 0;
 };
 
 }  // namespace
@@ -415,6 +447,34 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
         break;
       default: released.leaf(n); break;
     }
+  }
+}
+
+mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir) {
+  const mps_ir_state& s = state(ir);
+  mps_term_storage_mark mark{s.terms.taken(), s.terms.live(), s.replacements};
+  for (const fixed_pool& pool : s.applications) {
+    mark.taken += pool.taken();
+    mark.live += pool.live();
+  }
+  return mark;
+}
+
+void mps_delete_every_term(_ir_context* ir) {
+  // In the order of storage, not of the trees: the records are read as
+  // they lie in their slabs, which the memory's prefetching follows, and
+  // none is written. The pools count them all given back at the end, also
+  // when a release raises (what the rest held is then lost, never freed
+  // twice).
+  mps_ir_state& s = state(ir);
+  fl::util::scope_guard give_all([&s] {
+    s.terms.give_all();
+    for (fixed_pool& pool : s.applications) pool.give_all();
+  });
+  holdings_release held(ir);
+  s.terms.for_each_taken([&held](void* record) { held.term(static_cast<term_node*>(record)); });
+  for (const fixed_pool& pool : s.applications) {
+    pool.for_each_taken([&held](void* record) { held.application(static_cast<term_node*>(record)); });
   }
 }
 

@@ -7,6 +7,7 @@
 // takes nothing: everything passed stays the caller's, so a caller's scope
 // guard can still release it. Terms come from the IR context's pools.
 
+#include <cstdint>
 #include <initializer_list>
 
 #include <ir/ir_contexts.h>
@@ -78,6 +79,20 @@ void mps_delete_term(_ir_context* ir, term_node* t);
 // Deletes the term and everything below it. Null (and null operands) are
 // ignored; the term's parent is not touched.
 void mps_delete_term_recursively(_ir_context* ir, term_node* t);
+
+// A reading of the context's term storage: it changes whenever a term is
+// made or deleted, or mps_replace_term takes one out of its place.
+struct mps_term_storage_mark {
+  std::uint64_t taken;
+  std::uint64_t live;
+  std::uint64_t replacements;
+  friend bool operator==(const mps_term_storage_mark&, const mps_term_storage_mark&) = default;
+};
+mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir);
+// Deletes every term of the context at once, reading their records in the
+// order of their storage: for a caller that knows every term alive is in
+// trees it deletes, none held anywhere else.
+void mps_delete_every_term(_ir_context* ir);
 
 // The value of an int constant term (a double constant term truncated, a
 // boolean 0 or 1); 0 for any other term.

@@ -3,6 +3,7 @@
 // outputs, syntax errors, and the release of everything on every path.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +171,47 @@ TYPED_TEST(DriverTest, PragmasAreActedOnOnlyWithTheirOption) {
   EXPECT_EQ(this->w.context->external_pragma_positions[0], source.find("%#external"));
   ASSERT_EQ(t.pragma_count, 7u);
   EXPECT_EQ(t.pragmas[2].offset, source.find("%#inbounds"));
+}
+
+TYPED_TEST(DriverTest, TheReleaseFreesEveryTermAtOnceOnlyWhenTheTranslationHadThemAll) {
+  // A release that freed the IR context's terms wholesale where another
+  // term lives would free that one too: each case keeps one and prints it
+  // after the release (under ASan a freed one is caught there).
+  enum class kept { none, before, after, taken_out };
+  for (const kept k : {kept::none, kept::before, kept::after, kept::taken_out}) {
+    term_node* other = nullptr;
+    if (k == kept::before) other = mps_make_int_term(this->w.common(), 0, 7);
+    {
+      translation<TypeParam> t(this->w);
+      this->run(t, "g\nx = f;\nab = [1 2; 3 4];\n");
+      ASSERT_NE(t.term, nullptr);
+      EXPECT_EQ(this->w.context->whole_result == t.term, k != kept::before) << static_cast<int>(k);
+      if (k == kept::after) other = mps_make_int_term(this->w.common(), 0, 7);
+      if (k == kept::taken_out) {
+        other = mps_operand(t.term, 1);
+        mps_replace_term(this->w.ir(), other, nullptr);
+      }
+    }
+    EXPECT_EQ(this->w.context->whole_result, nullptr);
+    const long left = mps_ir_live_counts(this->w.ir()).terms;
+    if (other == nullptr) {
+      EXPECT_EQ(left, 0);
+      continue;
+    }
+    EXPECT_EQ(this->w.print(other), k == kept::taken_out ? "[M-function g]" : "7") << static_cast<int>(k);
+    mps_delete_term_recursively(this->w.ir(), other);
+    EXPECT_EQ(mps_ir_live_counts(this->w.ir()).terms, 0) << static_cast<int>(k);
+  }
+}
+
+TYPED_TEST(DriverTest, TwoTranslationsAliveAtOnceAreReleasedEachOnItsOwn) {
+  auto first = std::make_unique<translation<TypeParam>>(this->w);
+  this->run(*first, "x = f;\n");
+  translation<TypeParam> second(this->w);
+  this->run(second, "y = g;\n");
+  EXPECT_EQ(this->w.context->whole_result, nullptr) << "the second had the context to itself";
+  first.reset();
+  EXPECT_EQ(this->w.print(second.term), "(; (= [M-function y] [M-function g]))");
 }
 
 // UTF-16 text carries no pragma records: the narrow driver alone.

@@ -100,13 +100,8 @@ int translate(const translation_options& options, SourceFile& source, const tran
   M_token_T<T>* pragmas = nullptr;
   _constant** called = nullptr;
   term_node* term = nullptr;
-  fl::util::scope_guard release_outputs([&] {
-    mps_delete_term_recursively(context->ir_context, term);
-    ut_mem_free(memory, positions);
-    ut_mem_free(memory, pragmas);
-    for (unsigned long i = 0; i < called_count; ++i) mps_delete_constant(context->type_context, called[i]);
-    ut_mem_free(memory, called);
-  });
+  fl::util::scope_guard release_outputs(
+      [&] { mir_release_translation(context, term, positions, pragmas, called_count, called); });
   try {
     term = convert_M_to_IR<T>(&is_script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                               &called, nullptr, context, code_name, file.c_str(),

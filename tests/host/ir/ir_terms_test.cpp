@@ -337,6 +337,71 @@ TEST_F(Terms, DeletionOfAWideMixedTreeReleasesEachReferenceOnce) {
   w.drop(shared, x, y);
 }
 
+TEST_F(Terms, DeletingEveryTermReleasesEachReferenceOnceAndStartsTheStorageOver) {
+  // Trees of every storage kind (applications of 2, 3, 6 and 10 entries,
+  // one grown past its record, abstractions, constants and variables held
+  // outside), with records given back lying among those in use, deleted
+  // all at once.
+  _constant* c = mps_new_int_constant(&w.common, 3);
+  variable_node* x = w.variable("x");
+  const long outstanding = mps_ir_live_counts(&w.ir).constants;
+  std::function<term_node*(int)> build = [&](int depth) -> term_node* {
+    if (depth == 0) return mps_new_constant_term(&w.ir, 0, c);
+    term_node* operands[9];
+    for (int k = 0; k < 9; ++k) operands[k] = k % 2 == 0 ? build(depth - 1) : w.v(x);
+    const int sizes[] = {1, 2, 5, 9};
+    term_node* app = mps_new_application(&w.ir, 0, w.s("f"), sizes[depth % 4], operands);
+    for (int k = sizes[depth % 4]; k < 9; ++k) w.drop(operands[k]);
+    if (depth == 2) mps_append_operand(&w.ir, app, w.d(1.5));
+    mps_copy_variable(&w.ir, x);
+    return mps_new_abstraction(&w.ir, 0, 1, &x, app);
+  };
+  term_node* first = build(5);
+  w.drop(build(3));
+  term_node* second = build(5);
+  const long terms = mps_ir_live_counts(&w.ir).terms;
+  EXPECT_GT(terms, 200);  // over several slabs
+  const mps_term_storage_mark before = mps_mark_term_storage(&w.ir);
+  mps_delete_every_term(&w.ir);
+  EXPECT_FALSE(mps_mark_term_storage(&w.ir) == before);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 0);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).constants, outstanding);
+  EXPECT_EQ(c->references, 1u);
+  EXPECT_EQ(x->references, 1u);
+  (void)first;
+  (void)second;
+  // The records are taken again from the start of the storage.
+  const long allocations = ut_mem_allocation_count(w.memory);
+  term_node* again = build(5);
+  EXPECT_EQ(ut_mem_allocation_count(w.memory), allocations);
+  EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, terms / 2) << "two trees of the same shape before";
+  w.drop(again);
+  w.drop(c, x);
+}
+
+TEST_F(Terms, TheStorageMarkChangesWhenATermIsMadeDeletedOrReplaced) {
+  const mps_term_storage_mark empty = mps_mark_term_storage(&w.ir);
+  term_node* t = w.app(mps_common::at, {w.i(1), w.i(2)});
+  const mps_term_storage_mark made = mps_mark_term_storage(&w.ir);
+  EXPECT_FALSE(made == empty);
+  EXPECT_EQ(w.print(t), "(@ 1 2)");
+  EXPECT_TRUE(mps_mark_term_storage(&w.ir) == made) << "reading changes nothing";
+  term_node* one = mps_operand(t, 1);
+  mps_replace_term(&w.ir, one, nullptr);
+  const mps_term_storage_mark replaced = mps_mark_term_storage(&w.ir);
+  EXPECT_FALSE(replaced == made);
+  w.drop(one);
+  EXPECT_FALSE(mps_mark_term_storage(&w.ir) == replaced);
+  // A delete and a make of the same kind leave the live count as it was.
+  term_node* two = w.i(3);
+  const mps_term_storage_mark with_two = mps_mark_term_storage(&w.ir);
+  w.drop(two);
+  term_node* three = w.i(4);
+  EXPECT_EQ(mps_mark_term_storage(&w.ir).live, with_two.live);
+  EXPECT_FALSE(mps_mark_term_storage(&w.ir) == with_two);
+  w.drop(t, three);
+}
+
 TEST_F(Terms, ListsGrowInOrderAndReleaseWhatTheyCount) {
   _term_list terms;
   _variable_list variables;
