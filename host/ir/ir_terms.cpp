@@ -136,7 +136,11 @@ void mps_append_operand_growing(_ir_context* ir, term_node* app, term_node* oper
   std::uint32_t capacity = 0;
   term_node** grown = take_array<term_node>(ir, app->capacity + 1, &capacity);
   std::memcpy(grown, app->operands, sizeof(term_node*) * app->count);
-  if (!entries_inside(app)) give_array(ir, app->operands, app->capacity);
+  if (entries_inside(app)) {
+    ++state(ir).outgrown[app->record_class - 1];
+  } else {
+    give_array(ir, app->operands, app->capacity);
+  }
   app->operands = grown;
   app->capacity = capacity;
   mps_put_operand(app, app->count, operand);
@@ -300,7 +304,10 @@ void delete_one(_ir_context* ir, term_node* t) {
     case mps_application_term: {
       mps_ir_state& s = state(ir);
       const std::uint32_t k = t->record_class;
-      if (!entries_inside(t)) give_array(ir, t->operands, t->capacity);
+      if (!entries_inside(t)) {
+        give_array(ir, t->operands, t->capacity);
+        if (k != 0) --s.outgrown[k - 1];
+      }
       if (k != 0) {
         s.applications[k - 1].give(t);
         return;
@@ -387,8 +394,10 @@ class release_batch : public holdings_release {
     record(t, 0);
   }
   void application(term_node* t) {
+    const std::uint32_t k = t->record_class;
+    if (k != 0 && !entries_inside(t)) --state(ir_).outgrown[k - 1];
     holdings_release::application(t);
-    record(t, t->record_class);
+    record(t, k);
   }
   void abstraction(term_node* t) {
     holdings_release::abstraction(t);
@@ -469,12 +478,18 @@ void mps_delete_every_term(_ir_context* ir) {
   mps_ir_state& s = state(ir);
   fl::util::scope_guard give_all([&s] {
     s.terms.give_all();
-    for (fixed_pool& pool : s.applications) pool.give_all();
+    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
+      s.applications[k].give_all();
+      s.outgrown[k] = 0;
+    }
   });
   holdings_release held(ir);
   s.terms.for_each_taken([&held](void* record) { held.term(static_cast<term_node*>(record)); });
-  for (const fixed_pool& pool : s.applications) {
-    pool.for_each_taken([&held](void* record) { held.application(static_cast<term_node*>(record)); });
+  // An application with its entries inside its record holds nothing to
+  // release: the records of a class are read only when one outgrew them.
+  for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
+    if (s.outgrown[k] == 0) continue;
+    s.applications[k].for_each_taken([&held](void* record) { held.application(static_cast<term_node*>(record)); });
   }
 }
 

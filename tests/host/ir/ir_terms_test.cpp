@@ -361,8 +361,14 @@ TEST_F(Terms, DeletingEveryTermReleasesEachReferenceOnceAndStartsTheStorageOver)
   term_node* second = build(5);
   const long terms = mps_ir_live_counts(&w.ir).terms;
   EXPECT_GT(terms, 200);  // over several slabs
+  // An application of two entries grown to 101, its entries in an array
+  // of the memory context's own: a block that the delete must free.
+  term_node* wide = mps_new_protected_application(&w.ir, 0, 1, w.s("g"));
+  for (int k = 0; k < 100; ++k) mps_append_operand(&w.ir, wide, w.v(x));
+  const long blocks = ut_mem_live_blocks(w.memory);
   const mps_term_storage_mark before = mps_mark_term_storage(&w.ir);
   mps_delete_every_term(&w.ir);
+  EXPECT_EQ(ut_mem_live_blocks(w.memory), blocks - 1) << "the wide application's array";
   EXPECT_FALSE(mps_mark_term_storage(&w.ir) == before);
   EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 0);
   EXPECT_EQ(mps_ir_live_counts(&w.ir).constants, outstanding);
@@ -370,6 +376,7 @@ TEST_F(Terms, DeletingEveryTermReleasesEachReferenceOnceAndStartsTheStorageOver)
   EXPECT_EQ(x->references, 1u);
   (void)first;
   (void)second;
+  (void)wide;
   // The records are taken again from the start of the storage.
   const long allocations = ut_mem_allocation_count(w.memory);
   term_node* again = build(5);
