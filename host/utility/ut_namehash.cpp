@@ -45,7 +45,7 @@ struct _namehash_context {
   char* next = nullptr;  // free room of the current block
   std::size_t room = 0;
 
-  const char* find_or_add(const char* name);
+  const char* find_or_add(const char* name, std::size_t n);
 
  private:
   void grow();
@@ -80,12 +80,12 @@ const char* _namehash_context::store(const char* name, std::size_t n) {
     next += bytes;
     room -= bytes;
   }
-  std::memcpy(chars, name, bytes);
+  std::memcpy(chars, name, n);
+  chars[n] = 0;
   return chars;
 }
 
-const char* _namehash_context::find_or_add(const char* name) {
-  const std::size_t n = std::strlen(name);
+const char* _namehash_context::find_or_add(const char* name, std::size_t n) {
   const auto hash = static_cast<std::uint32_t>(name_hash(name, n));
   std::size_t mask = slots.size() - 1;
   std::size_t i = hash & mask;
@@ -111,9 +111,21 @@ const char* _namehash_context::find_or_add(const char* name) {
 _namehash_context* ut_new_namehash_context() { return new _namehash_context; }
 void ut_delete_namehash_context(_namehash_context* ctx) { delete ctx; }
 
-const char* ut_namehash_add(_namehash_context* ctx, const char* name) {
+namespace {
+
+_namehash_context& table_of(_namehash_context* ctx) {
   static _namehash_context global;
-  _namehash_context& table = ctx != nullptr ? *ctx : global;
+  return ctx != nullptr ? *ctx : global;
+}
+
+}  // namespace
+
+const char* ut_namehash_add(_namehash_context* ctx, const char* name) {
+  return ut_namehash_add_n(ctx, name, std::strlen(name));
+}
+
+const char* ut_namehash_add_n(_namehash_context* ctx, const char* chars, std::size_t length) {
+  _namehash_context& table = table_of(ctx);
   std::lock_guard lock(table.mutex);
-  return table.find_or_add(name);
+  return table.find_or_add(chars, length);
 }
