@@ -113,19 +113,20 @@ void ut_delete_namehash_context(_namehash_context* ctx) { delete ctx; }
 
 namespace {
 
-_namehash_context& table_of(_namehash_context* ctx) {
+// The name in `ctx`'s table, or the process-wide table's when `ctx` is null.
+const char* add_to(_namehash_context* ctx, const char* chars, std::size_t length) {
   static _namehash_context global;
-  return ctx != nullptr ? *ctx : global;
+  _namehash_context& table = ctx != nullptr ? *ctx : global;
+  std::lock_guard lock(table.mutex);
+  return table.find_or_add(chars, length);
 }
 
 }  // namespace
 
 const char* ut_namehash_add(_namehash_context* ctx, const char* name) {
-  return ut_namehash_add_n(ctx, name, std::strlen(name));
+  return add_to(ctx, name, std::strlen(name));
 }
 
 const char* ut_namehash_add_n(_namehash_context* ctx, const char* chars, std::size_t length) {
-  _namehash_context& table = table_of(ctx);
-  std::lock_guard lock(table.mutex);
-  return table.find_or_add(chars, length);
+  return add_to(ctx, chars, length);
 }
