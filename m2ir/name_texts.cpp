@@ -58,9 +58,13 @@ _constant* mir_name_texts::pin(const char* literal) {
     pinned_ = mir_allocate_array<pinned>(memory_, kPinnedLiterals);
     std::fill_n(pinned_, kPinnedLiterals, pinned{nullptr, nullptr});
   }
-  pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
-  if (p.literal != nullptr) mps_delete_constant(types_, p.constant);
-  p = {literal, mps_copy_constant(types_, constant)};
+  _constant* held = mps_copy_constant(types_, constant);
+  pinned* pair = pinned_pair(literal);
+  if (pair[0].literal != nullptr) {
+    if (pair[1].literal != nullptr) mps_delete_constant(types_, pair[1].constant);
+    pair[1] = pair[0];
+  }
+  pair[0] = {literal, held};
   return constant;
 }
 

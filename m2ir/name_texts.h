@@ -44,16 +44,19 @@ class mir_name_texts {
   // The constant of `literal` (not null), a text of static storage that
   // the code names again and again in every translation (such as "(?)" or
   // an operator's procedure); borrowed, as text_of's. A literal is pinned
-  // in a small table indexed by its address, so that a later use compares
-  // one address and probes nothing; a literal's address always holds its
-  // text, so no character is checked. A pin holds a reference of its own,
-  // and the pins go with the names (end_translation past the bound, clear):
+  // in a small table of pairs of slots indexed by its address, so that a
+  // later use compares an address or two and probes nothing (two hot
+  // literals whose addresses share a pair both stay); a literal's address
+  // always holds its text, so no character is checked. A pin holds a
+  // reference of its own, and the pins go with the names (end_translation
+  // past the bound, clear):
   // while a pin holds a constant, so does the table, so that a literal
   // taking another's slot never frees a constant a caller borrowed.
   _constant* text_of_literal(const char* literal) {
     if (pinned_ != nullptr) {
-      const pinned& p = pinned_[mir_address_hash(literal) & (kPinnedLiterals - 1)];
-      if (p.literal == literal) return p.constant;
+      const pinned* pair = pinned_pair(literal);
+      if (pair[0].literal == literal) return pair[0].constant;
+      if (pair[1].literal == literal) return pair[1].constant;
     }
     return pin(literal);
   }
@@ -104,10 +107,15 @@ class mir_name_texts {
   };
   // The slots of pinned literals: a power of two, room for the operators'
   // procedures and the few texts the translation writes of its own.
-  static constexpr std::size_t kPinnedLiterals = 32;
-  static_assert((kPinnedLiterals & (kPinnedLiterals - 1)) == 0);
-  // The constant of `literal`, pinned in its slot in place of the literal
-  // that held it; the slots are allocated on the first pin.
+  static constexpr std::size_t kPinnedLiterals = 64;
+  static_assert((kPinnedLiterals & (kPinnedLiterals - 1)) == 0 && kPinnedLiterals >= 2);
+  // The pair of slots `literal` may be pinned in (not null pinned_).
+  pinned* pinned_pair(const char* literal) const {
+    return pinned_ + (mir_address_hash(literal) & (kPinnedLiterals - 2));
+  }
+  // The constant of `literal`, pinned in the first slot of its pair; the
+  // literal there moves to the second, in place of the one pinned before
+  // it. The slots are allocated on the first pin.
   _constant* pin(const char* literal);
   void unpin_all();
 

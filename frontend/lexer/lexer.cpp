@@ -432,10 +432,7 @@ void LEXER_T<T>::intern_miss(M_token_T<T>* token, name_cache_entry* pair, std::u
 template <class T>
 const T* LEXER_T<T>::intern_shared(const T* text, std::size_t n) {
   if constexpr (std::is_same_v<T, char>) {
-    char name[kMaxNameLength + 1];
-    std::memcpy(name, text, n);
-    name[n] = 0;
-    return ut_namehash_add(namehash_context, name);
+    return ut_namehash_add_n(namehash_context, text, n);
   } else {
     return m_ir::get_uchar_global_symbol_table()->insert_symbol(text, n);
   }

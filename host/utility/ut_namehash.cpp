@@ -45,7 +45,7 @@ struct _namehash_context {
   char* next = nullptr;  // free room of the current block
   std::size_t room = 0;
 
-  const char* find_or_add(const char* name);
+  const char* find_or_add(const char* name, std::size_t n);
 
  private:
   void grow();
@@ -80,12 +80,12 @@ const char* _namehash_context::store(const char* name, std::size_t n) {
     next += bytes;
     room -= bytes;
   }
-  std::memcpy(chars, name, bytes);
+  std::memcpy(chars, name, n);
+  chars[n] = 0;
   return chars;
 }
 
-const char* _namehash_context::find_or_add(const char* name) {
-  const std::size_t n = std::strlen(name);
+const char* _namehash_context::find_or_add(const char* name, std::size_t n) {
   const auto hash = static_cast<std::uint32_t>(name_hash(name, n));
   std::size_t mask = slots.size() - 1;
   std::size_t i = hash & mask;
@@ -111,9 +111,22 @@ const char* _namehash_context::find_or_add(const char* name) {
 _namehash_context* ut_new_namehash_context() { return new _namehash_context; }
 void ut_delete_namehash_context(_namehash_context* ctx) { delete ctx; }
 
-const char* ut_namehash_add(_namehash_context* ctx, const char* name) {
+namespace {
+
+// The name in `ctx`'s table, or the process-wide table's when `ctx` is null.
+const char* add_to(_namehash_context* ctx, const char* chars, std::size_t length) {
   static _namehash_context global;
   _namehash_context& table = ctx != nullptr ? *ctx : global;
   std::lock_guard lock(table.mutex);
-  return table.find_or_add(name);
+  return table.find_or_add(chars, length);
+}
+
+}  // namespace
+
+const char* ut_namehash_add(_namehash_context* ctx, const char* name) {
+  return add_to(ctx, name, std::strlen(name));
+}
+
+const char* ut_namehash_add_n(_namehash_context* ctx, const char* chars, std::size_t length) {
+  return add_to(ctx, chars, length);
 }

@@ -120,13 +120,15 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, 
       n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
 }
 
-// The function constant of `type` over the procedure of the narrow `name`,
-// recorded among the called procedures; borrowed. The called procedures
-// keep it beside the procedure, so that every anonymous function of every
-// translation finds the one made for the first.
+// The function constant of `type` over the procedure of the narrow `literal`
+// (a name of static storage), recorded among the called procedures;
+// borrowed. The called procedures keep it beside the procedure, so that
+// every anonymous function of every translation finds the one made for the
+// first.
 template <class T>
-_constant* recorded_function_constant(_M_to_IR_T<T>* context, const char* name, mps_builtin type) {
-  mir_called_procedure& member = context->called_procedures.record(context->procedure_names.text_of(name));
+_constant* recorded_function_constant(_M_to_IR_T<T>* context, const char* literal, mps_builtin type) {
+  mir_called_procedure& member =
+      context->called_procedures.record(context->procedure_names.text_of_literal(literal));
   _constant*& held = type == mps_builtin::m_ans_function_type ? member.ans_function : member.function;
   if (held == nullptr) {
     held = mps_new_constant(context->type_context, mps_builtin_type(context->builtin_context, type), &member.procedure);
@@ -179,7 +181,7 @@ term_node* sf_body(_M_to_IR_T<T>* context, term_node* values, variable_node* out
   mir_append_owned(ir, target.get(), mps_new_variable_term(ir, pos, output));
   mir_append_owned(ir, target.get(), output_index(context, pos));
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::indexassign, pos, 3));
-  mir_append_owned(ir, assignment.get(), mps_new_constant_term(ir, pos, context->name_texts.text_of(all_cells_text)));
+  mir_append_owned(ir, assignment.get(), mps_new_constant_term(ir, pos, context->name_texts.text_of_literal(all_cells_text)));
   mir_append_owned(ir, assignment.get(), target.release());
   mir_append_owned(ir, assignment.get(), owned_values.release());
   term_node* m = mir_wrap_statement_temporaries(context, assignment.release());

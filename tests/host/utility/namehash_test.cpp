@@ -49,6 +49,23 @@ TEST_F(Names, PointersStayValidWhileTheTableGrows) {
   }
 }
 
+TEST_F(Names, CharactersOfAKnownLengthInternAsTheirTerminatedName) {
+  // Unterminated runs of a longer text: each gets the pointer its
+  // terminated form gets, a terminated copy of its own, and a run that is a
+  // prefix of another stays apart from it.
+  const std::string line = "alphabet_soup(alpha, alphabet)";
+  const char* alphabet = ut_namehash_add_n(names, line.data(), 8);
+  const char* alpha = ut_namehash_add_n(names, line.data() + 14, 5);
+  EXPECT_STREQ(alphabet, "alphabet");
+  EXPECT_STREQ(alpha, "alpha");
+  EXPECT_NE(alphabet, alpha);
+  EXPECT_EQ(ut_namehash_add(names, "alphabet"), alphabet);
+  EXPECT_EQ(ut_namehash_add_n(names, line.data() + 21, 8), alphabet);
+  EXPECT_EQ(ut_namehash_add(names, "alpha"), alpha);
+  EXPECT_STREQ(ut_namehash_add_n(names, line.data(), 0), "");
+  EXPECT_EQ(ut_namehash_add_n(names, line.data() + 5, 0), ut_namehash_add(names, ""));
+}
+
 TEST_F(Names, TablesAreSeparateAndTheProcessTableIsShared) {
   _namehash_context* other = ut_new_namehash_context();
   const char* mine = ut_namehash_add(names, "shared_name");
