@@ -42,7 +42,13 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
 
 // Releases what a translation handed back: the term, the position and
 // pragma arrays and the called-function constants with their array (any of
-// them may be null or empty).
+// them may be null or empty). The term goes with every term below it. When
+// the translation had the IR context to itself (no other term alive as it
+// began) and no term was made, deleted or replaced since it ended, its
+// terms are every term alive and are freed at once, in storage order; so a
+// term the caller took out of the tree by writing its parent's entries
+// itself goes with the tree: keep one by copying it (mps_clone_term) or by
+// taking it out with mps_replace_term.
 template <class T>
 void mir_release_translation(_M_to_IR_T<T>* context, term_node* term, unsigned long* positions,
                              M_token_T<T>* pragmas, unsigned long called_count, _constant** called);
