@@ -163,10 +163,12 @@ inline _constant* copy_term_constant(mps_ir_state& s, _constant* c) {
 // Asking for it now (to write) lets those makers find it at hand instead of
 // each waiting on a line of its own: a translation writes megabytes of new
 // records, more than the caches hold. A record from a free list asks for a
-// line that may go unused, which costs no more than the asking.
+// line that may go unused, which costs no more than the asking. The address
+// is reckoned as a number: it may lie past the slab, and a prefetch reads
+// nothing.
 inline constexpr std::size_t kWriteAheadBytes = 512;
 [[gnu::always_inline]] inline void ask_for_following(const void* record) {
-  __builtin_prefetch(static_cast<const unsigned char*>(record) + kWriteAheadBytes, 1, 3);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + kWriteAheadBytes), 1, 3);
 }
 
 // A term record from the IR context's pool, with kind and position set.
