@@ -55,6 +55,34 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
   return t;
 }
 
+// apply_one of an operand made for the application, which is deleted when
+// the application cannot be made. Only this road needs the undo: the
+// common one (both records at hand) cannot fail, and so keeps no frame.
+[[gnu::noinline]] term_node* apply_made_owning(_ir_context* ir, unsigned long position, _constant* head,
+                                               term_node* operand) {
+  return or_undo([&] { return apply_made(ir, position, head, 1, &operand); }, [&] { mps_delete_term(ir, operand); });
+}
+// apply_made_owning of a new constant (variable) term of `c` (`v`), for the
+// makers whose term record was not at hand: wholly out of line, so that
+// their common road calls nothing and saves no registers.
+[[gnu::noinline]] term_node* apply_to_new_constant_term(_ir_context* ir, unsigned long position, _constant* head,
+                                                        _constant* c) {
+  return apply_made_owning(ir, position, head, mps_new_constant_term(ir, position, c));
+}
+[[gnu::noinline]] term_node* apply_to_new_variable_term(_ir_context* ir, unsigned long position, _constant* head,
+                                                        variable_node* v) {
+  return apply_made_owning(ir, position, head, mps_new_variable_term(ir, position, v));
+}
+[[gnu::always_inline]] inline term_node* apply_one_owning(_ir_context* ir, unsigned long position, _constant* head,
+                                                          term_node* operand) {
+  term_node* t = ready_constant_shell(ir, position, head, 2);
+  if (t == nullptr) [[unlikely]] return apply_made_owning(ir, position, head, operand);
+  inline_entries(t)[1] = operand;
+  operand->parent = t;
+  t->count = 2;
+  return t;
+}
+
 // A constant term of a new constant made by `make`, which returns one reference.
 template <class Make>
 term_node* new_constant_term(_common_context* common, unsigned long position, Make make) {
@@ -221,17 +249,34 @@ term_node* mps_make_int_to_mxarray(_common_context_M_builtin* builtins, term_nod
                    t);
 }
 
+namespace {
+// The application of a literal when its records must be made first.
+// Undone, the value term drops a reference of its own, so the caller keeps
+// the constant the term adopted.
+[[gnu::noinline]] term_node* literal_application_made(_common_context_M_builtin* builtins, unsigned long position,
+                                                      _constant* head, term_node* value) {
+  _ir_context* ir = builtins->common->ir;
+  return or_undo([&] { return apply_made(ir, position, head, 1, &value); },
+                 [&] {
+                   mps_copy_constant(builtins->common->types, value->constant);
+                   mps_delete_term(ir, value);
+                 });
+}
+}  // namespace
+
 term_node* mps_make_literal_application(_common_context_M_builtin* builtins, _annotation_table* table,
                                         unsigned long position, _constant* head, _constant* c,
                                         _constant_string_annotation* text) {
   _ir_context* ir = builtins->common->ir;
   term_node* value = adopt_constant(ir, position, c);
-  // Undone, the term drops a reference of its own, so the caller keeps `c`.
-  term_node* app = or_undo([&] { return apply_one(ir, position, head, value); },
-                           [&] {
-                             mps_copy_constant(builtins->common->types, c);
-                             mps_delete_term(ir, value);
-                           });
+  term_node* app = ready_constant_shell(ir, position, head, 2);
+  if (app == nullptr) [[unlikely]] {
+    app = literal_application_made(builtins, position, head, value);
+  } else {
+    inline_entries(app)[1] = value;
+    value->parent = app;
+    app->count = 2;
+  }
   // Attached last: setting the text cannot fail, so a raising call keeps none.
   if (text != nullptr) mps_set_constant_string_annotation(ir, table, value, text);
   return app;
@@ -242,10 +287,10 @@ term_node* mps_make_literal_application(_common_context_M_builtin* builtins, _an
 term_node* mps_make_dereference(_common_context* common, unsigned long position, variable_node* v) {
   if (v == nullptr) return nullptr;
   _ir_context* ir = common->ir;
+  _constant* at = mps_common_constant(common, mps_common::at);
   term_node* read = ready_variable_term(ir, position, v);
-  if (read == nullptr) read = mps_new_variable_term(ir, position, v);
-  return or_undo([&] { return apply_one(ir, position, mps_common_constant(common, mps_common::at), read); },
-                 [&] { mps_delete_term(ir, read); });
+  if (read == nullptr) [[unlikely]] return apply_to_new_variable_term(ir, position, at, v);
+  return apply_one_owning(ir, position, at, read);
 }
 
 term_node* mps_make_dereference_term(_common_context* common, term_node* t) {
@@ -299,8 +344,8 @@ term_node* mps_make_new_UNASSIGNED_mxArray(_common_context_M_builtin* builtins, 
   _common_context* common = builtins->common;
   _ir_context* ir = common->ir;
   _constant* value = mps_builtin_constant(builtins, mps_builtin::unassigned);
-  term_node* unassigned = ready_constant_term(ir, position, value);
-  if (unassigned == nullptr) unassigned = mps_new_constant_term(ir, position, value);
   _constant* head = mps_common_constant(common, mps_common::new_value);
-  return or_undo([&] { return apply_one(ir, position, head, unassigned); }, [&] { mps_delete_term(ir, unassigned); });
+  term_node* unassigned = ready_constant_term(ir, position, value);
+  if (unassigned == nullptr) [[unlikely]] return apply_to_new_constant_term(ir, position, head, value);
+  return apply_one_owning(ir, position, head, unassigned);
 }

@@ -3,6 +3,7 @@
 // What the IR library's contexts keep behind their records, and the
 // operations its files share. Internal to the library.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <boost/function.hpp>
@@ -155,6 +156,19 @@ inline _constant* copy_term_constant(mps_ir_state& s, _constant* c) {
     ++*s.outstanding;
   }
   return c;
+}
+
+// A record just taken from a pool: the pool hands out the records of a slab
+// in order, so the line this far on will be written by the makers soon.
+// Asking for it now (to write) lets those makers find it at hand instead of
+// each waiting on a line of its own: a translation writes megabytes of new
+// records, more than the caches hold. A record from a free list asks for a
+// line that may go unused, which costs no more than the asking. The address
+// is reckoned as a number: it may lie past the slab, and a prefetch reads
+// nothing.
+inline constexpr std::size_t kWriteAheadBytes = 512;
+[[gnu::always_inline]] inline void ask_for_following(const void* record) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + kWriteAheadBytes), 1, 3);
 }
 
 // A term record from the IR context's pool, with kind and position set.

@@ -43,6 +43,7 @@ inline std::uint32_t inline_class_capacity(std::uint32_t k) {
 [[gnu::always_inline]] inline term_node* fill_term(void* record, mps_term_kind kind,
                                                    unsigned long position) {
   auto* t = static_cast<term_node*>(record);
+  ask_for_following(record);
   std::memset(record, 0, sizeof(term_node));
   t->header = (static_cast<std::uint32_t>(kind) << 30) | mps_clamp_position(position);
   return t;
@@ -52,6 +53,7 @@ inline std::uint32_t inline_class_capacity(std::uint32_t k) {
 [[gnu::always_inline]] inline term_node* fill_inline_application(void* record, std::uint32_t k,
                                                                  unsigned long position) {
   auto* t = static_cast<term_node*>(record);
+  ask_for_following(record);
   t->header = (static_cast<std::uint32_t>(mps_application_term) << 30) | mps_clamp_position(position);
   t->count = 0;
   t->parent = nullptr;

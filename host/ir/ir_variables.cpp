@@ -54,6 +54,7 @@ mps_live_counts mps_ir_live_counts(const _ir_context* ir) {
 variable_node* mps_new_variable_with_annotation(_ir_context* ir, const _type* annotation, const char* name) {
   mps_ir_state& s = state(ir);
   auto* v = static_cast<variable_node*>(s.variables.take());
+  ask_for_following(v);
   *v = variable_node{name, annotation, nullptr, ir, 1, 0, 0};
   return v;
 }
