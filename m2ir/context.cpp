@@ -201,10 +201,7 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
   mps_delete_constant(context->type_context, context->load_constant);
   context->save_constant = context->load_constant = nullptr;
   if (context->symbol_table.memory != nullptr) ut_clear_ghash_table(&context->symbol_table);
-  while (_symbol_entry_T<T>* entry = context->free_entries) {
-    context->free_entries = entry->shadowed;
-    ut_mem_free(context->memory_context, entry);
-  }
+  mir_release_entry_blocks(context);
   context->called_procedures.clear();
   context->name_texts.clear();
   context->procedure_names.clear();

@@ -178,7 +178,7 @@ _symbol_entry_T<T>* declare_variable(_M_to_IR_T<T>* context, const _M_parse_tree
     if (entry->constant != nullptr && entry->variable == nullptr) {
       mxErrMsgId(lt::mir_error_variable_used_as_function(location_of(context, leaf), mir_narrow_argument(name)));
     }
-    if (entry->variable != nullptr && entry->type != nullptr) {
+    if (entry->variable != nullptr && entry->typed) {
       mir_count_definition(entry->variable);
       return entry;
     }

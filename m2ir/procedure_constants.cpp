@@ -135,7 +135,7 @@ _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>*
   }
   constexpr std::uint32_t undecided = mir_symbol_not_workspace | mir_symbol_may_be_loaded | mir_symbol_ambiguous |
                                       mir_symbol_dotted_head | mir_symbol_prefix;
-  if (entry->variable != nullptr && entry->type != nullptr && (entry->flags & undecided) == 0 &&
+  if (entry->variable != nullptr && entry->typed && (entry->flags & undecided) == 0 &&
       !context->is_script_file && context->file_name != nullptr) {
     mxErrMsgId(lt::mir_error_function_handle_with_variable_name(mir_location_text(context, position),
                                                                 mir_narrow_argument(name)));

@@ -16,6 +16,7 @@
 // An entry holds one counted reference to its variable and one to its
 // constant; whoever pops it deletes them.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -26,24 +27,33 @@ template <class T>
 struct _symbol_entry_T {
   const T* name;  // the interned name; first, so the entry's address is the key's address
   std::uint32_t flags;
+  std::uint32_t static_level;
+  std::uint16_t use_count;
+  std::uint16_t assignment_count;
   // Held by a scope's list of called functions. A use that gives such an
   // entry a variable makes the scope's locals hold it too; whichever of the
   // two lets go last frees it.
   bool listed;
-  const _type* type;        // the variable's IR type; null for an entry that only names a function
+  // Whether the entry's variable is typed: its type is the variable's own
+  // annotation. Untyped are the entries that only name a function (no
+  // variable) and the constructs' entries pushed without a type.
+  bool typed;
   variable_node* variable;  // counted; null for an entry that only names a function
   _constant* constant;      // counted procedure constant of a function entry, or null
-  std::uint64_t first_use_position;
-  std::uint16_t use_count;
-  std::uint16_t assignment_count;
-  std::uint32_t static_level;
   _symbol_entry_T* shadowed;  // the entry of the same name this one hides, or null
+  std::uint64_t first_use_position;
   // The name's text constant (borrowed from the context's name texts), found
   // by the first read that names the entry's variable, or null. An entry
   // lives within one translation, and the texts let a name go only when a
   // translation ends or the context is cleared, so the constant outlives it.
   mutable _constant* name_text;
 };
+
+// An entry fills one cache line: the table's lookups, the reads of a name
+// and a scope's close each touch one line per entry, and the entries that
+// mir_new_entry hands out start on a line (see there).
+inline constexpr std::size_t mir_cache_line_bytes = 64;
+static_assert(sizeof(void*) != 8 || sizeof(_symbol_entry_T<char>) == mir_cache_line_bytes);
 
 // Flag bits of `_symbol_entry_T::flags`.
 enum : std::uint32_t {
@@ -92,23 +102,28 @@ inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* nam
   return slot != nullptr ? *slot : nullptr;
 }
 
-// Storage for one entry: a block an earlier pop gave back, or a new one
-// from the memory context. Entries come and go with every scope, so their
-// blocks are recycled rather than returned to the memory context.
+// Storage for one entry: a block an earlier pop gave back, or one of a new
+// run of line-aligned blocks from the memory context. Entries come and go
+// with every scope, so their blocks are recycled rather than returned to the
+// memory context; the context frees the runs when it is cleared.
+template <class T>
+void mir_add_entry_blocks(_M_to_IR_T<T>* context);
 template <class T>
 inline _symbol_entry_T<T>* mir_new_entry(_M_to_IR_T<T>* context) {
+  if (context->free_entries == nullptr) mir_add_entry_blocks(context);
   _symbol_entry_T<T>* entry = context->free_entries;
-  if (entry == nullptr) return mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
   context->free_entries = entry->shadowed;
   return entry;
 }
-// Gives back a block from mir_new_entry; the context frees the kept blocks
-// when it is cleared.
+// Gives back a block from mir_new_entry.
 template <class T>
 inline void mir_free_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
   entry->shadowed = context->free_entries;
   context->free_entries = entry;
 }
+// Frees every run of entry blocks (all entries must be out of use).
+template <class T>
+void mir_release_entry_blocks(_M_to_IR_T<T>* context);
 
 // ---- Static levels ----
 // Read at nearly every name and scope: inline, not a call each.

@@ -94,7 +94,7 @@ _symbol_entry_T<T>* mir_enter_read_name(_M_to_IR_T<T>* context, const T* name, _
       mps_delete_variable(ir, variable);
       throw;
     }
-    entry->type = type;
+    entry->typed = true;
     entry->variable = mps_copy_variable(ir, variable);
     entry->flags = mir_symbol_ambiguous | mir_symbol_not_workspace;
   } else {

@@ -79,7 +79,7 @@ inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, 
                                          _symbol_entry_T<T>** entry_out, bool* entered = nullptr) {
   _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
   _symbol_entry_T<T>* entry = slot != nullptr ? *slot : nullptr;
-  const bool found = entry != nullptr && entry->variable != nullptr && entry->type != nullptr;
+  const bool found = entry != nullptr && entry->variable != nullptr && entry->typed;
   if (entered != nullptr) *entered = !found;
   if (!found) entry = mir_enter_read_name(context, name, slot);
   term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
