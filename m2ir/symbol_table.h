@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "m2ir/context.h"
@@ -91,9 +92,26 @@ inline const T* mir_interned_name(_M_to_IR_T<T>* context, const char* narrow) {
 }
 
 // The slot of `name` (an interned name), or null when it has no entry.
+//
+// Nearly every name the code uses is looked up, most of them several times,
+// so the lookup is written out for the one form of table the context makes
+// (m2ir/context.cpp): the default hash and comparison of 8-byte keys, 8-byte
+// values, and a bucket count that starts at a power of two and doubles, so
+// that a mask finds the bucket. Equal keys have equal hashes: the key alone
+// is compared.
 template <class T>
 inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* name) {
-  return static_cast<_symbol_entry_T<T>**>(ut_ghash_query_data_inline(&context->symbol_table, &name));
+  const ut_ghash_table& table = context->symbol_table;
+  if (table.bucket_count == 0) return nullptr;
+  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(name);
+  const std::uint64_t bucket = ut_ghash_detail::mix64(word) & (table.bucket_count - 1);
+  for (ut_ghash_node* n = table.buckets[bucket]; n != nullptr; n = n->next) {
+    unsigned char* cell = ut_ghash_detail::key_cell(n);
+    std::uintptr_t key;
+    std::memcpy(&key, cell, sizeof key);
+    if (key == word) return reinterpret_cast<_symbol_entry_T<T>**>(cell + ut_ghash_detail::round8(sizeof key));
+  }
+  return nullptr;
 }
 // The innermost entry of `name`, or null.
 template <class T>
