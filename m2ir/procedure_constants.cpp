@@ -128,8 +128,14 @@ _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>*
     *entry_out = mps_new_function_entry(&procedure, context, name);
     return procedure;
   }
-  _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+  return mir_procedure_constant_of(context, mir_symbol_entry(context, name), name, position);
+}
+
+template <class T>
+_constant* mir_procedure_constant_of(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name,
+                                     unsigned long position) {
   if (entry == nullptr) {
+    _constant* procedure = nullptr;
     mps_new_function_entry(&procedure, context, name);
     return procedure;
   }
@@ -211,6 +217,7 @@ term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* proced
   template MFE_API _symbol_entry_T<T>* mps_new_function_entry<T>(_constant**, _M_to_IR_T<T>*, const T*);      \
   template MFE_API _constant* mps_new_M_procedure_constant<T>(_symbol_entry_T<T>**, _M_to_IR_T<T>*, const T*, \
                                                               unsigned long, bool);                           \
+  template _constant* mir_procedure_constant_of<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, unsigned long);  \
   template MFE_API const T* mps_make_fname<T>(_M_to_IR_T<T>*, const T*);                                      \
   template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);          \
   template _constant* mir_call_head_constant<T>(_M_to_IR_T<T>*, _constant*);                               \

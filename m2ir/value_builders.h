@@ -91,10 +91,14 @@ inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, 
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function
 // entry, or null; `extra1` and `extra2` (taken, both or neither) are the
-// marker and the index chain of an indexed use.
+// marker and the index chain of an indexed use. Without `entry`,
+// `read_entry` is the name's innermost entry as the read of `value` found
+// it, or null: it saves the lookup of the name's procedure constant when no
+// outputs are pending (their targets, resolved on the way, may push one).
 template <class T>
 term_node* new_variable_or_call(_M_to_IR_T<T>* context, term_node* value, _symbol_entry_T<T>* entry, const T* name,
-                                unsigned long position, term_node* extra1, term_node* extra2);
+                                unsigned long position, term_node* extra1, term_node* extra2,
+                                _symbol_entry_T<T>* read_entry = nullptr);
 
 // `term` (taken) bound to the pending outputs, or unchanged when none are.
 template <class T>

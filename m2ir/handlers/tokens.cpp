@@ -364,7 +364,7 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     // targets would be resolved), so the read's entry is still the name's.
     const bool pending = mir_outputs_pending(context);
     term_node* result = new_variable_or_call(context, read, static_cast<_symbol_entry_T<T>*>(nullptr), name, position,
-                                             nullptr, nullptr);
+                                             nullptr, nullptr, read_entry);
     _symbol_entry_T<T>* current = pending ? mir_symbol_entry(context, name) : read_entry;
     if (current != nullptr) current->flags |= mir_symbol_ambiguous;
     return result;
