@@ -88,6 +88,22 @@ inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, 
   return term;
 }
 
+// The same for a caller that holds the name's innermost entry (`current`,
+// not null), as a resolution just found or made it: the name is looked up
+// only when a new entry is to hide that one.
+template <class T>
+inline term_node* variable_term_for_entry(_M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                          _symbol_entry_T<T>* current, _symbol_entry_T<T>** entry_out) {
+  _symbol_entry_T<T>* entry = current;
+  if (entry->variable == nullptr || !entry->typed) {
+    entry = mir_enter_read_name(context, name, mir_symbol_slot(context, name));
+  }
+  term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
+  if (entry->use_count++ == 0) entry->first_use_position = position;
+  *entry_out = entry;
+  return term;
+}
+
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function
 // entry, or null; `extra1` and `extra2` (taken, both or neither) are the
