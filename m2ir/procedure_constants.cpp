@@ -91,10 +91,10 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   auto* entry = mir_new_entry(context);
   entry->name = name;
   entry->constant = nullptr;
-  void* cell = nullptr;
+  _symbol_entry_T<T>** slot = nullptr;
   try {
     // The name has no entry: no search for it before the insertion.
-    cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
+    slot = mir_insert_symbol(context, name, entry);
     _constant* c = mps_new_procedure_constant(context, name);
     mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
                    context->static_level, nullptr);
@@ -113,7 +113,7 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   } catch (...) {
     // Leave no entry in the table that points at the freed block.
     mps_delete_constant(context->type_context, entry->constant);
-    if (cell != nullptr) ut_ghash_remove_cell_inline(&context->symbol_table, cell);
+    if (slot != nullptr) mir_remove_symbol(context, slot);
     mir_free_entry(context, entry);
     throw;
   }

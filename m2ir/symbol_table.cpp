@@ -21,9 +21,9 @@ _symbol_entry_T<T>** link_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entr
     return slot;
   }
   // The caller's lookup missed the name: no second search for it.
-  void* cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
+  _symbol_entry_T<T>** cell = mir_insert_symbol(context, name, entry);
   entry->shadowed = nullptr;
-  return static_cast<_symbol_entry_T<T>**>(cell);
+  return cell;
 }
 
 template <class T>
@@ -137,7 +137,7 @@ _symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** s
     *slot = entry->shadowed;
   } else {
     // The slot is the entry's value cell: it goes without a search by name.
-    ut_ghash_remove_cell_inline(&context->symbol_table, slot);
+    mir_remove_symbol(context, slot);
   }
   return entry;
 }

@@ -113,6 +113,51 @@ inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* nam
   }
   return nullptr;
 }
+// Enters `name`, which has no entry, with `entry` as its innermost entry
+// and returns its slot; written out for the context's table as the lookup
+// is. When no node is free or the table is at its load, the library makes
+// room (which may raise nomem, leaving the table as it was).
+template <class T>
+inline _symbol_entry_T<T>** mir_insert_symbol(_M_to_IR_T<T>* context, const T* name, _symbol_entry_T<T>* entry) {
+  ut_ghash_table& table = context->symbol_table;
+  ut_ghash_node* n = table.free_nodes;
+  if (n == nullptr || table.count >= table.grow_at) {
+    return static_cast<_symbol_entry_T<T>**>(ut_ghash_insert_absent(&table, &name, &entry));
+  }
+  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(name);
+  const std::uint64_t h = ut_ghash_detail::mix64(word);
+  table.free_nodes = n->next;
+  unsigned char* cell = ut_ghash_detail::key_cell(n);
+  std::memcpy(cell, &word, sizeof word);
+  auto** slot = reinterpret_cast<_symbol_entry_T<T>**>(cell + ut_ghash_detail::round8(sizeof word));
+  *slot = entry;
+  n->hash = h;
+  ut_ghash_node*& head = table.buckets[h & (table.bucket_count - 1)];
+  n->next = head;
+  head = n;
+  ++table.count;
+  return slot;
+}
+
+// Takes the name whose slot is `slot` out of the table, without a search by
+// name; written out for the context's table as the lookup is.
+template <class T>
+inline void mir_remove_symbol(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot) {
+  ut_ghash_table& table = context->symbol_table;
+  auto* cell = reinterpret_cast<unsigned char*>(slot) - ut_ghash_detail::round8(sizeof(std::uintptr_t));
+  auto* n = reinterpret_cast<ut_ghash_node*>(cell - sizeof(ut_ghash_node));
+  for (ut_ghash_node** link = &table.buckets[n->hash & (table.bucket_count - 1)]; *link != nullptr;
+       link = &(*link)->next) {
+    if (*link == n) {
+      *link = n->next;
+      n->next = table.free_nodes;
+      table.free_nodes = n;
+      --table.count;
+      return;
+    }
+  }
+}
+
 // The innermost entry of `name`, or null.
 template <class T>
 inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* name) {
