@@ -1,5 +1,6 @@
 #include "m2ir/context.h"
 
+#include <bit>
 #include <memory>
 #include <new>
 
@@ -126,9 +127,15 @@ void mps_initialize_M_to_IR(_M_to_IR_T<T>* context, _memory_context* memory, _wa
   context->save_constant = make_command_constant(context, context->to_narrow(context->save_name));
 
   mir_fill_handler_arrays(context);
-  ut_initialize_ghash_table(&context->symbol_table, memory, nullptr, nullptr, nullptr, nullptr, 0.2f, 1.0f, 0, 0,
-                            sizeof(const T*), sizeof(_symbol_entry_T<T>*), alignof(_symbol_entry_T<T>*), 16, context,
-                            23);
+  // The form of table mir_symbol_slot's lookup is written for: the default
+  // hash and comparison of pointer keys, pointer values, and a power-of-two
+  // bucket count that doubles as it grows.
+  constexpr std::uint32_t initial_symbol_buckets = 16;
+  static_assert(std::has_single_bit(initial_symbol_buckets));
+  constexpr float doubling = 1.0f;
+  ut_initialize_ghash_table(&context->symbol_table, memory, nullptr, nullptr, nullptr, nullptr, 0.2f, doubling, 0, 0,
+                            sizeof(const T*), sizeof(_symbol_entry_T<T>*), alignof(_symbol_entry_T<T>*),
+                            initial_symbol_buckets, context, 23);
   // Ready before any translation, so that the services that record called
   // procedures may run outside one; the driver makes it afresh for each.
   mir_initialize_called_procedures(context);
@@ -201,10 +208,7 @@ void mps_clear_M_to_IR(_M_to_IR_T<T>* context) {
   mps_delete_constant(context->type_context, context->load_constant);
   context->save_constant = context->load_constant = nullptr;
   if (context->symbol_table.memory != nullptr) ut_clear_ghash_table(&context->symbol_table);
-  while (_symbol_entry_T<T>* entry = context->free_entries) {
-    context->free_entries = entry->shadowed;
-    ut_mem_free(context->memory_context, entry);
-  }
+  mir_release_entry_blocks(context);
   context->called_procedures.clear();
   context->name_texts.clear();
   context->procedure_names.clear();

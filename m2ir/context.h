@@ -242,6 +242,7 @@ struct MFE_API _M_to_IR_T {
   std::uint32_t static_level = 0;
   ut_ghash_table symbol_table{};  // interned name -> innermost _symbol_entry_T<T>*
   _symbol_entry_T<T>* free_entries = nullptr;  // popped entry blocks kept for reuse, linked by `shadowed`
+  void* entry_runs = nullptr;  // the runs of line-aligned entry blocks, newest first (m2ir/symbol_table.cpp)
   _variable_list* implicit_variables = nullptr;
   _variable_list* local_variables = nullptr;
   // The innermost loop's "continue%" and "break%" (in the order of

@@ -173,7 +173,7 @@ const T* resolve_function_name_constant(int* remaining, _M_to_IR_T<T>* context, 
 template <class T>
 term_node* make_function_name_constant(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, unsigned long position) {
   if (entry->constant != nullptr) return new_procedure_constant_term(context, entry->constant, position);
-  if ((entry->flags & mir_symbol_function) == 0 && entry->variable != nullptr && entry->type != nullptr &&
+  if ((entry->flags & mir_symbol_function) == 0 && entry->variable != nullptr && entry->typed &&
       !context->is_script_file) {
     mxErrMsgId(lt::mir_error_variable_used_as_command(mir_location_text(context, position),
                                                       mir_narrow_argument(entry->name)));

@@ -45,6 +45,26 @@ _symbol_entry_T<T>* new_function_entry(_M_to_IR_T<T>* context, const T* name) {
   return entry;
 }
 
+// The uses that do not fit their entry and are not reported through
+// report_variable_used_as_function. Out of line: a name is checked at every
+// use, and the reports, made only on an error, would crowd the check.
+enum class usage_error { function_as_variable, prefix_as_variable, prefix_as_function };
+
+template <class T>
+[[noreturn, gnu::cold, gnu::noinline]] void report_usage_error(_M_to_IR_T<T>* context, const _M_parse_tree_T<T>* leaf,
+                                                              usage_error error) {
+  const std::string location = location_of(context, leaf);
+  switch (error) {
+    case usage_error::function_as_variable:
+      mxErrMsgId(lt::mir_error_function_used_where_variable_is_required(location, mir_narrow_argument(leaf->leaf.text)));
+    case usage_error::prefix_as_variable:
+      mxErrMsgId(lt::mir_error_prefix_used_where_variable_is_required(location, mir_narrow_argument(leaf->leaf.text)));
+    case usage_error::prefix_as_function:
+      break;
+  }
+  mxErrMsgId(lt::mir_error_prefix_used_where_function_is_required(location, mir_narrow_argument(leaf->leaf.text)));
+}
+
 }  // namespace
 
 template <class T>
@@ -63,22 +83,13 @@ void check_identifier_usage(_M_to_IR_T<T>* context, int* usage, const _M_parse_t
   const bool variable = (flags & mir_symbol_variable) != 0;
   switch (*usage) {
     case mir_usage_variable:
-      if (function) {
-        mxErrMsgId(lt::mir_error_function_used_where_variable_is_required(location_of(context, leaf),
-                                                                          mir_narrow_argument(leaf->leaf.text)));
-      }
-      if (prefix) {
-        mxErrMsgId(lt::mir_error_prefix_used_where_variable_is_required(location_of(context, leaf),
-                                                                        mir_narrow_argument(leaf->leaf.text)));
-      }
+      if (function) report_usage_error(context, leaf, usage_error::function_as_variable);
+      if (prefix) report_usage_error(context, leaf, usage_error::prefix_as_variable);
       entry->flags |= mir_symbol_variable;
       return;
     case mir_usage_function:
       if (variable) report_variable_used_as_function(context, leaf);
-      if (prefix) {
-        mxErrMsgId(lt::mir_error_prefix_used_where_function_is_required(location_of(context, leaf),
-                                                                        mir_narrow_argument(leaf->leaf.text)));
-      }
+      if (prefix) report_usage_error(context, leaf, usage_error::prefix_as_function);
       entry->flags |= mir_symbol_function;
       return;
     case mir_usage_prefix:
@@ -178,7 +189,7 @@ _symbol_entry_T<T>* declare_variable(_M_to_IR_T<T>* context, const _M_parse_tree
     if (entry->constant != nullptr && entry->variable == nullptr) {
       mxErrMsgId(lt::mir_error_variable_used_as_function(location_of(context, leaf), mir_narrow_argument(name)));
     }
-    if (entry->variable != nullptr && entry->type != nullptr) {
+    if (entry->variable != nullptr && entry->typed) {
       mir_count_definition(entry->variable);
       return entry;
     }

@@ -91,10 +91,10 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   auto* entry = mir_new_entry(context);
   entry->name = name;
   entry->constant = nullptr;
-  void* cell = nullptr;
+  _symbol_entry_T<T>** slot = nullptr;
   try {
     // The name has no entry: no search for it before the insertion.
-    cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
+    slot = mir_insert_symbol(context, name, entry);
     _constant* c = mps_new_procedure_constant(context, name);
     mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
                    context->static_level, nullptr);
@@ -113,7 +113,7 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   } catch (...) {
     // Leave no entry in the table that points at the freed block.
     mps_delete_constant(context->type_context, entry->constant);
-    if (cell != nullptr) ut_ghash_remove_cell_inline(&context->symbol_table, cell);
+    if (slot != nullptr) mir_remove_symbol(context, slot);
     mir_free_entry(context, entry);
     throw;
   }
@@ -128,14 +128,20 @@ _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>*
     *entry_out = mps_new_function_entry(&procedure, context, name);
     return procedure;
   }
-  _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+  return mir_procedure_constant_of(context, mir_symbol_entry(context, name), name, position);
+}
+
+template <class T>
+_constant* mir_procedure_constant_of(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, const T* name,
+                                     unsigned long position) {
   if (entry == nullptr) {
+    _constant* procedure = nullptr;
     mps_new_function_entry(&procedure, context, name);
     return procedure;
   }
   constexpr std::uint32_t undecided = mir_symbol_not_workspace | mir_symbol_may_be_loaded | mir_symbol_ambiguous |
                                       mir_symbol_dotted_head | mir_symbol_prefix;
-  if (entry->variable != nullptr && entry->type != nullptr && (entry->flags & undecided) == 0 &&
+  if (entry->variable != nullptr && entry->typed && (entry->flags & undecided) == 0 &&
       !context->is_script_file && context->file_name != nullptr) {
     mxErrMsgId(lt::mir_error_function_handle_with_variable_name(mir_location_text(context, position),
                                                                 mir_narrow_argument(name)));
@@ -211,6 +217,7 @@ term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* proced
   template MFE_API _symbol_entry_T<T>* mps_new_function_entry<T>(_constant**, _M_to_IR_T<T>*, const T*);      \
   template MFE_API _constant* mps_new_M_procedure_constant<T>(_symbol_entry_T<T>**, _M_to_IR_T<T>*, const T*, \
                                                               unsigned long, bool);                           \
+  template _constant* mir_procedure_constant_of<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, unsigned long);  \
   template MFE_API const T* mps_make_fname<T>(_M_to_IR_T<T>*, const T*);                                      \
   template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);          \
   template _constant* mir_call_head_constant<T>(_M_to_IR_T<T>*, _constant*);                               \

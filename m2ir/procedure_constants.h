@@ -56,6 +56,11 @@ template <class T>
 MFE_API _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_entry_T<T>**> entry,
                                                 _M_to_IR_T<T>* context, const T* name, unsigned long position,
                                                 bool unused);
+// The same without `entry`, for a caller that holds the name's innermost
+// entry (`current`, null when the name has none): no second lookup.
+template <class T>
+_constant* mir_procedure_constant_of(_M_to_IR_T<T>* context, _symbol_entry_T<T>* current, const T* name,
+                                     unsigned long position);
 
 // The interned name of a function defined here: `name` itself outside any
 // function definition, else the enclosing function's name, "/" and `name`.

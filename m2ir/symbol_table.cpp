@@ -1,5 +1,8 @@
 #include "m2ir/symbol_table.h"
 
+#include <cstdint>
+#include <new>
+
 #include <ir/ir_constants.h>
 #include <ir/ir_variables.h>
 
@@ -18,9 +21,9 @@ _symbol_entry_T<T>** link_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entr
     return slot;
   }
   // The caller's lookup missed the name: no second search for it.
-  void* cell = ut_ghash_insert_absent_inline(&context->symbol_table, &name, &entry);
+  _symbol_entry_T<T>** cell = mir_insert_symbol(context, name, entry);
   entry->shadowed = nullptr;
-  return static_cast<_symbol_entry_T<T>**>(cell);
+  return cell;
 }
 
 template <class T>
@@ -28,7 +31,7 @@ void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, var
                 _constant* constant, int flags, unsigned level) {
   entry->name = name;
   entry->flags = static_cast<std::uint32_t>(flags);
-  entry->type = type;
+  entry->typed = type != nullptr;
   entry->variable = variable;
   entry->constant = constant;
   entry->first_use_position = 0;
@@ -39,7 +42,46 @@ void fill_entry(_symbol_entry_T<T>* entry, const T* name, const _type* type, var
   entry->name_text = nullptr;
 }
 
+// A run of entry blocks: one line-aligned piece of the memory context whose
+// first line holds this header and whose other lines are entry blocks.
+struct entry_run {
+  void* block;       // what the memory context gave, to give back
+  entry_run* next;   // the run made before this one, or null
+};
+static_assert(sizeof(entry_run) <= mir_cache_line_bytes);
+// Entry blocks per run: one page with its header line; about as many as a
+// large function's scopes hold at once.
+constexpr std::size_t entries_per_run = 63;
+
 }  // namespace
+
+template <class T>
+void mir_add_entry_blocks(_M_to_IR_T<T>* context) {
+  constexpr std::size_t line = mir_cache_line_bytes;
+  constexpr std::size_t bytes = (entries_per_run + 1) * line + (line - 1);
+  void* block = mir_allocate(context->memory_context, bytes);
+  const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(block) + (line - 1)) & ~std::uintptr_t{line - 1};
+  auto* first_line = reinterpret_cast<unsigned char*>(aligned);
+  auto* run = new (first_line) entry_run{block, static_cast<entry_run*>(context->entry_runs)};
+  context->entry_runs = run;
+  // Handed out in address order: the first block first.
+  for (std::size_t i = entries_per_run; i > 0; --i) {
+    auto* entry = new (first_line + i * line) _symbol_entry_T<T>{};
+    mir_free_entry(context, entry);
+  }
+}
+
+template <class T>
+void mir_release_entry_blocks(_M_to_IR_T<T>* context) {
+  auto* run = static_cast<entry_run*>(context->entry_runs);
+  while (run != nullptr) {
+    entry_run* next = run->next;
+    ut_mem_free(context->memory_context, run->block);
+    run = next;
+  }
+  context->entry_runs = nullptr;
+  context->free_entries = nullptr;
+}
 
 template <class T>
 void mps_push_entry(_M_to_IR_T<T>*, _symbol_entry_T<T>* entry, const T* name, const _type* type,
@@ -95,7 +137,7 @@ _symbol_entry_T<T>* mps_pop_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>** s
     *slot = entry->shadowed;
   } else {
     // The slot is the entry's value cell: it goes without a search by name.
-    ut_ghash_remove_cell_inline(&context->symbol_table, slot);
+    mir_remove_symbol(context, slot);
   }
   return entry;
 }
@@ -160,6 +202,8 @@ void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries
 }
 
 #define MFE_M2IR_SYMBOLS(T)                                                                                            \
+  template void mir_add_entry_blocks<T>(_M_to_IR_T<T>*);                                                               \
+  template void mir_release_entry_blocks<T>(_M_to_IR_T<T>*);                                                           \
   template void mps_push_entry<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*, variable_node*,         \
                                   _constant*, int, unsigned, _symbol_entry_T<T>*);                                     \
   template _symbol_entry_T<T>** mps_push_variable<T>(_M_to_IR_T<T>*, _symbol_entry_T<T>*, const T*, const _type*,     \

@@ -16,7 +16,9 @@
 // An entry holds one counted reference to its variable and one to its
 // constant; whoever pops it deletes them.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "m2ir/context.h"
@@ -26,24 +28,33 @@ template <class T>
 struct _symbol_entry_T {
   const T* name;  // the interned name; first, so the entry's address is the key's address
   std::uint32_t flags;
+  std::uint32_t static_level;
+  std::uint16_t use_count;
+  std::uint16_t assignment_count;
   // Held by a scope's list of called functions. A use that gives such an
   // entry a variable makes the scope's locals hold it too; whichever of the
   // two lets go last frees it.
   bool listed;
-  const _type* type;        // the variable's IR type; null for an entry that only names a function
+  // Whether the entry's variable is typed: its type is the variable's own
+  // annotation. Untyped are the entries that only name a function (no
+  // variable) and the constructs' entries pushed without a type.
+  bool typed;
   variable_node* variable;  // counted; null for an entry that only names a function
   _constant* constant;      // counted procedure constant of a function entry, or null
-  std::uint64_t first_use_position;
-  std::uint16_t use_count;
-  std::uint16_t assignment_count;
-  std::uint32_t static_level;
   _symbol_entry_T* shadowed;  // the entry of the same name this one hides, or null
+  std::uint64_t first_use_position;
   // The name's text constant (borrowed from the context's name texts), found
   // by the first read that names the entry's variable, or null. An entry
   // lives within one translation, and the texts let a name go only when a
   // translation ends or the context is cleared, so the constant outlives it.
   mutable _constant* name_text;
 };
+
+// An entry fills one cache line: the table's lookups, the reads of a name
+// and a scope's close each touch one line per entry, and the entries that
+// mir_new_entry hands out start on a line (see there).
+inline constexpr std::size_t mir_cache_line_bytes = 64;
+static_assert(sizeof(void*) != 8 || sizeof(_symbol_entry_T<char>) == mir_cache_line_bytes);
 
 // Flag bits of `_symbol_entry_T::flags`.
 enum : std::uint32_t {
@@ -81,10 +92,72 @@ inline const T* mir_interned_name(_M_to_IR_T<T>* context, const char* narrow) {
 }
 
 // The slot of `name` (an interned name), or null when it has no entry.
+//
+// Nearly every name the code uses is looked up, most of them several times,
+// so the lookup is written out for the one form of table the context makes
+// (m2ir/context.cpp): the default hash and comparison of 8-byte keys, 8-byte
+// values, and a bucket count that starts at a power of two and doubles, so
+// that a mask finds the bucket. Equal keys have equal hashes: the key alone
+// is compared.
 template <class T>
 inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* name) {
-  return static_cast<_symbol_entry_T<T>**>(ut_ghash_query_data_inline(&context->symbol_table, &name));
+  const ut_ghash_table& table = context->symbol_table;
+  if (table.bucket_count == 0) return nullptr;
+  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(name);
+  const std::uint64_t bucket = ut_ghash_detail::mix64(word) & (table.bucket_count - 1);
+  for (ut_ghash_node* n = table.buckets[bucket]; n != nullptr; n = n->next) {
+    unsigned char* cell = ut_ghash_detail::key_cell(n);
+    std::uintptr_t key;
+    std::memcpy(&key, cell, sizeof key);
+    if (key == word) return reinterpret_cast<_symbol_entry_T<T>**>(cell + ut_ghash_detail::round8(sizeof key));
+  }
+  return nullptr;
 }
+// Enters `name`, which has no entry, with `entry` as its innermost entry
+// and returns its slot; written out for the context's table as the lookup
+// is. When no node is free or the table is at its load, the library makes
+// room (which may raise nomem, leaving the table as it was).
+template <class T>
+inline _symbol_entry_T<T>** mir_insert_symbol(_M_to_IR_T<T>* context, const T* name, _symbol_entry_T<T>* entry) {
+  ut_ghash_table& table = context->symbol_table;
+  ut_ghash_node* n = table.free_nodes;
+  if (n == nullptr || table.count >= table.grow_at) {
+    return static_cast<_symbol_entry_T<T>**>(ut_ghash_insert_absent(&table, &name, &entry));
+  }
+  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(name);
+  const std::uint64_t h = ut_ghash_detail::mix64(word);
+  table.free_nodes = n->next;
+  unsigned char* cell = ut_ghash_detail::key_cell(n);
+  std::memcpy(cell, &word, sizeof word);
+  auto** slot = reinterpret_cast<_symbol_entry_T<T>**>(cell + ut_ghash_detail::round8(sizeof word));
+  *slot = entry;
+  n->hash = h;
+  ut_ghash_node*& head = table.buckets[h & (table.bucket_count - 1)];
+  n->next = head;
+  head = n;
+  ++table.count;
+  return slot;
+}
+
+// Takes the name whose slot is `slot` out of the table, without a search by
+// name; written out for the context's table as the lookup is.
+template <class T>
+inline void mir_remove_symbol(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot) {
+  ut_ghash_table& table = context->symbol_table;
+  auto* cell = reinterpret_cast<unsigned char*>(slot) - ut_ghash_detail::round8(sizeof(std::uintptr_t));
+  auto* n = reinterpret_cast<ut_ghash_node*>(cell - sizeof(ut_ghash_node));
+  for (ut_ghash_node** link = &table.buckets[n->hash & (table.bucket_count - 1)]; *link != nullptr;
+       link = &(*link)->next) {
+    if (*link == n) {
+      *link = n->next;
+      n->next = table.free_nodes;
+      table.free_nodes = n;
+      --table.count;
+      return;
+    }
+  }
+}
+
 // The innermost entry of `name`, or null.
 template <class T>
 inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* name) {
@@ -92,23 +165,28 @@ inline _symbol_entry_T<T>* mir_symbol_entry(_M_to_IR_T<T>* context, const T* nam
   return slot != nullptr ? *slot : nullptr;
 }
 
-// Storage for one entry: a block an earlier pop gave back, or a new one
-// from the memory context. Entries come and go with every scope, so their
-// blocks are recycled rather than returned to the memory context.
+// Storage for one entry: a block an earlier pop gave back, or one of a new
+// run of line-aligned blocks from the memory context. Entries come and go
+// with every scope, so their blocks are recycled rather than returned to the
+// memory context; the context frees the runs when it is cleared.
+template <class T>
+void mir_add_entry_blocks(_M_to_IR_T<T>* context);
 template <class T>
 inline _symbol_entry_T<T>* mir_new_entry(_M_to_IR_T<T>* context) {
+  if (context->free_entries == nullptr) mir_add_entry_blocks(context);
   _symbol_entry_T<T>* entry = context->free_entries;
-  if (entry == nullptr) return mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, 1);
   context->free_entries = entry->shadowed;
   return entry;
 }
-// Gives back a block from mir_new_entry; the context frees the kept blocks
-// when it is cleared.
+// Gives back a block from mir_new_entry.
 template <class T>
 inline void mir_free_entry(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry) {
   entry->shadowed = context->free_entries;
   context->free_entries = entry;
 }
+// Frees every run of entry blocks (all entries must be out of use).
+template <class T>
+void mir_release_entry_blocks(_M_to_IR_T<T>* context);
 
 // ---- Static levels ----
 // Read at nearly every name and scope: inline, not a call each.

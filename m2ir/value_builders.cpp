@@ -94,7 +94,7 @@ _symbol_entry_T<T>* mir_enter_read_name(_M_to_IR_T<T>* context, const T* name, _
       mps_delete_variable(ir, variable);
       throw;
     }
-    entry->type = type;
+    entry->typed = true;
     entry->variable = mps_copy_variable(ir, variable);
     entry->flags = mir_symbol_ambiguous | mir_symbol_not_workspace;
   } else {
@@ -107,7 +107,8 @@ _symbol_entry_T<T>* mir_enter_read_name(_M_to_IR_T<T>* context, const T* name, _
 
 template <class T>
 term_node* new_variable_or_call(_M_to_IR_T<T>* context, term_node* value, _symbol_entry_T<T>* entry, const T* name,
-                                unsigned long position, term_node* extra1, term_node* extra2) {
+                                unsigned long position, term_node* extra1, term_node* extra2,
+                                _symbol_entry_T<T>* read_entry) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_value(ir, value);
   mir_term_owner owned_extra1(ir, extra1);
@@ -132,6 +133,8 @@ term_node* new_variable_or_call(_M_to_IR_T<T>* context, term_node* value, _symbo
       entry->constant = mps_copy_constant(context->type_context, mps_new_procedure_constant(context, function_name));
     }
     procedure = entry->constant;
+  } else if (read_entry != nullptr && !pending) {
+    procedure = mir_procedure_constant_of(context, read_entry, name, position);
   } else {
     procedure = mps_new_M_procedure_constant<T>(nullptr, context, name, position, true);
   }
@@ -185,7 +188,7 @@ term_node* convert_matrix_body(_M_to_IR_T<T>* context, Tree<T>* body, unsigned l
   template term_node* variable_term_for_name<T>(_M_to_IR_T<T>*, const T*, unsigned long);                          \
   template _symbol_entry_T<T>* mir_enter_read_name<T>(_M_to_IR_T<T>*, const T*, _symbol_entry_T<T>**);           \
   template term_node* new_variable_or_call<T>(_M_to_IR_T<T>*, term_node*, _symbol_entry_T<T>*, const T*,           \
-                                              unsigned long, term_node*, term_node*);                              \
+                                              unsigned long, term_node*, term_node*, _symbol_entry_T<T>*);         \
   template term_node* bind_pending_outputs<T>(_M_to_IR_T<T>*, unsigned long, term_node*);                          \
   template term_node* convert_matrix_body<T>(_M_to_IR_T<T>*, Tree<T>*, unsigned long);
 MFE_M2IR_VALUE_BUILDERS(char)

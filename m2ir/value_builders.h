@@ -79,9 +79,25 @@ inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, 
                                          _symbol_entry_T<T>** entry_out, bool* entered = nullptr) {
   _symbol_entry_T<T>** slot = mir_symbol_slot(context, name);
   _symbol_entry_T<T>* entry = slot != nullptr ? *slot : nullptr;
-  const bool found = entry != nullptr && entry->variable != nullptr && entry->type != nullptr;
+  const bool found = entry != nullptr && entry->variable != nullptr && entry->typed;
   if (entered != nullptr) *entered = !found;
   if (!found) entry = mir_enter_read_name(context, name, slot);
+  term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
+  if (entry->use_count++ == 0) entry->first_use_position = position;
+  *entry_out = entry;
+  return term;
+}
+
+// The same for a caller that holds the name's innermost entry (`current`,
+// not null), as a resolution just found or made it: the name is looked up
+// only when a new entry is to hide that one.
+template <class T>
+inline term_node* variable_term_for_entry(_M_to_IR_T<T>* context, const T* name, unsigned long position,
+                                          _symbol_entry_T<T>* current, _symbol_entry_T<T>** entry_out) {
+  _symbol_entry_T<T>* entry = current;
+  if (entry->variable == nullptr || !entry->typed) {
+    entry = mir_enter_read_name(context, name, mir_symbol_slot(context, name));
+  }
   term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
   if (entry->use_count++ == 0) entry->first_use_position = position;
   *entry_out = entry;
@@ -91,10 +107,14 @@ inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, 
 // The term that reads `value` (taken) when the name is a variable at run
 // time and calls its function otherwise. `entry` is the name's function
 // entry, or null; `extra1` and `extra2` (taken, both or neither) are the
-// marker and the index chain of an indexed use.
+// marker and the index chain of an indexed use. Without `entry`,
+// `read_entry` is the name's innermost entry as the read of `value` found
+// it, or null: it saves the lookup of the name's procedure constant when no
+// outputs are pending (their targets, resolved on the way, may push one).
 template <class T>
 term_node* new_variable_or_call(_M_to_IR_T<T>* context, term_node* value, _symbol_entry_T<T>* entry, const T* name,
-                                unsigned long position, term_node* extra1, term_node* extra2);
+                                unsigned long position, term_node* extra1, term_node* extra2,
+                                _symbol_entry_T<T>* read_entry = nullptr);
 
 // `term` (taken) bound to the pending outputs, or unchanged when none are.
 template <class T>

@@ -237,7 +237,7 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
     term_node* again_variable = variable_term_for_name(context, name, base_pos, &read_entry);
     term_node* again = mir_read_variable(context, again_variable, read_entry);
     result = new_variable_or_call(context, again, static_cast<_symbol_entry_T<T>*>(nullptr), name, base_pos,
-                                  marker.release(), chain.release());
+                                  marker.release(), chain.release(), read_entry);
   }
   return finish_application(context, result, remembered);
 }

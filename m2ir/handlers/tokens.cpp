@@ -357,14 +357,15 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   if (usage != mir_usage_function) {
     if (context->parfor_depth != 0 || context->spmd_depth != 0) return mir_call_by_name(context, name, position);
     _symbol_entry_T<T>* read_entry = nullptr;
-    term_node* variable = variable_term_for_name(context, name, position, &read_entry);
+    // The resolved entry is still the name's innermost one.
+    term_node* variable = variable_term_for_entry(context, name, position, entry, &read_entry);
     term_node* read = mir_read_variable(context, variable, read_entry);
     if (context->is_script_file && !mir_outputs_pending(context)) return read;
     // Without pending outputs nothing on the way pushes an entry (their
     // targets would be resolved), so the read's entry is still the name's.
     const bool pending = mir_outputs_pending(context);
     term_node* result = new_variable_or_call(context, read, static_cast<_symbol_entry_T<T>*>(nullptr), name, position,
-                                             nullptr, nullptr);
+                                             nullptr, nullptr, read_entry);
     _symbol_entry_T<T>* current = pending ? mir_symbol_entry(context, name) : read_entry;
     if (current != nullptr) current->flags |= mir_symbol_ambiguous;
     return result;

@@ -63,7 +63,7 @@ TYPED_TEST(ScopedEntriesTest, PushedEntriesHideAndArePoppedLastFirst) {
     EXPECT_EQ(mir_symbol_entry(c, x), &storage[2]);
     EXPECT_EQ(storage[2].shadowed, &storage[0]);
     EXPECT_EQ(storage[0].shadowed, &outer);
-    EXPECT_EQ(storage[0].type, twice[0]->annotation) << "typed as the variable";
+    EXPECT_EQ(storage[0].typed, twice[0]->annotation != nullptr) << "typed as the variable";
   }
   EXPECT_EQ(mir_symbol_entry(c, x), &outer);
   EXPECT_EQ(outer.use_count, 2u);
@@ -81,7 +81,7 @@ TYPED_TEST(ScopedEntriesTest, LoopVariablesArePushedUntypedAndNeverChecked) {
   variable_node* loop[] = {this->variable("continue%"), this->variable("break%")};
   for (int round = 0; round < 2; ++round) {
     check_nested_function_name(c, &list, 2, loop, 0, 3, mir_untyped_entries<TypeParam>());
-    EXPECT_EQ(storage[0].type, nullptr);
+    EXPECT_FALSE(storage[0].typed);
     pop_symbol_entry_callback(c, &list);
     list.count = 0;
   }

@@ -39,7 +39,8 @@ TYPED_TEST(SymbolTableTest, ANameWithoutEntryGetsOneAndLosesItOnPop) {
   EXPECT_EQ(x->shadowed, nullptr);
   EXPECT_EQ(x->name, this->w.name("x"));
   EXPECT_STREQ(x->variable->name, "x");
-  EXPECT_EQ(x->type, mps_builtin_type(this->w.builtins(), mps_builtin::variable_type));
+  EXPECT_TRUE(x->typed);
+  EXPECT_EQ(x->variable->annotation, mps_builtin_type(this->w.builtins(), mps_builtin::variable_type));
   // The list holds the creating reference, the entry its own copy.
   ASSERT_EQ(this->locals.count, 1u);
   EXPECT_EQ(this->locals.variables[0], x->variable);
@@ -52,7 +53,7 @@ TYPED_TEST(SymbolTableTest, ANameWithoutEntryGetsOneAndLosesItOnPop) {
   EXPECT_EQ(this->entry("x"), nullptr);
   // Put back, so that the scope exit of the fixture releases it.
   const TypeParam* name = x->name;
-  mps_push_entry(this->w.context, x, name, x->type, x->variable, nullptr, mir_symbol_variable, 1, nullptr);
+  mps_push_entry(this->w.context, x, name, x->variable->annotation, x->variable, nullptr, mir_symbol_variable, 1, nullptr);
   ut_ghash_insert(&this->w.context->symbol_table, &name, &x);
 }
 
@@ -200,7 +201,7 @@ TYPED_TEST(SymbolTableTest, FunctionEntriesWithoutVariableLeaveWithTheirList) {
   _called_M_function_entries_T<TypeParam> list{4, 0, nullptr};
   list.entries = mir_allocate_array<_symbol_entry_T<TypeParam>*>(this->w.memory, 4);
   auto* x = this->push_local("x", mir_symbol_variable, 0);
-  auto* f = mir_allocate_array<_symbol_entry_T<TypeParam>>(this->w.memory, 1);
+  auto* f = mir_new_entry(this->w.context);
   const TypeParam* name = this->w.name("x");
   // A function entry hiding the variable, pushed by hand.
   mps_push_entry(this->w.context, f, name, nullptr, nullptr,
