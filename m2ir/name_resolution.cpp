@@ -166,7 +166,7 @@ term_node* resolve_assigned_variable(_M_to_IR_T<T>* context, const _M_parse_tree
                                  context->local_variables, slot);
       mir_count_definition(entry->variable);
     }
-    ++entry->assignment_count;
+    mir_count_up(entry->assignment_count);
     return mps_new_variable_term(context->ir_context, leaf->leaf.position, entry->variable);
   }
   if (context->is_script_file && name == context->code_name) {
@@ -175,7 +175,7 @@ term_node* resolve_assigned_variable(_M_to_IR_T<T>* context, const _M_parse_tree
   _symbol_entry_T<T>* local = mps_push_new_local(context, name, mir_symbol_variable, mps_M_static_level_loose(context),
                                                  context->local_variables, slot);
   mir_count_definition(local->variable);
-  ++local->assignment_count;
+  mir_count_up(local->assignment_count);
   return mps_new_variable_term(context->ir_context, leaf->leaf.position, local->variable);
 }
 

@@ -24,6 +24,16 @@
 #include "m2ir/context.h"
 #include "m2ir/context_memory.h"
 
+// Adds one to an entry's count of uses or of assignments, which its
+// readers test only against zero: at its largest value it stays there
+// instead of wrapping back to zero (a name used 65,536 times would else
+// take its next use for its first). Returns the count before.
+inline std::uint16_t mir_count_up(std::uint16_t& count) {
+  const std::uint16_t before = count;
+  count = static_cast<std::uint16_t>(before + (before != 0xFFFFu));
+  return before;
+}
+
 template <class T>
 struct _symbol_entry_T {
   const T* name;  // the interned name; first, so the entry's address is the key's address

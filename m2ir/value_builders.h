@@ -83,7 +83,7 @@ inline term_node* variable_term_for_name(_M_to_IR_T<T>* context, const T* name, 
   if (entered != nullptr) *entered = !found;
   if (!found) entry = mir_enter_read_name(context, name, slot);
   term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
-  if (entry->use_count++ == 0) entry->first_use_position = position;
+  if (mir_count_up(entry->use_count) == 0) entry->first_use_position = position;
   *entry_out = entry;
   return term;
 }
@@ -99,7 +99,7 @@ inline term_node* variable_term_for_entry(_M_to_IR_T<T>* context, const T* name,
     entry = mir_enter_read_name(context, name, mir_symbol_slot(context, name));
   }
   term_node* term = mps_new_variable_term(context->ir_context, position, entry->variable);
-  if (entry->use_count++ == 0) entry->first_use_position = position;
+  if (mir_count_up(entry->use_count) == 0) entry->first_use_position = position;
   *entry_out = entry;
   return term;
 }

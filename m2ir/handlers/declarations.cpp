@@ -73,7 +73,7 @@ term_node* translate_global_persistent(_M_to_IR_T<T>* context, Tree<T>* node, _c
     _symbol_entry_T<T>* entry =
         declare_variable(context, leaf, mps_M_static_level_loose(context), context->local_variables);
     entry->variable->declaration_marker = mir_declared_variable_marker;
-    ++entry->use_count;
+    mir_count_up(entry->use_count);
   }
   release.cancel();
   term_node* bound = bind_application_outputs(context, app, declaration);

@@ -194,7 +194,7 @@ term_node* global_declaration(_M_to_IR_T<T>* context, const external_function<T>
   const Tree<T> leaf = name_leaf(f.interned);
   _symbol_entry_T<T>* entry =
       declare_variable(context, &leaf, mps_M_static_level_loose(context), context->local_variables);
-  ++entry->use_count;
+  mir_count_up(entry->use_count);
   return owned.release();
 }
 

@@ -61,7 +61,7 @@ unsigned long marker_position(const mir_index_target<T>& target, unsigned long o
 // The read of a new variable term for `entry` at `position`, its use counted.
 template <class T>
 term_node* counted_read(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, unsigned long position) {
-  if (entry->use_count++ == 0) entry->first_use_position = position;
+  if (mir_count_up(entry->use_count) == 0) entry->first_use_position = position;
   return mir_read_variable(context, mps_new_variable_term(context->ir_context, position, entry->variable), entry);
 }
 

@@ -9,6 +9,7 @@
 
 #include "m2ir/context_memory.h"
 #include "m2ir/symbol_table.h"
+#include "m2ir/value_builders.h"
 #include "tests/m2ir/translation_world.h"
 
 namespace {
@@ -55,6 +56,30 @@ TYPED_TEST(SymbolTableTest, ANameWithoutEntryGetsOneAndLosesItOnPop) {
   const TypeParam* name = x->name;
   mps_push_entry(this->w.context, x, name, x->variable->annotation, x->variable, nullptr, mir_symbol_variable, 1, nullptr);
   ut_ghash_insert(&this->w.context->symbol_table, &name, &x);
+}
+
+TYPED_TEST(SymbolTableTest, UseAndAssignmentCountsStopAtTheirLargestValue) {
+  // The counts tell none from some: one that wrapped would take a later use
+  // of a much-used name for its first.
+  struct count_case {
+    std::uint16_t before, after;
+  };
+  for (const count_case c : {count_case{0, 1}, count_case{1, 2}, count_case{0xFFFE, 0xFFFF}, count_case{0xFFFF, 0xFFFF}}) {
+    std::uint16_t count = c.before;
+    EXPECT_EQ(mir_count_up(count), c.before);
+    EXPECT_EQ(count, c.after) << c.before;
+  }
+  auto* x = this->push_local("x", mir_symbol_variable, 1);
+  x->use_count = 0xFFFF;
+  x->first_use_position = 7;
+  _symbol_entry_T<TypeParam>* read = nullptr;
+  for (unsigned long position : {99ul, 100ul}) {
+    term_node* t = variable_term_for_name(this->w.context, this->w.name("x"), position, &read);
+    EXPECT_EQ(read, x);
+    EXPECT_EQ(x->first_use_position, 7u) << "the first use stays the first";
+    EXPECT_EQ(x->use_count, 0xFFFF);
+    this->w.drop(t);
+  }
 }
 
 // The name forms the table works with are those the context's callbacks
