@@ -89,6 +89,9 @@ function(mfe_host_library name)
   if(NOT (MFE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     target_link_options(host_${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # A host library's calls of its own functions in other files bind at link
+  # time, without the PLT (no program replaces them).
+  target_link_options(host_${name} PRIVATE -Wl,-Bsymbolic-functions)
   target_link_libraries(host_${name} PUBLIC mfe_include_roots ${ARG_EXTERNAL})
   foreach(dep IN LISTS ARG_USES)
     target_link_libraries(host_${name} PUBLIC host_${dep})

@@ -13,7 +13,10 @@ endif()
 
 # Calls between functions of one shared library bind within it, so the
 # compiler may inline them (nothing here replaces a library's own symbols).
-add_compile_options(-fno-semantic-interposition)
+# A call into a shared library loads its address from the GOT instead of
+# jumping through a PLT stub: one jump fewer on every call of the translation
+# into the host IR library's makers.
+add_compile_options(-fno-semantic-interposition -fno-plt)
 
 if(MFE_SANITIZE)
   set(MFE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
