@@ -328,7 +328,8 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   });
 
   _called_M_function_entries_T<T>* const enclosing_functions = context->function_list;
-  _called_M_function_entries_T<T> functions{4, 0, mir_allocate_array<_symbol_entry_T<T>*>(memory, 4)};
+  _called_M_function_entries_T<T> functions{0, 0, nullptr};
+  mir_start_function_list(&functions);
   context->function_list = &functions;
   fl::util::scope_guard release_functions([context, enclosing_functions, &functions] {
     release_function_entries(context, &functions);
