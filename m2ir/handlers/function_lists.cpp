@@ -5,6 +5,7 @@
 #include <ir/ir_term.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -226,8 +227,27 @@ term_node* translate_one_definition(_M_to_IR_T<T>* context, Tree<T>* definition,
   context->bare_load_seen = 0;
 
   _common_context_M_builtin* builtins = context->builtin_context;
-  _memory_context* names_memory = builtins->common->memory;
+  const unsigned long start = first_token_position(definition);
+  const unsigned long end = last_token_end(context, definition);
   int input_count = 0, varargin = 0, output_count = 0, varargout = 0;
+  // Up to frame_names names a side, the names are read into the frame;
+  // beyond that, into arrays of the names' memory context.
+  constexpr int frame_names = 8;
+  const mir_formal_leaves<T> leaves = mir_formal_leaves_of(definition);
+  if (leaves.input_count <= frame_names && leaves.output_count <= frame_names) {
+    mps_compute_M_formal_names(context, builtins, &input_count, nullptr, &varargin, &output_count, nullptr, &varargout,
+                               definition);
+    std::array<const T*, frame_names> input_names{};
+    std::array<const T*, frame_names> output_names{};
+    for (int i = 0; i < leaves.input_count; ++i) input_names[static_cast<std::size_t>(i)] = leaves.inputs[i].leaf.text;
+    for (int i = 0; i < leaves.output_count; ++i) {
+      output_names[static_cast<std::size_t>(i)] = leaves.outputs[i].leaf.text;
+    }
+    return translate_function_prologue(context, definition, builtins, start, end, input_count,
+                                       input_count != 0 ? input_names.data() : nullptr, varargin, output_count,
+                                       output_count != 0 ? output_names.data() : nullptr, varargout, function);
+  }
+  _memory_context* names_memory = builtins->common->memory;
   const T** input_names = nullptr;
   const T** output_names = nullptr;
   fl::util::scope_guard release_names([&] {
@@ -236,8 +256,7 @@ term_node* translate_one_definition(_M_to_IR_T<T>* context, Tree<T>* definition,
   });
   mps_compute_M_formal_names(context, builtins, &input_count, &input_names, &varargin, &output_count, &output_names,
                              &varargout, definition);
-  return translate_function_prologue(context, definition, builtins, first_token_position(definition),
-                                     last_token_end(context, definition), input_count, input_names, varargin,
+  return translate_function_prologue(context, definition, builtins, start, end, input_count, input_names, varargin,
                                      output_count, output_names, varargout, function);
 }
 
