@@ -157,6 +157,52 @@ const T* declared_name(_M_to_IR_T<T>* context, const Tree<T>* definition, unsign
   return context->intern_name(text.c_str());
 }
 
+// How often each of the names of a list's definitions was declared
+// (interned names compare by address). A list of few definitions counts
+// them in its frame, a longer one in a hash map of the memory context.
+template <class T>
+class declaration_counts {
+ public:
+  declaration_counts(_memory_context* memory, std::size_t definitions)
+      : many_(definitions > few_names),
+        map_(0, std::hash<const T*>(), std::equal_to<const T*>(), allocator(memory)) {}
+
+  std::size_t count(const T* name) const {
+    if (many_) {
+      const auto seen = map_.find(name);
+      return seen != map_.end() ? seen->second : 0;
+    }
+    for (std::size_t i = 0; i < few_count_; ++i) {
+      if (few_[i].first == name) return few_[i].second;
+    }
+    return 0;
+  }
+
+  // One more declaration of `name`; at most `definitions` calls.
+  void add(const T* name) {
+    if (many_) {
+      ++map_[name];
+      return;
+    }
+    for (std::size_t i = 0; i < few_count_; ++i) {
+      if (few_[i].first == name) {
+        ++few_[i].second;
+        return;
+      }
+    }
+    few_[few_count_++] = {name, 1};
+  }
+
+ private:
+  static constexpr std::size_t few_names = 16;
+  using allocator = mir_memory_allocator<std::pair<const T* const, std::size_t>>;
+  using count_map = std::unordered_map<const T*, std::size_t, std::hash<const T*>, std::equal_to<const T*>, allocator>;
+  bool many_;
+  count_map map_;
+  std::array<std::pair<const T*, std::size_t>, few_names> few_{};
+  std::size_t few_count_ = 0;
+};
+
 // Names the definitions in child order and makes their two function
 // variables each (outer: bound around the body; inner: bound in the group).
 template <class T>
@@ -169,10 +215,7 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T
   // address). A name is repeated when it is one of them: only the functions
   // of a file can be, as nested functions carry the enclosing function's
   // name in theirs.
-  using count_map = std::unordered_map<const T*, std::size_t, std::hash<const T*>, std::equal_to<const T*>,
-                                       mir_memory_allocator<std::pair<const T* const, std::size_t>>>;
-  count_map declared(0, std::hash<const T*>(), std::equal_to<const T*>(),
-                     mir_memory_allocator<std::pair<const T* const, std::size_t>>(context->memory_context));
+  declaration_counts<T> declared(context->memory_context, census.definitions);
   bool first = true;
   for (int i = 0; i < mir_child_count(list); ++i) {
     if (census.roles[static_cast<std::size_t>(i)] != child_role::definition) continue;
@@ -181,9 +224,8 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T
     const T* written = declared_name(context, definition, &name_position);
     const T* name = mps_M_static_level_strict(context) == file_list_level && first ? context->code_name : written;
     first = false;
-    const auto seen = declared.find(name);
-    const std::size_t repeats = seen != declared.end() ? seen->second : 0;
-    ++declared[mps_make_fname(context, name)];
+    const std::size_t repeats = declared.count(name);
+    declared.add(mps_make_fname(context, name));
     if (repeats != 0) {
       mxWarningMsgId(lt::mir_warning_duplicate_function_name(mir_location_text(context, name_position),
                                                              mir_narrow_argument(name)));
