@@ -129,7 +129,7 @@ struct _function_frame_T {
 // holding `room` must stay where it is (it is never copied).
 template <class T>
 struct _called_M_function_entries_T {
-  static constexpr std::uint32_t room_entries = 4;
+  static constexpr std::uint32_t room_entries = 8;
   std::uint32_t capacity;
   std::uint32_t count;
   _symbol_entry_T<T>** entries;  // `room`, or a block of the context's memory context

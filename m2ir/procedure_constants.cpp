@@ -100,7 +100,7 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
                    context->static_level, nullptr);
     _called_M_function_entries_T<T>* list = context->function_list;
     if (list->count == list->capacity) {
-      // Lists start with room for 4 and a scope that calls more calls many:
+      // Lists start with room_entries of room and a scope that calls more calls many:
       // the first growth goes to kGrownEntries at once.
       constexpr std::uint32_t kGrownEntries = 16;
       const std::uint32_t capacity = std::max(2 * list->capacity, kGrownEntries);

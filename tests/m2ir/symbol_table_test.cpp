@@ -229,17 +229,19 @@ TYPED_TEST(SymbolTableTest, AFunctionListOutgrowsItsRoomKeepingItsEntries) {
   mir_start_function_list(&list);
   this->w.context->function_list = &list;
   std::vector<_symbol_entry_T<TypeParam>*> made;
-  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+  const std::uint32_t count = _called_M_function_entries_T<TypeParam>::room_entries + 2;
+  for (std::uint32_t i = 0; i < count; ++i) {
     _constant* procedure = nullptr;
-    made.push_back(mps_new_function_entry(&procedure, this->w.context, this->w.name(name)));
+    const std::string name = "f" + std::to_string(i);
+    made.push_back(mps_new_function_entry(&procedure, this->w.context, this->w.name(name.c_str())));
   }
   ASSERT_EQ(list.count, made.size());
   EXPECT_NE(list.entries, list.room);
   for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(list.entries[i], made[i]) << i;
   release_function_entries(this->w.context, &list);
   this->w.context->function_list = nullptr;
-  EXPECT_EQ(this->entry("a"), nullptr);
-  EXPECT_EQ(this->entry("f"), nullptr);
+  EXPECT_EQ(this->entry("f0"), nullptr);
+  EXPECT_EQ(this->entry("f9"), nullptr);
 }
 
 TYPED_TEST(SymbolTableTest, FunctionEntriesWithoutVariableLeaveWithTheirList) {
