@@ -123,12 +123,26 @@ struct _function_frame_T {
 };
 
 // The function entries of one translation scope (m2ir/procedure_constants.h).
+// Most scopes call few functions: a list started by mir_start_function_list
+// keeps its first entries in `room`, in the owner's frame, and moves to a
+// block of the context's memory context only when it outgrows that. A list
+// holding `room` must stay where it is (it is never copied).
 template <class T>
 struct _called_M_function_entries_T {
+  static constexpr std::uint32_t room_entries = 8;
   std::uint32_t capacity;
   std::uint32_t count;
-  _symbol_entry_T<T>** entries;  // from the context's memory context
+  _symbol_entry_T<T>** entries;  // `room`, or a block of the context's memory context
+  _symbol_entry_T<T>* room[room_entries] = {};
 };
+
+// `list` empty, its entries in its own room.
+template <class T>
+void mir_start_function_list(_called_M_function_entries_T<T>* list) {
+  list->capacity = _called_M_function_entries_T<T>::room_entries;
+  list->count = 0;
+  list->entries = list->room;
+}
 
 template <class T>
 struct MFE_API _M_to_IR_T {

@@ -242,8 +242,8 @@ term_node* convert_M_to_IR(bool* is_script_file, variable_node** result_variable
   // The outermost function list: the goal handlers install their own over
   // it, so it stays empty on their road; whatever a handler records here
   // outside them is popped and released with it.
-  _called_M_function_entries_T<T> outer_functions{4, 0, nullptr};
-  outer_functions.entries = mir_allocate_array<_symbol_entry_T<T>*>(memory, outer_functions.capacity);
+  _called_M_function_entries_T<T> outer_functions{0, 0, nullptr};
+  mir_start_function_list(&outer_functions);
   context->function_list = &outer_functions;
   fl::util::scope_guard release_outer_functions([context, &outer_functions] {
     release_function_entries(context, &outer_functions);

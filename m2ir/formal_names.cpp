@@ -31,7 +31,48 @@ int list_count(const _M_parse_tree_T<T>* list) {
   return list->is_interior() && list->node.children != nullptr ? list->node.count : 0;
 }
 
+// The identifier leaves of an output part and their count; false for a part
+// of no output kind.
+template <class T>
+bool output_leaves(const _M_parse_tree_T<T>* outputs, const _M_parse_tree_T<T>** leaves, int* count) {
+  *leaves = nullptr;
+  *count = 0;
+  switch (outputs->node.kind) {
+    case FcnNoOutputs:
+    case FormalOutputs_3:
+      return true;
+    case FcnOneOutput:
+      *leaves = &outputs->node.children[0];
+      *count = 1;
+      return true;
+    case FcnManyOutputs:
+      *leaves = outputs->node.children[1].node.children;
+      *count = list_count(&outputs->node.children[1]);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The identifier leaves of a definition's input part and their count.
+template <class T>
+const _M_parse_tree_T<T>* input_leaves(const _M_parse_tree_T<T>* definition, int* count) {
+  const _M_parse_tree_T<T>* inputs = &definition->node.children[3];
+  *count = 0;
+  if (!inputs->is_interior() || inputs->node.kind != FcnInputs) return nullptr;
+  *count = list_count(&inputs->node.children[1]);
+  return inputs->node.children[1].node.children;
+}
+
 }  // namespace
+
+template <class T>
+mir_formal_leaves<T> mir_formal_leaves_of(const _M_parse_tree_T<T>* definition) {
+  mir_formal_leaves<T> leaves;
+  leaves.inputs = input_leaves(definition, &leaves.input_count);
+  output_leaves(&definition->node.children[1], &leaves.outputs, &leaves.output_count);
+  return leaves;
+}
 
 template <class T>
 int mps_count_formal_outputs(_M_to_IR_T<T>* context, _common_context_M_builtin* builtins,
@@ -40,21 +81,7 @@ int mps_count_formal_outputs(_M_to_IR_T<T>* context, _common_context_M_builtin* 
   if (names != nullptr) *names = nullptr;
   const _M_parse_tree_T<T>* leaves = nullptr;
   int count = 0;
-  switch (outputs->node.kind) {
-    case FcnNoOutputs:
-    case FormalOutputs_3:
-      break;
-    case FcnOneOutput:
-      leaves = &outputs->node.children[0];
-      count = 1;
-      break;
-    case FcnManyOutputs:
-      leaves = outputs->node.children[1].node.children;
-      count = list_count(&outputs->node.children[1]);
-      break;
-    default:
-      return 0;
-  }
+  if (!output_leaves(outputs, &leaves, &count)) return 0;
   int result = 0;
   for (int i = 0; i < count; ++i) {
     if (is_builtin_name(context, builtins, leaves[i].leaf.text, mps_builtin::nargout_name)) result = 1;
@@ -74,13 +101,8 @@ void mps_compute_M_formal_names(_M_to_IR_T<T>* context, _common_context_M_builti
                                 std::type_identity_t<const T***> output_names, int* output_flag,
                                 const _M_parse_tree_T<T>* definition) {
   if (input_names != nullptr) *input_names = nullptr;
-  const _M_parse_tree_T<T>* inputs = &definition->node.children[3];
-  const _M_parse_tree_T<T>* leaves = nullptr;
   int count = 0;
-  if (inputs->is_interior() && inputs->node.kind == FcnInputs) {
-    leaves = inputs->node.children[1].node.children;
-    count = list_count(&inputs->node.children[1]);
-  }
+  const _M_parse_tree_T<T>* leaves = input_leaves(definition, &count);
   const int flag =
       count > 0 && is_builtin_name(context, builtins, leaves[count - 1].leaf.text, mps_builtin::varargin_name);
 
@@ -103,7 +125,8 @@ void mps_compute_M_formal_names(_M_to_IR_T<T>* context, _common_context_M_builti
                                                    _M_function_application_info*, const _M_parse_tree_T<T>*,        \
                                                    const T***);                                                     \
   template MFE_API void mps_compute_M_formal_names<T>(_M_to_IR_T<T>*, _common_context_M_builtin*, int*, const T***, \
-                                                      int*, int*, const T***, int*, const _M_parse_tree_T<T>*);
+                                                      int*, int*, const T***, int*, const _M_parse_tree_T<T>*); \
+  template mir_formal_leaves<T> mir_formal_leaves_of<T>(const _M_parse_tree_T<T>*);
 MFE_M2IR_FORMAL_NAMES(char)
 MFE_M2IR_FORMAL_NAMES(char16_t)
 #undef MFE_M2IR_FORMAL_NAMES

@@ -32,3 +32,16 @@ MFE_API void mps_compute_M_formal_names(_M_to_IR_T<T>* context, _common_context_
                                         std::type_identity_t<const T***> input_names, int* input_flag,
                                         int* output_count, std::type_identity_t<const T***> output_names,
                                         int* output_flag, const _M_parse_tree_T<T>* definition);
+
+// The identifier leaves of both sides of the function definition
+// `definition` (null for none), as many as mps_compute_M_formal_names
+// counts: the names without a name array.
+template <class T>
+struct mir_formal_leaves {
+  const _M_parse_tree_T<T>* inputs = nullptr;
+  int input_count = 0;
+  const _M_parse_tree_T<T>* outputs = nullptr;
+  int output_count = 0;
+};
+template <class T>
+mir_formal_leaves<T> mir_formal_leaves_of(const _M_parse_tree_T<T>* definition);

@@ -100,11 +100,17 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
                    context->static_level, nullptr);
     _called_M_function_entries_T<T>* list = context->function_list;
     if (list->count == list->capacity) {
-      // Lists start with room for 4 and a scope that calls more calls many:
+      // Lists start with room_entries of room and a scope that calls more calls many:
       // the first growth goes to kGrownEntries at once.
       constexpr std::uint32_t kGrownEntries = 16;
       const std::uint32_t capacity = std::max(2 * list->capacity, kGrownEntries);
-      list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
+      if (list->entries == list->room) {
+        auto* grown = mir_allocate_array<_symbol_entry_T<T>*>(context->memory_context, capacity);
+        std::copy_n(list->room, list->count, grown);
+        list->entries = grown;
+      } else {
+        list->entries = mir_reallocate_array(context->memory_context, list->entries, capacity);
+      }
       list->capacity = capacity;
     }
     list->entries[list->count++] = entry;

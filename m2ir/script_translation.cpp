@@ -96,8 +96,7 @@ term_node* translate_file(_M_to_IR_T<T>* context, Tree<T>* node) {
     make_break_continue_variables(context, scope.loop_variables);
     context->loop_variables = scope.loop_variables;
   }
-  scope.functions.capacity = 4;
-  scope.functions.entries = mir_allocate_array<_symbol_entry_T<T>*>(context->memory_context, 4);
+  mir_start_function_list(&scope.functions);
   scope.saved_functions = context->function_list;
   context->function_list = &scope.functions;
   scope.functions_installed = true;

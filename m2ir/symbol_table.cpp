@@ -196,7 +196,7 @@ void release_function_entries(_M_to_IR_T<T>* context, _called_M_function_entries
     mir_free_entry(context, entry);
   }
   list->count = 0;
-  ut_mem_free(context->memory_context, list->entries);
+  if (list->entries != list->room) ut_mem_free(context->memory_context, list->entries);
   list->entries = nullptr;
   list->capacity = 0;
 }

@@ -5,6 +5,7 @@
 #include <ir/ir_term.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -156,6 +157,52 @@ const T* declared_name(_M_to_IR_T<T>* context, const Tree<T>* definition, unsign
   return context->intern_name(text.c_str());
 }
 
+// How often each of the names of a list's definitions was declared
+// (interned names compare by address). A list of few definitions counts
+// them in its frame, a longer one in a hash map of the memory context.
+template <class T>
+class declaration_counts {
+ public:
+  declaration_counts(_memory_context* memory, std::size_t definitions)
+      : many_(definitions > few_names),
+        map_(0, std::hash<const T*>(), std::equal_to<const T*>(), allocator(memory)) {}
+
+  std::size_t count(const T* name) const {
+    if (many_) {
+      const auto seen = map_.find(name);
+      return seen != map_.end() ? seen->second : 0;
+    }
+    for (std::size_t i = 0; i < few_count_; ++i) {
+      if (few_[i].first == name) return few_[i].second;
+    }
+    return 0;
+  }
+
+  // One more declaration of `name`; at most `definitions` calls.
+  void add(const T* name) {
+    if (many_) {
+      ++map_[name];
+      return;
+    }
+    for (std::size_t i = 0; i < few_count_; ++i) {
+      if (few_[i].first == name) {
+        ++few_[i].second;
+        return;
+      }
+    }
+    few_[few_count_++] = {name, 1};
+  }
+
+ private:
+  static constexpr std::size_t few_names = 16;
+  using allocator = mir_memory_allocator<std::pair<const T* const, std::size_t>>;
+  using count_map = std::unordered_map<const T*, std::size_t, std::hash<const T*>, std::equal_to<const T*>, allocator>;
+  bool many_;
+  count_map map_;
+  std::array<std::pair<const T*, std::size_t>, few_names> few_{};
+  std::size_t few_count_ = 0;
+};
+
 // Names the definitions in child order and makes their two function
 // variables each (outer: bound around the body; inner: bound in the group).
 template <class T>
@@ -168,10 +215,7 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T
   // address). A name is repeated when it is one of them: only the functions
   // of a file can be, as nested functions carry the enclosing function's
   // name in theirs.
-  using count_map = std::unordered_map<const T*, std::size_t, std::hash<const T*>, std::equal_to<const T*>,
-                                       mir_memory_allocator<std::pair<const T* const, std::size_t>>>;
-  count_map declared(0, std::hash<const T*>(), std::equal_to<const T*>(),
-                     mir_memory_allocator<std::pair<const T* const, std::size_t>>(context->memory_context));
+  declaration_counts<T> declared(context->memory_context, census.definitions);
   bool first = true;
   for (int i = 0; i < mir_child_count(list); ++i) {
     if (census.roles[static_cast<std::size_t>(i)] != child_role::definition) continue;
@@ -180,9 +224,8 @@ void name_definitions(_M_to_IR_T<T>* context, Tree<T>* list, const list_census<T
     const T* written = declared_name(context, definition, &name_position);
     const T* name = mps_M_static_level_strict(context) == file_list_level && first ? context->code_name : written;
     first = false;
-    const auto seen = declared.find(name);
-    const std::size_t repeats = seen != declared.end() ? seen->second : 0;
-    ++declared[mps_make_fname(context, name)];
+    const std::size_t repeats = declared.count(name);
+    declared.add(mps_make_fname(context, name));
     if (repeats != 0) {
       mxWarningMsgId(lt::mir_warning_duplicate_function_name(mir_location_text(context, name_position),
                                                              mir_narrow_argument(name)));
@@ -226,8 +269,27 @@ term_node* translate_one_definition(_M_to_IR_T<T>* context, Tree<T>* definition,
   context->bare_load_seen = 0;
 
   _common_context_M_builtin* builtins = context->builtin_context;
-  _memory_context* names_memory = builtins->common->memory;
+  const unsigned long start = first_token_position(definition);
+  const unsigned long end = last_token_end(context, definition);
   int input_count = 0, varargin = 0, output_count = 0, varargout = 0;
+  // Up to frame_names names a side, the names are read into the frame;
+  // beyond that, into arrays of the names' memory context.
+  constexpr int frame_names = 8;
+  const mir_formal_leaves<T> leaves = mir_formal_leaves_of(definition);
+  if (leaves.input_count <= frame_names && leaves.output_count <= frame_names) {
+    mps_compute_M_formal_names(context, builtins, &input_count, nullptr, &varargin, &output_count, nullptr, &varargout,
+                               definition);
+    std::array<const T*, frame_names> input_names{};
+    std::array<const T*, frame_names> output_names{};
+    for (int i = 0; i < leaves.input_count; ++i) input_names[static_cast<std::size_t>(i)] = leaves.inputs[i].leaf.text;
+    for (int i = 0; i < leaves.output_count; ++i) {
+      output_names[static_cast<std::size_t>(i)] = leaves.outputs[i].leaf.text;
+    }
+    return translate_function_prologue(context, definition, builtins, start, end, input_count,
+                                       input_count != 0 ? input_names.data() : nullptr, varargin, output_count,
+                                       output_count != 0 ? output_names.data() : nullptr, varargout, function);
+  }
+  _memory_context* names_memory = builtins->common->memory;
   const T** input_names = nullptr;
   const T** output_names = nullptr;
   fl::util::scope_guard release_names([&] {
@@ -236,8 +298,7 @@ term_node* translate_one_definition(_M_to_IR_T<T>* context, Tree<T>* definition,
   });
   mps_compute_M_formal_names(context, builtins, &input_count, &input_names, &varargin, &output_count, &output_names,
                              &varargout, definition);
-  return translate_function_prologue(context, definition, builtins, first_token_position(definition),
-                                     last_token_end(context, definition), input_count, input_names, varargin,
+  return translate_function_prologue(context, definition, builtins, start, end, input_count, input_names, varargin,
                                      output_count, output_names, varargout, function);
 }
 
@@ -328,7 +389,8 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   });
 
   _called_M_function_entries_T<T>* const enclosing_functions = context->function_list;
-  _called_M_function_entries_T<T> functions{4, 0, mir_allocate_array<_symbol_entry_T<T>*>(memory, 4)};
+  _called_M_function_entries_T<T> functions{0, 0, nullptr};
+  mir_start_function_list(&functions);
   context->function_list = &functions;
   fl::util::scope_guard release_functions([context, enclosing_functions, &functions] {
     release_function_entries(context, &functions);

@@ -41,23 +41,28 @@ class static_level_raise {
   _M_to_IR_T<T>* context_;
 };
 
-// The entries a function scope pushes, in storage of its own; popped and
-// freed on every exit.
+// The entries a function scope pushes, in storage of its own; popped (and
+// freed when on the heap) on every exit. Most functions have few formals:
+// up to frame_room entries live in the scope's frame.
 template <class T>
 class scope_entries {
  public:
   scope_entries(_M_to_IR_T<T>* context, std::size_t room)
-      : context_(context), list_{mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, room), 0} {}
+      : context_(context),
+        list_{room <= frame_room ? room_ : mir_allocate_array<_symbol_entry_T<T>>(context->memory_context, room),
+              0} {}
   scope_entries(const scope_entries&) = delete;
   scope_entries& operator=(const scope_entries&) = delete;
   ~scope_entries() {
     pop_symbol_entry_callback(context_, &list_);
-    ut_mem_free(context_->memory_context, list_.entries);
+    if (list_.entries != room_) ut_mem_free(context_->memory_context, list_.entries);
   }
   _entry_list_T<T>* list() { return &list_; }
 
  private:
+  static constexpr std::size_t frame_room = 8;
   _M_to_IR_T<T>* context_;
+  _symbol_entry_T<T> room_[frame_room];
   _entry_list_T<T> list_;
 };
 

@@ -51,8 +51,8 @@ term_node* convert_array_goal(_M_to_IR_T<T>* context, Tree<T>* node) {
       context->implicit_variables = context->local_variables = nullptr;
     }
   } release_variables{context, &variables};
-  _called_M_function_entries_T<T> functions{4, 0, nullptr};
-  functions.entries = mir_allocate_array<_symbol_entry_T<T>*>(context->memory_context, 4);
+  _called_M_function_entries_T<T> functions{0, 0, nullptr};
+  mir_start_function_list(&functions);
   _called_M_function_entries_T<T>* saved = context->function_list;
   context->function_list = &functions;
   struct function_list_restorer {

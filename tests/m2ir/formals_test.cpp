@@ -83,6 +83,13 @@ TYPED_TEST(FormalsTest, TheNamesOfAHeader) {
                                nullptr, d);
     EXPECT_EQ(in_count, static_cast<int>(c.inputs.size())) << c.source;
     EXPECT_EQ(out_count, static_cast<int>(c.outputs.size())) << c.source;
+    // The leaves give the same names without an array.
+    const mir_formal_leaves<TypeParam> leaves = mir_formal_leaves_of(d);
+    std::vector<const TypeParam*> leaf_inputs, leaf_outputs;
+    for (int i = 0; i < leaves.input_count; ++i) leaf_inputs.push_back(leaves.inputs[i].leaf.text);
+    for (int i = 0; i < leaves.output_count; ++i) leaf_outputs.push_back(leaves.outputs[i].leaf.text);
+    EXPECT_EQ(this->names(leaf_inputs.data(), leaves.input_count), c.inputs) << c.source;
+    EXPECT_EQ(this->names(leaf_outputs.data(), leaves.output_count), c.outputs) << c.source;
   }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <ir/ir_constants.h>
 #include <ir/ir_term.h>
 
 #include "m2ir/context_memory.h"
+#include "m2ir/procedure_constants.h"
 #include "m2ir/symbol_table.h"
 #include "m2ir/value_builders.h"
 #include "tests/m2ir/translation_world.h"
@@ -220,6 +222,26 @@ TYPED_TEST(SymbolTableTest, TheScopeExitRestoresWhatTheLocalsHid) {
   release_scope_variables(this->w.context, &inner);
   EXPECT_EQ(this->entry("x"), outer);
   EXPECT_EQ(this->entry("y"), nullptr);
+}
+
+TYPED_TEST(SymbolTableTest, AFunctionListOutgrowsItsRoomKeepingItsEntries) {
+  _called_M_function_entries_T<TypeParam> list{0, 0, nullptr};
+  mir_start_function_list(&list);
+  this->w.context->function_list = &list;
+  std::vector<_symbol_entry_T<TypeParam>*> made;
+  const std::uint32_t count = _called_M_function_entries_T<TypeParam>::room_entries + 2;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    _constant* procedure = nullptr;
+    const std::string name = "f" + std::to_string(i);
+    made.push_back(mps_new_function_entry(&procedure, this->w.context, this->w.name(name.c_str())));
+  }
+  ASSERT_EQ(list.count, made.size());
+  EXPECT_NE(list.entries, list.room);
+  for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(list.entries[i], made[i]) << i;
+  release_function_entries(this->w.context, &list);
+  this->w.context->function_list = nullptr;
+  EXPECT_EQ(this->entry("f0"), nullptr);
+  EXPECT_EQ(this->entry("f9"), nullptr);
 }
 
 TYPED_TEST(SymbolTableTest, FunctionEntriesWithoutVariableLeaveWithTheirList) {

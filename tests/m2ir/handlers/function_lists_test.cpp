@@ -5,6 +5,8 @@
 // and their name rules, and the import scopes of a function's body.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/m2ir/handlers/statement_fixture.h"
 
 namespace {
@@ -52,6 +54,21 @@ TYPED_TEST(FunctionListsTest, RepeatedNamesAreNumberedInOrderWithAWarningEach) {
   EXPECT_EQ(this->t.warnings(), (std::vector<std::string>{"mir_warning_duplicate_function_name 5:10",
                                                           "mir_warning_duplicate_function_name 7:10",
                                                           "mir_warning_duplicate_function_name 9:10"}));
+}
+
+TYPED_TEST(FunctionListsTest, RepeatedNamesAreNumberedInAFileOfManyFunctions) {
+  // More functions than a list counts in its frame: the counts move to a map.
+  std::string source = "function f\nend\n";
+  std::vector<std::string> expected{"f"};
+  for (int i = 0; i < 20; ++i) {
+    source += "function g" + std::to_string(i) + "\nend\n";
+    expected.push_back("g" + std::to_string(i));
+  }
+  source += "function g3\nend\nfunction f\nend\nfunction g3\nend\n";
+  expected.insert(expected.end(), {"g3#1", "f#1", "g3#2"});
+  ASSERT_TRUE(this->t.run(source)) << this->t.error;
+  EXPECT_EQ(this->group_names(), expected);
+  EXPECT_EQ(this->t.warnings().size(), 3u);
 }
 
 TYPED_TEST(FunctionListsTest, NestedFunctionsMayNotShareANameWithEachOtherOrTheEnclosingScope) {
