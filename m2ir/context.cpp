@@ -127,9 +127,9 @@ void mps_initialize_M_to_IR(_M_to_IR_T<T>* context, _memory_context* memory, _wa
   context->save_constant = make_command_constant(context, context->to_narrow(context->save_name));
 
   mir_fill_handler_arrays(context);
-  // The form of table mir_symbol_slot's lookup is written for: the default
-  // hash and comparison of pointer keys, pointer values, and a power-of-two
-  // bucket count that doubles as it grows.
+  // A word table (ut_ghash.h), as mir_symbol_slot's lookup needs: the
+  // default hash and comparison of pointer keys, pointer values, and a
+  // power-of-two bucket count that doubles as it grows.
   constexpr std::uint32_t initial_symbol_buckets = 16;
   static_assert(std::has_single_bit(initial_symbol_buckets));
   constexpr float doubling = 1.0f;

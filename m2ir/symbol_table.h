@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "m2ir/context.h"
@@ -102,70 +101,26 @@ inline const T* mir_interned_name(_M_to_IR_T<T>* context, const char* narrow) {
 }
 
 // The slot of `name` (an interned name), or null when it has no entry.
-//
 // Nearly every name the code uses is looked up, most of them several times,
-// so the lookup is written out for the one form of table the context makes
-// (m2ir/context.cpp): the default hash and comparison of 8-byte keys, 8-byte
-// values, and a bucket count that starts at a power of two and doubles, so
-// that a mask finds the bucket. Equal keys have equal hashes: the key alone
-// is compared.
+// so the table's operations are its word forms: the context makes it a word
+// table (m2ir/context.cpp).
 template <class T>
 inline _symbol_entry_T<T>** mir_symbol_slot(_M_to_IR_T<T>* context, const T* name) {
-  const ut_ghash_table& table = context->symbol_table;
-  if (table.bucket_count == 0) return nullptr;
-  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(name);
-  const std::uint64_t bucket = ut_ghash_detail::mix64(word) & (table.bucket_count - 1);
-  for (ut_ghash_node* n = table.buckets[bucket]; n != nullptr; n = n->next) {
-    unsigned char* cell = ut_ghash_detail::key_cell(n);
-    std::uintptr_t key;
-    std::memcpy(&key, cell, sizeof key);
-    if (key == word) return reinterpret_cast<_symbol_entry_T<T>**>(cell + ut_ghash_detail::round8(sizeof key));
-  }
-  return nullptr;
+  return static_cast<_symbol_entry_T<T>**>(
+      ut_ghash_word_query(&context->symbol_table, reinterpret_cast<std::uintptr_t>(name)));
 }
 // Enters `name`, which has no entry, with `entry` as its innermost entry
-// and returns its slot; written out for the context's table as the lookup
-// is. When no node is free or the table is at its load, the library makes
-// room (which may raise nomem, leaving the table as it was).
+// and returns its slot (may raise nomem, leaving the table as it was).
 template <class T>
 inline _symbol_entry_T<T>** mir_insert_symbol(_M_to_IR_T<T>* context, const T* name, _symbol_entry_T<T>* entry) {
-  ut_ghash_table& table = context->symbol_table;
-  ut_ghash_node* n = table.free_nodes;
-  if (n == nullptr || table.count >= table.grow_at) {
-    return static_cast<_symbol_entry_T<T>**>(ut_ghash_insert_absent(&table, &name, &entry));
-  }
-  const std::uintptr_t word = reinterpret_cast<std::uintptr_t>(name);
-  const std::uint64_t h = ut_ghash_detail::mix64(word);
-  table.free_nodes = n->next;
-  unsigned char* cell = ut_ghash_detail::key_cell(n);
-  std::memcpy(cell, &word, sizeof word);
-  auto** slot = reinterpret_cast<_symbol_entry_T<T>**>(cell + ut_ghash_detail::round8(sizeof word));
-  *slot = entry;
-  n->hash = h;
-  ut_ghash_node*& head = table.buckets[h & (table.bucket_count - 1)];
-  n->next = head;
-  head = n;
-  ++table.count;
-  return slot;
+  return static_cast<_symbol_entry_T<T>**>(ut_ghash_word_insert_absent(
+      &context->symbol_table, reinterpret_cast<std::uintptr_t>(name), reinterpret_cast<std::uintptr_t>(entry)));
 }
-
 // Takes the name whose slot is `slot` out of the table, without a search by
-// name; written out for the context's table as the lookup is.
+// name.
 template <class T>
 inline void mir_remove_symbol(_M_to_IR_T<T>* context, _symbol_entry_T<T>** slot) {
-  ut_ghash_table& table = context->symbol_table;
-  auto* cell = reinterpret_cast<unsigned char*>(slot) - ut_ghash_detail::round8(sizeof(std::uintptr_t));
-  auto* n = reinterpret_cast<ut_ghash_node*>(cell - sizeof(ut_ghash_node));
-  for (ut_ghash_node** link = &table.buckets[n->hash & (table.bucket_count - 1)]; *link != nullptr;
-       link = &(*link)->next) {
-    if (*link == n) {
-      *link = n->next;
-      n->next = table.free_nodes;
-      table.free_nodes = n;
-      --table.count;
-      return;
-    }
-  }
+  ut_ghash_word_remove_cell(&context->symbol_table, slot);
 }
 
 // The innermost entry of `name`, or null.

@@ -103,6 +103,20 @@ void ut_ghash_remove_cell(ut_ghash_table* table, void* cell);
 // The same inline for a table without a release callback.
 inline void ut_ghash_remove_cell_inline(ut_ghash_table* table, void* cell);
 
+// ---- Word tables ----
+// The three operations above, written out for a table whose form its owner
+// knows when it makes it: the default hash and comparison, no callbacks,
+// 8-byte keys and values, and a power-of-two bucket count (which doubling
+// keeps), so that the bucket is a mask of the hash and a key is compared
+// alone (equal keys have equal hashes). For the hottest lookups, where the
+// inline forms' tests of the table's form are a cost of their own.
+inline void* ut_ghash_word_query(const ut_ghash_table* table, std::uint64_t key);
+// Inserts an absent key; the library makes room when no node is free or the
+// table is at its load (which may raise, leaving the table as it was).
+inline void* ut_ghash_word_insert_absent(ut_ghash_table* table, std::uint64_t key, std::uint64_t value);
+// Removes the entry whose value cell is `cell` (not null, in the table).
+inline void ut_ghash_word_remove_cell(ut_ghash_table* table, void* cell);
+
 // Removes every entry; the table keeps its storage and stays usable.
 // `reserved` is 0.
 void ut_ghash_empty(ut_ghash_table* table, int reserved);
@@ -174,6 +188,35 @@ inline ut_ghash_node* node_of_cell(const ut_ghash_table* t, void* cell) {
   return reinterpret_cast<ut_ghash_node*>(static_cast<unsigned char*>(cell) - offset);
 }
 
+// Links free node `n` (the head of the free list) into `bucket` with an
+// 8-byte key and value and hash `h`; returns its value cell.
+inline void* link_word_node(ut_ghash_table* t, ut_ghash_node* n, std::uint64_t word, std::uint64_t h,
+                            const void* data, std::uint32_t bucket) {
+  t->free_nodes = n->next;
+  unsigned char* cell = key_cell(n);
+  std::memcpy(cell, &word, 8);
+  std::memcpy(cell + 8, data, 8);
+  n->hash = h;
+  ut_ghash_node*& head = t->buckets[bucket];
+  n->next = head;
+  head = n;
+  ++t->count;
+  return cell + 8;
+}
+// Unlinks node `n` from `bucket` onto the free list; nothing when it is not
+// there.
+inline void unlink_node(ut_ghash_table* t, ut_ghash_node* n, std::uint32_t bucket) {
+  for (ut_ghash_node** link = &t->buckets[bucket]; *link != nullptr; link = &(*link)->next) {
+    if (*link == n) {
+      *link = n->next;
+      n->next = t->free_nodes;
+      t->free_nodes = n;
+      --t->count;
+      return;
+    }
+  }
+}
+
 }  // namespace ut_ghash_detail
 
 inline void* ut_ghash_query_data_inline(const ut_ghash_table* table, const void* key) {
@@ -200,16 +243,7 @@ inline void* ut_ghash_insert_absent_inline(ut_ghash_table* table, const void* ke
   std::uint64_t word;
   std::memcpy(&word, key, 8);
   const std::uint64_t h = mix64(word);
-  table->free_nodes = n->next;
-  unsigned char* cell = key_cell(n);
-  std::memcpy(cell, &word, 8);
-  std::memcpy(cell + 8, data, 8);
-  n->hash = h;
-  ut_ghash_node*& head = table->buckets[bucket_of(h, table->bucket_count)];
-  n->next = head;
-  head = n;
-  ++table->count;
-  return cell + 8;
+  return link_word_node(table, n, word, h, data, bucket_of(h, table->bucket_count));
 }
 
 inline void ut_ghash_remove_cell_inline(ut_ghash_table* table, void* cell) {
@@ -219,14 +253,32 @@ inline void ut_ghash_remove_cell_inline(ut_ghash_table* table, void* cell) {
     return;
   }
   ut_ghash_node* n = node_of_cell(table, cell);
-  for (ut_ghash_node** link = &table->buckets[bucket_of(n->hash, table->bucket_count)]; *link != nullptr;
-       link = &(*link)->next) {
-    if (*link == n) {
-      *link = n->next;
-      n->next = table->free_nodes;
-      table->free_nodes = n;
-      --table->count;
-      return;
-    }
+  unlink_node(table, n, bucket_of(n->hash, table->bucket_count));
+}
+
+inline void* ut_ghash_word_query(const ut_ghash_table* table, std::uint64_t key) {
+  using namespace ut_ghash_detail;
+  if (table->bucket_count == 0) return nullptr;
+  const std::uint64_t bucket = mix64(key) & (table->bucket_count - 1);
+  for (ut_ghash_node* n = table->buckets[bucket]; n != nullptr; n = n->next) {
+    unsigned char* cell = key_cell(n);
+    std::uint64_t word;
+    std::memcpy(&word, cell, 8);
+    if (word == key) return cell + 8;
   }
+  return nullptr;
+}
+
+inline void* ut_ghash_word_insert_absent(ut_ghash_table* table, std::uint64_t key, std::uint64_t value) {
+  using namespace ut_ghash_detail;
+  ut_ghash_node* n = table->free_nodes;
+  if (n == nullptr || table->count >= table->grow_at) return ut_ghash_insert_absent(table, &key, &value);
+  const std::uint64_t h = mix64(key);
+  return link_word_node(table, n, key, h, &value, static_cast<std::uint32_t>(h & (table->bucket_count - 1)));
+}
+
+inline void ut_ghash_word_remove_cell(ut_ghash_table* table, void* cell) {
+  using namespace ut_ghash_detail;
+  auto* n = reinterpret_cast<ut_ghash_node*>(static_cast<unsigned char*>(cell) - 8 - sizeof(ut_ghash_node));
+  unlink_node(table, n, static_cast<std::uint32_t>(n->hash & (table->bucket_count - 1)));
 }
