@@ -75,11 +75,8 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
 }
 [[gnu::always_inline]] inline term_node* apply_one_owning(_ir_context* ir, unsigned long position, _constant* head,
                                                           term_node* operand) {
-  term_node* t = ready_constant_shell(ir, position, head, 2);
+  term_node* t = ready_constant_application(ir, position, head, 1, &operand);
   if (t == nullptr) [[unlikely]] return apply_made_owning(ir, position, head, operand);
-  inline_entries(t)[1] = operand;
-  operand->parent = t;
-  t->count = 2;
   return t;
 }
 
@@ -269,14 +266,8 @@ term_node* mps_make_literal_application(_common_context_M_builtin* builtins, _an
                                         _constant_string_annotation* text) {
   _ir_context* ir = builtins->common->ir;
   term_node* value = adopt_constant(ir, position, c);
-  term_node* app = ready_constant_shell(ir, position, head, 2);
-  if (app == nullptr) [[unlikely]] {
-    app = literal_application_made(builtins, position, head, value);
-  } else {
-    inline_entries(app)[1] = value;
-    value->parent = app;
-    app->count = 2;
-  }
+  term_node* app = ready_constant_application(ir, position, head, 1, &value);
+  if (app == nullptr) [[unlikely]] app = literal_application_made(builtins, position, head, value);
   // Attached last: setting the text cannot fail, so a raising call keeps none.
   if (text != nullptr) mps_set_constant_string_annotation(ir, table, value, text);
   return app;

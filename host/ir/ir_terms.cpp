@@ -289,6 +289,12 @@ namespace {
   mps_delete_variable(ir, v);
 }
 
+// An application going whose record is of an inline class and whose
+// entries had moved to an array: its class counts one outgrown record less.
+inline void forget_outgrown(mps_ir_state& s, term_node* t) {
+  if (t->record_class != 0 && !entries_inside(t)) --s.outgrown[t->record_class - 1];
+}
+
 // Frees one term and what it holds but its subterms.
 void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
@@ -304,10 +310,8 @@ void delete_one(_ir_context* ir, term_node* t) {
     case mps_application_term: {
       mps_ir_state& s = state(ir);
       const std::uint32_t k = t->record_class;
-      if (!entries_inside(t)) {
-        give_array(ir, t->operands, t->capacity);
-        if (k != 0) --s.outgrown[k - 1];
-      }
+      forget_outgrown(s, t);
+      if (!entries_inside(t)) give_array(ir, t->operands, t->capacity);
       if (k != 0) {
         s.applications[k - 1].give(t);
         return;
@@ -394,10 +398,9 @@ class release_batch : public holdings_release {
     record(t, 0);
   }
   void application(term_node* t) {
-    const std::uint32_t k = t->record_class;
-    if (k != 0 && !entries_inside(t)) --state(ir_).outgrown[k - 1];
+    forget_outgrown(state(ir_), t);
     holdings_release::application(t);
-    record(t, k);
+    record(t, t->record_class);
   }
   void abstraction(term_node* t) {
     holdings_release::abstraction(t);
