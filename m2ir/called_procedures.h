@@ -76,8 +76,9 @@ class mir_called_procedures {
   // past its end: heads compare as those bytes of the names do.
   static std::uint32_t name_head(const _constant* procedure);
 
-  // The most members kept from one translation for the next.
-  static constexpr std::uint32_t kKeptProcedures = 1u << 14;
+  // The most members kept from one translation for the next: as many as
+  // the names of mir_name_texts.
+  static constexpr std::uint32_t kKeptProcedures = 1u << 15;
   // The most slots kept when the members are let go: those of a table just
   // past kKeptProcedures, at most half full.
   static constexpr std::uint32_t kKeptSlots = 4 * kKeptProcedures;

@@ -70,8 +70,10 @@ class mir_name_texts {
   std::uint32_t count() const { return table_.count(); }
 
   // The most names kept from one translation for the next: the shared
-  // vocabulary of a large code base, while one huge file's names are let go.
-  static constexpr std::uint32_t kKeptNames = 1u << 14;
+  // vocabulary of a large code base (a file of four megabytes names about
+  // 25,000), while a larger one's names are let go. Kept, a name costs two
+  // to four slots of the table and its constant: at most about 150 bytes.
+  static constexpr std::uint32_t kKeptNames = 1u << 15;
   // The most slots kept when the names are let go: those of a table just
   // past kKeptNames, at most half full.
   static constexpr std::uint32_t kKeptSlots = 4 * kKeptNames;
