@@ -133,6 +133,7 @@ void mps_set_constant_string_annotation(_ir_context* ir, _annotation_table* tabl
   }
   ut_mem_free(ir->memory, t->text);
   t->text = text;
+  if (text != nullptr) mps_detail::state(ir).constant_texts = true;
 }
 
 const _constant_string_annotation* mps_get_constant_string_annotation(const _annotation_table*, const term_node* t) {
@@ -144,4 +145,5 @@ void mps_copy_annotations(_ir_context* ir, term_node* to, const term_node* from)
   _constant_string_annotation* copy = mps_really_copy_constant_string_annotation(ir->memory, from->text);
   ut_mem_free(ir->memory, to->text);
   to->text = copy;
+  if (copy != nullptr) mps_detail::state(ir).constant_texts = true;
 }

@@ -19,10 +19,10 @@ namespace {
 // A constant term that takes the caller's reference to `c`.
 term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c) {
   mps_ir_state& s = state(ir);
-  void* record = s.terms.take_ready();
+  void* record = s.constant_terms.take_ready();
   term_node* t = record != nullptr ? fill_term(record, mps_constant_term, position)
                                    : new_term(ir, mps_constant_term, position);
-  t->constant = c;
+  t->constant = adopt_term_constant(c);
   return t;
 }
 

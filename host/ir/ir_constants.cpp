@@ -86,6 +86,7 @@ _constant* mps_detail::add_new_constant(_type_context* types, const _constant& p
   auto* c = static_cast<_constant*>(s.constants.take());
   *c = probe;
   c->references = 1;
+  c->term_references = 0;
   c->pinned = 0;
   bool owns_storage = false;  // until then the value's storage is the caller's
   try {
@@ -175,6 +176,24 @@ void unpin_constant(_type_context* types, _constant* c) {
 }
 
 void release_internal(_type_context* types, _constant* c) { release(types, c); }
+
+void drop_every_term_reference(_type_context* types) {
+  mps_type_state& s = state(types);
+  long dropped = 0;
+  // A constant whose last reference goes is freed during the walk, which
+  // then skips it; so is one it held, whose references were more than its
+  // terms' while it held it.
+  s.constants.for_each_taken([types, &dropped](void* record) {
+    auto* c = static_cast<_constant*>(record);
+    const std::uint32_t n = c->term_references;
+    if (n == 0) return;
+    c->term_references = 0;
+    dropped += n;
+    c->references -= n;
+    if (c->references == 0) destroy(types, c);
+  });
+  s.outstanding -= dropped;
+}
 
 // The inner part of a constant made through an internal path: one
 // reference, not counted as outstanding.
@@ -271,7 +290,7 @@ _constant* text_constant(_type_context* types, const _type* type, const char* te
     }
     if (n != 0) std::memcpy(chars, text, n);
     chars[n] = 0;
-    *c = _constant{type, 1, hash, 0, 0, 0, {}};
+    *c = _constant{type, 1, 0, hash, 0, 0, 0, {}};
     c->value.string = {n, chars};
     try {
       add_constant(types->memory, s, c, free_slot);

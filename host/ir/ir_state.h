@@ -56,6 +56,9 @@ struct mps_type_state {
   std::uint32_t vector_type_count;
   std::uint32_t vector_type_capacity;
   long outstanding;                   // references held outside the contexts
+  // IR contexts made over this type context so far: while there was only
+  // one, every constant's term_references are that context's terms'.
+  std::uint32_t ir_contexts;
 };
 
 struct mps_type_io_state {
@@ -72,7 +75,8 @@ inline constexpr std::uint32_t mps_inline_class_entries[mps_inline_entry_classes
 inline constexpr std::uint32_t mps_most_inline_entries = mps_inline_class_entries[mps_inline_entry_classes - 1];
 
 struct mps_ir_state {
-  mps_detail::fixed_pool terms;        // records of constants, variables, abstractions, large applications
+  mps_detail::fixed_pool constant_terms;  // records of constant terms
+  mps_detail::fixed_pool terms;        // records of variables, abstractions, large applications
   // Application records with their entries inside, by class: a term and
   // mps_inline_class_entries[k] entry slots after it.
   mps_detail::fixed_pool applications[mps_inline_entry_classes];
@@ -90,6 +94,10 @@ struct mps_ir_state {
   // makers hold already, instead of two through the type context.
   long* outstanding;
   long no_types_outstanding;           // what `outstanding` points at without a set-up type context
+  // Set when a constant term is given a source text, cleared when the
+  // constant terms' pool starts over: without one, the whole-context delete
+  // has nothing to free in their records.
+  bool constant_texts;
 };
 
 struct mps_common_state {
@@ -105,7 +113,7 @@ inline mps_ir_state& state(const _ir_context* ir) { return *ir->state; }
 // every record of the variable pool a variable, so the pools' own counts
 // are theirs and no maker or delete keeps a count of its own.
 inline long live_terms(const mps_ir_state& s) {
-  std::size_t terms = s.terms.live();
+  std::size_t terms = s.constant_terms.live() + s.terms.live();
   for (const fixed_pool& pool : s.applications) terms += pool.live();
   return static_cast<long>(terms);
 }
@@ -120,6 +128,9 @@ void pin_constant(_type_context* types, _constant* c);     // turns the caller's
 void unpin_constant(_type_context* types, _constant* c);   // releases a context's reference
 void hold_constant(_constant* c);                          // a context's new reference
 void release_internal(_type_context* types, _constant* c);  // releases a reference taken by hold_constant
+// Drops every reference that constant terms hold, as when every constant
+// term over the type context goes at once; their records are not read.
+void drop_every_term_reference(_type_context* types);
 // A new constant whose one reference is a context's, not outstanding.
 _constant* new_internal_constant(_type_context* types, const _type* type, const void* value);
 // The constant equal to `probe` (its hash is computed here) with one more
@@ -153,9 +164,25 @@ inline void drop_outstanding(_type_context* types, _constant* c) {
 inline _constant* copy_term_constant(mps_ir_state& s, _constant* c) {
   if (c != nullptr) {
     ++c->references;
+    ++c->term_references;
     ++*s.outstanding;
   }
   return c;
+}
+// A reference that the caller holds becoming a constant term's.
+inline _constant* adopt_term_constant(_constant* c) {
+  if (c != nullptr) ++c->term_references;
+  return c;
+}
+// drop_outstanding for the constant of a term going.
+inline void drop_term_constant(_type_context* types, _constant* c) {
+  if (c != nullptr) --c->term_references;
+  drop_outstanding(types, c);
+}
+// The pool of the records of terms of `kind` (applications of an inline
+// class aside).
+inline mps_detail::fixed_pool& term_pool(mps_ir_state& s, mps_term_kind kind) {
+  return kind == mps_constant_term ? s.constant_terms : s.terms;
 }
 
 // A record just taken from a pool: the pool hands out the records of a slab

@@ -3,9 +3,10 @@
 // How term records are laid out and filled, for the library's makers that
 // take a record already at hand without a call. Internal to the library.
 //
-// Constants, variables, abstractions and applications of more than
-// mps_most_inline_entries entries are plain records; a smaller application
-// is a record of an inline class: the term, then its entry slots.
+// Constant terms are records of a pool of their own; variables,
+// abstractions and applications of more than mps_most_inline_entries
+// entries are plain records; a smaller application is a record of an
+// inline class: the term, then its entry slots.
 
 #include <cstdint>
 #include <cstring>
@@ -76,7 +77,7 @@ inline std::uint32_t inline_class_capacity(std::uint32_t k) {
 // at hand; null, with nothing taken, when it is not.
 [[gnu::always_inline]] inline term_node* ready_constant_term(_ir_context* ir, unsigned long position, _constant* c) {
   mps_ir_state& s = state(ir);
-  void* record = s.terms.take_ready();
+  void* record = s.constant_terms.take_ready();
   if (record == nullptr) return nullptr;
   term_node* t = fill_term(record, mps_constant_term, position);
   t->constant = copy_term_constant(s, c);
@@ -105,8 +106,8 @@ inline std::uint32_t inline_class_capacity(std::uint32_t k) {
   mps_ir_state& s = state(ir);
   const std::uint32_t k = inline_class_for(entries);
   fixed_pool& applications = s.applications[k];
-  if (!applications.ready() || !s.terms.ready()) return nullptr;
-  term_node* h = fill_term(s.terms.take_known_ready(), mps_constant_term, position);
+  if (!applications.ready() || !s.constant_terms.ready()) return nullptr;
+  term_node* h = fill_term(s.constant_terms.take_known_ready(), mps_constant_term, position);
   h->constant = copy_term_constant(s, head);
   term_node* t = fill_inline_application(applications.take_known_ready(), k, position);
   mps_put_operand(t, 0, h);

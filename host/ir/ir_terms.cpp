@@ -17,7 +17,7 @@ namespace {
 // A zeroed term of `kind` at `position`.
 [[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
   mps_ir_state& s = state(ir);
-  return fill_term(s.terms.take(), kind, position);
+  return fill_term(term_pool(s, kind).take(), kind, position);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ term_node* new_term(_ir_context* ir, mps_term_kind kind, unsigned long position)
 
 void free_term(_ir_context* ir, term_node* t) {
   mps_ir_state& s = state(ir);
-  s.terms.give(t);
+  term_pool(s, mps_kind(t)).give(t);
 }
 
 }  // namespace mps_detail
@@ -199,6 +199,7 @@ term_node* mps_clone_term(_ir_context* ir, const term_node* t) {
       term_node* copy = mps_new_constant_term(ir, position, t->constant);
       copy->text = or_undo([&] { return mps_really_copy_constant_string_annotation(ir->memory, t->text); },
                            [&] { mps_delete_term(ir, copy); });
+      if (copy->text != nullptr) state(ir).constant_texts = true;
       return copy;
     }
     case mps_variable_term: return mps_new_variable_term(ir, position, t->variable);
@@ -245,8 +246,8 @@ void mps_replace_term(_ir_context* ir, term_node* old, term_node* replacement) {
 
 void mps_replace_constant_in_constant_term(_ir_context* ir, term_node* t, _constant* c) {
   _constant* old = t->constant;
-  t->constant = mps_copy_constant(ir->types, c);
-  mps_delete_constant(ir->types, old);
+  t->constant = adopt_term_constant(mps_copy_constant(ir->types, c));
+  drop_term_constant(ir->types, old);
 }
 
 void mps_replace_variable_in_variable_term(_ir_context* ir, term_node* t, variable_node* v) {
@@ -300,7 +301,7 @@ void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
     case mps_constant_term:
       if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
-      drop_outstanding(ir->types, t->constant);
+      drop_term_constant(ir->types, t->constant);
       break;
     case mps_variable_term: drop_variable(ir, t->variable); break;
     case mps_abstraction_term:
@@ -347,7 +348,9 @@ class holdings_release {
     if (mps_kind(t) == mps_constant_term) {
       if (t->text != nullptr) ut_mem_free(ir_->memory, t->text);
       _constant* c = t->constant;
-      if (c != nullptr && c->references > 1) {
+      if (c == nullptr) return;
+      --c->term_references;
+      if (c->references > 1) {
         --c->references;
         ++references_;
       } else {
@@ -389,13 +392,18 @@ class release_batch : public holdings_release {
   explicit release_batch(_ir_context* ir) : holdings_release(ir) {}
   ~release_batch() {
     mps_ir_state& s = state(ir_);
+    s.constant_terms.give(constant_records_);
     s.terms.give(records_[0]);
     for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
   }
 
   void leaf(term_node* t) {
     holdings_release::leaf(t);
-    record(t, 0);
+    if (mps_kind(t) == mps_constant_term) {
+      constant_records_.add(t);
+    } else {
+      record(t, 0);
+    }
   }
   void application(term_node* t) {
     forget_outgrown(state(ir_), t);
@@ -413,6 +421,7 @@ class release_batch : public holdings_release {
   void record(term_node* t, std::uint32_t pool) { records_[pool].add(t); }
 
   fixed_pool::batch records_[1 + mps_inline_entry_classes];
+  fixed_pool::batch constant_records_;  // of the constant terms' pool
 };
 
 }  // namespace
@@ -464,7 +473,8 @@ void mps_delete_term_recursively(_ir_context* ir, term_node* t) {
 
 mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir) {
   const mps_ir_state& s = state(ir);
-  mps_term_storage_mark mark{s.terms.taken(), s.terms.live(), s.replacements};
+  mps_term_storage_mark mark{s.constant_terms.taken() + s.terms.taken(), s.constant_terms.live() + s.terms.live(),
+                             s.replacements};
   for (const fixed_pool& pool : s.applications) {
     mark.taken += pool.taken();
     mark.live += pool.live();
@@ -480,6 +490,8 @@ void mps_delete_every_term(_ir_context* ir) {
   // twice).
   mps_ir_state& s = state(ir);
   fl::util::scope_guard give_all([&s] {
+    s.constant_terms.give_all();
+    s.constant_texts = false;
     s.terms.give_all();
     for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
       s.applications[k].give_all();
@@ -487,6 +499,24 @@ void mps_delete_every_term(_ir_context* ir) {
     }
   });
   holdings_release held(ir);
+  // The constant terms' references: while this is the only IR context over
+  // its type context, every reference a constant counts as a term's is one
+  // of the terms going now, so the constants can drop them in one walk over
+  // the constants, and the terms' records are read only for their texts.
+  // That walk pays when the terms outnumber the constants (a large
+  // translation), not for a small one in a context of many constants.
+  _type_context* types = ir->types;
+  if (types != nullptr && types->state != nullptr && types->state->ir_contexts == 1 &&
+      s.constant_terms.live() >= types->state->constants.live()) {
+    if (s.constant_texts) {
+      s.constant_terms.for_each_taken([ir](void* record) {
+        ut_mem_free(ir->memory, static_cast<term_node*>(record)->text);
+      });
+    }
+    drop_every_term_reference(types);
+  } else {
+    s.constant_terms.for_each_taken([&held](void* record) { held.leaf(static_cast<term_node*>(record)); });
+  }
   s.terms.for_each_taken([&held](void* record) { held.term(static_cast<term_node*>(record)); });
   // An application with its entries inside its record holds nothing to
   // release: the records of a class are read only when one outgrew them.

@@ -69,6 +69,10 @@ inline constexpr std::uint16_t mps_constant_array_in_text_storage = 2;
 struct _constant {
   const _type* type;
   std::uint32_t references;
+  // Of `references`, those that constant terms hold: when every term of the
+  // only IR context over the type context goes at once, the constants drop
+  // them in one step and the terms are not read (the library's own).
+  std::uint32_t term_references;
   std::uint32_t hash;
   std::uint16_t flags;
   std::uint16_t pinned;          // references held by the contexts themselves

@@ -13,6 +13,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   *ir = _ir_context{memory, types, nullptr};
   auto* s = static_cast<mps_ir_state*>(allocate(memory, sizeof(mps_ir_state)));
   new (s) mps_ir_state{};
+  s->constant_terms.init(memory, sizeof(term_node));
   s->terms.init(memory, sizeof(term_node));
   for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
     s->applications[k].init(memory, sizeof(term_node) + sizeof(term_node*) * mps_inline_class_entries[k]);
@@ -22,6 +23,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   s->arrays.init(memory);
   s->destructor = mps_delete_M_variable_annotation;
   s->outstanding = types != nullptr && types->state != nullptr ? &types->state->outstanding : &s->no_types_outstanding;
+  if (types != nullptr && types->state != nullptr) ++types->state->ir_contexts;
   ir->state = s;
 }
 
@@ -29,6 +31,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   mps_ir_state* s = ir->state;
   if (s == nullptr) return;
   // Terms and variables still alive go with their slabs.
+  s->constant_terms.release();
   s->terms.release();
   for (auto& pool : s->applications) pool.release();
   s->variables.release();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <ir/ir_state.h>
+
 #include "ir_fixture.h"
 
 namespace {
@@ -384,6 +386,78 @@ TEST_F(Terms, DeletingEveryTermReleasesEachReferenceOnceAndStartsTheStorageOver)
   EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, terms / 2) << "two trees of the same shape before";
   w.drop(again);
   w.drop(c, x);
+}
+
+// The whole-context delete drops the constant terms' references either by
+// reading the terms or, when they outnumber the constants and the context is
+// the only one over its type context, in one walk over the constants: both
+// drop each reference once, free the constants only terms held and the
+// texts of the terms, and leave another context's terms as they were.
+TEST_F(Terms, DeletingEveryTermDropsEachConstantReferenceOnceEitherWay) {
+  struct setting {
+    const char* name;
+    int constants_held_outside;  // many make the walk dearer than the terms
+    bool second_context;         // a second IR context over the type context
+  };
+  const setting settings[] = {
+      {"terms outnumber the constants", 0, false},
+      {"constants outnumber the terms", 3000, false},
+      {"a second context", 0, true},
+  };
+  for (const setting& k : settings) {
+    SCOPED_TRACE(k.name);
+    ir_world world;
+    std::vector<_constant*> held;
+    for (int n = 0; n < k.constants_held_outside; ++n) held.push_back(mps_new_int_constant(&world.common, 1000 + n));
+    _ir_context other{};
+    term_node* kept = nullptr;
+    _constant* shared = mps_new_int_constant(&world.common, 7);
+    if (k.second_context) {
+      mps_initialize_ir_context(&other, world.memory, &world.types);
+      kept = mps_new_constant_term(&other, 0, shared);
+    }
+    _annotation_table* table = mps_new_source_strings_annotation_table(&world.ir);
+    // Twice: the second time the storage is warm, so that a block left over
+    // is a text the delete did not free.
+    for (int round = 0; round < 2; ++round) {
+      const long outstanding = mps_ir_live_counts(&world.ir).constants;
+      const std::uint32_t constants = mps_detail::state(&world.types).constant_count;
+      const long blocks = ut_mem_live_blocks(world.memory);
+      term_node* root = mps_new_protected_application(&world.ir, 0, 1, world.s("f"));
+      for (int n = 0; n < 600; ++n) {
+        // Shared constants, a constant no one else holds, and source texts.
+        mps_append_operand(&world.ir, root, mps_new_constant_term(&world.ir, 0, shared));
+        term_node* own = world.d(n + 0.5);
+        if (n % 100 == 0) {
+          mps_set_constant_string_annotation(&world.ir, table, own,
+                                             mps_new_constant_annotation_from_string(world.memory, "0.50"));
+        }
+        mps_append_operand(&world.ir, root, own);
+      }
+      // Which way the delete goes.
+      const bool walk = !k.second_context && mps_detail::state(&world.ir).constant_terms.live() >=
+                                                 mps_detail::state(&world.types).constants.live();
+      ASSERT_EQ(walk, k.constants_held_outside == 0 && !k.second_context);
+      mps_delete_every_term(&world.ir);
+      EXPECT_EQ(mps_ir_live_counts(&world.ir).terms, 0);
+      EXPECT_EQ(mps_ir_live_counts(&world.ir).constants, outstanding);
+      EXPECT_EQ(mps_detail::state(&world.types).constant_count, constants) << "the constants only terms held";
+      if (round == 1) {
+        EXPECT_EQ(ut_mem_live_blocks(world.memory), blocks) << "the terms' texts";
+      }
+      EXPECT_EQ(shared->references, k.second_context ? 2u : 1u);
+      EXPECT_EQ(shared->term_references, k.second_context ? 1u : 0u);
+    }
+    mps_delete_annotation_table(&world.ir, table);
+    if (k.second_context) {
+      EXPECT_EQ(world.print(kept), "7");
+      mps_delete_term(&other, kept);
+      mps_clear_ir_context(&other);
+    }
+    world.drop(shared);
+    for (_constant* c : held) world.drop(c);
+    EXPECT_EQ(mps_ir_live_counts(&world.ir).constants, 0);
+  }
 }
 
 TEST_F(Terms, TheStorageMarkChangesWhenATermIsMadeDeletedOrReplaced) {
