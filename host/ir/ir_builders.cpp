@@ -22,7 +22,7 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
   void* record = s.constant_terms.take_ready();
   term_node* t = record != nullptr ? fill_term(record, mps_constant_term, position)
                                    : new_term(ir, mps_constant_term, position);
-  t->constant = adopt_term_constant(c);
+  t->constant = adopt_term_constant(s, c);
   return t;
 }
 

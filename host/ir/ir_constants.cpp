@@ -83,10 +83,11 @@ void own_value(_memory_context* memory, mps_type_state& s, _constant& c) {
 _constant* mps_detail::add_new_constant(_type_context* types, const _constant& probe, bool copy_storage,
                                         std::uint32_t free_slot) {
   mps_type_state& s = state(types);
-  auto* c = static_cast<_constant*>(s.constants.take());
+  _constant* c = take_constant_record(types->memory, s);
   *c = probe;
   c->references = 1;
   c->term_references = 0;
+  c->listed_at = mps_not_listed;
   c->pinned = 0;
   bool owns_storage = false;  // until then the value's storage is the caller's
   try {
@@ -133,11 +134,23 @@ namespace {
 
 void release(_type_context* types, _constant* c);
 
+// Takes `c` off the constants with term references: the last one listed
+// takes its place.
+inline void unlist(mps_type_state& s, _constant* c) {
+  const std::uint32_t at = c->listed_at;
+  if (at == mps_not_listed) return;
+  _constant* last = s.listed[--s.listed_count];
+  s.listed[at] = last;
+  last->listed_at = at;
+  c->listed_at = mps_not_listed;
+}
+
 // Frees a constant whose last reference went, and releases what it holds.
 // Out of line, so that dropping a reference that is not the last costs a
 // decrement and no more.
 [[gnu::noinline]] void destroy(_type_context* types, _constant* c) {
   mps_type_state& s = state(types);
+  unlist(s, c);
   remove_constant(s, c);
   free_constant_storage(types->memory, s, c);
   const bool function = c->type->code == mps_code_m_function || c->type->code == mps_code_m_ans_function;
@@ -180,19 +193,33 @@ void release_internal(_type_context* types, _constant* c) { release(types, c); }
 void drop_every_term_reference(_type_context* types) {
   mps_type_state& s = state(types);
   long dropped = 0;
-  // A constant whose last reference goes is freed during the walk, which
-  // then skips it; so is one it held, whose references were more than its
-  // terms' while it held it.
-  s.constants.for_each_taken([types, &dropped](void* record) {
-    auto* c = static_cast<_constant*>(record);
+  // From the last listed on: a constant whose last reference goes is freed,
+  // and one it held that goes with it is taken off the list, whose last
+  // entry takes its place, one not read yet.
+  while (s.listed_count != 0) {
+    _constant* c = s.listed[--s.listed_count];
+    c->listed_at = mps_not_listed;
     const std::uint32_t n = c->term_references;
-    if (n == 0) return;
+    if (n == 0) continue;
     c->term_references = 0;
     dropped += n;
     c->references -= n;
     if (c->references == 0) destroy(types, c);
-  });
+  }
   s.outstanding -= dropped;
+}
+
+_constant* take_constant_record(_memory_context* memory, mps_type_state& s) {
+  if (s.constants.live() >= s.listed_capacity) {
+    const std::size_t grown = s.listed_capacity == 0 ? 64 : 2 * std::size_t{s.listed_capacity};
+    if (grown > mps_not_listed) raise_nomem();
+    auto* listed = static_cast<_constant**>(allocate(memory, grown * sizeof(_constant*)));
+    if (s.listed_count != 0) std::memcpy(listed, s.listed, s.listed_count * sizeof(_constant*));
+    ut_mem_free(memory, s.listed);
+    s.listed = listed;
+    s.listed_capacity = static_cast<std::uint32_t>(grown);
+  }
+  return static_cast<_constant*>(s.constants.take());
 }
 
 // The inner part of a constant made through an internal path: one
@@ -226,6 +253,7 @@ void mps_clear_type_context(_type_context* types) {
   }
   ut_mem_free(types->memory, s->slots);
   ut_mem_free(types->memory, s->vector_types);
+  ut_mem_free(types->memory, s->listed);
   s->constants.release();
   s->types.release();
   release_text_storage(*s);
@@ -280,7 +308,7 @@ _constant* text_constant(_type_context* types, const _type* type, const char* te
   } else {
     // Made in place: a text holds nothing and needs only its characters.
     // Each step that may raise gives back what the steps before it took.
-    c = static_cast<_constant*>(s.constants.take());
+    c = take_constant_record(types->memory, s);
     char* chars = nullptr;
     try {
       chars = static_cast<char*>(take_text_storage(types->memory, s, std::size_t{n} + 1));
@@ -290,7 +318,7 @@ _constant* text_constant(_type_context* types, const _type* type, const char* te
     }
     if (n != 0) std::memcpy(chars, text, n);
     chars[n] = 0;
-    *c = _constant{type, 1, 0, hash, 0, 0, 0, {}};
+    *c = _constant{type, 1, 0, hash, 0, 0, 0, mps_not_listed, {}};
     c->value.string = {n, chars};
     try {
       add_constant(types->memory, s, c, free_slot);

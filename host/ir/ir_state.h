@@ -59,6 +59,13 @@ struct mps_type_state {
   // IR contexts made over this type context so far: while there was only
   // one, every constant's term_references are that context's terms'.
   std::uint32_t ir_contexts;
+  // The constants that constant terms came to hold since the last delete of
+  // every term, each once (its `listed_at`), so that such a delete reads
+  // them alone. Room for every constant record, so that a term maker never
+  // allocates for it.
+  _constant** listed;
+  std::uint32_t listed_count;
+  std::uint32_t listed_capacity;
 };
 
 struct mps_type_io_state {
@@ -94,6 +101,7 @@ struct mps_ir_state {
   // makers hold already, instead of two through the type context.
   long* outstanding;
   long no_types_outstanding;           // what `outstanding` points at without a set-up type context
+  mps_type_state* types_state;         // the type context's, or null without a set-up one
   // Set when a constant term is given a source text, cleared when the
   // constant terms' pool starts over: without one, the whole-context delete
   // has nothing to free in their records.
@@ -131,6 +139,9 @@ void release_internal(_type_context* types, _constant* c);  // releases a refere
 // Drops every reference that constant terms hold, as when every constant
 // term over the type context goes at once; their records are not read.
 void drop_every_term_reference(_type_context* types);
+// A constant record from the pool, with room to list it among the
+// constants with term references.
+_constant* take_constant_record(_memory_context* memory, mps_type_state& s);
 // A new constant whose one reference is a context's, not outstanding.
 _constant* new_internal_constant(_type_context* types, const _type* type, const void* value);
 // The constant equal to `probe` (its hash is computed here) with one more
@@ -160,18 +171,26 @@ inline void drop_outstanding(_type_context* types, _constant* c) {
   mps_delete_constant(types, c);
 }
 
+// Lists `c`, whose first term reference this is, among the constants with
+// term references, unless it is listed already.
+inline void list_term_constant(mps_ir_state& s, _constant* c) {
+  mps_type_state* t = s.types_state;
+  if (t == nullptr || c->listed_at != mps_not_listed) return;
+  c->listed_at = t->listed_count;
+  t->listed[t->listed_count++] = c;
+}
 // copy_outstanding for the constant of a term the IR context makes.
 inline _constant* copy_term_constant(mps_ir_state& s, _constant* c) {
   if (c != nullptr) {
     ++c->references;
-    ++c->term_references;
+    if (c->term_references++ == 0) [[unlikely]] list_term_constant(s, c);
     ++*s.outstanding;
   }
   return c;
 }
 // A reference that the caller holds becoming a constant term's.
-inline _constant* adopt_term_constant(_constant* c) {
-  if (c != nullptr) ++c->term_references;
+inline _constant* adopt_term_constant(mps_ir_state& s, _constant* c) {
+  if (c != nullptr && c->term_references++ == 0) [[unlikely]] list_term_constant(s, c);
   return c;
 }
 // drop_outstanding for the constant of a term going.

@@ -246,7 +246,7 @@ void mps_replace_term(_ir_context* ir, term_node* old, term_node* replacement) {
 
 void mps_replace_constant_in_constant_term(_ir_context* ir, term_node* t, _constant* c) {
   _constant* old = t->constant;
-  t->constant = adopt_term_constant(mps_copy_constant(ir->types, c));
+  t->constant = adopt_term_constant(state(ir), mps_copy_constant(ir->types, c));
   drop_term_constant(ir->types, old);
 }
 
@@ -501,13 +501,11 @@ void mps_delete_every_term(_ir_context* ir) {
   holdings_release held(ir);
   // The constant terms' references: while this is the only IR context over
   // its type context, every reference a constant counts as a term's is one
-  // of the terms going now, so the constants can drop them in one walk over
-  // the constants, and the terms' records are read only for their texts.
-  // That walk pays when the terms outnumber the constants (a large
-  // translation), not for a small one in a context of many constants.
+  // of the terms going now, so the constants listed as holding some drop
+  // them (fewer than the terms), and the terms' records are read only for
+  // their texts.
   _type_context* types = ir->types;
-  if (types != nullptr && types->state != nullptr && types->state->ir_contexts == 1 &&
-      s.constant_terms.live() >= types->state->constants.live()) {
+  if (types != nullptr && types->state != nullptr && types->state->ir_contexts == 1) {
     if (s.constant_texts) {
       s.constant_terms.for_each_taken([ir](void* record) {
         ut_mem_free(ir->memory, static_cast<term_node*>(record)->text);

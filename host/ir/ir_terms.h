@@ -90,8 +90,9 @@ struct mps_term_storage_mark {
 };
 mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir);
 // Deletes every term of the context at once, reading their records in the
-// order of their storage (or, for the constant terms of a large translation,
-// the constants instead): for a caller that knows every term alive is in
+// order of their storage (the constant terms' references through the
+// constants that hold some, when no other IR context shares the type
+// context): for a caller that knows every term alive is in
 // trees it deletes, none held anywhere else.
 void mps_delete_every_term(_ir_context* ir);
 

@@ -66,6 +66,9 @@ inline constexpr std::uint16_t mps_constant_holds_variable = 1;
 // of its type context's text storage instead of one of its own.
 inline constexpr std::uint16_t mps_constant_array_in_text_storage = 2;
 
+// `_constant::listed_at` of a constant not among those with term references.
+inline constexpr std::uint32_t mps_not_listed = 0xFFFFFFFFu;
+
 struct _constant {
   const _type* type;
   std::uint32_t references;
@@ -77,6 +80,7 @@ struct _constant {
   std::uint16_t flags;
   std::uint16_t pinned;          // references held by the contexts themselves
   std::uint32_t table_index;     // the constant's place in its type context's table
+  std::uint32_t listed_at;       // its place among the constants with term references, or mps_not_listed
   union {
     std::int32_t int_value;                                    // mps_code_int
     double double_value;                                       // mps_code_double

@@ -23,7 +23,10 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   s->arrays.init(memory);
   s->destructor = mps_delete_M_variable_annotation;
   s->outstanding = types != nullptr && types->state != nullptr ? &types->state->outstanding : &s->no_types_outstanding;
-  if (types != nullptr && types->state != nullptr) ++types->state->ir_contexts;
+  if (types != nullptr && types->state != nullptr) {
+    ++types->state->ir_contexts;
+    s->types_state = types->state;
+  }
   ir->state = s;
 }
 

@@ -389,14 +389,14 @@ TEST_F(Terms, DeletingEveryTermReleasesEachReferenceOnceAndStartsTheStorageOver)
 }
 
 // The whole-context delete drops the constant terms' references either by
-// reading the terms or, when they outnumber the constants and the context is
-// the only one over its type context, in one walk over the constants: both
+// reading the terms or, when the context is the only one over its type
+// context, through the constants listed as holding term references: both
 // drop each reference once, free the constants only terms held and the
 // texts of the terms, and leave another context's terms as they were.
 TEST_F(Terms, DeletingEveryTermDropsEachConstantReferenceOnceEitherWay) {
   struct setting {
     const char* name;
-    int constants_held_outside;  // many make the walk dearer than the terms
+    int constants_held_outside;  // constants that no term holds
     bool second_context;         // a second IR context over the type context
   };
   const setting settings[] = {
@@ -434,11 +434,12 @@ TEST_F(Terms, DeletingEveryTermDropsEachConstantReferenceOnceEitherWay) {
         }
         mps_append_operand(&world.ir, root, own);
       }
-      // Which way the delete goes.
-      const bool walk = !k.second_context && mps_detail::state(&world.ir).constant_terms.live() >=
-                                                 mps_detail::state(&world.types).constants.live();
-      ASSERT_EQ(walk, k.constants_held_outside == 0 && !k.second_context);
+      // The listed constants: the head's text, the shared one and those of
+      // the 600 numbers, not those held outside.
+      EXPECT_EQ(mps_detail::state(&world.types).listed_count, 602u);
       mps_delete_every_term(&world.ir);
+      EXPECT_EQ(mps_detail::state(&world.types).listed_count, k.second_context ? 1u : 0u)
+          << "the shared constant stays listed while the other context's term holds it";
       EXPECT_EQ(mps_ir_live_counts(&world.ir).terms, 0);
       EXPECT_EQ(mps_ir_live_counts(&world.ir).constants, outstanding);
       EXPECT_EQ(mps_detail::state(&world.types).constant_count, constants) << "the constants only terms held";
