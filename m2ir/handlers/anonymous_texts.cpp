@@ -210,23 +210,23 @@ std::basic_string_view<T> mir_anonymous_text<T>::get() {
 }
 
 template <class T>
-const T* mir_anonymous_text<T>::interned_name(const T* prefix, unsigned number) {
+const T* mir_anonymous_text<T>::interned_name(std::basic_string_view<T> prefix, unsigned number) {
   get();
   // The number's digits, then "%", then the prefix, written backwards from
   // the text's first character.
   char digits[kNumberDigits];
   const char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   const std::size_t digit_count = static_cast<std::size_t>(digits_end - digits);
-  const std::size_t prefix_length = std::char_traits<T>::length(prefix);
+  const std::size_t prefix_length = prefix.size();
   T* name = text_begin() - (prefix_length + 1 + digit_count);
-  std::char_traits<T>::copy(name, prefix, prefix_length);
+  std::char_traits<T>::copy(name, prefix.data(), prefix_length);
   name[prefix_length] = T('%');
   for (std::size_t i = 0; i < digit_count; ++i) name[prefix_length + 1 + i] = static_cast<T>(digits[i]);
   return context_->intern_name(name);
 }
 
 template <class T>
-const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, unsigned number,
+const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string_view<T> prefix, unsigned number,
                                        mir_anonymous_text<T>& text, const _variable_list* captured) {
   const bool lists_captured = captured != nullptr && context->file_name == nullptr;
   if (!lists_captured && text.has_room_for(prefix)) return text.interned_name(prefix, number);
@@ -249,11 +249,11 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, 
   return context->intern_name(name.c_str());
 }
 
-#define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                              \
-  template class mir_anonymous_text<T>;                                                                          \
-  template void append_name_part<T>(mir_anonymous_text<T>&, const _M_parse_tree_T<T>*);                          \
-  template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, const T*, unsigned, mir_anonymous_text<T>&, \
-                                                     const _variable_list*);
+#define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                       \
+  template class mir_anonymous_text<T>;                                                                   \
+  template void append_name_part<T>(mir_anonymous_text<T>&, const _M_parse_tree_T<T>*);                   \
+  template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, std::basic_string_view<T>, unsigned, \
+                                                     mir_anonymous_text<T>&, const _variable_list*);
 MFE_M2IR_ANONYMOUS_TEXTS(char)
 MFE_M2IR_ANONYMOUS_TEXTS(char16_t)
 #undef MFE_M2IR_ANONYMOUS_TEXTS

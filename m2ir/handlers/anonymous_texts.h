@@ -28,13 +28,11 @@ class mir_anonymous_text {
   std::basic_string_view<T> get();
 
   // Whether the room before the text holds `prefix`, "%" and any number.
-  static bool has_room_for(const T* prefix) {
-    return std::char_traits<T>::length(prefix) + 1 + kNumberDigits <= kNameRoom;
-  }
+  static bool has_room_for(std::basic_string_view<T> prefix) { return prefix.size() + 1 + kNumberDigits <= kNameRoom; }
   // The interned name `prefix` "%" `number` followed by the text, for a
   // prefix the room holds: the prefix and number are written into the room
   // before the text, and the text is not copied.
-  const T* interned_name(const T* prefix, unsigned number);
+  const T* interned_name(std::basic_string_view<T> prefix, unsigned number);
 
   _M_to_IR_T<T>* context() const { return context_; }
 
@@ -88,7 +86,8 @@ void append_name_part(mir_anonymous_text<T>& text, const _M_parse_tree_T<T>* nod
 
 // The interned generated name: `prefix`, "%", `number` in decimal; at the
 // prompt (no file name) and with `captured` given, the captured variables'
-// names in parentheses; then the anonymous function's text.
+// names in parentheses; then the anonymous function's text. The prefix is a
+// view, so that a literal's length is known where it is written.
 template <class T>
-const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, unsigned number,
+const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string_view<T> prefix, unsigned number,
                                        mir_anonymous_text<T>& text, const _variable_list* captured);
