@@ -415,7 +415,8 @@ void mir_forget_variable_or_calls(const _M_to_IR_T<T>* context, const term_node*
     }
     if (mps_kind(t) != mps_application_term) continue;
     // The value operand where the maker put it: after the end context of
-    // a term with outputs, first otherwise.
+    // a term with outputs, first otherwise. A constant head holds nothing
+    // to visit.
     const _constant* head = mps_head_constant(t);
     const term_node* value = nullptr;
     if (head == variable_or_call_outputs && t->count >= 4) value = mps_operand(t, 2);
@@ -425,7 +426,7 @@ void mir_forget_variable_or_calls(const _M_to_IR_T<T>* context, const term_node*
         mir_uncount_variable_or_call(const_cast<variable_node*>(read));
       }
     }
-    for (std::uint32_t i = 0; i < t->count; ++i) {
+    for (std::uint32_t i = head != nullptr ? 1 : 0; i < t->count; ++i) {
       const term_node* operand = t->operands[i];
       if (operand != nullptr && mps_kind(operand) >= mps_abstraction_term) pending.push_back(operand);
     }
@@ -489,11 +490,11 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
     if (next != nullptr) pending.push_back(next);
     next = t;
   };
-  // Adds the operands of `t` so that its head comes next, then its
-  // operands in order.
-  auto add_operands = [&add](term_node* t) {
+  // Adds the operands of `t` from `first` on, so that the first of them
+  // comes next, then the others in order.
+  auto add_operands = [&add](term_node* t, std::uint32_t first) {
     term_node* const* operands = t->operands;
-    for (std::uint32_t i = t->count; i > 0; --i) add(operands[i - 1]);
+    for (std::uint32_t i = t->count; i > first; --i) add(operands[i - 1]);
   };
   add(*term);
   while (reads.any() && (next != nullptr || !pending.empty())) {
@@ -511,9 +512,12 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
     if (t->count == 0) continue;
     const term_node* head = t->operands[0];
     // Only an application headed by one of the looked-for constants may be
-    // rewritten; any other is passed through to its operands.
+    // rewritten; any other is passed through to its operands. A constant
+    // head holds nothing to visit: the walk goes on with operand 1.
+    std::uint32_t first = 0;
     if (head != nullptr && mps_kind(head) == mps_constant_term) {
       const _constant* c = head->constant;
+      first = 1;
       if (c == r.variable_or_call_outputs || c == r.variable_or_call || (c == r.rdot && r.any_function)) {
         const int before = r.count;
         try {
@@ -527,9 +531,11 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
           add(t);
           continue;
         }
+        // The rewritten application may have a new head.
+        first = 0;
       }
     }
-    add_operands(t);
+    add_operands(t, first);
   }
   return r.count;
 }

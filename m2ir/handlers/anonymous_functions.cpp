@@ -462,7 +462,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // The handle variable, "sf" and the handle creation.
   const T* h_name = handle_name(context, number);
   variable_ref handle(ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(h_name)));
-  const T* sf_name = build_anonymous_function_name(context, string_literals::sf<T>::value, number, text, nullptr);
+  const T* sf_name = build_anonymous_function_name<T>(context, string_literals::sf<T>::value, number, text, nullptr);
   // The function variable of "sf" takes the annotation made for it.
   variable_ref sf(ir, mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
                                                        context->to_narrow(sf_name)));
@@ -512,7 +512,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
   mir_term_owner app3(ir, applied_to_unassigned(context, a3.release(), pos));
   const T* create_name =
-      build_anonymous_function_name(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
+      build_anonymous_function_name<T>(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
   term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3.get());
   app3.release();
   captured.owns = false;

@@ -1,7 +1,9 @@
 #include "m2ir/handlers/anonymous_texts.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,22 +26,75 @@ constexpr std::basic_string_view<T> token_texts[string_literals::kTokenSourceTex
 #include "frontend/text/string_literals.def"
 };
 
+// A token's text in a block of fixed size, so that it is copied by one
+// store of the whole block (the units past its length are written over by
+// what comes next); a longer text is copied from its literal.
+constexpr std::size_t kTokenBlockUnits = 8;
 template <class T>
-[[gnu::always_inline]] inline void append_token(mir_anonymous_text<T>& text, const typename Tree<T>::Leaf& leaf) {
-  if (leaf.code == M_ID || leaf.code == M_NUMBER || leaf.code == M_STRING) {
+struct token_block {
+  T units[kTokenBlockUnits];
+  std::uint16_t length;
+};
+
+template <class T>
+constexpr auto token_blocks = [] {
+  std::array<token_block<T>, string_literals::kTokenSourceTextCount> blocks{};
+  for (std::size_t code = 0; code < blocks.size(); ++code) {
+    const std::basic_string_view<T> token = token_texts<T>[code];
+    const bool fits = token.size() <= kTokenBlockUnits;
+    blocks[code].length = static_cast<std::uint16_t>(fits ? token.size() : kTokenBlockUnits + 1);
+    for (std::size_t i = 0; fits && i < token.size(); ++i) blocks[code].units[i] = token[i];
+  }
+  return blocks;
+}();
+
+// The tokens whose text is their own characters (a name, a number, a
+// string) have consecutive codes from M_ID.
+static_assert(M_NUMBER == M_ID + 1 && M_STRING == M_ID + 2);
+constexpr std::uint32_t kWrittenTokenCount = 3;
+
+template <class T>
+using text_cursor = typename mir_anonymous_text<T>::cursor;
+
+// Appends the character `c` at `at`.
+template <class T>
+[[gnu::always_inline]] inline text_cursor<T> append_unit(mir_anonymous_text<T>& text, text_cursor<T> at, T c) {
+  if (at.end == at.limit) at = text.grow_cursor(at, 1);
+  *at.end++ = c;
+  return at;
+}
+
+// Appends `n` characters from `s` at `at`.
+template <class T>
+[[gnu::always_inline]] inline text_cursor<T> append_units(mir_anonymous_text<T>& text, text_cursor<T> at, const T* s,
+                                                          std::size_t n) {
+  if (static_cast<std::size_t>(at.limit - at.end) < n) at = text.grow_cursor(at, n);
+  std::char_traits<T>::copy(at.end, s, n);
+  at.end += n;
+  return at;
+}
+
+// Appends `leaf`'s text at `at`.
+template <class T>
+[[gnu::always_inline]] inline text_cursor<T> append_token(mir_anonymous_text<T>& text, text_cursor<T> at,
+                                                          const typename Tree<T>::Leaf& leaf) {
+  const std::uint32_t code = leaf.code;
+  if (code - std::uint32_t{M_ID} < kWrittenTokenCount) {
     // The name the parser makes up for an ignored input or output (its
     // interned text starts with "%U") reads as it was written.
-    if (leaf.code == M_ID && leaf.text[0] == T('%') && leaf.text[1] == T('U')) {
-      text.push_back(T('~'));
-    } else {
-      text.append(leaf.text, leaf.length);
-    }
-    return;
+    if (code == M_ID && leaf.text[0] == T('%') && leaf.text[1] == T('U')) return append_unit(text, at, T('~'));
+    return append_units(text, at, leaf.text, leaf.length);
   }
-  if (leaf.code < string_literals::kTokenSourceTextCount) {
-    const std::basic_string_view<T> token = token_texts<T>[leaf.code];
-    text.append(token.data(), token.size());
+  if (code >= string_literals::kTokenSourceTextCount) return at;
+  const token_block<T>& block = token_blocks<T>[code];
+  if (block.length > kTokenBlockUnits) [[unlikely]] {
+    const std::basic_string_view<T> token = token_texts<T>[code];
+    return append_units(text, at, token.data(), token.size());
   }
+  if (static_cast<std::size_t>(at.limit - at.end) < kTokenBlockUnits) at = text.grow_cursor(at, kTokenBlockUnits);
+  std::memcpy(at.end, block.units, sizeof block.units);
+  at.end += block.length;
+  return at;
 }
 
 // The separator between the children of a node of `kind`, or 0 for none.
@@ -85,17 +140,18 @@ void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
   const Tree<T>* next = node;
   const Tree<T>* end = node + 1;
   T separator = T(0);
+  text_cursor<T> at = text.open_cursor();
   for (;;) {
     while (next != end) {
       const Tree<T>* child = next++;
-      if (separator != T(0) && child != first) text.push_back(separator);
+      if (separator != T(0) && child != first) at = append_unit(text, at, separator);
       if (child->is_leaf()) {
-        append_token<T>(text, child->leaf);
+        at = append_token<T>(text, at, child->leaf);
         continue;
       }
       if (child->node.kind == NoFcnInputs) {
-        text.push_back(T('('));
-        text.push_back(T(')'));
+        at = append_unit(text, at, T('('));
+        at = append_unit(text, at, T(')'));
         continue;
       }
       if (child->node.count <= 0 || child->node.children == nullptr) continue;
@@ -112,7 +168,10 @@ void append_name_part(mir_anonymous_text<T>& text, const Tree<T>* node) {
       end = first + child->node.count;
       separator = separator_of<T>(child->node.kind);
     }
-    if (depth == 0) return;
+    if (depth == 0) {
+      text.close_cursor(at);
+      return;
+    }
     const frame& f = stack[--depth];
     first = f.first;
     next = f.next;
@@ -151,23 +210,23 @@ std::basic_string_view<T> mir_anonymous_text<T>::get() {
 }
 
 template <class T>
-const T* mir_anonymous_text<T>::interned_name(const T* prefix, unsigned number) {
+const T* mir_anonymous_text<T>::interned_name(std::basic_string_view<T> prefix, unsigned number) {
   get();
   // The number's digits, then "%", then the prefix, written backwards from
   // the text's first character.
   char digits[kNumberDigits];
   const char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   const std::size_t digit_count = static_cast<std::size_t>(digits_end - digits);
-  const std::size_t prefix_length = std::char_traits<T>::length(prefix);
+  const std::size_t prefix_length = prefix.size();
   T* name = text_begin() - (prefix_length + 1 + digit_count);
-  std::char_traits<T>::copy(name, prefix, prefix_length);
+  std::char_traits<T>::copy(name, prefix.data(), prefix_length);
   name[prefix_length] = T('%');
   for (std::size_t i = 0; i < digit_count; ++i) name[prefix_length + 1 + i] = static_cast<T>(digits[i]);
   return context_->intern_name(name);
 }
 
 template <class T>
-const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, unsigned number,
+const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string_view<T> prefix, unsigned number,
                                        mir_anonymous_text<T>& text, const _variable_list* captured) {
   const bool lists_captured = captured != nullptr && context->file_name == nullptr;
   if (!lists_captured && text.has_room_for(prefix)) return text.interned_name(prefix, number);
@@ -190,11 +249,11 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, 
   return context->intern_name(name.c_str());
 }
 
-#define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                              \
-  template class mir_anonymous_text<T>;                                                                          \
-  template void append_name_part<T>(mir_anonymous_text<T>&, const _M_parse_tree_T<T>*);                          \
-  template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, const T*, unsigned, mir_anonymous_text<T>&, \
-                                                     const _variable_list*);
+#define MFE_M2IR_ANONYMOUS_TEXTS(T)                                                                       \
+  template class mir_anonymous_text<T>;                                                                   \
+  template void append_name_part<T>(mir_anonymous_text<T>&, const _M_parse_tree_T<T>*);                   \
+  template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, std::basic_string_view<T>, unsigned, \
+                                                     mir_anonymous_text<T>&, const _variable_list*);
 MFE_M2IR_ANONYMOUS_TEXTS(char)
 MFE_M2IR_ANONYMOUS_TEXTS(char16_t)
 #undef MFE_M2IR_ANONYMOUS_TEXTS

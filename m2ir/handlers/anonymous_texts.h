@@ -27,27 +27,31 @@ class mir_anonymous_text {
   // The text, built on first use; a NUL follows its last character.
   std::basic_string_view<T> get();
 
-  // Appends characters to the text (the text walk's output).
-  void push_back(T c) {
-    if (end_ == limit_) grow(1);
-    *end_++ = c;
-  }
-  void append(const T* s, std::size_t n) {
-    if (static_cast<std::size_t>(limit_ - end_) < n) grow(n);
-    std::char_traits<T>::copy(end_, s, n);
-    end_ += n;
-  }
-
   // Whether the room before the text holds `prefix`, "%" and any number.
-  static bool has_room_for(const T* prefix) {
-    return std::char_traits<T>::length(prefix) + 1 + kNumberDigits <= kNameRoom;
-  }
+  static bool has_room_for(std::basic_string_view<T> prefix) { return prefix.size() + 1 + kNumberDigits <= kNameRoom; }
   // The interned name `prefix` "%" `number` followed by the text, for a
   // prefix the room holds: the prefix and number are written into the room
   // before the text, and the text is not copied.
-  const T* interned_name(const T* prefix, unsigned number);
+  const T* interned_name(std::basic_string_view<T> prefix, unsigned number);
 
   _M_to_IR_T<T>* context() const { return context_; }
+
+  // The text walk writes through a cursor it keeps in locals (a character
+  // store could otherwise change the text's own end as far as the compiler
+  // knows): `end` is where the next character goes, `limit` the end of the
+  // room for characters.
+  struct cursor {
+    T* end;
+    T* limit;
+  };
+  cursor open_cursor() const { return {end_, limit_}; }
+  // The cursor after making room for `n` more characters at `at.end`.
+  cursor grow_cursor(cursor at, std::size_t n) {
+    end_ = at.end;
+    grow(n);
+    return {end_, limit_};
+  }
+  void close_cursor(cursor at) { end_ = at.end; }
 
  private:
   // The longest prefix the room in front holds, "%" and the digits of the
@@ -82,7 +86,8 @@ void append_name_part(mir_anonymous_text<T>& text, const _M_parse_tree_T<T>* nod
 
 // The interned generated name: `prefix`, "%", `number` in decimal; at the
 // prompt (no file name) and with `captured` given, the captured variables'
-// names in parentheses; then the anonymous function's text.
+// names in parentheses; then the anonymous function's text. The prefix is a
+// view, so that a literal's length is known where it is written.
 template <class T>
-const T* build_anonymous_function_name(_M_to_IR_T<T>* context, const T* prefix, unsigned number,
+const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string_view<T> prefix, unsigned number,
                                        mir_anonymous_text<T>& text, const _variable_list* captured);

@@ -96,6 +96,8 @@ TYPED_TEST(AnonymousFunctionsTest, NamesAreNumberedInTheFileAndEndInTheFunctions
       {"function f\ng = @() [1 2; 3 4];\n", "create_sfh%0@()[1,2;3,4]"},
       {"function f\ng = @(~, y) y;\n", "create_sfh%0@(~,y)y"},
       {"function f\ng = @(x) {x, 'it''s'};\n", "create_sfh%0@(x){x,'it''s'}"},
+      // Tokens of more than one character, each followed by the next at once.
+      {"function f\ng = @(x) x(end, :) ~= 1 && ~x' .^ 2;\n", "create_sfh%0@(x)x(end,:)~=1&&~x'.^2"},
   };
   for (const ir_case& c : texts) {
     EXPECT_EQ(this->created(c.source), std::vector<std::string>{c.expected}) << c.source;
