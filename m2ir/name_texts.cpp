@@ -19,6 +19,9 @@ _constant* mir_name_texts::text_of(const char* name) {
   text* cached = table_.find(name);
   if (cached == nullptr) return made_text_of(name, nullptr);
   const std::uint32_t n = cached->length;
+  // The caller makes a term of the constant next, which counts a reference
+  // in it: asked for now, its line comes while the characters are checked.
+  __builtin_prefetch(cached->constant, 1);
   if (n > sizeof cached->head) return long_text_of(name, cached);
   // A NUL in `name` differs from the head's character there: the loop stops
   // before it reads past the name.
