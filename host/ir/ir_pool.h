@@ -131,18 +131,15 @@ class fixed_pool {
   }
   // Calls `f` with every object in use, in the order of the slabs: the
   // objects taken since the pool last started over that were not given
-  // back. `f` must not take from this pool; it may give objects back (one
-  // not visited yet is then skipped), so the walk's end is read before it.
+  // back. `f` must not take from or give to this pool.
   template <class F>
   void for_each_taken(F&& f) const {
-    slab* const last = current_;
-    const unsigned char* const last_end = next_;
     for (slab* s = first_; s != nullptr; s = s->next) {
-      const unsigned char* end = s == last ? last_end : s->objects() + s->count * size_;
+      const unsigned char* end = s == current_ ? next_ : s->objects() + s->count * size_;
       for (unsigned char* p = s->objects(); p != end; p += size_) {
         if (!is_given(p)) f(static_cast<void*>(p));
       }
-      if (s == last) break;
+      if (s == current_) break;
     }
   }
   // Counts every object in use as given back, at once: for a caller that
