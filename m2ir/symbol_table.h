@@ -35,7 +35,7 @@ inline std::uint16_t mir_count_up(std::uint16_t& count) {
 
 template <class T>
 struct _symbol_entry_T {
-  const T* name;  // the interned name; first, so the entry's address is the key's address
+  const T* name;  // the interned name: the entry's key in the symbol table
   std::uint32_t flags;
   std::uint32_t static_level;
   std::uint16_t use_count;
