@@ -172,9 +172,12 @@ void place(mps_type_state& s, _constant* c) {
 }  // namespace
 
 void add_constant(_memory_context* memory, mps_type_state& s, _constant* c, std::uint32_t free_slot) {
-  // At most half the slots are used, so probes stay short. Without growth
-  // the constant goes where its search ended, searched for no second time.
-  if (2 * (s.constant_count + 1) <= s.slot_count) {
+  // At most three quarters of the slots are used: probes stay short (a
+  // slot is 16 bytes, four to a line), and a table of a large translation's
+  // constants stays half the size it would be at one half, which the
+  // caches hold better. Without growth the constant goes where its search
+  // ended, searched for no second time.
+  if (4 * (std::uint64_t{s.constant_count} + 1) <= 3 * std::uint64_t{s.slot_count}) {
     s.slots[free_slot] = {c->hash, c};
     ++s.constant_count;
     return;
