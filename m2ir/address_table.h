@@ -5,7 +5,9 @@
 // names it reads).
 //
 // The members lie in the slots themselves: open addressing over a
-// power-of-two array at most half full, from `Traits::hash(key)` on. The
+// power-of-two array at most three quarters full (fuller would lengthen the
+// probes; emptier would spread a large table past the caches), from
+// `Traits::hash(key)` on. The
 // array starts on a cache line and a member's size divides the line, so a
 // probe reads the member it tests and nothing else, and a hit costs one line.
 // A slot whose key (`Traits::key(member)`) is null is free, so a key is never
@@ -41,6 +43,8 @@ class mir_address_table {
   std::uint32_t count() const { return count_; }
   // The number of slots the storage has room for (0 without storage).
   std::uint32_t slot_count() const { return slot_count_; }
+  // Whether the next insertion grows the slots.
+  bool full() const { return 4 * (std::size_t{count_} + 1) > 3 * std::size_t{slot_count_}; }
 
   // The member of `key` (not null), or null. Valid until the next insertion.
   Member* find(const key_type* key) {
@@ -56,7 +60,7 @@ class mir_address_table {
   // Enters `member`, whose key is not null and not in the table; returns its
   // cell, valid until the next insertion.
   Member& insert(const Member& member) {
-    if (2 * (std::size_t{count_} + 1) > slot_count_) grow();
+    if (full()) grow();
     Member& cell = slots_[free_slot(Traits::hash(Traits::key(member)))];
     cell = member;
     ++count_;
@@ -122,7 +126,7 @@ class mir_address_table {
 
   _memory_context* memory_ = nullptr;
   void* block_ = nullptr;    // the storage, as allocated
-  Member* slots_ = nullptr;  // in `block_`, on a cache line; at most half used
+  Member* slots_ = nullptr;  // in `block_`, on a cache line; at most three quarters used
   std::uint32_t slot_count_ = 0;
   std::uint32_t count_ = 0;
 };

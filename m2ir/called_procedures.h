@@ -80,8 +80,8 @@ class mir_called_procedures {
   // the names of mir_name_texts.
   static constexpr std::uint32_t kKeptProcedures = 1u << 15;
   // The most slots kept when the members are let go: those of a table just
-  // past kKeptProcedures, at most half full.
-  static constexpr std::uint32_t kKeptSlots = 4 * kKeptProcedures;
+  // past kKeptProcedures.
+  static constexpr std::uint32_t kKeptSlots = 2 * kKeptProcedures;
   std::uint32_t slot_count() const { return table_.slot_count(); }
 
  private:

@@ -75,8 +75,8 @@ class mir_name_texts {
   // to four slots of the table and its constant: at most about 150 bytes.
   static constexpr std::uint32_t kKeptNames = 1u << 15;
   // The most slots kept when the names are let go: those of a table just
-  // past kKeptNames, at most half full.
-  static constexpr std::uint32_t kKeptSlots = 4 * kKeptNames;
+  // past kKeptNames.
+  static constexpr std::uint32_t kKeptSlots = 2 * kKeptNames;
   std::uint32_t slot_count() const { return table_.slot_count(); }
 
  private:

@@ -94,7 +94,7 @@ TYPED_TEST(AddressTableTest, RunningOutOfMemoryWhenGrowingLeavesTheTableAsItWas)
   do {
     this->table.insert({&this->keys[n], static_cast<std::int64_t>(n)});
     ++n;
-  } while (2 * (n + 1) <= this->table.slot_count());
+  } while (!this->table.full());
   const std::uint32_t slots = this->table.slot_count();
   const long blocks = ut_mem_live_blocks(this->memory);
   ut_mem_fail_nth(this->memory, 1);
