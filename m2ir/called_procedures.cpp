@@ -27,14 +27,15 @@ std::uint32_t mir_called_procedures::name_head(const _constant* procedure) {
   return head;
 }
 
-mir_called_procedure& mir_called_procedures::record_member(_constant* procedure) {
-  mir_called_procedure* member = table_.find(procedure);
+mir_called_procedure& mir_called_procedures::record_member(_constant* procedure, table& first, table& second) {
+  mir_called_procedure* member = first.find(procedure);
+  if (member == nullptr && second.count() != 0) member = second.find(procedure);
   if (member == nullptr || member->listed_in != translation_) {
     // Room first: running out of memory leaves the member unlisted and the
     // table as it was.
     reserve_call();
     if (member == nullptr) {
-      member = &table_.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
+      member = &first.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
       mps_copy_constant(types_, procedure);
     }
     member->listed_in = translation_;
@@ -129,6 +130,7 @@ void mir_called_procedures::end_translation() {
   // translation's: the members go, as they do past the bound.
   if (++translation_ == 0) translation_ = 1;
   if (table_.count() > kKeptProcedures || translation_ == 1) table_.empty(member_release{types_}, kKeptSlots);
+  if (anonymous_.count() > kKeptProcedures || translation_ == 1) anonymous_.empty(member_release{types_}, kKeptSlots);
 }
 
 void mir_called_procedures::clear() {
@@ -136,6 +138,7 @@ void mir_called_procedures::clear() {
   forget_last();
   if (++translation_ == 0) translation_ = 1;
   table_.clear(member_release{types_});
+  anonymous_.clear(member_release{types_});
   if (called_ != nullptr) ut_mem_free(memory_, called_);
   called_ = nullptr;
   called_capacity_ = 0;

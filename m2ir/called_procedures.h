@@ -10,7 +10,9 @@
 // (kKeptProcedures): the files of a code base call the same functions, and
 // a later translation finds their function constants made. Each member
 // records the last translation that listed it, so that the list of called
-// procedures is the current translation's alone.
+// procedures is the current translation's alone. The procedures of
+// anonymous functions' generated names, which one file calls and no other,
+// are kept in a table of their own, as mir_name_texts keeps their names.
 
 #include <cstdint>
 
@@ -32,6 +34,7 @@ class mir_called_procedures {
  public:
   void init(_memory_context* memory, _type_context* types) {
     table_.init(memory);
+    anonymous_.init(memory);
     memory_ = memory;
     types_ = types;
   }
@@ -59,7 +62,13 @@ class mir_called_procedures {
     // a probe. It is this translation's and in place: only an insertion
     // moves members, and an insertion makes the new member the last.
     if (procedure == last_procedure_) return *last_member_;
-    return record_member(procedure);
+    return record_member(procedure, table_, anonymous_);
+  }
+  // The same for the procedure of an anonymous function's generated name
+  // (mir_name_texts::text_of_anonymous), looked up among those first.
+  mir_called_procedure& record_anonymous(_constant* procedure) {
+    if (procedure == last_procedure_) return *last_member_;
+    return record_member(procedure, anonymous_, table_);
   }
   // Calls `f` with every procedure constant recorded since the list was
   // last ended, in call order, or in name order once sorted.
@@ -92,15 +101,20 @@ class mir_called_procedures {
     static std::uint32_t hash(const _constant* c) { return mir_address_hash(c); }
   };
 
+  using table = mir_address_table<mir_called_procedure, member_traits>;
+
   // Room for one more called procedure in `called_`.
   void reserve_call();
-  mir_called_procedure& record_member(_constant* procedure);
+  // The member of `procedure` in `first` or else in `second`, entered in
+  // `first` when in neither: a procedure is a member of one table only.
+  mir_called_procedure& record_member(_constant* procedure, table& first, table& second);
   void forget_last() {
     last_procedure_ = nullptr;
     last_member_ = nullptr;
   }
 
-  mir_address_table<mir_called_procedure, member_traits> table_;
+  table table_;
+  table anonymous_;  // the procedures of anonymous functions' generated names
   _memory_context* memory_ = nullptr;
   _type_context* types_ = nullptr;
   // A listed procedure and the head of its name, so that sorting reads no

@@ -13,6 +13,13 @@
 // characters, so a name stored at an address that held another text still
 // gets its own. A short text is also kept beside its constant, so that the
 // check of a hit reads neither the constant nor its characters.
+//
+// The generated names of anonymous functions (those with an "@": they carry
+// the function's text) are kept in a table of their own. Each names one
+// anonymous function of one file and is rarely named again, while a file
+// makes many of them: kept with the names of the source, they would fill the
+// table a code base's vocabulary lies in, spread it past the caches and push
+// it past its bound.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +34,7 @@ class mir_name_texts {
  public:
   void init(_memory_context* memory, _type_context* types, const _type* type) {
     table_.init(memory);
+    anonymous_.init(memory);
     memory_ = memory;
     types_ = types;
     type_ = type;
@@ -34,6 +42,10 @@ class mir_name_texts {
   // The constant of the narrow `name`; borrowed (the table holds it until
   // it lets the name go at a translation's end or is cleared).
   _constant* text_of(const char* name);
+  // The constant of `name`, a generated name of an anonymous function,
+  // looked up among those alone (a caller that made the name knows it is
+  // one); borrowed, as text_of's.
+  _constant* text_of_anonymous(const char* name) { return anonymous_text_of(name, true); }
   // The same, kept in `*kept`: a caller that names the same text again
   // finds it there without a probe. `*kept` is null or an earlier result
   // for `name` in this translation.
@@ -60,14 +72,17 @@ class mir_name_texts {
     }
     return pin(literal);
   }
-  // Ends a translation's use of the table: the names stay for the
-  // translations that follow unless more than kKeptNames are held, when
-  // every constant is released and every literal unpinned (the storage is
-  // kept unless it grew past kKeptSlots).
+  // Ends a translation's use of the tables: the names stay for the
+  // translations that follow unless one table holds more than kKeptNames,
+  // when its constants are released and every literal unpinned (the storage
+  // is kept unless it grew past kKeptSlots).
   void end_translation();
   // Releases every constant and the storage.
   void clear();
-  std::uint32_t count() const { return table_.count(); }
+  // The names held, of both tables.
+  std::uint32_t count() const { return table_.count() + anonymous_.count(); }
+  // Those of anonymous functions' generated names.
+  std::uint32_t anonymous_count() const { return anonymous_.count(); }
 
   // The most names kept from one translation for the next: the shared
   // vocabulary of a large code base (a file of four megabytes names about
@@ -81,25 +96,43 @@ class mir_name_texts {
 
  private:
   // A name's address, its constant, its length and, for a short name, its
-  // characters: what a hit reads, in one cache line.
-  struct text {
+  // characters: what a hit reads, in one cache line. A source name's slot
+  // keeps up to 12 characters (two slots to a line); an anonymous function's
+  // generated name is longer, and its slot keeps up to 44 (a line).
+  template <std::size_t HeadBytes>
+  struct text_slot {
     const char* name;
     _constant* constant;
     std::uint32_t length;
-    char head[12];  // the first characters; all of them when length <= sizeof head
+    char head[HeadBytes];  // the first characters; all of them when length <= sizeof head
   };
+  using text = text_slot<12>;
+  using anonymous_text = text_slot<44>;
+  template <class Slot>
   struct text_traits {
-    static const char* key(const text& t) { return t.name; }
+    static const char* key(const Slot& t) { return t.name; }
     static std::uint32_t hash(const char* name) { return mir_address_hash(name); }
   };
+  using table = mir_address_table<text, text_traits<text>>;
+  using anonymous_table = mir_address_table<anonymous_text, text_traits<anonymous_text>>;
 
-  static text text_of_constant(const char* name, _constant* constant);
+  template <class Slot>
+  static Slot text_of_constant(const char* name, _constant* constant);
+  // Whether the slot of `name` holds its text.
+  template <class Slot>
+  static bool holds(const Slot& slot, const char* name);
   // The parts of text_of past the probe, out of line so that a hit of a
   // short name saves no registers: the check of a long name's characters
-  // against its constant's, and the miss, which makes the constant of
-  // `name` and enters it, in `cached` when that holds another text.
+  // against its constant's; a name missing from the source names' table,
+  // looked up among the anonymous functions' names (and entered among
+  // those when `anonymous`, else where its kind of name lies); the constant
+  // made for `name` in `cached`, whose address now holds another text; and
+  // the constant made for a name in neither table.
   [[gnu::noinline]] _constant* long_text_of(const char* name, text* cached);
-  [[gnu::noinline]] _constant* made_text_of(const char* name, text* cached);
+  [[gnu::noinline]] _constant* anonymous_text_of(const char* name, bool anonymous);
+  template <class Slot>
+  [[gnu::noinline]] _constant* replaced_text_of(const char* name, Slot* cached);
+  [[gnu::noinline]] _constant* new_text_of(const char* name, bool anonymous);
 
   // A literal of text_of_literal and its constant, of which it holds a
   // reference.
@@ -121,7 +154,8 @@ class mir_name_texts {
   _constant* pin(const char* literal);
   void unpin_all();
 
-  mir_address_table<text, text_traits> table_;
+  table table_;      // the names of the source and the texts the translation names
+  anonymous_table anonymous_;  // the generated names of anonymous functions
   // The slots of the pins, kPinnedLiterals of them, or null before the first
   // pin: apart from the context's fields, which they would spread.
   pinned* pinned_ = nullptr;

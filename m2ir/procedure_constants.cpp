@@ -87,7 +87,18 @@ _constant* mps_function_constant(_M_to_IR_T<T>* context, term_node* term, _const
 }
 
 template <class T>
-_symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name) {
+_constant* mir_anonymous_procedure_constant(_M_to_IR_T<T>* context, const T* name) {
+  _constant* procedure = context->procedure_names.text_of_anonymous(mir_narrow_name(context, name));
+  context->called_procedures.record_anonymous(procedure);
+  return procedure;
+}
+
+namespace {
+
+// mps_new_function_entry, for a generated name of an anonymous function when
+// `anonymous`.
+template <class T>
+_symbol_entry_T<T>* new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name, bool anonymous) {
   auto* entry = mir_new_entry(context);
   entry->name = name;
   entry->constant = nullptr;
@@ -95,7 +106,8 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
   try {
     // The name has no entry: no search for it before the insertion.
     slot = mir_insert_symbol(context, name, entry);
-    _constant* c = mps_new_procedure_constant(context, name);
+    _constant* c =
+        anonymous ? mir_anonymous_procedure_constant(context, name) : mps_new_procedure_constant(context, name);
     mps_push_entry(context, entry, name, nullptr, nullptr, mps_copy_constant(context->type_context, c), 0,
                    context->static_level, nullptr);
     _called_M_function_entries_T<T>* list = context->function_list;
@@ -124,6 +136,13 @@ _symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>*
     throw;
   }
   return entry;
+}
+
+}  // namespace
+
+template <class T>
+_symbol_entry_T<T>* mps_new_function_entry(_constant** procedure, _M_to_IR_T<T>* context, const T* name) {
+  return new_function_entry(procedure, context, name, false);
 }
 
 template <class T>
@@ -160,6 +179,15 @@ _constant* mir_procedure_constant_of(_M_to_IR_T<T>* context, _symbol_entry_T<T>*
     entry->constant = mps_copy_constant(context->type_context, mps_new_procedure_constant(context, name));
   }
   return entry->constant;
+}
+
+template <class T>
+_constant* mir_anonymous_procedure_constant_of(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
+  _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+  if (entry != nullptr) return mir_procedure_constant_of(context, entry, name, position);
+  _constant* procedure = nullptr;
+  new_function_entry(&procedure, context, name, true);
+  return procedure;
 }
 
 template <class T>
@@ -219,6 +247,8 @@ term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* proced
   template _constant* mir_procedure_name_constant<T>(_M_to_IR_T<T>*, const char*);                            \
   template _constant* mir_new_procedure_constant_narrow<T>(_M_to_IR_T<T>*, const char*);                      \
   template MFE_API _constant* mps_new_procedure_constant<T>(_M_to_IR_T<T>*, const T*);                        \
+  template _constant* mir_anonymous_procedure_constant<T>(_M_to_IR_T<T>*, const T*);                          \
+  template _constant* mir_anonymous_procedure_constant_of<T>(_M_to_IR_T<T>*, const T*, unsigned long);       \
   template MFE_API _constant* mps_function_constant<T>(_M_to_IR_T<T>*, term_node*, _constant*);               \
   template MFE_API _symbol_entry_T<T>* mps_new_function_entry<T>(_constant**, _M_to_IR_T<T>*, const T*);      \
   template MFE_API _constant* mps_new_M_procedure_constant<T>(_symbol_entry_T<T>**, _M_to_IR_T<T>*, const T*, \

@@ -34,6 +34,10 @@ _constant* mir_new_procedure_constant_narrow(_M_to_IR_T<T>* context, const char*
 // The procedure constant of `name`, recorded; borrowed.
 template <class T>
 MFE_API _constant* mps_new_procedure_constant(_M_to_IR_T<T>* context, const T* name);
+// The same for `name`, a generated name of an anonymous function, which is
+// looked up among those alone (mir_name_texts::text_of_anonymous).
+template <class T>
+_constant* mir_anonymous_procedure_constant(_M_to_IR_T<T>* context, const T* name);
 
 // A new function constant over `procedure` (the caller owns it): of the
 // statement-level function type when `term` applies the builtin that assigns
@@ -61,6 +65,10 @@ MFE_API _constant* mps_new_M_procedure_constant(std::type_identity_t<_symbol_ent
 template <class T>
 _constant* mir_procedure_constant_of(_M_to_IR_T<T>* context, _symbol_entry_T<T>* current, const T* name,
                                      unsigned long position);
+// mps_new_M_procedure_constant without `entry` for `name`, a generated name
+// of an anonymous function (see mir_anonymous_procedure_constant).
+template <class T>
+_constant* mir_anonymous_procedure_constant_of(_M_to_IR_T<T>* context, const T* name, unsigned long position);
 
 // The interned name of a function defined here: `name` itself outside any
 // function definition, else the enclosing function's name, "/" and `name`.

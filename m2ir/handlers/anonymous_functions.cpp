@@ -471,7 +471,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::assign, pos, 2));
   mir_append_owned(ir, assignment.get(), mps_new_variable_term(ir, pos, handle.get()));
   {
-    mir_term_owner target(ir, mps_new_constant_term(ir, pos, mps_new_procedure_constant(context, sf_name)));
+    mir_term_owner target(ir, mps_new_constant_term(ir, pos, mir_anonymous_procedure_constant(context, sf_name)));
     term_node* maker = mps_new_constant_application_M_builtin_constant(
         builtins, pos, mps_builtin_constant(builtins, mps_builtin::function_to_mxarray), {target.get()});
     target.release();
@@ -536,7 +536,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     throw;
   }
 
-  _constant* procedure = mps_new_M_procedure_constant<T>(nullptr, context, create_name, pos, false);
+  _constant* procedure = mir_anonymous_procedure_constant_of(context, create_name, pos);
   mir_term_owner head(ir, new_procedure_constant_term(context, procedure, pos));
   term_node* call = mps_new_application(ir, pos, head.get(), captured_values.list.count, captured_values.list.terms);
   head.release();

@@ -108,6 +108,45 @@ TEST(CalledProcedures, EndingATranslationBeyondTheBoundReleasesEveryMember) {
   }
 }
 
+// The procedures of anonymous functions' generated names are members of a
+// table of their own: whichever way a procedure is recorded first, it is one
+// member, listed once, and either table past its bound lets its own members
+// go and keeps the other's.
+TEST(CalledProcedures, AnonymousFunctionsProceduresAreMembersApart) {
+  translation_world<char> w;
+  mir_called_procedures& table = w.context->called_procedures;
+  table.clear();
+  const long before = w.live_constants();
+  _constant* named = mir_procedure_name_constant(w.context, "plain");
+  _constant* anonymous = mir_procedure_name_constant(w.context, "sf%0@(x)x");
+  table.record_anonymous(anonymous);
+  table.record(named);
+  EXPECT_EQ(&table.record(anonymous), &table.record_anonymous(anonymous));
+  EXPECT_EQ(&table.record_anonymous(named), &table.record(named));
+  std::multiset<const _constant*> seen;
+  table.for_each([&](const _constant* c) { seen.insert(c); });
+  EXPECT_EQ(seen, (std::multiset<const _constant*>{named, anonymous}));
+
+  for (std::uint32_t i = 0; i <= mir_called_procedures::kKeptProcedures; ++i) {
+    const std::string name = "sf%" + std::to_string(i + 1) + "@(x)x";
+    _constant* procedure = mir_procedure_name_constant(w.context, name.c_str());
+    table.record_anonymous(procedure);
+    w.drop(procedure);
+  }
+  table.end_translation();
+  // The anonymous functions' members went; the plain one stays, in place
+  // (the test holds a reference to each procedure, the table one to the
+  // plain one).
+  EXPECT_EQ(w.live_constants(), before + 3);
+  mir_called_procedure& plain = table.record(named);
+  EXPECT_EQ(plain.procedure, named);
+  EXPECT_EQ(table.count(), 1u);
+  w.drop(named);
+  w.drop(anonymous);
+  table.clear();
+  EXPECT_EQ(w.live_constants(), before);
+}
+
 // The list is handed back in the order of the names' bytes, unsigned,
 // whichever order the calls came in: names that share their first bytes,
 // names shorter than the others and bytes past 0x7F.

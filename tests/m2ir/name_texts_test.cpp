@@ -14,10 +14,10 @@ using m2irtest::translation_world;
 
 std::string text(const _constant* c) { return std::string(c->value.string.chars, c->value.string.length); }
 
-// Looks up new names "w0", "w1", ... (added to `names`) until the table
-// holds more than it keeps past a translation.
+// Looks up new names "w0", "w1", ... (added to `names`) until the table of
+// source names holds more than it keeps past a translation.
 void fill_past_kept_bound(mir_name_texts& texts, std::vector<std::string>& names) {
-  for (std::uint32_t i = 0; texts.count() <= mir_name_texts::kKeptNames; ++i) {
+  for (std::uint32_t i = 0; texts.count() - texts.anonymous_count() <= mir_name_texts::kKeptNames; ++i) {
     names.push_back("w" + std::to_string(i));
     texts.text_of(names.back().c_str());
   }
@@ -53,6 +53,45 @@ TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
   EXPECT_EQ(w.live_constants(), before);
 }
 
+TEST(NameTexts, TheGeneratedNamesOfAnonymousFunctionsAreKeptApartFromTheSourceNames) {
+  translation_world<char> w;
+  mir_name_texts& texts = w.context->name_texts;
+  const long before = w.live_constants();
+  std::vector<std::string> source;
+  std::vector<_constant*> source_texts;
+  for (int i = 0; i < 50; ++i) {
+    source.push_back("s" + std::to_string(i));
+    source_texts.push_back(texts.text_of(source.back().c_str()));
+  }
+  // Each file makes names of its own for its anonymous functions.
+  std::vector<std::string> generated;
+  for (std::uint32_t i = 0; i <= mir_name_texts::kKeptNames; ++i) {
+    generated.push_back("sf%" + std::to_string(i) + "@(x)x+" + std::to_string(i));
+  }
+  _constant* first = texts.text_of(generated[0].c_str());
+  EXPECT_EQ(text(first), generated[0]);
+  EXPECT_EQ(texts.text_of(generated[0].c_str()), first);
+  texts.end_translation();
+  EXPECT_EQ(texts.text_of(generated[0].c_str()), first);
+  for (const std::string& g : generated) ASSERT_EQ(text(texts.text_of(g.c_str())), g);
+  EXPECT_EQ(texts.anonymous_count(), generated.size());
+  // Past their bound they go, and the names of the source stay as they were.
+  texts.end_translation();
+  EXPECT_EQ(texts.anonymous_count(), 0u);
+  EXPECT_EQ(texts.count(), source.size());
+  EXPECT_EQ(w.live_constants(), before + static_cast<long>(source.size()));
+  for (std::size_t i = 0; i < source.size(); ++i) ASSERT_EQ(texts.text_of(source[i].c_str()), source_texts[i]);
+  // The other way round: the source names past the bound go, the generated
+  // ones stay.
+  _constant* kept = texts.text_of(generated[1].c_str());
+  fill_past_kept_bound(texts, source);
+  texts.end_translation();
+  EXPECT_EQ(texts.count(), 1u);
+  EXPECT_EQ(texts.text_of(generated[1].c_str()), kept);
+  texts.clear();
+  EXPECT_EQ(w.live_constants(), before);
+}
+
 TEST(NameTexts, AnAddressThatNowHoldsAnotherTextGetsItsOwnConstant) {
   translation_world<char> w;
   mir_name_texts& texts = w.context->name_texts;
@@ -64,6 +103,20 @@ TEST(NameTexts, AnAddressThatNowHoldsAnotherTextGetsItsOwnConstant) {
   EXPECT_EQ(text(texts.text_of(buffer)), "ax");
   EXPECT_EQ(text(texts.text_of(nullptr)), "");
   EXPECT_EQ(texts.count(), 2u);
+  // So does the address of a generated name, short or longer than its
+  // slot keeps.
+  std::string short_name = "a@b";
+  std::string long_name = "sf%12@(x)" + std::string(50, 'y');
+  for (std::string* name : {&short_name, &long_name}) {
+    const std::string generated = *name;
+    char* at = name->data();
+    EXPECT_EQ(text(texts.text_of(at)), generated);
+    at[generated.size() - 1] = '!';
+    EXPECT_EQ(text(texts.text_of(at)), generated.substr(0, generated.size() - 1) + "!");
+    at[generated.size() - 1] = 0;
+    EXPECT_EQ(text(texts.text_of(at)), generated.substr(0, generated.size() - 1));
+  }
+  EXPECT_EQ(texts.anonymous_count(), 2u);
 }
 
 TEST(NameTexts, ANameOfAnyLengthIsToldFromTheTextsItsAddressHeldBefore) {
