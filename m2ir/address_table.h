@@ -7,7 +7,8 @@
 // The members lie in the slots themselves: open addressing over a
 // power-of-two array at most three quarters full (fuller would lengthen the
 // probes; emptier would spread a large table past the caches), from
-// `Traits::hash(key)` on. The
+// `Traits::hash(key)` on, or from `Traits::slot_of(key, slot_count)` for
+// traits that place a key by the table's size. The
 // array starts on a cache line and a member's size divides the line, so a
 // probe reads the member it tests and nothing else, and a hit costs one line.
 // A slot whose key (`Traits::key(member)`) is null is free, so a key is never
@@ -50,7 +51,7 @@ class mir_address_table {
   Member* find(const key_type* key) {
     if (slot_count_ == 0) return nullptr;
     const std::uint32_t mask = slot_count_ - 1;
-    for (std::uint32_t i = Traits::hash(key) & mask;; i = (i + 1) & mask) {
+    for (std::uint32_t i = home(key);; i = (i + 1) & mask) {
       Member& m = slots_[i];
       const key_type* k = Traits::key(m);
       if (k == key) return &m;
@@ -61,7 +62,7 @@ class mir_address_table {
   // cell, valid until the next insertion.
   Member& insert(const Member& member) {
     if (full()) grow();
-    Member& cell = slots_[free_slot(Traits::hash(Traits::key(member)))];
+    Member& cell = slots_[free_slot(home(Traits::key(member)))];
     cell = member;
     ++count_;
     return cell;
@@ -89,10 +90,17 @@ class mir_address_table {
  private:
   static constexpr std::uint32_t kFirstSlots = 64;
 
-  // The first free slot from `hash` on.
-  std::uint32_t free_slot(std::uint32_t hash) const {
+  // The slot the probe for `key` starts from (slot_count_ not 0).
+  std::uint32_t home(const key_type* key) const {
+    if constexpr (requires { Traits::slot_of(key, slot_count_); }) {
+      return Traits::slot_of(key, slot_count_) & (slot_count_ - 1);
+    } else {
+      return Traits::hash(key) & (slot_count_ - 1);
+    }
+  }
+  // The first free slot from slot `i` on.
+  std::uint32_t free_slot(std::uint32_t i) const {
     const std::uint32_t mask = slot_count_ - 1;
-    std::uint32_t i = hash & mask;
     while (Traits::key(slots_[i]) != nullptr) i = (i + 1) & mask;
     return i;
   }
@@ -112,7 +120,7 @@ class mir_address_table {
     std::memset(static_cast<void*>(slots_), 0, sizeof(Member) * std::size_t{slot_count_});
     for (std::uint32_t i = 0; i < old_count; ++i) {
       const Member& m = old_slots[i];
-      if (Traits::key(m) != nullptr) slots_[free_slot(Traits::hash(Traits::key(m)))] = m;
+      if (Traits::key(m) != nullptr) slots_[free_slot(home(Traits::key(m)))] = m;
     }
     if (old_block != nullptr) ut_mem_free(memory_, old_block);
   }

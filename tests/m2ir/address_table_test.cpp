@@ -27,6 +27,16 @@ struct one_chain {
   static std::uint32_t hash(const int*) { return 0xFFFFFFFFu; }
 };
 
+// Keys placed by the table's size: spread while it is small, all in one
+// chain once it has grown, so that growth moves every member to another
+// home.
+struct placed_by_size {
+  static const int* key(const entry& e) { return e.key; }
+  static std::uint32_t slot_of(const int* key, std::uint32_t slot_count) {
+    return slot_count <= 256 ? mir_address_hash(key) : 7;
+  }
+};
+
 template <class Traits>
 class AddressTableTest : public ::testing::Test {
  protected:
@@ -59,7 +69,7 @@ class AddressTableTest : public ::testing::Test {
   std::vector<int> keys = std::vector<int>(300);
 };
 
-using Hashes = ::testing::Types<address_keys, one_chain>;
+using Hashes = ::testing::Types<address_keys, one_chain, placed_by_size>;
 TYPED_TEST_SUITE(AddressTableTest, Hashes);
 
 TYPED_TEST(AddressTableTest, MembersAreFoundThroughGrowthAndEmptying) {

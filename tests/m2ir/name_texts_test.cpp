@@ -53,6 +53,30 @@ TEST(NameTexts, ANameIsMadeOnceAndKeptForTheNextTranslationUpToTheBound) {
   EXPECT_EQ(w.live_constants(), before);
 }
 
+TEST(NameTexts, NamesPackedInStorageAreEachFoundInALargeTable) {
+  // Names side by side, as interned ones lie: many start their probes on one
+  // slot of a large table, and each still finds its own constant.
+  translation_world<char> w;
+  mir_name_texts& texts = w.context->name_texts;
+  std::string storage;
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 20000; ++i) {
+    starts.push_back(storage.size());
+    storage += "n" + std::to_string(i % 7 == 0 ? i : i % 100);
+    if (i % 100 >= 10 || i % 7 == 0) storage += std::to_string(i);
+    storage.push_back(0);
+  }
+  std::vector<_constant*> first;
+  for (const std::size_t at : starts) first.push_back(texts.text_of(storage.data() + at));
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const char* name = storage.data() + starts[i];
+    ASSERT_EQ(text(first[i]), name);
+    ASSERT_EQ(texts.text_of(name), first[i]) << name;
+  }
+  EXPECT_EQ(texts.count(), starts.size());
+  texts.clear();
+}
+
 TEST(NameTexts, TheGeneratedNamesOfAnonymousFunctionsAreKeptApartFromTheSourceNames) {
   translation_world<char> w;
   mir_name_texts& texts = w.context->name_texts;
