@@ -31,6 +31,26 @@ inline std::uint32_t mir_address_hash(const void* address) {
   return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ULL) >> 32);
 }
 
+// A home slot that keeps neighbouring addresses together, for keys made
+// together and used together (names interned in the order they were read,
+// constants made in that order): in a table whose slots take more than
+// kMirSpreadBytes, the addresses of one run of 2^RunShift bytes start their
+// probes on neighbouring slots, one for every 2^SlotShift bytes, in runs
+// that the table's slots spread, so that keys used together share lines
+// when few of the table's lines stay in the caches. A smaller table stays
+// there: its keys are spread over it, for the shortest probes.
+inline constexpr std::size_t kMirSpreadBytes = std::size_t{128} << 10;
+template <unsigned RunShift, unsigned SlotShift>
+inline std::uint32_t mir_run_slot(const void* address, std::uint32_t slot_count, std::size_t slot_bytes) {
+  static_assert(RunShift > SlotShift && RunShift - SlotShift < 16);
+  if (std::size_t{slot_count} * slot_bytes <= kMirSpreadBytes) return mir_address_hash(address);
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  constexpr unsigned run_slots_shift = RunShift - SlotShift;
+  const auto run = reinterpret_cast<const void*>(at >> RunShift);
+  const auto in_run = static_cast<std::uint32_t>((at >> SlotShift) & ((1u << run_slots_shift) - 1));
+  return mir_address_hash(run) << run_slots_shift | in_run;
+}
+
 template <class Member, class Traits>
 class mir_address_table {
  public:

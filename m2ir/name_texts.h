@@ -110,25 +110,13 @@ class mir_name_texts {
   using anonymous_text = text_slot<44>;
   // Names lie in the name storage in the order they were first interned,
   // so the names of one function, and the generated names of one anonymous
-  // function, mostly lie together. In a table of more than kSpreadBytes,
-  // the names of one run of storage (kRunBytes) start their probes on
-  // neighbouring slots, in runs that the table's slots spread: names used
-  // together share lines, where spread they would each take one, when few
-  // of the table's lines stay in the caches. A smaller table stays there:
-  // its names are spread over it, for the shortest probes.
+  // function, mostly lie together: a large table keeps those of 128 bytes
+  // of storage on neighbouring slots (mir_run_slot).
   template <class Slot>
   struct text_traits {
     static const char* key(const Slot& t) { return t.name; }
-    static constexpr std::size_t kSpreadBytes = std::size_t{128} << 10;
-    static constexpr unsigned kRunShift = 7;   // runs of 128 bytes of storage
-    static constexpr unsigned kSlotShift = 3;  // a slot for every 8 bytes of a run
     static std::uint32_t slot_of(const char* name, std::uint32_t slot_count) {
-      if (std::size_t{slot_count} * sizeof(Slot) <= kSpreadBytes) return mir_address_hash(name);
-      const auto at = reinterpret_cast<std::uintptr_t>(name);
-      constexpr unsigned run_slots_shift = kRunShift - kSlotShift;
-      const auto run = reinterpret_cast<const void*>(at >> kRunShift);
-      const auto in_run = static_cast<std::uint32_t>((at >> kSlotShift) & ((1u << run_slots_shift) - 1));
-      return mir_address_hash(run) << run_slots_shift | in_run;
+      return mir_run_slot<7, 3>(name, slot_count, sizeof(Slot));
     }
   };
   using table = mir_address_table<text, text_traits<text>>;
