@@ -95,10 +95,10 @@ class mir_called_procedures {
 
  private:
   // Keyed by the constant's address, which stays while the table holds it:
-  // a probe reads no constant.
-  // The procedure constants of one function were mostly made together,
-  // and lie together in the constants' storage: a large table keeps those
-  // of 512 bytes of it on neighbouring slots (mir_run_slot).
+  // a probe reads no constant. The procedure constants of one function were
+  // mostly made together and lie together in the constants' storage: a
+  // large table keeps those of 512 bytes of it on neighbouring slots
+  // (mir_run_slot).
   struct member_traits {
     static const _constant* key(const mir_called_procedure& m) { return m.procedure; }
     static std::uint32_t slot_of(const _constant* c, std::uint32_t slot_count) {
