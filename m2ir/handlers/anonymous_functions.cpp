@@ -80,6 +80,40 @@ class annotation_holder {
   _M_function_annotation* a_ = nullptr;
 };
 
+// The input variables of an anonymous function, each a reference of its own
+// until the abstraction over them takes them. The usual few are kept in
+// storage of the object, more in memory of the context.
+class input_variables {
+ public:
+  input_variables(_ir_context* ir, _memory_context* memory) : ir_(ir), memory_(memory) {}
+  input_variables(const input_variables&) = delete;
+  input_variables& operator=(const input_variables&) = delete;
+  ~input_variables() {
+    if (owns_) {
+      for (std::uint32_t i = 0; i < count_; ++i) mps_delete_variable(ir_, variables_[i]);
+    }
+    if (variables_ != usual_) ut_mem_free(memory_, variables_);
+  }
+  // Makes room for `n` variables, before the first is added.
+  void reserve(std::uint32_t n) {
+    if (n > usual_input_count) variables_ = mir_allocate_array<variable_node*>(memory_, n);
+  }
+  // Adds `v` (taken) in the room reserved.
+  void push(variable_node* v) { variables_[count_++] = v; }
+  std::uint32_t count() const { return count_; }
+  variable_node** variables() { return variables_; }
+  // The abstraction has the variables.
+  void taken() { owns_ = false; }
+
+ private:
+  _ir_context* ir_;
+  _memory_context* memory_;
+  variable_node* usual_[usual_input_count];
+  variable_node** variables_ = usual_;
+  std::uint32_t count_ = 0;
+  bool owns_ = true;
+};
+
 // The abstraction at `pos` binding one variable (a reference of its own) over `body` (taken).
 term_node* abstraction_over(_ir_context* ir, unsigned long pos, const variable_ref& variable, term_node* body) {
   variable_node* bound = variable.copy();
@@ -96,25 +130,27 @@ variable_node* new_variable(_M_to_IR_T<T>* context, mps_builtin type, const char
   return mps_new_variable_with_annotation(context->ir_context, mps_builtin_type(context->builtin_context, type), name);
 }
 
+template <class T>
+[[noreturn, gnu::noinline, gnu::cold]] void raise_repeated_input(_M_to_IR_T<T>* context,
+                                                                 const typename Tree<T>::Leaf& leaf) {
+  mxErrMsgId(lt::mir_error_repeated_input(mir_location_text(context, leaf.position), mir_narrow_argument(leaf.text)));
+}
+
 // The inputs of the anonymous function, in order, into the empty `list`,
 // which takes room for all of them at once; a name given twice is refused.
 template <class T>
-void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, _variable_list* list, bool* variable_count) {
+void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, input_variables* list, bool* variable_count) {
   *variable_count = false;
   if (!mir_is_rule(inputs, FcnInputs)) return;
   Tree<T>* names = mir_child(inputs, 1);
   const int n = mir_child_count(names);
-  mps_initialize_variable_list(context->ir_context, list, static_cast<unsigned long>(n));
+  list->reserve(static_cast<std::uint32_t>(n));
   for (int i = 0; i < n; ++i) {
     const auto& leaf = mir_child(names, i)->leaf;
     for (int j = 0; j < i; ++j) {
-      if (context->to_T(list->variables[j]->name) == leaf.text) {
-        mxErrMsgId(
-            lt::mir_error_repeated_input(mir_location_text(context, leaf.position), mir_narrow_argument(leaf.text)));
-      }
+      if (mir_interned_name(context, list->variables()[j]->name) == leaf.text) raise_repeated_input(context, leaf);
     }
-    mps_fill_variable_list(context->ir_context, list,
-                           new_variable(context, mps_builtin::array_type, context->to_narrow(leaf.text)));
+    list->push(new_variable(context, mps_builtin::array_type, mir_narrow_name(context, leaf.text)));
   }
   *variable_count =
       n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
@@ -296,6 +332,30 @@ term_node* evaluated_form(_M_to_IR_T<T>* context, mir_anonymous_text<T>& text, u
   return result;
 }
 
+// The evaluation of the function's text in place of the function made from
+// it, whose translation so far `dropped` holds and lets go: the numbers its
+// names took are given back and the counts its variable-or-call terms made
+// are undone. One road out of line for the three places that drop a
+// function.
+template <class T>
+[[gnu::noinline]] term_node* evaluated_instead(_M_to_IR_T<T>* context, mir_term_owner& dropped,
+                                               mir_anonymous_text<T>& text, unsigned long pos,
+                                               std::int32_t saved_count) {
+  context->anonymous_function_count = saved_count;
+  mir_forget_variable_or_calls(context, dropped.get());
+  mps_delete_term_recursively(context->ir_context, dropped.release());
+  return evaluated_form(context, text, pos);
+}
+
+// The number of the generated names of an anonymous function nested in
+// another at the prompt: the hash of its text, seeded by its count.
+template <class T>
+[[gnu::noinline]] std::uint32_t prompt_nested_number(_M_to_IR_T<T>* context, mir_anonymous_text<T>& text) {
+  const std::basic_string_view<T> source = text.get();
+  return ut_hash_n_bytes(static_cast<std::uint32_t>(context->anonymous_function_count) * prompt_seed_multiplier,
+                         source.size() * sizeof(T), source.data());
+}
+
 }  // namespace
 
 template <class T>
@@ -312,10 +372,10 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       context->is_script_file && context->inner_level_offset == 0 && context->parfor_depth == 0;
 
   // Inputs, in scope for the body at the inner level.
-  ProtectList<_variable_list> inputs(ir, 0);
+  input_variables inputs(ir, context->memory_context);
   bool variable_count = false;
-  make_inputs(context, mir_child(node, 1), &inputs.list, &variable_count);
-  const std::uint32_t n = inputs.list.count;
+  make_inputs(context, mir_child(node, 1), &inputs, &variable_count);
+  const std::uint32_t n = inputs.count();
   context->inner_level_offset += 1;
   fl::util::scope_guard lower_offset([context] { context->inner_level_offset -= 1; });
   // The inputs' entries; the usual few in storage of this frame. Pushing an
@@ -327,12 +387,12 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     pop_symbol_entry_callback(context, &entries);
     if (entries.entries != usual_entries) ut_mem_free(context->memory_context, entries.entries);
   });
-  check_nested_function_name(context, &entries, n, inputs.list.variables, mir_symbol_formal_input,
+  check_nested_function_name(context, &entries, n, inputs.variables(), mir_symbol_formal_input,
                              mps_inner_static_level(context), nullptr);
 
   mir_anonymous_text<T> text(context, node);
   // The lists below are usually empty: they take no storage until a first member.
-  ProtectList<_term_list> captured_values(ir, 0);
+  mir_captures captures(ir, context->memory_context);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
   mir_body_bindings<T> nested(context, 0);
@@ -352,9 +412,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
     if (context->outermost_anonymous_function == nullptr) {
       context->outermost_anonymous_function = node;
     } else {
-      const std::basic_string_view<T> source = text.get();
-      number = ut_hash_n_bytes(static_cast<std::uint32_t>(context->anonymous_function_count) * prompt_seed_multiplier,
-                               source.size() * sizeof(T), source.data());
+      number = prompt_nested_number(context, text);
     }
   }
   ++context->anonymous_function_count;
@@ -374,7 +432,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // outputs; the body's statement temporaries are spent), and the scope of
   // the body is closed.
   auto close_for_evaluation = [&] {
-    mps_new_procedure_constant(context, context->to_T(mps_builtin_name(builtins, mps_builtin::nargout_name)));
+    mps_new_procedure_constant(context,
+                               mir_interned_name(context, mps_builtin_name(builtins, mps_builtin::nargout_name)));
     context->temporaries_used = false;
     lower_inner_offset.invoke();
     lower_offset.invoke();
@@ -384,13 +443,9 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   if (evaluated_in_script && locals.count == 0) {
     close_for_evaluation();
     // The walk of the captured variables may still refuse a body too deep.
-    ProtectList<_variable_list> captured(ir, 0);
-    replace_captured_variables(context, owned_body.get(), &captured_values.list, &captured.list,
+    replace_captured_variables(context, owned_body.get(), &captures,
                                context->file_name == nullptr && pos == 0);
-    context->anonymous_function_count = saved_count;
-    mir_forget_variable_or_calls(context, owned_body.get());
-    mps_delete_term_recursively(ir, owned_body.release());
-    return evaluated_form(context, text, pos);
+    return evaluated_instead(context, owned_body, text, pos, saved_count);
   }
 
   // The body's values, the comma list "sf" gives out.
@@ -400,21 +455,18 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // body it refuses is evaluated from its text, and no "sf" is made only to
   // be dropped. (A body that is a bare variable term waits for the whole of
   // "sf": its capture replaces the comma list in the assignment around it.)
-  ProtectList<_variable_list> captured(ir, 0);
   const bool rewrite = context->file_name == nullptr && pos == 0;
   const bool captured_first = locals.count == 0 && !rewrite && !mps_is_variable_term(body);
-  if (captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, false) < 0) {
+  if (captured_first && replace_captured_variables(context, body, &captures, false) < 0) {
     close_for_evaluation();
-    context->anonymous_function_count = saved_count;
-    mir_forget_variable_or_calls(context, owned_values.get());
-    mps_delete_term_recursively(ir, owned_values.release());
-    return evaluated_form(context, text, pos);
+    return evaluated_instead(context, owned_values, text, pos, saved_count);
   }
 
   // "sf": its output, its body, its annotation.
   variable_ref output(
       ir, new_variable(context, mps_builtin::variable_type,
-                       context->to_narrow(context->to_T(mps_builtin_name(builtins, mps_builtin::varargout_name)))));
+                       mir_narrow_name(context, mir_interned_name(
+                                                    context, mps_builtin_name(builtins, mps_builtin::varargout_name)))));
   term_node* s = sf_body(context, owned_values.release(), output.get(), pos);
   if (locals.count != 0) s = check_undefined_variables(context, 0, 0, &locals, s, true);
   mir_term_owner owned_s(ir, s);
@@ -422,7 +474,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   {
     variable_node* out = output.get();
     annotation.reset(
-        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(n), inputs.list.variables, nullptr, 1, &out, 0));
+        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(n), inputs.variables(), nullptr, 1, &out, 0));
   }
   lower_inner_offset.invoke();
   lower_offset.invoke();
@@ -437,35 +489,32 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   nested.restore();
 
   bool evaluate =
-      !captured_first && replace_captured_variables(context, body, &captured_values.list, &captured.list, rewrite) < 0;
+      !captured_first && replace_captured_variables(context, body, &captures, rewrite) < 0;
   const bool typed_text = context->statement_goal_mode && pos != 0;
   if (!evaluate && (context->is_script_file || typed_text)) {
     if (context->inner_level_offset == 0 && context->parfor_depth == 0) {
       evaluate = true;
     } else if (context->is_script_file) {
-      for (std::uint32_t i = 0; i < captured_values.list.count; ++i) {
-        strip_variable_or_call(context, &captured_values.list.terms[i]);
+      for (std::uint32_t i = 0; i < captures.count(); ++i) {
+        strip_variable_or_call(context, &captures.values()[i]);
       }
     }
   }
   if (evaluate) {
-    context->anonymous_function_count = saved_count;
-    mir_forget_variable_or_calls(context, owned_f0.get());
-    mps_delete_term_recursively(ir, owned_f0.release());
-    return evaluated_form(context, text, pos);
+    return evaluated_instead(context, owned_f0, text, pos, saved_count);
   }
 
-  term_node* f = mir_abstraction_over(ir, pos, n, inputs.list.variables, owned_f0.release());
-  inputs.owns = false;
+  term_node* f = mir_abstraction_over(ir, pos, n, inputs.variables(), owned_f0.release());
+  inputs.taken();
   mir_term_owner owned_f(ir, f);
 
   // The handle variable, "sf" and the handle creation.
   const T* h_name = handle_name(context, number);
-  variable_ref handle(ir, new_variable(context, mps_builtin::variable_type, context->to_narrow(h_name)));
+  variable_ref handle(ir, new_variable(context, mps_builtin::variable_type, mir_narrow_name(context, h_name)));
   const T* sf_name = build_anonymous_function_name<T>(context, string_literals::sf<T>::value, number, text, nullptr);
   // The function variable of "sf" takes the annotation made for it.
   variable_ref sf(ir, mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
-                                                       context->to_narrow(sf_name)));
+                                                       mir_narrow_name(context, sf_name)));
   annotation.attach(sf.get());
 
   mir_term_owner assignment(ir, mir_builtin_application(context, mps_builtin::assign, pos, 2));
@@ -503,23 +552,23 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner a3(ir, abstraction_over(ir, pos, handle, s3.release()));
 
   // "create_sfh": the captured values' variables in, the handle out.
-  const std::uint32_t k = captured.list.count;
+  const std::uint32_t k = captures.count();
   annotation_holder create_annotation(ir);
   {
     variable_node* out = handle.get();
     create_annotation.reset(
-        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(k), captured.list.variables, nullptr, 1, &out, 0));
+        mps_new_M_function_annotation(ir, nullptr, static_cast<int>(k), captures.variables(), nullptr, 1, &out, 0));
   }
   mir_term_owner app3(ir, applied_to_unassigned(context, a3.release(), pos));
   const T* create_name =
-      build_anonymous_function_name<T>(context, string_literals::create_sfh<T>::value, number, text, &captured.list);
-  term_node* g = mir_abstraction_over(ir, pos, k, captured.list.variables, app3.get());
+      build_anonymous_function_name<T>(context, string_literals::create_sfh<T>::value, number, text, &captures);
+  term_node* g = mir_abstraction_over(ir, pos, k, captures.variables(), app3.get());
   app3.release();
-  captured.owns = false;
+  captures.variables_taken();
   mir_term_owner owned_g(ir, g);
   variable_ref creator(ir,
                        mps_new_variable_with_annotation(ir, mps_common_type(common, mps_common::function_variable_type),
-                                                        context->to_narrow(create_name)));
+                                                        mir_narrow_name(context, create_name)));
   create_annotation.attach(creator.get());
   const bool file_level = generated && context->inner_level_offset == 0;
   _variable_list* variables = file_level || context->body_variables == nullptr ? context->generated_function_variables
@@ -538,9 +587,9 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
 
   _constant* procedure = mir_anonymous_procedure_constant_of(context, create_name, pos);
   mir_term_owner head(ir, new_procedure_constant_term(context, procedure, pos));
-  term_node* call = mps_new_application(ir, pos, head.get(), captured_values.list.count, captured_values.list.terms);
+  term_node* call = mps_new_application(ir, pos, head.get(), k, captures.values());
   head.release();
-  captured_values.owns = false;
+  captures.values_taken();
   return call;
 }
 

@@ -227,7 +227,7 @@ const T* mir_anonymous_text<T>::interned_name(std::basic_string_view<T> prefix, 
 
 template <class T>
 const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string_view<T> prefix, unsigned number,
-                                       mir_anonymous_text<T>& text, const _variable_list* captured) {
+                                       mir_anonymous_text<T>& text, const mir_captures* captured) {
   const bool lists_captured = captured != nullptr && context->file_name == nullptr;
   if (!lists_captured && text.has_room_for(prefix)) return text.interned_name(prefix, number);
   const std::basic_string_view<T> source = text.get();
@@ -239,9 +239,9 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string
   mir_append_decimal(name, number);
   if (lists_captured) {
     name.push_back(T('('));
-    for (std::uint32_t i = 0; i < captured->count; ++i) {
+    for (std::uint32_t i = 0; i < captured->count(); ++i) {
       if (i > 0) name.push_back(T(','));
-      name.append(context->to_T(captured->variables[i]->name));
+      name.append(context->to_T(captured->variables()[i]->name));
     }
     name.push_back(T(')'));
   }
@@ -253,7 +253,7 @@ const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string
   template class mir_anonymous_text<T>;                                                                   \
   template void append_name_part<T>(mir_anonymous_text<T>&, const _M_parse_tree_T<T>*);                   \
   template const T* build_anonymous_function_name<T>(_M_to_IR_T<T>*, std::basic_string_view<T>, unsigned, \
-                                                     mir_anonymous_text<T>&, const _variable_list*);
+                                                     mir_anonymous_text<T>&, const mir_captures*);
 MFE_M2IR_ANONYMOUS_TEXTS(char)
 MFE_M2IR_ANONYMOUS_TEXTS(char16_t)
 #undef MFE_M2IR_ANONYMOUS_TEXTS

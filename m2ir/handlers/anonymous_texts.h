@@ -11,6 +11,7 @@
 
 #include "frontend/text/string_literals.h"
 #include "m2ir/context.h"
+#include "m2ir/handlers/captured_variables.h"
 
 // The text of one anonymous function, built at most once. It is kept with
 // room in front of it for a generated name's prefix and number, so that a
@@ -90,4 +91,4 @@ void append_name_part(mir_anonymous_text<T>& text, const _M_parse_tree_T<T>* nod
 // view, so that a literal's length is known where it is written.
 template <class T>
 const T* build_anonymous_function_name(_M_to_IR_T<T>* context, std::basic_string_view<T> prefix, unsigned number,
-                                       mir_anonymous_text<T>& text, const _variable_list* captured);
+                                       mir_anonymous_text<T>& text, const mir_captures* captured);

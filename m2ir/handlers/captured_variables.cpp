@@ -1,8 +1,11 @@
 #include "m2ir/handlers/captured_variables.h"
 
+#include <algorithm>
+
 #include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
+#include "m2ir/context_memory.h"
 #include "m2ir/messages.h"
 #include "m2ir/reference_rewriting.h"
 #include "m2ir/stack_room.h"
@@ -54,8 +57,7 @@ void check_room(_M_to_IR_T<T>* context, const term_node* t) {
 }
 
 template <class T>
-int capture_variable_term(_M_to_IR_T<T>* context, term_node* t, _term_list* values, _variable_list* variables,
-                          bool rewrite) {
+int capture_variable_term(_M_to_IR_T<T>* context, term_node* t, mir_captures* captures, bool rewrite) {
   _ir_context* ir = context->ir_context;
   variable_node* x = t->variable;
   if (is_own_variable(context, x)) return 0;
@@ -68,9 +70,9 @@ int capture_variable_term(_M_to_IR_T<T>* context, term_node* t, _term_list* valu
   term_node* outer = named ? read->parent : read;
   const int levels = named ? 2 : 1;
 
-  for (std::uint32_t j = 0; j < values->count; ++j) {
-    if (read_variable(context, values->terms[j]) != x) continue;
-    mps_replace_variable_in_variable_term(ir, t, variables->variables[j]);
+  for (std::uint32_t j = 0; j < captures->count(); ++j) {
+    if (read_variable(context, captures->values()[j]) != x) continue;
+    mps_replace_variable_in_variable_term(ir, t, captures->variables()[j]);
     for (std::uint32_t i = 0; i < read->count; ++i) {
       if (read->operands[i] == t) read->operands[i] = nullptr;
     }
@@ -87,37 +89,61 @@ int capture_variable_term(_M_to_IR_T<T>* context, term_node* t, _term_list* valu
     // walk returns past it.
     term_node* call = outer->parent;
     rewrite_references(context, x, &call, mir_rewrite_as_function);
-    if (replace_captured_variables(context, call, values, variables, true) < 0) return -1;
+    if (replace_captured_variables(context, call, captures, true) < 0) return -1;
     return levels + 1;
   }
 
+  // The room for the pair first: nothing below raises once the variable is made.
+  captures->reserve_one();
   variable_node* captured = mps_new_variable_with_annotation(
       ir, mps_builtin_type(context->builtin_context, mps_builtin::array_type), x->name);
-  mir_term_owner replacement(ir);
+  term_node* replacement;
   try {
-    replacement.reset(mps_new_variable_term(ir, mps_position(t), captured));
-    mps_grow_fill_variable_list(ir, variables, mps_copy_variable(ir, captured));
+    replacement = mps_new_variable_term(ir, mps_position(t), captured);
   } catch (...) {
     mps_delete_variable(ir, captured);
     throw;
   }
-  mps_delete_variable(ir, captured);
-  try {
-    mps_grow_fill_term_list(ir, values, outer);
-  } catch (...) {
-    // Keep the two lists in step.
-    mps_delete_variable(ir, variables->variables[--variables->count]);
-    throw;
-  }
-  mps_replace_term(ir, outer, replacement.release());
+  // The term holds a reference of its own; the captures take the first.
+  captures->push(outer, captured);
+  mps_replace_term(ir, outer, replacement);
   return levels;
 }
 
 }  // namespace
 
+void mir_captures::release() noexcept {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (owns_values_) mps_delete_term_recursively(ir_, values_[i]);
+    if (owns_variables_) mps_delete_variable(ir_, variables_[i]);
+  }
+}
+
+void mir_captures::free_storage() noexcept {
+  ut_mem_free(memory_, values_);
+  ut_mem_free(memory_, variables_);
+}
+
+void mir_captures::grow() {
+  const std::uint32_t room = 2 * capacity_;
+  term_node** values = mir_allocate_array<term_node*>(memory_, room);
+  variable_node** variables;
+  try {
+    variables = mir_allocate_array<variable_node*>(memory_, room);
+  } catch (...) {
+    ut_mem_free(memory_, values);
+    throw;
+  }
+  std::copy(values_, values_ + count_, values);
+  std::copy(variables_, variables_ + count_, variables);
+  if (values_ != usual_values_) free_storage();
+  values_ = values;
+  variables_ = variables;
+  capacity_ = room;
+}
+
 template <class T>
-int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_list* values, _variable_list* variables,
-                               bool rewrite) {
+int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, mir_captures* captures, bool rewrite) {
   if (term == nullptr) return 0;
   check_room(context, term);
   if (mps_is_application(term)) {
@@ -132,10 +158,10 @@ int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_li
           continue;
         case mps_variable_term:
           check_room(context, operand);
-          r = capture_variable_term(context, operand, values, variables, rewrite);
+          r = capture_variable_term(context, operand, captures, rewrite);
           break;
         default:
-          r = replace_captured_variables(context, operand, values, variables, rewrite);
+          r = replace_captured_variables(context, operand, captures, rewrite);
           break;
       }
       if (r < 0) return -1;
@@ -144,9 +170,9 @@ int replace_captured_variables(_M_to_IR_T<T>* context, term_node* term, _term_li
     return 0;
   }
   if (mps_is_abstraction(term)) {
-    return replace_captured_variables(context, term->body, values, variables, rewrite) < 0 ? -1 : 0;
+    return replace_captured_variables(context, term->body, captures, rewrite) < 0 ? -1 : 0;
   }
-  if (mps_is_variable_term(term)) return capture_variable_term(context, term, values, variables, rewrite);
+  if (mps_is_variable_term(term)) return capture_variable_term(context, term, captures, rewrite);
   return 0;
 }
 
@@ -174,7 +200,7 @@ void strip_variable_or_call(_M_to_IR_T<T>* context, term_node** place) {
 }
 
 #define MFE_M2IR_CAPTURES(T)                                                                                  \
-  template int replace_captured_variables<T>(_M_to_IR_T<T>*, term_node*, _term_list*, _variable_list*, bool); \
+  template int replace_captured_variables<T>(_M_to_IR_T<T>*, term_node*, mir_captures*, bool); \
   template void strip_variable_or_call<T>(_M_to_IR_T<T>*, term_node**);
 MFE_M2IR_CAPTURES(char)
 MFE_M2IR_CAPTURES(char16_t)

@@ -73,6 +73,14 @@ TYPED_TEST(AnonymousFunctionsTest, CaptureTakesEachOuterVariableOnceInFirstReadO
       // A nested one passes the outer read on through its own creator.
       {"function f(a)\nm = @(x) @(y) x + y + a;\n",
        "(; (= m ([M-function create_sfh%0@(x)@(y)x+y+a] (input-variable-value (@ a) 'a'))))"},
+      // Past the first few, captured variables still come in first-read order.
+      {"function f(a, b, c, d, e, g, h, i, j)\nk = @() j + i + h + g + e + d + c + b + a + j;\n",
+       "(; (= k ([M-function create_sfh%0@()j+i+h+g+e+d+c+b+a+j] "
+       "(input-variable-value (@ j) 'j') (input-variable-value (@ i) 'i') "
+       "(input-variable-value (@ h) 'h') (input-variable-value (@ g) 'g') "
+       "(input-variable-value (@ e) 'e') (input-variable-value (@ d) 'd') "
+       "(input-variable-value (@ c) 'c') (input-variable-value (@ b) 'b') "
+       "(input-variable-value (@ a) 'a'))))"},
   };
   for (const ir_case& c : cases) EXPECT_EQ(this->t.body(c.source), c.expected) << c.source;
 }

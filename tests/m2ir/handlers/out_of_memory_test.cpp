@@ -77,14 +77,22 @@ TYPED_TEST(OutOfMemoryTest, EveryAllocationOfATranslationMayFail) {
 }
 
 // An anonymous function of a function file is built whole: its sf function,
-// the output index of its values and the handle around it.
+// the output index of its values and the handle around it. More inputs and
+// captured variables than the few kept in place take memory of their own.
 TYPED_TEST(OutOfMemoryTest, AnAnonymousFunctionOfAFunctionFileMayFailAnywhere) {
-  const std::string text =
+  const char* const texts[] = {
       "function r = g(a)\n"
       "h = @(x) x + a;\n"
       "r = h(2);\n"
-      "end\n";
-  expect_every_failure_clean<TypeParam>(text, [](translator<TypeParam>&) {}, {goal_case{kGoalFile, 0}}, true);
+      "end\n",
+      "function r = g(a, b, c, d, e)\n"
+      "h = @(p, q, s, t, u) p + u + e + d + c + b + a;\n"
+      "r = h(1, 2, 3, 4, 5);\n"
+      "end\n",
+  };
+  for (const char* text : texts) {
+    expect_every_failure_clean<TypeParam>(text, [](translator<TypeParam>&) {}, {goal_case{kGoalFile, 0}}, true);
+  }
 }
 
 }  // namespace
