@@ -391,7 +391,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
                              mps_inner_static_level(context), nullptr);
 
   mir_anonymous_text<T> text(context, node);
-  // The lists below are usually empty: they take no storage until a first member.
+  // The outer reads the body captures, usually a few kept in place; the
+  // lists below are usually empty and take no storage until a first member.
   mir_captures captures(ir, context->memory_context);
   annotation_holder annotation(ir);
   // The definitions of anonymous functions nested in this one, and its locals.
@@ -432,8 +433,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // outputs; the body's statement temporaries are spent), and the scope of
   // the body is closed.
   auto close_for_evaluation = [&] {
-    mps_new_procedure_constant(context,
-                               mir_interned_name(context, mps_builtin_name(builtins, mps_builtin::nargout_name)));
+    context->called_procedures.record(
+        context->procedure_names.text_of_literal(mps_builtin_name(builtins, mps_builtin::nargout_name)));
     context->temporaries_used = false;
     lower_inner_offset.invoke();
     lower_offset.invoke();
