@@ -223,10 +223,13 @@ term_node* sf_body(_M_to_IR_T<T>* context, term_node* values, variable_node* out
   term_node* m = mir_wrap_statement_temporaries(context, assignment.release());
   mir_term_owner owned_m(ir, m);
   mir_term_owner results(ir, mir_wrap_common(context, mps_common::multiple_values, pos, read_of(context, output, pos)));
-  term_node* sequence = mps_make_semicolon(common, {owned_m.get(), results.get()});
+  mir_term_owner sequence(ir, mps_make_semicolon(common, {owned_m.get(), results.get()}));
   owned_m.release();
   results.release();
-  return mps_tag_function_body_for_tvo(context, sequence);
+  // The tag leaves the sequence to its caller when it raises.
+  term_node* tagged = mps_tag_function_body_for_tvo(context, sequence.get());
+  sequence.release();
+  return tagged;
 }
 
 // The function `abstraction` (taken) applied to an UNASSIGNED value: the
@@ -563,8 +566,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   mir_term_owner app3(ir, applied_to_unassigned(context, a3.release(), pos));
   const T* create_name =
       build_anonymous_function_name<T>(context, string_literals::create_sfh<T>::value, number, text, &captures);
-  term_node* g = mir_abstraction_over(ir, pos, k, captures.variables(), app3.get());
-  app3.release();
+  // The abstraction deletes its body when it raises.
+  term_node* g = mir_abstraction_over(ir, pos, k, captures.variables(), app3.release());
   captures.variables_taken();
   mir_term_owner owned_g(ir, g);
   variable_ref creator(ir,
@@ -578,10 +581,13 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
       file_level || context->body_terms == nullptr ? context->generated_function_definitions : context->body_terms;
   mps_grow_fill_term_list(ir, terms, owned_g.get());
   owned_g.release();
+  variable_node* listed = creator.copy();
   try {
-    mps_grow_fill_variable_list(ir, variables, creator.copy());
+    mps_grow_fill_variable_list(ir, variables, listed);
   } catch (...) {
-    // Keep the definitions and their variables in step.
+    // Keep the definitions and their variables in step; the reference the
+    // list did not take is released.
+    mps_delete_variable(ir, listed);
     mps_delete_term_recursively(ir, terms->terms[--terms->count]);
     throw;
   }

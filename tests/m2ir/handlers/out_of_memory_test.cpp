@@ -78,7 +78,8 @@ TYPED_TEST(OutOfMemoryTest, EveryAllocationOfATranslationMayFail) {
 
 // An anonymous function of a function file is built whole: its sf function,
 // the output index of its values and the handle around it. More inputs and
-// captured variables than the few kept in place take memory of their own.
+// captured variables than the few kept in place take memory of their own;
+// ten functions make the pools of terms take new slabs while one is built.
 TYPED_TEST(OutOfMemoryTest, AnAnonymousFunctionOfAFunctionFileMayFailAnywhere) {
   const char* const texts[] = {
       "function r = g(a)\n"
@@ -88,6 +89,10 @@ TYPED_TEST(OutOfMemoryTest, AnAnonymousFunctionOfAFunctionFileMayFailAnywhere) {
       "function r = g(a, b, c, d, e)\n"
       "h = @(p, q, s, t, u) p + u + e + d + c + b + a;\n"
       "r = h(1, 2, 3, 4, 5);\n"
+      "end\n",
+      "function r = g(a)\n"
+      "h1 = @() a; h2 = @() a; h3 = @() a; h4 = @() a; h5 = @() a;\n"
+      "h6 = @() a; h7 = @() a; h8 = @() a; h9 = @() a; r = @() a;\n"
       "end\n",
   };
   for (const char* text : texts) {
