@@ -1,6 +1,7 @@
 #include "m2ir/handlers/anonymous_functions.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <fl/scope_guard.h>
 #include <ir/ir_term.h>
@@ -152,8 +153,12 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, input_variables* list,
     }
     list->push(new_variable(context, mps_builtin::array_type, mir_narrow_name(context, leaf.text)));
   }
-  *variable_count =
-      n > 0 && mir_is_builtin_name(context, mir_child(names, n - 1)->leaf.text, mps_builtin::varargin_name);
+  // A last input named varargin takes the remaining arguments: its variable
+  // has the narrow name already.
+  if (n == 0) return;
+  const char* last = list->variables()[n - 1]->name;
+  const char* varargin = mps_builtin_name(context->builtin_context, mps_builtin::varargin_name);
+  *variable_count = last != nullptr && varargin != nullptr && last[0] == varargin[0] && std::strcmp(last, varargin) == 0;
 }
 
 // The function constant of `type` over the procedure of the narrow `literal`

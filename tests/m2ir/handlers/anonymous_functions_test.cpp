@@ -216,8 +216,13 @@ TYPED_TEST(AnonymousFunctionsTest, ATrailingVararginMarksTheFunctionsInputs) {
     const char* source;
     unsigned input_attribute;
   };
-  for (const attribute_case c :
-       {attribute_case{"function f\ng = @(varargin) 1;\n", 1}, attribute_case{"function f\ng = @(x) 1;\n", 0}}) {
+  for (const attribute_case c : {attribute_case{"function f\ng = @(varargin) 1;\n", 1},
+                                 attribute_case{"function f\ng = @(x) 1;\n", 0},
+                                 attribute_case{"function f\ng = @(x, varargin) 1;\n", 1},
+                                 // Only the last input counts, and only by its whole name.
+                                 attribute_case{"function f\ng = @(varargin, x) 1;\n", 0},
+                                 attribute_case{"function f\ng = @(vararg) 1;\n", 0},
+                                 attribute_case{"function f\ng = @(varargins) 1;\n", 0}}) {
     ASSERT_TRUE(this->t.run(c.source)) << this->t.error;
     // The "sf" function variable is bound while the handle is made.
     const term_node* maker = this->t.find(mps_builtin::function_to_mxarray);
