@@ -158,7 +158,8 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, input_variables* list,
   if (n == 0) return;
   const char* last = list->variables()[n - 1]->name;
   const char* varargin = mps_builtin_name(context->builtin_context, mps_builtin::varargin_name);
-  *variable_count = last != nullptr && varargin != nullptr && last[0] == varargin[0] && std::strcmp(last, varargin) == 0;
+  *variable_count =
+      last != nullptr && varargin != nullptr && last[0] == varargin[0] && std::strcmp(last, varargin) == 0;
 }
 
 // The function constant of `type` over the procedure of the narrow `literal`
@@ -472,10 +473,9 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
 
   // "sf": its output, its body, its annotation.
-  variable_ref output(
-      ir, new_variable(context, mps_builtin::variable_type,
-                       mir_narrow_name(context, mir_interned_name(
-                                                    context, mps_builtin_name(builtins, mps_builtin::varargout_name)))));
+  const char* varargout = mps_builtin_name(builtins, mps_builtin::varargout_name);
+  variable_ref output(ir, new_variable(context, mps_builtin::variable_type,
+                                       mir_narrow_name(context, mir_interned_name(context, varargout))));
   term_node* s = sf_body(context, owned_values.release(), output.get(), pos);
   if (locals.count != 0) s = check_undefined_variables(context, 0, 0, &locals, s, true);
   mir_term_owner owned_s(ir, s);
