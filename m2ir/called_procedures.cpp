@@ -28,19 +28,33 @@ std::uint32_t mir_called_procedures::name_head(const _constant* procedure) {
 }
 
 mir_called_procedure& mir_called_procedures::record_member(_constant* procedure, table& first, table& second) {
+  // A member listed before, with room in the list: probes and a store, in a
+  // function small enough to save no registers. The rest is out of line.
   mir_called_procedure* member = first.find(procedure);
   if (member == nullptr && second.count() != 0) member = second.find(procedure);
-  if (member == nullptr || member->listed_in != translation_) {
-    // Room first: running out of memory leaves the member unlisted and the
-    // table as it was.
-    reserve_call();
-    if (member == nullptr) {
-      member = &first.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
-      mps_copy_constant(types_, procedure);
-    }
+  if (member == nullptr || (member->listed_in != translation_ && called_count_ == called_capacity_)) {
+    return enter_member(procedure, member, first);
+  }
+  if (member->listed_in != translation_) {
     member->listed_in = translation_;
     called_[called_count_++] = {procedure, member->name_head};
   }
+  last_procedure_ = procedure;
+  last_member_ = member;
+  return *member;
+}
+
+mir_called_procedure& mir_called_procedures::enter_member(_constant* procedure, mir_called_procedure* member,
+                                                          table& first) {
+  // Room first: running out of memory leaves the member unlisted and the
+  // table as it was.
+  reserve_call();
+  if (member == nullptr) {
+    member = &first.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
+    mps_copy_constant(types_, procedure);
+  }
+  member->listed_in = translation_;
+  called_[called_count_++] = {procedure, member->name_head};
   last_procedure_ = procedure;
   last_member_ = member;
   return *member;

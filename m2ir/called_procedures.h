@@ -113,6 +113,10 @@ class mir_called_procedures {
   // The member of `procedure` in `first` or else in `second`, entered in
   // `first` when in neither: a procedure is a member of one table only.
   mir_called_procedure& record_member(_constant* procedure, table& first, table& second);
+  // The rest of record_member, for a procedure that is a member of neither
+  // table (`member` null) or one to list when `called_` is full.
+  [[gnu::noinline]] mir_called_procedure& enter_member(_constant* procedure, mir_called_procedure* member,
+                                                       table& first);
   void forget_last() {
     last_procedure_ = nullptr;
     last_member_ = nullptr;
