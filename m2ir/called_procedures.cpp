@@ -105,36 +105,43 @@ sort_key key_of(_constant* procedure) {
 // place, its names read where heads are equal.
 constexpr std::uint32_t kKeyedSortCount = 256;
 
+// Whether the name of `a` orders before that of `b`, for the rare heads or
+// keys that are equal. A translation sorts its list once, at its end, when
+// the sort's code has left the instruction cache: out of line, the name
+// comparison leaves the sort's many inlined comparisons a call each.
+[[gnu::noinline]] bool name_before(const _constant* a, const _constant* b) { return name_of(a) < name_of(b); }
+
 }  // namespace
 
 void mir_called_procedures::sort_by_name() {
   // Both orders are that of the names' bytes: heads and keys that differ
   // order the names as their bytes do, and equal ones leave it to the
   // names, so either sort makes the same comparisons with the same answers.
-  sort_key* keys = nullptr;
-  if (called_count_ >= kKeyedSortCount) {
-    keys = static_cast<sort_key*>(ut_mem_alloc(memory_, std::size_t{called_count_} * sizeof(sort_key)));
-  }
-  if (keys == nullptr) {
+  if (called_count_ < kKeyedSortCount || !sort_by_keys()) {
     // Equal heads: the names share their first four bytes, or are shorter
     // and differ only in NULs after their end.
     std::sort(called_, called_ + called_count_, [](const listed& a, const listed& b) {
       if (a.name_head != b.name_head) return a.name_head < b.name_head;
-      return name_of(a.procedure) < name_of(b.procedure);
+      return name_before(a.procedure, b.procedure);
     });
-    return;
   }
+}
+
+bool mir_called_procedures::sort_by_keys() {
+  auto* keys = static_cast<sort_key*>(ut_mem_alloc(memory_, std::size_t{called_count_} * sizeof(sort_key)));
+  if (keys == nullptr) return false;
   for (std::uint32_t i = 0; i < called_count_; ++i) keys[i] = key_of(called_[i].procedure);
   std::sort(keys, keys + called_count_, [](const sort_key& a, const sort_key& b) {
     if (a.first != b.first) return a.first < b.first;
     if (a.second != b.second) return a.second < b.second;
-    return name_of(a.procedure) < name_of(b.procedure);
+    return name_before(a.procedure, b.procedure);
   });
   // The head is the key's first four bytes.
   for (std::uint32_t i = 0; i < called_count_; ++i) {
     called_[i] = {keys[i].procedure, static_cast<std::uint32_t>(keys[i].first >> 32)};
   }
   ut_mem_free(memory_, keys);
+  return true;
 }
 
 void mir_called_procedures::end_translation() {

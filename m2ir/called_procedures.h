@@ -108,6 +108,9 @@ class mir_called_procedures {
 
   using table = mir_address_table<mir_called_procedure, member_traits>;
 
+  // sort_by_name for a long list, by keys of the names' first bytes made
+  // beside it; false, the list as it was, when there is no room for them.
+  [[gnu::noinline]] bool sort_by_keys();
   // Room for one more called procedure in `called_`.
   void reserve_call();
   // The member of `procedure` in `first` or else in `second`, entered in
