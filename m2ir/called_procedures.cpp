@@ -28,19 +28,33 @@ std::uint32_t mir_called_procedures::name_head(const _constant* procedure) {
 }
 
 mir_called_procedure& mir_called_procedures::record_member(_constant* procedure, table& first, table& second) {
+  // A member listed before, with room in the list: probes and a store, in a
+  // function small enough to save no registers. The rest is out of line.
   mir_called_procedure* member = first.find(procedure);
   if (member == nullptr && second.count() != 0) member = second.find(procedure);
-  if (member == nullptr || member->listed_in != translation_) {
-    // Room first: running out of memory leaves the member unlisted and the
-    // table as it was.
-    reserve_call();
-    if (member == nullptr) {
-      member = &first.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
-      mps_copy_constant(types_, procedure);
-    }
+  if (member == nullptr || (member->listed_in != translation_ && called_count_ == called_capacity_)) {
+    return enter_member(procedure, member, first);
+  }
+  if (member->listed_in != translation_) {
     member->listed_in = translation_;
     called_[called_count_++] = {procedure, member->name_head};
   }
+  last_procedure_ = procedure;
+  last_member_ = member;
+  return *member;
+}
+
+mir_called_procedure& mir_called_procedures::enter_member(_constant* procedure, mir_called_procedure* member,
+                                                          table& first) {
+  // Room first: running out of memory leaves the member unlisted and the
+  // table as it was.
+  reserve_call();
+  if (member == nullptr) {
+    member = &first.insert({procedure, nullptr, nullptr, 0, name_head(procedure)});
+    mps_copy_constant(types_, procedure);
+  }
+  member->listed_in = translation_;
+  called_[called_count_++] = {procedure, member->name_head};
   last_procedure_ = procedure;
   last_member_ = member;
   return *member;
@@ -91,36 +105,43 @@ sort_key key_of(_constant* procedure) {
 // place, its names read where heads are equal.
 constexpr std::uint32_t kKeyedSortCount = 256;
 
+// Whether the name of `a` orders before that of `b`, for the rare heads or
+// keys that are equal. A translation sorts its list once, at its end, when
+// the sort's code has left the instruction cache: out of line, the name
+// comparison leaves the sort's many inlined comparisons a call each.
+[[gnu::noinline]] bool name_before(const _constant* a, const _constant* b) { return name_of(a) < name_of(b); }
+
 }  // namespace
 
 void mir_called_procedures::sort_by_name() {
   // Both orders are that of the names' bytes: heads and keys that differ
   // order the names as their bytes do, and equal ones leave it to the
   // names, so either sort makes the same comparisons with the same answers.
-  sort_key* keys = nullptr;
-  if (called_count_ >= kKeyedSortCount) {
-    keys = static_cast<sort_key*>(ut_mem_alloc(memory_, std::size_t{called_count_} * sizeof(sort_key)));
-  }
-  if (keys == nullptr) {
+  if (called_count_ < kKeyedSortCount || !sort_by_keys()) {
     // Equal heads: the names share their first four bytes, or are shorter
     // and differ only in NULs after their end.
     std::sort(called_, called_ + called_count_, [](const listed& a, const listed& b) {
       if (a.name_head != b.name_head) return a.name_head < b.name_head;
-      return name_of(a.procedure) < name_of(b.procedure);
+      return name_before(a.procedure, b.procedure);
     });
-    return;
   }
+}
+
+bool mir_called_procedures::sort_by_keys() {
+  auto* keys = static_cast<sort_key*>(ut_mem_alloc(memory_, std::size_t{called_count_} * sizeof(sort_key)));
+  if (keys == nullptr) return false;
   for (std::uint32_t i = 0; i < called_count_; ++i) keys[i] = key_of(called_[i].procedure);
   std::sort(keys, keys + called_count_, [](const sort_key& a, const sort_key& b) {
     if (a.first != b.first) return a.first < b.first;
     if (a.second != b.second) return a.second < b.second;
-    return name_of(a.procedure) < name_of(b.procedure);
+    return name_before(a.procedure, b.procedure);
   });
   // The head is the key's first four bytes.
   for (std::uint32_t i = 0; i < called_count_; ++i) {
     called_[i] = {keys[i].procedure, static_cast<std::uint32_t>(keys[i].first >> 32)};
   }
   ut_mem_free(memory_, keys);
+  return true;
 }
 
 void mir_called_procedures::end_translation() {

@@ -108,11 +108,18 @@ class mir_called_procedures {
 
   using table = mir_address_table<mir_called_procedure, member_traits>;
 
+  // sort_by_name for a long list, by keys of the names' first bytes made
+  // beside it; false, the list as it was, when there is no room for them.
+  [[gnu::noinline]] bool sort_by_keys();
   // Room for one more called procedure in `called_`.
   void reserve_call();
   // The member of `procedure` in `first` or else in `second`, entered in
   // `first` when in neither: a procedure is a member of one table only.
   mir_called_procedure& record_member(_constant* procedure, table& first, table& second);
+  // The rest of record_member, for a procedure that is a member of neither
+  // table (`member` null) or one to list when `called_` is full.
+  [[gnu::noinline]] mir_called_procedure& enter_member(_constant* procedure, mir_called_procedure* member,
+                                                       table& first);
   void forget_last() {
     last_procedure_ = nullptr;
     last_member_ = nullptr;

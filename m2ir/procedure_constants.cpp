@@ -27,13 +27,13 @@ mir_called_procedure& record_called_procedure(_M_to_IR_T<T>* context, _constant*
   return context->called_procedures.record(procedure);
 }
 
-// The function constant of `type` over `procedure`, kept in `*cached` (a
+// A new function constant of `type` over `procedure`, kept in `*cached` (a
 // reference of the table's) for every later call head of that procedure;
-// borrowed.
+// borrowed. Out of line: most call heads find the constant made.
 template <class T>
-_constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure, _constant** cached,
-                                    mps_builtin type) {
-  if (*cached == nullptr) *cached = mps_new_constant(context->type_context, builtin_type(context, type), &procedure);
+[[gnu::noinline]] _constant* new_cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure,
+                                                          _constant** cached, mps_builtin type) {
+  *cached = mps_new_constant(context->type_context, builtin_type(context, type), &procedure);
   return *cached;
 }
 
@@ -42,10 +42,13 @@ _constant* cached_function_constant(_M_to_IR_T<T>* context, _constant* procedure
 template <class T>
 _constant* member_head_constant(_M_to_IR_T<T>* context, mir_called_procedure& member) {
   if (context->expression_level >= 0) {
-    return cached_function_constant(context, member.procedure, &member.function, mps_builtin::m_function_type);
+    if (member.function != nullptr) return member.function;
+    return new_cached_function_constant(context, member.procedure, &member.function, mps_builtin::m_function_type);
   }
   if (context->lhs_node != nullptr && context->lhs_node->node.count != 0) return member.procedure;
-  return cached_function_constant(context, member.procedure, &member.ans_function, mps_builtin::m_ans_function_type);
+  if (member.ans_function != nullptr) return member.ans_function;
+  return new_cached_function_constant(context, member.procedure, &member.ans_function,
+                                      mps_builtin::m_ans_function_type);
 }
 
 }  // namespace
@@ -220,20 +223,22 @@ term_node* mps_new_top_level_abstraction(_ir_context* ir, variable_node* functio
   return mps_new_abstraction(ir, position, static_cast<unsigned long>(input_count), inputs, body);
 }
 
+// Every call head comes here: one copy of the record and of the choice of
+// the head's constant, which the many kinds of call share, stays in the
+// instruction cache better than a copy inlined in each.
 template <class T>
-_constant* mir_call_head_constant(_M_to_IR_T<T>* context, _constant* procedure) {
+[[gnu::noinline]] _constant* mir_call_head_constant(_M_to_IR_T<T>* context, _constant* procedure) {
   return member_head_constant(context, record_called_procedure(context, procedure));
 }
 
 template <class T>
 _constant* mir_call_head_constant_narrow(_M_to_IR_T<T>* context, const char* name) {
-  return member_head_constant(context, record_called_procedure(context, context->procedure_names.text_of(name)));
+  return mir_call_head_constant(context, context->procedure_names.text_of(name));
 }
 
 template <class T>
 _constant* mir_call_head_constant_literal(_M_to_IR_T<T>* context, const char* literal) {
-  return member_head_constant(context,
-                              record_called_procedure(context, context->procedure_names.text_of_literal(literal)));
+  return mir_call_head_constant(context, context->procedure_names.text_of_literal(literal));
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <fl/except.h>
 #include <ir/ir_constants.h>
 
 #include "frontend/text/text_utils.h"
@@ -72,6 +73,50 @@ TEST(CalledProcedures, MembersSurviveGrowthAndAreListedOncePerTranslation) {
 
   table.clear();
   EXPECT_EQ(table.count(), 0u);
+  EXPECT_EQ(w.live_constants(), before);
+}
+
+// A later translation lists members the table holds already, more of them
+// than any earlier list had room for: the list grows while it lists them,
+// and where its memory runs out the member is left unlisted, so that the
+// next record lists it, once.
+TEST(CalledProcedures, ListingHeldMembersGrowsTheListOrLeavesThemUnlistedWhenItsMemoryRunsOut) {
+  translation_world<char> w;
+  mir_called_procedures& table = w.context->called_procedures;
+  table.clear();
+  const long before = w.live_constants();
+  constexpr int kHalf = 100;  // past the list's first room
+  std::vector<_constant*> procedures;
+  for (int i = 0; i < 2 * kHalf; ++i) {
+    _constant* c = mir_procedure_name_constant(w.context, ("f" + std::to_string(i)).c_str());
+    table.record(c);
+    w.drop(c);
+    procedures.push_back(c);
+    if (i + 1 == kHalf) table.end_translation();
+  }
+  table.end_translation();
+  int failures = 0;
+  for (_constant* c : procedures) {
+    const std::uint32_t listed = table.count();
+    ut_mem_fail_nth(w.memory, 1);
+    try {
+      table.record(c);
+    } catch (const fl::except::IMsgIDException&) {
+      ++failures;
+      EXPECT_EQ(table.count(), listed) << "unlisted";
+    }
+    ut_mem_fail_nth(w.memory, 0);
+    mir_called_procedure& member = table.record(c);
+    EXPECT_EQ(member.procedure, c);
+    EXPECT_EQ(&table.record(c), &member);
+    EXPECT_EQ(table.count(), listed + 1);
+  }
+  EXPECT_GT(failures, 0) << "the list grew";
+  std::multiset<const _constant*> seen;
+  table.for_each([&](const _constant* c) { seen.insert(c); });
+  EXPECT_EQ(seen, std::multiset<const _constant*>(procedures.begin(), procedures.end()));
+  EXPECT_EQ(w.live_constants(), before + 2 * kHalf) << "no member was entered twice";
+  table.clear();
   EXPECT_EQ(w.live_constants(), before);
 }
 
