@@ -81,6 +81,7 @@ void fixed_pool::release() {
 
 void pointer_arrays::init(_memory_context* memory) {
   memory_ = memory;
+  large_live_ = 0;
   for (std::uint32_t k = 0; k < kPooledClasses; ++k) classes_[k].init(memory, sizeof(void*) << k);
 }
 
@@ -91,10 +92,15 @@ void** pointer_arrays::take_large(std::uint32_t capacity) {
   if (capacity == 0xFFFFFFFFu) raise_nomem();
   std::size_t bytes = 0;
   if (__builtin_mul_overflow(sizeof(void*), std::size_t{capacity}, &bytes)) raise_nomem();
-  return static_cast<void**>(allocate(memory_, bytes));
+  void** array = static_cast<void**>(allocate(memory_, bytes));
+  ++large_live_;
+  return array;
 }
 
-void pointer_arrays::give_large(void** array) { ut_mem_free(memory_, array); }
+void pointer_arrays::give_large(void** array) {
+  --large_live_;
+  ut_mem_free(memory_, array);
+}
 
 void pointer_arrays::release() {
   for (auto& pool : classes_) pool.release();

@@ -131,15 +131,20 @@ class fixed_pool {
   }
   // Calls `f` with every object in use, in the order of the slabs: the
   // objects taken since the pool last started over that were not given
-  // back. `f` must not take from or give to this pool.
+  // back. `f` must not take from this pool; it may give objects back (the
+  // one it was called with, or others: those not reached yet are skipped),
+  // as the extent walked is read before the walk.
   template <class F>
   void for_each_taken(F&& f) const {
+    const slab* last = current_;
+    const unsigned char* last_end = next_;
+    const std::size_t size = size_;
     for (slab* s = first_; s != nullptr; s = s->next) {
-      const unsigned char* end = s == current_ ? next_ : s->objects() + s->count * size_;
-      for (unsigned char* p = s->objects(); p != end; p += size_) {
+      const unsigned char* end = s == last ? last_end : s->objects() + s->count * size;
+      for (unsigned char* p = s->objects(); p != end; p += size) {
         if (!is_given(p)) f(static_cast<void*>(p));
       }
-      if (s == current_) break;
+      if (s == last) break;
     }
   }
   // Counts every object in use as given back, at once: for a caller that
@@ -213,6 +218,14 @@ class pointer_arrays {
     *capacity = c;
     return static_cast<void**>(classes_[class_of(c)].take_ready());
   }
+  // Arrays of more than kLargestPooled entries taken and not given back:
+  // blocks of the memory context of their own.
+  std::size_t large_live() const { return large_live_; }
+  // Counts every pooled array as given back, at once: for a caller whose
+  // arrays all go together, the large ones freed first (large_live() 0).
+  void give_all() {
+    for (fixed_pool& pool : classes_) pool.give_all();
+  }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
   void give(void** array, std::uint32_t capacity) {
     if (array == nullptr) return;
@@ -239,6 +252,7 @@ class pointer_arrays {
   void give_large(void** array);
 
   _memory_context* memory_ = nullptr;
+  std::size_t large_live_ = 0;
   fixed_pool classes_[kPooledClasses];
 };
 
