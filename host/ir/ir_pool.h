@@ -192,7 +192,8 @@ class fixed_pool {
 };
 
 // Arrays of pointers with power-of-two capacities: up to 64 entries from
-// one pool per capacity, larger ones straight from the memory context.
+// one pool per capacity, larger ones straight from the memory context,
+// each after a header that links it among the others.
 class pointer_arrays {
  public:
   static constexpr std::uint32_t kPooledClasses = 7;   // capacities 1, 2, 4, ..., 64
@@ -218,12 +219,10 @@ class pointer_arrays {
     *capacity = c;
     return static_cast<void**>(classes_[class_of(c)].take_ready());
   }
-  // Arrays of more than kLargestPooled entries taken and not given back:
-  // blocks of the memory context of their own.
-  std::size_t large_live() const { return large_live_; }
-  // Counts every pooled array as given back, at once: for a caller whose
-  // arrays all go together, the large ones freed first (large_live() 0).
+  // Gives back every array at once, without reading what holds them: for
+  // a caller whose arrays all go together.
   void give_all() {
+    free_large();
     for (fixed_pool& pool : classes_) pool.give_all();
   }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
@@ -248,11 +247,17 @@ class pointer_arrays {
   static std::uint32_t class_of(std::uint32_t capacity) {
     return static_cast<std::uint32_t>(std::countr_zero(capacity));
   }
+  // What lies before an array of more than kLargestPooled entries.
+  struct large_header {
+    large_header* prev;
+    large_header* next;
+  };
   void** take_large(std::uint32_t capacity);
   void give_large(void** array);
+  void free_large();
 
   _memory_context* memory_ = nullptr;
-  std::size_t large_live_ = 0;
+  large_header* large_ = nullptr;  // the large arrays taken and not given back
   fixed_pool classes_[kPooledClasses];
 };
 

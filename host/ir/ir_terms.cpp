@@ -496,40 +496,13 @@ mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir) {
   return mark;
 }
 
-namespace {
-
-// Frees the operand and bound-variable arrays of more than
-// pointer_arrays::kLargestPooled entries that terms of the context own,
-// blocks of the memory context of their own: the pooled ones go with their
-// pools at once. Reads the records that may hold one.
-void free_large_term_arrays(_ir_context* ir) {
-  mps_ir_state& s = state(ir);
-  auto free_large = [ir](void* record) {
-    auto* t = static_cast<term_node*>(record);
-    if (mps_kind(t) == mps_abstraction_term) {
-      const std::uint32_t capacity = variables_capacity(t->count);
-      if (capacity > pointer_arrays::kLargestPooled) give_term_array(ir, t->variables, capacity);
-    } else if (mps_kind(t) == mps_application_term && !entries_inside(t) &&
-               t->capacity > pointer_arrays::kLargestPooled) {
-      give_term_array(ir, t->operands, t->capacity);
-    }
-  };
-  s.terms.for_each_taken(free_large);
-  for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
-    if (s.outgrown[k] != 0) s.applications[k].for_each_taken(free_large);
-  }
-}
-
-}  // namespace
-
 void mps_delete_every_term(_ir_context* ir) {
   // What the terms hold goes through its holders, not the terms: the
   // constants and variables drop the references they count as their terms'
   // in one step each, and the arrays terms own go with their pools. Term
-  // records are read only for the texts of constant terms and for arrays
-  // too large to be pooled, in the order of storage. The pools count them
-  // all given back at the end, also when a release raises (what the rest
-  // held is then lost, never freed twice).
+  // records are read only for the texts of constant terms, in the order of
+  // storage. The pools count them all given back at the end, also when a
+  // release raises (what the rest held is then lost, never freed twice).
   mps_ir_state& s = state(ir);
   fl::util::scope_guard give_all([&s] {
     s.constant_terms.give_all();
@@ -560,7 +533,6 @@ void mps_delete_every_term(_ir_context* ir) {
   }
   // A variable's term references are all its own context's terms'.
   drop_every_variable_term_reference(ir);
-  if (s.term_arrays.large_live() != 0) free_large_term_arrays(ir);
 }
 
 int mps_int_from_term(const term_node* t) {

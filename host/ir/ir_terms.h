@@ -92,10 +92,9 @@ mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir);
 // Deletes every term of the context at once: the references the terms hold
 // go through the variables (their term references) and, when no other IR
 // context shares the type context, the constants that hold some; a term
-// record is read only for a constant term's text or an array too large to
-// be pooled. For a caller that knows every term alive is in trees it
-// deletes, none held anywhere else. The variables of a context's terms are
-// its own, as for every delete of a term.
+// record is read only for a constant term's text. For a caller that knows
+// every term alive is in trees it deletes, none held anywhere else. The
+// variables of a context's terms are its own, as for every delete of a term.
 void mps_delete_every_term(_ir_context* ir);
 
 // The value of an int constant term (a double constant term truncated, a

@@ -528,6 +528,20 @@ TEST_F(Terms, DeletingEveryTermDropsEachVariableReferenceOnceEitherWay) {
   }
 }
 
+// Clearing a context frees what its live terms hold in the context's own
+// storage, the arrays too large to be pooled included.
+TEST(TermStorage, ClearingTheContextFreesTheArraysOfTermsStillAlive) {
+  ir_world world;
+  term_node* wide = mps_new_protected_application(&world.ir, 0, 1, world.s("g"));
+  for (int k = 0; k < 100; ++k) mps_append_operand(&world.ir, wide, world.i(k));
+  variable_node* x = world.variable("x");
+  std::vector<variable_node*> bound(70, x);
+  for (int k = 1; k < 70; ++k) mps_copy_variable(&world.ir, x);
+  mps_append_operand(&world.ir, wide, mps_new_abstraction(&world.ir, 0, bound.size(), bound.data(), nullptr));
+  world.clear();
+  EXPECT_EQ(ut_mem_live_blocks(world.memory), 0);
+}
+
 TEST_F(Terms, TheStorageMarkChangesWhenATermIsMadeDeletedOrReplaced) {
   const mps_term_storage_mark empty = mps_mark_term_storage(&w.ir);
   term_node* t = w.app(mps_common::at, {w.i(1), w.i(2)});
