@@ -96,10 +96,6 @@ struct mps_ir_state {
   mps_detail::pointer_arrays term_arrays;
   mps_source_annotation_destructor destructor;
   std::uint64_t replacements;          // calls of mps_replace_term: a term taken out of its place
-  // Live applications of each inline class whose entries moved to an array
-  // of their own as they grew: the whole-context delete reads the records
-  // of a class only when one of them holds such an array.
-  std::size_t outgrown[mps_inline_entry_classes];
   // The type context's count of outstanding references, which every
   // constant term made changes: found here in one load from the state the
   // makers hold already, instead of two through the type context.

@@ -149,11 +149,7 @@ void mps_append_operand_growing(_ir_context* ir, term_node* app, term_node* oper
   std::uint32_t capacity = 0;
   term_node** grown = take_term_array<term_node>(ir, app->capacity + 1, &capacity);
   std::memcpy(grown, app->operands, sizeof(term_node*) * app->count);
-  if (entries_inside(app)) {
-    ++state(ir).outgrown[app->record_class - 1];
-  } else {
-    give_term_array(ir, app->operands, app->capacity);
-  }
+  if (!entries_inside(app)) give_term_array(ir, app->operands, app->capacity);
   app->operands = grown;
   app->capacity = capacity;
   mps_put_operand(app, app->count, operand);
@@ -304,12 +300,6 @@ int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
 
 namespace {
 
-// An application going whose record is of an inline class and whose
-// entries had moved to an array: its class counts one outgrown record less.
-inline void forget_outgrown(mps_ir_state& s, term_node* t) {
-  if (t->record_class != 0 && !entries_inside(t)) --s.outgrown[t->record_class - 1];
-}
-
 // Frees one term and what it holds but its subterms.
 void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
@@ -325,7 +315,6 @@ void delete_one(_ir_context* ir, term_node* t) {
     case mps_application_term: {
       mps_ir_state& s = state(ir);
       const std::uint32_t k = t->record_class;
-      forget_outgrown(s, t);
       if (!entries_inside(t)) give_term_array(ir, t->operands, t->capacity);
       if (k != 0) {
         s.applications[k - 1].give(t);
@@ -420,7 +409,6 @@ class release_batch : public holdings_release {
     }
   }
   void application(term_node* t) {
-    forget_outgrown(state(ir_), t);
     holdings_release::application(t);
     record(t, t->record_class);
   }
@@ -508,10 +496,7 @@ void mps_delete_every_term(_ir_context* ir) {
     s.constant_terms.give_all();
     s.constant_texts = false;
     s.terms.give_all();
-    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
-      s.applications[k].give_all();
-      s.outgrown[k] = 0;
-    }
+    for (fixed_pool& applications : s.applications) applications.give_all();
     s.term_arrays.give_all();
   });
   // The constant terms' references: while this is the only IR context over
