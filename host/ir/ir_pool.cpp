@@ -81,6 +81,7 @@ void fixed_pool::release() {
 
 void pointer_arrays::init(_memory_context* memory) {
   memory_ = memory;
+  large_ = nullptr;
   for (std::uint32_t k = 0; k < kPooledClasses; ++k) classes_[k].init(memory, sizeof(void*) << k);
 }
 
@@ -90,13 +91,39 @@ void** pointer_arrays::take_large(std::uint32_t capacity) {
   // that count).
   if (capacity == 0xFFFFFFFFu) raise_nomem();
   std::size_t bytes = 0;
-  if (__builtin_mul_overflow(sizeof(void*), std::size_t{capacity}, &bytes)) raise_nomem();
-  return static_cast<void**>(allocate(memory_, bytes));
+  if (__builtin_mul_overflow(sizeof(void*), std::size_t{capacity}, &bytes) ||
+      __builtin_add_overflow(bytes, sizeof(large_header), &bytes)) {
+    raise_nomem();
+  }
+  auto* h = static_cast<large_header*>(allocate(memory_, bytes));
+  h->prev = nullptr;
+  h->next = large_;
+  if (large_ != nullptr) large_->prev = h;
+  large_ = h;
+  return reinterpret_cast<void**>(h + 1);
 }
 
-void pointer_arrays::give_large(void** array) { ut_mem_free(memory_, array); }
+void pointer_arrays::give_large(void** array) {
+  large_header* h = reinterpret_cast<large_header*>(array) - 1;
+  if (h->prev != nullptr) {
+    h->prev->next = h->next;
+  } else {
+    large_ = h->next;
+  }
+  if (h->next != nullptr) h->next->prev = h->prev;
+  ut_mem_free(memory_, h);
+}
+
+void pointer_arrays::free_large() {
+  while (large_ != nullptr) {
+    large_header* next = large_->next;
+    ut_mem_free(memory_, large_);
+    large_ = next;
+  }
+}
 
 void pointer_arrays::release() {
+  free_large();
   for (auto& pool : classes_) pool.release();
 }
 

@@ -131,15 +131,20 @@ class fixed_pool {
   }
   // Calls `f` with every object in use, in the order of the slabs: the
   // objects taken since the pool last started over that were not given
-  // back. `f` must not take from or give to this pool.
+  // back. `f` must not take from this pool; it may give objects back (the
+  // one it was called with, or others: those not reached yet are skipped),
+  // as the extent walked is read before the walk.
   template <class F>
   void for_each_taken(F&& f) const {
+    const slab* last = current_;
+    const unsigned char* last_end = next_;
+    const std::size_t size = size_;
     for (slab* s = first_; s != nullptr; s = s->next) {
-      const unsigned char* end = s == current_ ? next_ : s->objects() + s->count * size_;
-      for (unsigned char* p = s->objects(); p != end; p += size_) {
+      const unsigned char* end = s == last ? last_end : s->objects() + s->count * size;
+      for (unsigned char* p = s->objects(); p != end; p += size) {
         if (!is_given(p)) f(static_cast<void*>(p));
       }
-      if (s == current_) break;
+      if (s == last) break;
     }
   }
   // Counts every object in use as given back, at once: for a caller that
@@ -187,7 +192,8 @@ class fixed_pool {
 };
 
 // Arrays of pointers with power-of-two capacities: up to 64 entries from
-// one pool per capacity, larger ones straight from the memory context.
+// one pool per capacity, larger ones straight from the memory context,
+// each after a header that links it among the others.
 class pointer_arrays {
  public:
   static constexpr std::uint32_t kPooledClasses = 7;   // capacities 1, 2, 4, ..., 64
@@ -213,6 +219,12 @@ class pointer_arrays {
     *capacity = c;
     return static_cast<void**>(classes_[class_of(c)].take_ready());
   }
+  // Gives back every array at once, without reading what holds them: for
+  // a caller whose arrays all go together.
+  void give_all() {
+    free_large();
+    for (fixed_pool& pool : classes_) pool.give_all();
+  }
   // Gives back an array of exactly `capacity` entries (as `take` gave it).
   void give(void** array, std::uint32_t capacity) {
     if (array == nullptr) return;
@@ -235,10 +247,17 @@ class pointer_arrays {
   static std::uint32_t class_of(std::uint32_t capacity) {
     return static_cast<std::uint32_t>(std::countr_zero(capacity));
   }
+  // What lies before an array of more than kLargestPooled entries.
+  struct large_header {
+    large_header* prev;
+    large_header* next;
+  };
   void** take_large(std::uint32_t capacity);
   void give_large(void** array);
+  void free_large();
 
   _memory_context* memory_ = nullptr;
+  large_header* large_ = nullptr;  // the large arrays taken and not given back
   fixed_pool classes_[kPooledClasses];
 };
 

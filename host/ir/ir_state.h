@@ -89,13 +89,13 @@ struct mps_ir_state {
   mps_detail::fixed_pool applications[mps_inline_entry_classes];
   mps_detail::fixed_pool variables;
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
-  mps_detail::pointer_arrays arrays;   // operands, bound variables, lists, an annotation's variables
+  mps_detail::pointer_arrays arrays;   // lists, an annotation's variables
+  // The arrays that terms own: the operands of applications past their
+  // record and abstractions' bound variables. Apart from `arrays`, so that
+  // when every term goes at once they go with them without being read.
+  mps_detail::pointer_arrays term_arrays;
   mps_source_annotation_destructor destructor;
   std::uint64_t replacements;          // calls of mps_replace_term: a term taken out of its place
-  // Live applications of each inline class whose entries moved to an array
-  // of their own as they grew: the whole-context delete reads the records
-  // of a class only when one of them holds such an array.
-  std::size_t outgrown[mps_inline_entry_classes];
   // The type context's count of outstanding references, which every
   // constant term made changes: found here in one load from the state the
   // makers hold already, instead of two through the type context.
@@ -198,6 +198,25 @@ inline void drop_term_constant(_type_context* types, _constant* c) {
   if (c != nullptr) --c->term_references;
   drop_outstanding(types, c);
 }
+// A reference to variable `v` (or null) that a term of its context takes:
+// a variable term's, or one an abstraction binds. Counted among the
+// variable's term references, which the whole-context delete drops at once.
+inline variable_node* copy_term_variable(variable_node* v) {
+  if (v != nullptr) {
+    ++v->references;
+    ++v->term_references;
+  }
+  return v;
+}
+// A reference that the caller holds becoming a term's.
+inline void adopt_term_variable(variable_node* v) {
+  if (v != nullptr) ++v->term_references;
+}
+// Drops every reference that the IR context's terms hold on its variables,
+// as when every term goes at once; variables left without references are
+// freed. The terms' records are not read.
+void drop_every_variable_term_reference(_ir_context* ir);
+
 // The pool of the records of terms of `kind` (applications of an inline
 // class aside).
 inline mps_detail::fixed_pool& term_pool(mps_ir_state& s, mps_term_kind kind) {
@@ -241,6 +260,15 @@ T** take_array(_ir_context* ir, std::uint32_t wanted, std::uint32_t* capacity) {
 template <class T>
 void give_array(_ir_context* ir, T** array, std::uint32_t capacity) {
   ir->state->arrays.give(reinterpret_cast<void**>(array), capacity);
+}
+// The arrays that terms own (operands, bound variables).
+template <class T>
+T** take_term_array(_ir_context* ir, std::uint32_t wanted, std::uint32_t* capacity) {
+  return reinterpret_cast<T**>(ir->state->term_arrays.take(wanted, capacity));
+}
+template <class T>
+void give_term_array(_ir_context* ir, T** array, std::uint32_t capacity) {
+  ir->state->term_arrays.give(reinterpret_cast<void**>(array), capacity);
 }
 // The capacity that an array of `count` bound variables was taken with.
 inline std::uint32_t variables_capacity(std::uint32_t count) { return pointer_arrays::capacity_for(count); }

@@ -92,8 +92,7 @@ inline std::uint32_t inline_class_capacity(std::uint32_t k) {
   void* record = s.terms.take_ready();
   if (record == nullptr) return nullptr;
   term_node* t = fill_term(record, mps_variable_term, position);
-  if (v != nullptr) ++v->references;  // mps_copy_variable
-  t->variable = v;
+  t->variable = copy_term_variable(v);
   return t;
 }
 

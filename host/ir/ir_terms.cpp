@@ -14,6 +14,19 @@ using namespace mps_detail;
 
 namespace {
 
+// mps_delete_variable inline for a reference that a term held (see
+// copy_term_variable): one that is not the last goes without a call.
+[[gnu::always_inline]] inline void drop_term_variable(_ir_context* ir, variable_node* v) {
+  if (v != nullptr) {
+    --v->term_references;
+    if (v->references > 1) {
+      --v->references;
+      return;
+    }
+  }
+  mps_delete_variable(ir, v);
+}
+
 // A zeroed term of `kind` at `position`.
 [[gnu::always_inline]] inline term_node* make_term(_ir_context* ir, mps_term_kind kind, unsigned long position) {
   mps_ir_state& s = state(ir);
@@ -51,9 +64,9 @@ namespace {
     return fill_inline_application(s.applications[k].take(), k, position);
   }
   std::uint32_t capacity = 0;
-  term_node** operands = take_array<term_node>(ir, entries, &capacity);
+  term_node** operands = take_term_array<term_node>(ir, entries, &capacity);
   term_node* t = or_undo([&] { return make_term(ir, mps_application_term, position); },
-                         [&] { give_array(ir, operands, capacity); });
+                         [&] { give_term_array(ir, operands, capacity); });
   t->operands = operands;
   t->capacity = capacity;
   t->record_class = 0;
@@ -95,7 +108,7 @@ namespace {
 // mps_new_variable_term when the pool must make a slab first.
 [[gnu::noinline]] term_node* new_variable_term_made(_ir_context* ir, unsigned long position, variable_node* v) {
   term_node* t = make_term(ir, mps_variable_term, position);
-  t->variable = mps_copy_variable(ir, v);
+  t->variable = copy_term_variable(v);
   return t;
 }
 
@@ -134,13 +147,9 @@ term_node* mps_new_application_unary(_ir_context* ir, unsigned long position, te
 void mps_append_operand_growing(_ir_context* ir, term_node* app, term_node* operand) {
   if (app->capacity == 0xFFFFFFFFu) raise_nomem();
   std::uint32_t capacity = 0;
-  term_node** grown = take_array<term_node>(ir, app->capacity + 1, &capacity);
+  term_node** grown = take_term_array<term_node>(ir, app->capacity + 1, &capacity);
   std::memcpy(grown, app->operands, sizeof(term_node*) * app->count);
-  if (entries_inside(app)) {
-    ++state(ir).outgrown[app->record_class - 1];
-  } else {
-    give_array(ir, app->operands, app->capacity);
-  }
+  if (!entries_inside(app)) give_term_array(ir, app->operands, app->capacity);
   app->operands = grown;
   app->capacity = capacity;
   mps_put_operand(app, app->count, operand);
@@ -149,6 +158,16 @@ void mps_append_operand_growing(_ir_context* ir, term_node* app, term_node* oper
 
 namespace {
 
+// Stores the bound variables of a new abstraction in its array: the
+// caller's references to them become the abstraction's.
+inline void store_bound_variables(variable_node** bound, unsigned long count, variable_node* const* variables) {
+  for (unsigned long i = 0; i < count; ++i) {
+    variable_node* v = variables[i];
+    adopt_term_variable(v);
+    bound[i] = v;
+  }
+}
+
 // mps_new_abstraction when a record or array must be made first, or the
 // bound variables are many.
 [[gnu::noinline]] term_node* new_abstraction_made(_ir_context* ir, unsigned long position, unsigned long count,
@@ -156,10 +175,10 @@ namespace {
   if (count > 0xFFFFFFFFul) raise_nomem();
   variable_node** bound = nullptr;
   std::uint32_t capacity = 0;
-  if (count != 0) bound = take_array<variable_node>(ir, static_cast<std::uint32_t>(count), &capacity);
+  if (count != 0) bound = take_term_array<variable_node>(ir, static_cast<std::uint32_t>(count), &capacity);
   term_node* t = or_undo([&] { return new_term(ir, mps_abstraction_term, position); },
-                         [&] { give_array(ir, bound, capacity); });
-  if (count != 0) std::memcpy(bound, variables, sizeof(variable_node*) * count);
+                         [&] { give_term_array(ir, bound, capacity); });
+  store_bound_variables(bound, count, variables);
   t->variables = bound;
   t->count = static_cast<std::uint32_t>(count);
   t->body = body;
@@ -172,7 +191,8 @@ namespace {
 term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned long count,
                                variable_node* const* variables, term_node* body) {
   mps_ir_state& s = state(ir);
-  if (count > pointer_arrays::kLargestPooled || (count != 0 && !s.arrays.ready(static_cast<std::uint32_t>(count)))) {
+  if (count > pointer_arrays::kLargestPooled ||
+      (count != 0 && !s.term_arrays.ready(static_cast<std::uint32_t>(count)))) {
     return new_abstraction_made(ir, position, count, variables, body);
   }
   void* record = s.terms.take_ready();
@@ -180,8 +200,8 @@ term_node* mps_new_abstraction(_ir_context* ir, unsigned long position, unsigned
   variable_node** bound = nullptr;
   if (count != 0) {
     std::uint32_t capacity = 0;
-    bound = reinterpret_cast<variable_node**>(s.arrays.take_ready(static_cast<std::uint32_t>(count), &capacity));
-    std::memcpy(bound, variables, sizeof(variable_node*) * count);
+    bound = reinterpret_cast<variable_node**>(s.term_arrays.take_ready(static_cast<std::uint32_t>(count), &capacity));
+    store_bound_variables(bound, count, variables);
   }
   term_node* t = fill_term(record, mps_abstraction_term, position);
   t->variables = bound;
@@ -252,8 +272,8 @@ void mps_replace_constant_in_constant_term(_ir_context* ir, term_node* t, _const
 
 void mps_replace_variable_in_variable_term(_ir_context* ir, term_node* t, variable_node* v) {
   variable_node* old = t->variable;
-  t->variable = mps_copy_variable(ir, v);
-  mps_delete_variable(ir, old);
+  t->variable = copy_term_variable(v);
+  drop_term_variable(ir, old);
 }
 
 int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
@@ -280,22 +300,6 @@ int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
 
 namespace {
 
-// mps_delete_variable inline: a reference that is not the last goes
-// without a call.
-[[gnu::always_inline]] inline void drop_variable(_ir_context* ir, variable_node* v) {
-  if (v != nullptr && v->references > 1) {
-    --v->references;
-    return;
-  }
-  mps_delete_variable(ir, v);
-}
-
-// An application going whose record is of an inline class and whose
-// entries had moved to an array: its class counts one outgrown record less.
-inline void forget_outgrown(mps_ir_state& s, term_node* t) {
-  if (t->record_class != 0 && !entries_inside(t)) --s.outgrown[t->record_class - 1];
-}
-
 // Frees one term and what it holds but its subterms.
 void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
@@ -303,16 +307,15 @@ void delete_one(_ir_context* ir, term_node* t) {
       if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
       drop_term_constant(ir->types, t->constant);
       break;
-    case mps_variable_term: drop_variable(ir, t->variable); break;
+    case mps_variable_term: drop_term_variable(ir, t->variable); break;
     case mps_abstraction_term:
-      for (std::uint32_t i = t->count; i-- > 0;) drop_variable(ir, t->variables[i]);
-      give_array(ir, t->variables, variables_capacity(t->count));
+      for (std::uint32_t i = t->count; i-- > 0;) drop_term_variable(ir, t->variables[i]);
+      give_term_array(ir, t->variables, variables_capacity(t->count));
       break;
     case mps_application_term: {
       mps_ir_state& s = state(ir);
       const std::uint32_t k = t->record_class;
-      forget_outgrown(s, t);
-      if (!entries_inside(t)) give_array(ir, t->operands, t->capacity);
+      if (!entries_inside(t)) give_term_array(ir, t->operands, t->capacity);
       if (k != 0) {
         s.applications[k - 1].give(t);
         return;
@@ -357,17 +360,17 @@ class holdings_release {
         mps_delete_constant(ir_->types, c);
       }
     } else {
-      drop_variable(ir_, t->variable);
+      drop_term_variable(ir_, t->variable);
     }
   }
   // An application, once its entries were read.
   void application(term_node* t) {
-    if (!entries_inside(t)) give_array(ir_, t->operands, t->capacity);
+    if (!entries_inside(t)) give_term_array(ir_, t->operands, t->capacity);
   }
   // An abstraction, once its body was read.
   void abstraction(term_node* t) {
-    for (std::uint32_t i = t->count; i-- > 0;) drop_variable(ir_, t->variables[i]);
-    give_array(ir_, t->variables, variables_capacity(t->count));
+    for (std::uint32_t i = t->count; i-- > 0;) drop_term_variable(ir_, t->variables[i]);
+    give_term_array(ir_, t->variables, variables_capacity(t->count));
   }
   // A term of any kind.
   void term(term_node* t) {
@@ -406,7 +409,6 @@ class release_batch : public holdings_release {
     }
   }
   void application(term_node* t) {
-    forget_outgrown(state(ir_), t);
     holdings_release::application(t);
     record(t, t->record_class);
   }
@@ -483,22 +485,20 @@ mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir) {
 }
 
 void mps_delete_every_term(_ir_context* ir) {
-  // In the order of storage, not of the trees: the records are read as
-  // they lie in their slabs, which the memory's prefetching follows, and
-  // none is written. The pools count them all given back at the end, also
-  // when a release raises (what the rest held is then lost, never freed
-  // twice).
+  // What the terms hold goes through its holders, not the terms: the
+  // constants and variables drop the references they count as their terms'
+  // in one step each, and the arrays terms own go with their pools. Term
+  // records are read only for the texts of constant terms, in the order of
+  // storage. The pools count them all given back at the end, also when a
+  // release raises (what the rest held is then lost, never freed twice).
   mps_ir_state& s = state(ir);
   fl::util::scope_guard give_all([&s] {
     s.constant_terms.give_all();
     s.constant_texts = false;
     s.terms.give_all();
-    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
-      s.applications[k].give_all();
-      s.outgrown[k] = 0;
-    }
+    for (fixed_pool& applications : s.applications) applications.give_all();
+    s.term_arrays.give_all();
   });
-  holdings_release held(ir);
   // The constant terms' references: while this is the only IR context over
   // its type context, every reference a constant counts as a term's is one
   // of the terms going now, so the constants listed as holding some drop
@@ -513,15 +513,11 @@ void mps_delete_every_term(_ir_context* ir) {
     }
     drop_every_term_reference(types);
   } else {
+    holdings_release held(ir);
     s.constant_terms.for_each_taken([&held](void* record) { held.leaf(static_cast<term_node*>(record)); });
   }
-  s.terms.for_each_taken([&held](void* record) { held.term(static_cast<term_node*>(record)); });
-  // An application with its entries inside its record holds nothing to
-  // release: the records of a class are read only when one outgrew them.
-  for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
-    if (s.outgrown[k] == 0) continue;
-    s.applications[k].for_each_taken([&held](void* record) { held.application(static_cast<term_node*>(record)); });
-  }
+  // A variable's term references are all its own context's terms'.
+  drop_every_variable_term_reference(ir);
 }
 
 int mps_int_from_term(const term_node* t) {

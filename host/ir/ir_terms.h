@@ -89,11 +89,12 @@ struct mps_term_storage_mark {
   friend bool operator==(const mps_term_storage_mark&, const mps_term_storage_mark&) = default;
 };
 mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir);
-// Deletes every term of the context at once, reading their records in the
-// order of their storage (the constant terms' references through the
-// constants that hold some, when no other IR context shares the type
-// context): for a caller that knows every term alive is in
-// trees it deletes, none held anywhere else.
+// Deletes every term of the context at once: the references the terms hold
+// go through the variables (their term references) and, when no other IR
+// context shares the type context, the constants that hold some; a term
+// record is read only for a constant term's text. For a caller that knows
+// every term alive is in trees it deletes, none held anywhere else. The
+// variables of a context's terms are its own, as for every delete of a term.
 void mps_delete_every_term(_ir_context* ir);
 
 // The value of an int constant term (a double constant term truncated, a

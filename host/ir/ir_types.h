@@ -135,6 +135,11 @@ struct variable_node {
   std::uint32_t references;
   std::uint32_t reserved;            // the front end's to use; zero when made
   std::uint16_t declaration_marker;  // set by a global or persistent declaration; the engine's to read
+  // Of `references`, those that its context's terms hold (variable terms
+  // and abstractions binding it): when every term of the context goes at
+  // once, the variables drop them in one step and the terms are not read
+  // (the library's own).
+  std::uint32_t term_references;
 };
 
 // What a function variable records about its function. The record and its

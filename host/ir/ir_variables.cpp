@@ -21,6 +21,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   s->variables.init(memory, sizeof(variable_node));
   s->annotations.init(memory, sizeof(_M_function_annotation));
   s->arrays.init(memory);
+  s->term_arrays.init(memory);
   s->destructor = mps_delete_M_variable_annotation;
   s->outstanding = types != nullptr && types->state != nullptr ? &types->state->outstanding : &s->no_types_outstanding;
   if (types != nullptr && types->state != nullptr) {
@@ -40,6 +41,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   s->variables.release();
   s->annotations.release();
   s->arrays.release();
+  s->term_arrays.release();
   s->~mps_ir_state();
   ut_mem_free(ir->memory, s);
   ir->state = nullptr;
@@ -61,7 +63,7 @@ variable_node* mps_new_variable_with_annotation(_ir_context* ir, const _type* an
   mps_ir_state& s = state(ir);
   auto* v = static_cast<variable_node*>(s.variables.take());
   ask_for_following(v);
-  *v = variable_node{name, annotation, nullptr, ir, 1, 0, 0};
+  *v = variable_node{name, annotation, nullptr, ir, 1, 0, 0, 0};
   return v;
 }
 
@@ -74,13 +76,38 @@ variable_node* mps_copy_variable(_ir_context*, variable_node* v) {
   return v;
 }
 
-void mps_delete_variable(_ir_context* ir, variable_node* v) {
-  if (v == nullptr || --v->references != 0) return;
-  mps_ir_state& s = state(ir);
+namespace {
+
+// Frees a variable whose last reference went, destroying its source
+// annotation (which may release other variables of the context).
+void free_variable(_ir_context* ir, mps_ir_state& s, variable_node* v) {
   void* annotation = v->source_annotation;
   v->source_annotation = nullptr;
   if (annotation != nullptr && s.destructor != nullptr) s.destructor(ir, annotation);
   s.variables.give(v);
+}
+
+}  // namespace
+
+void mps_delete_variable(_ir_context* ir, variable_node* v) {
+  if (v == nullptr || --v->references != 0) return;
+  free_variable(ir, state(ir), v);
+}
+
+void mps_detail::drop_every_variable_term_reference(_ir_context* ir) {
+  // In the order of storage. A variable freed here may release others
+  // through its annotation: one passed already is freed then, one not
+  // reached yet keeps its term references until it is (its count cannot
+  // reach zero before), and one given back before it is reached is skipped.
+  mps_ir_state& s = state(ir);
+  s.variables.for_each_taken([ir, &s](void* record) {
+    auto* v = static_cast<variable_node*>(record);
+    const std::uint32_t n = v->term_references;
+    if (n == 0) return;
+    v->term_references = 0;
+    v->references -= n;
+    if (v->references == 0) free_variable(ir, s, v);
+  });
 }
 
 void mps_set_variable_source_annotation(_ir_context*, variable_node* v, void* annotation) {

@@ -461,6 +461,87 @@ TEST_F(Terms, DeletingEveryTermDropsEachConstantReferenceOnceEitherWay) {
   }
 }
 
+// Variables drop the references that their context's terms hold (variable
+// terms, abstractions binding them) in one step when every term goes at
+// once. Either delete leaves the same: the variables only terms held are
+// freed, a function variable's annotation releasing one passed before it,
+// one after it and one only the annotation held; a variable held outside
+// keeps its own reference; the arrays too large to be pooled are freed.
+TEST_F(Terms, DeletingEveryTermDropsEachVariableReferenceOnceEitherWay) {
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "all at once" : "recursively");
+    ir_world world;
+    variable_node* kept = world.variable("kept");
+    // Twice: the second time the storage is warm, so that a block left over
+    // is an array the delete did not free.
+    for (int round = 0; round < 2; ++round) {
+      const long blocks = ut_mem_live_blocks(world.memory);
+      term_node* root = mps_new_protected_application(&world.ir, 0, 1, world.s("g"));
+      // Over a slab of variables, each read twice, held by its terms alone.
+      for (int n = 0; n < 40; ++n) {
+        variable_node* x = world.variable("x");
+        mps_append_operand(&world.ir, root, world.v(x));
+        mps_append_operand(&world.ir, root, world.v(x));
+        world.drop(x);
+      }
+      // In storage order: b, f, c, d. f's annotation holds b, c and d.
+      variable_node* b = world.variable("b");
+      variable_node* f = world.variable("f");
+      variable_node* c = world.variable("c");
+      variable_node* d = world.variable("d");
+      variable_node* inputs[] = {b, c};
+      mps_set_variable_source_annotation(&world.ir, f,
+                                         mps_new_M_function_annotation(&world.ir, nullptr, 2, inputs, nullptr, 1, &d, 0));
+      for (variable_node* x : {b, f, d, kept}) mps_append_operand(&world.ir, root, world.v(x));
+      world.drop(world.v(b));  // a term deleted on its own before
+      // A term whose variable was replaced: kept's reference goes to b.
+      term_node* replaced = world.v(kept);
+      mps_replace_variable_in_variable_term(&world.ir, replaced, b);
+      mps_append_operand(&world.ir, root, replaced);
+      world.drop(b, f, c, d);
+      // An abstraction binding more variables than an array pool holds,
+      // and its clone.
+      std::vector<variable_node*> bound;
+      for (int n = 0; n < 70; ++n) bound.push_back(world.variable("y"));
+      term_node* abstraction =
+          mps_new_abstraction(&world.ir, 0, bound.size(), bound.data(), world.v(bound[0]));
+      mps_append_operand(&world.ir, root, mps_clone_term(&world.ir, abstraction));
+      mps_append_operand(&world.ir, root, abstraction);
+      EXPECT_EQ(kept->term_references, 1u);
+      if (at_once) {
+        mps_delete_every_term(&world.ir);
+      } else {
+        mps_delete_term_recursively(&world.ir, root);
+      }
+      EXPECT_EQ(mps_ir_live_counts(&world.ir).terms, 0);
+      EXPECT_EQ(mps_ir_live_counts(&world.ir).variables, 1) << "only the variable held outside";
+      EXPECT_EQ(mps_detail::state(&world.ir).annotations.live(), 0u);
+      EXPECT_EQ(kept->references, 1u);
+      EXPECT_EQ(kept->term_references, 0u);
+      if (round == 1) {
+        EXPECT_EQ(ut_mem_live_blocks(world.memory), blocks) << "the arrays of the application and abstractions";
+      }
+    }
+    world.drop(kept);
+    EXPECT_EQ(mps_ir_live_counts(&world.ir).variables, 0);
+    EXPECT_EQ(mps_ir_live_counts(&world.ir).constants, 0);
+  }
+}
+
+// Clearing a context frees what its live terms hold in the context's own
+// storage, the arrays too large to be pooled included.
+TEST(TermStorage, ClearingTheContextFreesTheArraysOfTermsStillAlive) {
+  ir_world world;
+  term_node* wide = mps_new_protected_application(&world.ir, 0, 1, world.s("g"));
+  for (int k = 0; k < 100; ++k) mps_append_operand(&world.ir, wide, world.i(k));
+  variable_node* x = world.variable("x");
+  std::vector<variable_node*> bound(70, x);
+  for (int k = 1; k < 70; ++k) mps_copy_variable(&world.ir, x);
+  mps_append_operand(&world.ir, wide, mps_new_abstraction(&world.ir, 0, bound.size(), bound.data(), nullptr));
+  world.clear();
+  EXPECT_EQ(ut_mem_live_blocks(world.memory), 0);
+}
+
 TEST_F(Terms, TheStorageMarkChangesWhenATermIsMadeDeletedOrReplaced) {
   const mps_term_storage_mark empty = mps_mark_term_storage(&w.ir);
   term_node* t = w.app(mps_common::at, {w.i(1), w.i(2)});
