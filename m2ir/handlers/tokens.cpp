@@ -355,6 +355,18 @@ term_node* convert_end_token(_M_to_IR_T<T>* context, Tree<T>* token) {
 
 namespace {
 
+// Marks the enclosing function as one that reads nargout when the function
+// `entry` names is nargout.
+template <class T>
+[[gnu::noinline]] void note_nargout_call(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
+  const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
+  const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
+  if (nargout == nullptr || std::strcmp(mir_narrow_name(context, function_name), nargout) != 0) return;
+  auto* annotation = static_cast<_M_function_annotation*>(
+      mps_get_variable_source_annotation(context->ir_context, context->function_frame->variable));
+  if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;
+}
+
 // The call of the class an import names for `name`, or null when `name` is
 // a variable or no import names such a class. Out of line: few lists import.
 template <class T>
@@ -405,13 +417,7 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
           : new_call_application(context, make_function_name_constant(context, entry, position), 0);
   call = complete_call_application(context, call, position);
   if (context->function_frame != nullptr && context->function_frame->variable != nullptr) {
-    const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
-    const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
-    if (nargout != nullptr && std::strcmp(mir_narrow_name(context, function_name), nargout) == 0) {
-      auto* annotation = static_cast<_M_function_annotation*>(
-          mps_get_variable_source_annotation(ir, context->function_frame->variable));
-      if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;
-    }
+    note_nargout_call(context, entry);
   }
   return call;
 }
