@@ -90,11 +90,11 @@ bool subsref_end_target(_M_to_IR_T<T>* context, Tree<T>* node, const T* enclosin
   mxErrMsgId(lt::mir_ambiguity_with_end(mir_location_text(context, head->leaf.position), narrow, narrow));
 }
 
-// The class that the head `head` and the `run` field names below
-// `run_top` spell, or the longest such leading part of them that names one
-// (`skip_first`: not the whole name), counting the names dropped into
-// `*remaining`; null when none does. Out of line: the translation of most
-// code finds no classes.
+// The class or package member that the dotted name of `head` and the `run`
+// field names below `run_top` spells, tried whole (unless `skip_first`) and
+// then with names dropped from its end, each dropped name counted in
+// `*remaining`; null when no leading part names one. Out of line: most code
+// names no classes.
 template <class T>
 [[gnu::noinline]] const T* find_class_of_dotted_name(_M_to_IR_T<T>* context, const Tree<T>* head, Tree<T>* run_top,
                                                      int run, bool skip_first, _symbol_entry_T<T>* head_entry,
