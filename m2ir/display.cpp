@@ -215,6 +215,11 @@ void show_printing_head(_M_to_IR_T<T>* context, term_node* s, const _constant* h
   mps_delete_constant(context->type_context, function);
 }
 
+template <class T>
+[[noreturn, gnu::cold, gnu::noinline]] void report_call_of_non_function(_M_to_IR_T<T>* context, term_node* s) {
+  mxErrMsgId(lt::mir_error_call_of_non_function(mir_location_text(context, mps_position(mps_head(s)))));
+}
+
 // The treatment of an expression statement whose value is an application of
 // a builtin headed `h`, or null when it is the general one (the value goes
 // to ans). `s` is the value without its input warp; `show` may be cleared.
@@ -233,7 +238,7 @@ term_node* display_builtin_result(_M_to_IR_T<T>* context, term_node* term, term_
   }
   if (is_builtin(context, h, {mps_builtin::form_132, mps_builtin::form_133, mps_builtin::form_134,
                               mps_builtin::form_135})) {
-    mxErrMsgId(lt::mir_error_call_of_non_function(mir_location_text(context, mps_position(mps_head(s)))));
+    report_call_of_non_function(context, s);
   }
   const bool quiet = is_builtin(context, h, {mps_builtin::form_130, mps_builtin::form_131}) && s->count >= 2 &&
                      mps_is_constant_term(mps_operand(s, 1)) &&

@@ -1,5 +1,6 @@
 #include "m2ir/dotted_names.h"
 
+#include <algorithm>
 #include <string>
 
 #include <boost/container/small_vector.hpp>
@@ -89,6 +90,43 @@ bool subsref_end_target(_M_to_IR_T<T>* context, Tree<T>* node, const T* enclosin
   mxErrMsgId(lt::mir_ambiguity_with_end(mir_location_text(context, head->leaf.position), narrow, narrow));
 }
 
+// The class or package member that the dotted name of `head` and the `run`
+// field names below `run_top` spells, tried whole (unless `skip_first`) and
+// then with names dropped from its end, each dropped name counted in
+// `*remaining`; null when no leading part names one. Out of line: most code
+// names no classes.
+template <class T>
+[[gnu::noinline]] const T* find_class_of_dotted_name(_M_to_IR_T<T>* context, const Tree<T>* head, Tree<T>* run_top,
+                                                     int run, bool skip_first, _symbol_entry_T<T>* head_entry,
+                                                     int* remaining) {
+  std::basic_string<T> text(head->leaf.text, head->leaf.length);
+  // The run's field names, innermost first: each Dot met on the way down
+  // from the run's top puts its field in front of those below it.
+  std::basic_string<T> fields;
+  for (Tree<T>* d = run_top; run > 0; --run, d = mir_child(d, 0)) {
+    Tree<T>* field = mir_child(d, 2);
+    std::basic_string<T> part(1, T('.'));
+    part.append(field->leaf.text, field->leaf.length);
+    fields.insert(0, part);
+  }
+  text += fields;
+  for (;;) {
+    if (!skip_first) {
+      const T* const* imports = context->import_names;
+      if (const T* found = context->find_class(context->import_names_count, imports, text.c_str(), 0)) {
+        mps_new_procedure_constant(context, found);
+        if (head_entry != nullptr) head_entry->flags |= mir_symbol_prefix;
+        return found;
+      }
+    }
+    skip_first = false;
+    const std::size_t dot = text.rfind(T('.'));
+    if (dot == std::basic_string<T>::npos) return nullptr;
+    text.resize(dot);
+    ++*remaining;
+  }
+}
+
 }  // namespace
 
 bool mir_is_binary_kind(std::uint32_t kind) {
@@ -138,36 +176,16 @@ const T* resolve_function_name_constant(int* remaining, _M_to_IR_T<T>* context, 
     *remaining = -1;
     return nullptr;
   }
-  std::basic_string<T> text(n->leaf.text, n->leaf.length);
-  // The run's field names, innermost first: each Dot met on the way down
-  // from the run's top puts its field in front of those below it.
-  std::basic_string<T> fields;
-  for (Tree<T>* d = run_top; run > 0; --run, d = mir_child(d, 0)) {
-    Tree<T>* field = mir_child(d, 2);
-    std::basic_string<T> part(1, T('.'));
-    part.append(field->leaf.text, field->leaf.length);
-    fields.insert(0, part);
-  }
-  text += fields;
   *remaining = skip;
   const bool suppressed = context->is_script_file && context->file_name != nullptr && context->parfor_depth == 0 &&
                           context->spmd_depth == 0;
-  bool skip_first = above_run != nullptr && above_run->node.kind == CellIndex;
-  for (;;) {
-    if (!suppressed && !skip_first && context->find_class != nullptr) {
-      const T* const* imports = context->import_names;
-      if (const T* found = context->find_class(context->import_names_count, imports, text.c_str(), 0)) {
-        mps_new_procedure_constant(context, found);
-        if (head_entry != nullptr) head_entry->flags |= mir_symbol_prefix;
-        return found;
-      }
-    }
-    skip_first = false;
-    const std::size_t dot = text.rfind(T('.'));
-    if (dot == std::basic_string<T>::npos) return nullptr;
-    text.resize(dot);
-    ++*remaining;
+  if (suppressed || context->find_class == nullptr) {
+    // No class can be found: the search would strip every dot of the name.
+    *remaining += run + static_cast<int>(std::count(n->leaf.text, n->leaf.text + n->leaf.length, T('.')));
+    return nullptr;
   }
+  const bool skip_first = above_run != nullptr && above_run->node.kind == CellIndex;
+  return find_class_of_dotted_name(context, n, run_top, run, skip_first, head_entry, remaining);
 }
 
 template <class T>

@@ -46,9 +46,10 @@ bool same_object(const term_node* a, const term_node* b) {
 }
 
 // The temporary a node of the statement was kept in, read at the node's
-// first position; null when the node was not kept.
+// first position; null when the node was not kept. Out of line: most
+// statements keep no temporaries.
 template <class T>
-term_node* read_of_temporary(_M_to_IR_T<T>* context, const Tree<T>* node) {
+[[gnu::noinline]] term_node* read_of_temporary(_M_to_IR_T<T>* context, const Tree<T>* node) {
   for (std::int32_t i = 0; i < context->temporaries_count; ++i) {
     if (context->temporaries[i].node == node) {
       return mps_make_dereference(context->common_context, first_token_position(node),
@@ -107,6 +108,43 @@ term_node* inner_levels(_M_to_IR_T<T>* context, Tree<T>* indexed, term_node* bas
                         int levels, bool bind) {
   if (indexed->is_leaf()) return base;
   return convert_index_chain(context, indexed, base, assign, out, levels, bind);
+}
+
+template <class T>
+[[noreturn, gnu::cold, gnu::noinline]] void report_cannot_index_function(_M_to_IR_T<T>* context,
+                                                                         unsigned long position) {
+  mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, position)));
+}
+
+// A field level (`.name` or `.(expression)`) over the levels below it, the
+// base taken.
+template <class T>
+term_node* convert_field_level(_M_to_IR_T<T>* context, Tree<T>* node, term_node* base, bool assign,
+                                                 std::uint8_t* out, int levels, bool bind, unsigned long pos) {
+  _ir_context* ir = context->ir_context;
+  term_node* inner = inner_levels(context, mir_child(node, 0), base, assign, out, levels - 1, bind);
+  mir_term_owner app(ir, inner);
+  term_node* field_reference =
+      mir_new_headed_application(ir, pos, 2, mir_builtin(context, assign ? mps_builtin::ldot : mps_builtin::rdot));
+  mir_append(ir, field_reference, app.release());
+  app.reset(field_reference);
+  if (node->node.kind == Dot) {
+    _constant* field_text = context->name_texts.text_of(context->to_narrow(mir_child(node, 2)->leaf.text));
+    mir_append(ir, app.get(), mps_new_constant_term(ir, pos, field_text));
+  } else {
+    _end_index_T<T>* current = context->index_context;
+    context->index_context = current != nullptr ? current->enclosing : nullptr;
+    term_node* field = nullptr;
+    try {
+      field = convert_node(context, mir_child(node, 3));
+    } catch (...) {
+      context->index_context = current;
+      throw;
+    }
+    context->index_context = current;
+    mir_append(ir, app.get(), field);
+  }
+  return app.release();
 }
 
 }  // namespace
@@ -171,29 +209,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   const std::uint32_t kind = node->node.kind;
 
   if (kind == Dot || kind == DotParen) {
-    term_node* inner = inner_levels(context, mir_child(node, 0), owned_base.release(), assign, out, levels - 1, bind);
-    mir_term_owner app(ir, inner);
-    term_node* field_reference =
-        mir_new_headed_application(ir, pos, 2, mir_builtin(context, assign ? mps_builtin::ldot : mps_builtin::rdot));
-    mir_append(ir, field_reference, app.release());
-    app.reset(field_reference);
-    if (kind == Dot) {
-      _constant* field_text = context->name_texts.text_of(context->to_narrow(mir_child(node, 2)->leaf.text));
-      mir_append(ir, app.get(), mps_new_constant_term(ir, pos, field_text));
-    } else {
-      _end_index_T<T>* current = context->index_context;
-      context->index_context = current != nullptr ? current->enclosing : nullptr;
-      term_node* field = nullptr;
-      try {
-        field = convert_node(context, mir_child(node, 3));
-      } catch (...) {
-        context->index_context = current;
-        throw;
-      }
-      context->index_context = current;
-      mir_append(ir, app.get(), field);
-    }
-    return app.release();
+    return convert_field_level(context, node, owned_base.release(), assign, out, levels, bind, pos);
   }
   if (kind != CellIndex && kind != Subsref) return owned_base.release();
 
@@ -203,7 +219,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
     if (mps_is_constant_term(base) ||
         (mps_is_variable_term(base) && base->variable->annotation ==
                                            mps_common_type(context->common_context, mps_common::function_variable_type))) {
-      mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, pos)));
+      report_cannot_index_function(context, pos);
     }
     head = mir_builtin(context, assign ? mps_builtin::lbrace : mps_builtin::rbrace);
     _end_index_T<T>* current = context->index_context;
@@ -239,7 +255,7 @@ term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node*
   for (int i = 0; i < count; ++i) {
     record.argument_position = i + 1;
     Tree<T>* argument = mir_child(arguments, i);
-    term_node* operand = read_of_temporary(context, argument);
+    term_node* operand = context->temporaries_count != 0 ? read_of_temporary(context, argument) : nullptr;
     if (operand == nullptr) {
       // A token argument is no range: it is converted as it stands.
       operand = argument->is_leaf() ? convert_node(context, argument) : convert_argument_list(context, argument);

@@ -69,6 +69,11 @@ term_node* field_operand(_M_to_IR_T<T>* context, Tree<T>* dot) {
   return mir_outputs_pending(context) ? wrap_identity(context, term, field) : term;
 }
 
+// The assignment (or deletion) of the indexed target `lhs`.
+template <class T>
+[[gnu::noinline]] term_node* translate_indexed_assignment(_M_to_IR_T<T>* context, Tree<T>* rhs, Tree<T>* lhs,
+                                                          unsigned long position, unsigned long equals);
+
 // Clears `index_context` on every exit.
 template <class T>
 struct clear_index_context {
@@ -109,35 +114,46 @@ term_node* translate_assignment(_M_to_IR_T<T>* context, Tree<T>* node, Tree<T>* 
     mir_append(ir, app.get(), value.release());
     result = app.release();
   } else {
-    int highest = 0;
-    mir_term_owner value(ir, convert_outside_index(context, &highest, rhs));
-    const bool deletion = mir_is_rule(lhs, Subsref) && is_empty_value(context, value.get());
-    const mir_index_target<T> analysis = mir_analyse_target(context, lhs, false);
-    Tree<T>* first = analysis.first;
-    Tree<T>* base = analysis.base;
-    mps_builtin head = mps_builtin::deletion;
-    if (!deletion) {
-      const bool script_targets =
-          context->lhs_node != nullptr && context->lhs_node->node.count >= 1 && context->is_script_file;
-      head = script_targets ? mps_builtin::indexassign_script : mps_builtin::indexassign;
-    }
-    mir_term_owner app(ir, mir_new_headed_application(ir, equals, deletion ? 2 : 3, mir_builtin(context, head)));
-    mps_set_position(app.get(), position);
-    const unsigned long marker_position = first != nullptr ? first->leaf.position : position;
-    mir_append(ir, app.get(), mir_marker_term(context, marker_position));
-    term_node* target = resolve_assigned_variable(context, base);
-    context->temporaries_count = highest;
-    mir_append(ir, app.get(), convert_index_chain(context, lhs, target, true, nullptr, -1, false));
-    if (deletion) {
-      mps_delete_term_recursively(ir, value.release());
-    } else {
-      mir_append(ir, app.get(), value.release());
-    }
-    result = finish_application(context, app.release(), 0);
+    result = translate_indexed_assignment(context, rhs, lhs, position, equals);
   }
   --context->expression_level;
   return result;
 }
+
+namespace {
+
+template <class T>
+term_node* translate_indexed_assignment(_M_to_IR_T<T>* context, Tree<T>* rhs, Tree<T>* lhs, unsigned long position,
+                                        unsigned long equals) {
+  _ir_context* ir = context->ir_context;
+  int highest = 0;
+  mir_term_owner value(ir, convert_outside_index(context, &highest, rhs));
+  const bool deletion = mir_is_rule(lhs, Subsref) && is_empty_value(context, value.get());
+  const mir_index_target<T> analysis = mir_analyse_target(context, lhs, false);
+  Tree<T>* first = analysis.first;
+  Tree<T>* base = analysis.base;
+  mps_builtin head = mps_builtin::deletion;
+  if (!deletion) {
+    const bool script_targets =
+        context->lhs_node != nullptr && context->lhs_node->node.count >= 1 && context->is_script_file;
+    head = script_targets ? mps_builtin::indexassign_script : mps_builtin::indexassign;
+  }
+  mir_term_owner app(ir, mir_new_headed_application(ir, equals, deletion ? 2 : 3, mir_builtin(context, head)));
+  mps_set_position(app.get(), position);
+  const unsigned long marker_position = first != nullptr ? first->leaf.position : position;
+  mir_append(ir, app.get(), mir_marker_term(context, marker_position));
+  term_node* target = resolve_assigned_variable(context, base);
+  context->temporaries_count = highest;
+  mir_append(ir, app.get(), convert_index_chain(context, lhs, target, true, nullptr, -1, false));
+  if (deletion) {
+    mps_delete_term_recursively(ir, value.release());
+  } else {
+    mir_append(ir, app.get(), value.release());
+  }
+  return finish_application(context, app.release(), 0);
+}
+
+}  // namespace
 
 template <class T>
 term_node* convert_named_call(_M_to_IR_T<T>* context, const T* name, unsigned long position, Tree<T>* arguments,

@@ -44,12 +44,17 @@ term_node* finish_reference(_M_to_IR_T<T>* context, term_node* result, int remem
   return bind_pending_outputs(context, position, result);
 }
 
+template <class T>
+[[noreturn, gnu::cold, gnu::noinline]] void report_indexed_function(_M_to_IR_T<T>* context, const Tree<T>* node) {
+  mxErrMsgId(lt::mir_cannot_index_function(mir_node_location(context, node)));
+}
+
 // The base of an indexed value resolved under the usage kind the chain asks
 // of it; a function is no value to index with braces or fields.
 template <class T>
 _symbol_entry_T<T>* resolve_indexed_base(_M_to_IR_T<T>* context, Tree<T>* node, Tree<T>* base, int* kind) {
   _symbol_entry_T<T>* entry = resolve_identifier(context, kind, base);
-  if (*kind == mir_usage_function) mxErrMsgId(lt::mir_cannot_index_function(mir_node_location(context, node)));
+  if (*kind == mir_usage_function) report_indexed_function(context, node);
   return entry;
 }
 
@@ -63,6 +68,38 @@ template <class T>
 term_node* counted_read(_M_to_IR_T<T>* context, _symbol_entry_T<T>* entry, unsigned long position) {
   if (mir_count_up(entry->use_count) == 0) entry->first_use_position = position;
   return mir_read_variable(context, mps_new_variable_term(context->ir_context, position, entry->variable), entry);
+}
+
+// The `_brace` call of a class member that a braced node's indexed
+// expression spells (`name`, with `remaining` names past it). Out of line:
+// braces mostly index variables.
+template <class T>
+[[gnu::noinline]] term_node* brace_call_of_class_member(_M_to_IR_T<T>* context, Tree<T>* node, const T* name,
+                                                        int remaining, int remembered) {
+  _ir_context* ir = context->ir_context;
+  const unsigned long pos = first_token_position(node);
+  Tree<T>* indexed = mir_child(node, 0);
+  Tree<T>* arguments = mir_child(node, 2);
+  const int count = mir_child_count(arguments);
+  if (remaining == 0) {
+    mxErrMsgId(lt::mir_cannot_index_class_by_brace(mir_node_location(context, node), mir_narrow_argument(name)));
+  }
+  mir_term_owner call(ir, named_call_head(context, "_brace", pos, count + 2));
+  ++context->expression_level;
+  mir_append(ir, call.get(), convert_node(context, indexed));
+  _end_index_T<T> record{};
+  record.indexed_node = indexed;
+  record.argument_count = count;
+  record.enclosing = context->index_context;
+  {
+    mir_index_scope<T> scope(context, &record);
+    for (int i = 0; i < count; ++i) {
+      record.argument_position = i + 1;
+      mir_append(ir, call.get(), convert_node(context, mir_child(arguments, i)));
+    }
+  }
+  --context->expression_level;
+  return finish_application(context, complete_call_application(context, call.release(), pos), remembered);
 }
 
 }  // namespace
@@ -166,27 +203,7 @@ term_node* convert_cell_index(_M_to_IR_T<T>* context, Tree<T>* node) {
   if (!needs_index && indexed->is_interior()) {
     remembered = context->temporaries_count;
     const T* name = resolve_function_name_constant(&remaining, context, indexed);
-    if (name != nullptr) {
-      if (remaining == 0) {
-        mxErrMsgId(lt::mir_cannot_index_class_by_brace(mir_node_location(context, node), mir_narrow_argument(name)));
-      }
-      mir_term_owner call(ir, named_call_head(context, "_brace", pos, count + 2));
-      ++context->expression_level;
-      mir_append(ir, call.get(), convert_node(context, indexed));
-      _end_index_T<T> record{};
-      record.indexed_node = indexed;
-      record.argument_count = count;
-      record.enclosing = context->index_context;
-      {
-        mir_index_scope<T> scope(context, &record);
-        for (int i = 0; i < count; ++i) {
-          record.argument_position = i + 1;
-          mir_append(ir, call.get(), convert_node(context, mir_child(arguments, i)));
-        }
-      }
-      --context->expression_level;
-      return finish_application(context, complete_call_application(context, call.release(), pos), remembered);
-    }
+    if (name != nullptr) return brace_call_of_class_member(context, node, name, remaining, remembered);
   }
   if (remembered < 0) remembered = context->temporaries_count;
   mir_index_target<T> target = mir_analyse_target(context, node, false);

@@ -132,6 +132,60 @@ term_node* convert_through_member(_M_to_IR_T<T>* context, Tree<T>* node, const T
   return finish_application(context, result, remembered);
 }
 
+// The call of a name the indexed expression spells out as a function
+// (`probed`, with `remaining` names past it), or null when an argument
+// indexes and the node is translated as an index chain. Out of line: most
+// nodes index a plain name.
+template <class T>
+[[gnu::noinline]] term_node* convert_probed_call(_M_to_IR_T<T>* context, Tree<T>* node, const T* probed,
+                                                 int remaining) {
+  Tree<T>* indexed = mir_child(node, 0);
+  Tree<T>* arguments = mir_child(node, 2);
+  const int count = mir_child_count(arguments);
+  const unsigned long pos = first_token_position(indexed);
+  if (remaining == 0) return convert_named_call(context, probed, pos, arguments, count);
+  if (any_argument_needs_index(context, arguments, static_cast<const T*>(nullptr))) return nullptr;
+  if (remaining == 1 && mir_is_rule(indexed, Subsref)) {
+    mxErrMsgId(lt::mir_paren_index_must_be_last(
+        mir_location_text(context, first_token_position_nonnull(mir_child(indexed, 1)))));
+  }
+  if (remaining == 1) {
+    mir_term_owner call(context->ir_context, new_named_call(context, "_class_dot_paren", pos, count + 2));
+    append_class_dot_operands(context, call.get(), indexed, probed, pos);
+    append_arguments(context, call.get(), arguments);
+    return complete_named(context, call.release(), pos);
+  }
+  return convert_through_member(context, node, probed, remaining, pos);
+}
+
+// The call of the function that indexes a field or an indexed value
+// (`_dot_paren` or `_paren` of the indexed term and the arguments). Out of
+// line: a function's name is mostly indexed itself.
+template <class T>
+[[gnu::noinline]] term_node* call_of_indexed_function(_M_to_IR_T<T>* context, Tree<T>* indexed, Tree<T>* arguments,
+                                                      int all_arguments, unsigned long position) {
+  _ir_context* ir = context->ir_context;
+  mir_term_owner call(ir, nullptr);
+  if (mir_is_rule(indexed, Dot) || mir_is_rule(indexed, DotParen)) {
+    call.reset(new_named_call(context, "_dot_paren", position, mir_child_count(arguments) + 3));
+    append_dot_operands(context, call.get(), indexed);
+  } else {
+    call.reset(new_named_call(context, "_paren", position, all_arguments + 2));
+    mir_append(ir, call.get(), convert_node(context, indexed));
+  }
+  append_arguments(context, call.get(), arguments);
+  return complete_named(context, call.release(), position);
+}
+
+// The call of a name that may be a function or a variable inside parfor or
+// spmd: by its procedure constant, resolved when the code runs.
+template <class T>
+[[gnu::noinline]] term_node* call_of_parallel_name(_M_to_IR_T<T>* context, const T* name, int all_arguments,
+                                                   Tree<T>* arguments, unsigned long position) {
+  term_node* head = new_procedure_constant_term(context, mps_new_procedure_constant(context, name), position);
+  return call_with_arguments(context, head, all_arguments, arguments, position);
+}
+
 }  // namespace
 
 template <class T>
@@ -139,28 +193,13 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
   _ir_context* ir = context->ir_context;
   Tree<T>* indexed = mir_child(node, 0);
   Tree<T>* arguments = mir_child(node, 2);
-  const int count = mir_child_count(arguments);
   const T* probed = nullptr;
   int remaining = -1;
   if (indexed->is_interior() || context->import_names_count != 0) {
     probed = resolve_function_name_constant(&remaining, context, indexed);
   }
   if (probed != nullptr) {
-    const unsigned long pos = first_token_position(indexed);
-    if (remaining == 0) return convert_named_call(context, probed, pos, arguments, count);
-    if (!any_argument_needs_index(context, arguments, static_cast<const T*>(nullptr))) {
-      if (remaining == 1 && mir_is_rule(indexed, Subsref)) {
-        mxErrMsgId(lt::mir_paren_index_must_be_last(
-            mir_location_text(context, first_token_position_nonnull(mir_child(indexed, 1)))));
-      }
-      if (remaining == 1) {
-        mir_term_owner call(ir, new_named_call(context, "_class_dot_paren", pos, count + 2));
-        append_class_dot_operands(context, call.get(), indexed, probed, pos);
-        append_arguments(context, call.get(), arguments);
-        return complete_named(context, call.release(), pos);
-      }
-      return convert_through_member(context, node, probed, remaining, pos);
-    }
+    if (term_node* call = convert_probed_call(context, node, probed, remaining)) return call;
   }
 
   const mir_index_target<T> target = mir_analyse_target(context, node, probed != nullptr);
@@ -182,16 +221,7 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
           if (remaining >= 2) mxErrMsgId(lt::mir_cannot_index_function(mir_location_text(context, base_pos)));
           return convert_variable_index(context, first, base, entry, node);
         }
-        mir_term_owner call(ir, nullptr);
-        if (mir_is_rule(indexed, Dot) || mir_is_rule(indexed, DotParen)) {
-          call.reset(new_named_call(context, "_dot_paren", base_pos, count + 3));
-          append_dot_operands(context, call.get(), indexed);
-        } else {
-          call.reset(new_named_call(context, "_paren", base_pos, all_arguments + 2));
-          mir_append(ir, call.get(), convert_node(context, indexed));
-        }
-        append_arguments(context, call.get(), arguments);
-        result = complete_named(context, call.release(), base_pos);
+        result = call_of_indexed_function(context, indexed, arguments, all_arguments, base_pos);
       }
       context->lhs_node = nullptr;
       return result;
@@ -200,9 +230,7 @@ term_node* convert_subsref(_M_to_IR_T<T>* context, Tree<T>* node) {
       return call_function_with_arguments(context, entry, all_arguments, arguments, base_pos);
     }
   } else if (kind == mir_usage_either && (context->parfor_depth != 0 || context->spmd_depth != 0)) {
-    term_node* head =
-        new_procedure_constant_term(context, mps_new_procedure_constant(context, base_name), base_pos);
-    return call_with_arguments(context, head, all_arguments, arguments, base_pos);
+    return call_of_parallel_name(context, base_name, all_arguments, arguments, base_pos);
   } else if (kind == mir_usage_variable && !context->is_script_file && entry->variable != nullptr) {
     // Nothing between the two walks of the arguments changes an entry, so
     // the chain's own walk would find all settled.

@@ -168,54 +168,29 @@ mxArray_tag* string_array(const char16_t* text, std::size_t length) {
 // The room of the fixed buffer of a shell command.
 constexpr std::size_t shell_command_room = 80;
 
-}  // namespace
-
+// The value of an imaginary literal of short decimal digits, or null when
+// its digits need the general reader.
 template <class T>
-term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
-  _constant* head = mir_call_head_constant_narrow(context, mir_narrow_name(context, name));
-  return complete_call_application(context, new_call_application(context, head, position, 0), position);
+term_node* short_imaginary_literal(_M_to_IR_T<T>* context, Tree<T>* token) {
+  const unsigned long position = token->leaf.position;
+  const std::size_t length = static_cast<std::size_t>(token->leaf.length);
+  double decimal = 0;
+  if (!short_decimal_literal(token->leaf.text, length - 1, &decimal)) return nullptr;
+  const _type* type = mps_type_of_code(context->type_context, context->common_context->complex_type_code);
+  if (type == nullptr || type->code != mps_code_complex) return nullptr;
+  annotation_owner none{context->memory_context};
+  const double parts[2] = {0.0, decimal};
+  term_node* value = literal_term(context, position, mps_new_constant(context->type_context, type, parts), &none,
+                                  mps_builtin::complex_literal);
+  return finish_value(context, value, token);
 }
 
+// A number literal read by the general reader, with its text kept when the
+// translation keeps the texts of constants. Out of line: most literals are
+// numbers of few digits, read on the short roads.
 template <class T>
-term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+[[gnu::noinline]] term_node* convert_number_by_reader(_M_to_IR_T<T>* context, Tree<T>* token) {
   const unsigned long position = token->leaf.position;
-  std::int32_t small = 0;
-  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
-      small_integer_literal(token->leaf.text, static_cast<std::size_t>(token->leaf.length), &small)) {
-    annotation_owner none{context->memory_context};
-    term_node* value =
-        literal_term(context, position, context->small_ints.reference(small), &none, mps_builtin::int_to_mxarray);
-    return finish_value(context, value, token);
-  }
-  double decimal = 0;
-  const std::size_t length = static_cast<std::size_t>(token->leaf.length);
-  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
-      short_decimal_literal(token->leaf.text, length, &decimal)) {
-    annotation_owner none{context->memory_context};
-    std::int32_t i = 0;
-    term_node* value =
-        exact_int32(decimal, &i)
-            ? literal_term(context, position, context->small_ints.reference(i), &none, mps_builtin::int_to_mxarray)
-            : literal_term(context, position,
-                           mps_new_constant(context->type_context,
-                                            mps_type_of_code(context->type_context, mps_code_double), &decimal),
-                           &none, mps_builtin::real_literal);
-    return finish_value(context, value, token);
-  }
-  // An imaginary literal of such digits: the complex constant of 0 and
-  // their value, made without the general reader's double constants.
-  if (context->constant_string_annotations == nullptr && context->common_context->real_type_code == mps_code_double &&
-      length > 1 && is_imaginary_unit(token->leaf.text[length - 1]) &&
-      short_decimal_literal(token->leaf.text, length - 1, &decimal)) {
-    const _type* type = mps_type_of_code(context->type_context, context->common_context->complex_type_code);
-    if (type != nullptr && type->code == mps_code_complex) {
-      annotation_owner none{context->memory_context};
-      const double parts[2] = {0.0, decimal};
-      term_node* value = literal_term(context, position, mps_new_constant(context->type_context, type, parts), &none,
-                                      mps_builtin::complex_literal);
-      return finish_value(context, value, token);
-    }
-  }
   // The literal's characters as 8-bit text (digits, point, exponent, i, j).
   std::string text(static_cast<std::size_t>(token->leaf.length), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -264,6 +239,50 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     value = literal_term(context, position, complex, &combined, mps_builtin::complex_literal);
   }
   return finish_value(context, value, token);
+}
+
+}  // namespace
+
+// Out of line: the calls of names found by import or inside parfor and spmd.
+template <class T>
+[[gnu::noinline]] term_node* mir_call_by_name(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
+  _constant* head = mir_call_head_constant_narrow(context, mir_narrow_name(context, name));
+  return complete_call_application(context, new_call_application(context, head, position, 0), position);
+}
+
+template <class T>
+term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
+  const unsigned long position = token->leaf.position;
+  const std::size_t length = static_cast<std::size_t>(token->leaf.length);
+  if (context->constant_string_annotations != nullptr || context->common_context->real_type_code != mps_code_double) {
+    return convert_number_by_reader(context, token);
+  }
+  std::int32_t small = 0;
+  if (small_integer_literal(token->leaf.text, length, &small)) {
+    annotation_owner none{context->memory_context};
+    term_node* value =
+        literal_term(context, position, context->small_ints.reference(small), &none, mps_builtin::int_to_mxarray);
+    return finish_value(context, value, token);
+  }
+  double decimal = 0;
+  if (short_decimal_literal(token->leaf.text, length, &decimal)) {
+    annotation_owner none{context->memory_context};
+    std::int32_t i = 0;
+    term_node* value =
+        exact_int32(decimal, &i)
+            ? literal_term(context, position, context->small_ints.reference(i), &none, mps_builtin::int_to_mxarray)
+            : literal_term(context, position,
+                           mps_new_constant(context->type_context,
+                                            mps_type_of_code(context->type_context, mps_code_double), &decimal),
+                           &none, mps_builtin::real_literal);
+    return finish_value(context, value, token);
+  }
+  // An imaginary literal of such digits: the complex constant of 0 and
+  // their value, made without the general reader's double constants.
+  if (length > 1 && is_imaginary_unit(token->leaf.text[length - 1])) {
+    if (term_node* value = short_imaginary_literal(context, token)) return value;
+  }
+  return convert_number_by_reader(context, token);
 }
 
 template <class T>
@@ -334,18 +353,38 @@ term_node* convert_end_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   return bind_application_outputs(context, app.release(), end);
 }
 
+namespace {
+
+// Marks the enclosing function as one that reads nargout when the function
+// `entry` names is nargout.
+template <class T>
+[[gnu::noinline]] void note_nargout_call(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry) {
+  const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
+  const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
+  if (nargout == nullptr || std::strcmp(mir_narrow_name(context, function_name), nargout) != 0) return;
+  auto* annotation = static_cast<_M_function_annotation*>(
+      mps_get_variable_source_annotation(context->ir_context, context->function_frame->variable));
+  if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;
+}
+
+// The call of the class an import names for `name`, or null when `name` is
+// a variable or no import names such a class. Out of line: few lists import.
+template <class T>
+[[gnu::noinline]] term_node* call_of_imported_class(_M_to_IR_T<T>* context, const T* name, unsigned long position) {
+  const _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
+  if (entry != nullptr && (entry->flags & mir_symbol_variable) != 0) return nullptr;
+  const T* found = context->find_class(context->import_names_count, context->import_names, name, 1);
+  return found != nullptr ? mir_call_by_name(context, found, position) : nullptr;
+}
+
+}  // namespace
+
 template <class T>
 term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
   const T* name = token->leaf.text;
   const unsigned long position = token->leaf.position;
   if (context->import_names_count != 0 && context->find_class != nullptr) {
-    const _symbol_entry_T<T>* entry = mir_symbol_entry(context, name);
-    if (entry == nullptr || (entry->flags & mir_symbol_variable) == 0) {
-      const T* const* imports = context->import_names;
-      if (const T* found = context->find_class(context->import_names_count, imports, name, 1)) {
-        return mir_call_by_name(context, found, position);
-      }
-    }
+    if (term_node* call = call_of_imported_class(context, name, position)) return call;
   }
   int usage = mir_usage_either;
   _symbol_entry_T<T>* entry = resolve_identifier(context, &usage, token);
@@ -378,13 +417,7 @@ term_node* convert_identifier_token(_M_to_IR_T<T>* context, Tree<T>* token) {
           : new_call_application(context, make_function_name_constant(context, entry, position), 0);
   call = complete_call_application(context, call, position);
   if (context->function_frame != nullptr && context->function_frame->variable != nullptr) {
-    const T* function_name = entry->variable != nullptr ? mir_interned_name(context, entry->variable->name) : entry->name;
-    const char* nargout = mps_builtin_name(context->builtin_context, mps_builtin::nargout_name);
-    if (nargout != nullptr && std::strcmp(mir_narrow_name(context, function_name), nargout) == 0) {
-      auto* annotation = static_cast<_M_function_annotation*>(
-          mps_get_variable_source_annotation(ir, context->function_frame->variable));
-      if (annotation != nullptr) annotation->flags = (annotation->flags & ~3u) | 1u;
-    }
+    note_nargout_call(context, entry);
   }
   return call;
 }

@@ -121,6 +121,30 @@ TYPED_TEST(NameTest, DottedNamesCallPackageFunctionsAndClassMembers) {
   }
 }
 
+TYPED_TEST(NameTest, WithoutAClassLookupDottedNamesTranslateAsWhenNoClassIsFound) {
+  // Without a lookup the translation skips the search of the name's
+  // leading parts; the levels of the chain must come out as the search
+  // that finds nothing leaves them.
+  translator<TypeParam> searched;
+  translator<TypeParam> unsearched;
+  unsearched.class_lookup = false;
+  for (translator<TypeParam>* t : {&searched, &unsearched}) {
+    t->names.functions = {"f"};
+    t->names.variables = {"s"};
+  }
+  const char* const texts[] = {
+      "y = a.b(1);",         "y = a.b.c(1, 2);",  "y = a.b.c.d;",      "y = a.b(2).c;",    "y = a.b{1}.c(3);",
+      "y = s.b.c(1);",       "y = f.b(1);",       "y = a.b.c(end);",   "y = a.b(1).c(2);", "a.b.c(1) = 2;",
+      "y = a.b(c.d.e(1));", "y = a{1}.b.c(2);",
+  };
+  for (const char* text : texts) {
+    const auto with_lookup = searched.run(text);
+    const auto without_lookup = unsearched.run(text);
+    EXPECT_EQ(without_lookup.ir, with_lookup.ir) << text;
+    EXPECT_EQ(without_lookup.error, with_lookup.error) << text;
+  }
+}
+
 TYPED_TEST(NameTest, ShownLookupsPrintThemselvesAsAns) {
   translator<TypeParam> t;
   t.names.classes = {{"pkg.Cls", "pkg.Cls"}};

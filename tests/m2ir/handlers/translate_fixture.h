@@ -94,6 +94,7 @@ class translator {
   host_names names;
   const T* file = nullptr;  // "test.m" by default; null for prompt input
   long fail_at = 0;         // when not 0, the allocation of the translation that fails
+  bool class_lookup = true;  // false: the host offers no lookup of classes
 
   translator() : file_text_(mfetest::widen<T>("test.m")) { file = file_text_.c_str(); }
 
@@ -116,7 +117,8 @@ class translator {
       term = convert_M_to_IR<T>(&script, nullptr, &position_count, &positions, &pragma_count, &pragmas, &called_count,
                                 &called, &tree, world.context, code, file,
                                 reinterpret_cast<const mir_source_unit<T>*>(source.c_str()), source.size(), goal, 0,
-                                names.visible.empty() ? nullptr : &table_visible_names<T>, &names, &table_is_function<T>, &names, nullptr, &table_find_class<T>,
+                                names.visible.empty() ? nullptr : &table_visible_names<T>, &names, &table_is_function<T>, &names, nullptr,
+                                class_lookup ? &table_find_class<T> : nullptr,
                                 &table_is_variable<T>, &names, outputs,
                                 names.methods.empty() ? nullptr : &table_is_method<T>, false);
       out.ir = world.print(whole ? term : statements_of(term), options);
