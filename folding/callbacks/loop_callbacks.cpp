@@ -227,8 +227,7 @@ _term_list* mps_for_colonobj(_fold_constant_function* context, term_node* loop_v
     }
     body_hold.release();
     body_hold.reset(inner);
-    loop->variables[0] = fresh;
-    mps_delete_variable(ir, continue_variable);
+    mps_rebind_variable(ir, loop, 0, fresh);
     body_hold.reset(common_application(engine, common, mps_position(inner), mps_common::with_exit,
                                        {labelled(engine, ir, body_hold.release())}));
   }

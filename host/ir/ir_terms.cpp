@@ -276,6 +276,13 @@ void mps_replace_variable_in_variable_term(_ir_context* ir, term_node* t, variab
   drop_term_variable(ir, old);
 }
 
+void mps_rebind_variable(_ir_context* ir, term_node* abstraction, std::uint32_t i, variable_node* v) {
+  variable_node* old = abstraction->variables[i];
+  adopt_term_variable(v);
+  abstraction->variables[i] = v;
+  drop_term_variable(ir, old);
+}
+
 int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
   if (a == b) return 0;
   if (a == nullptr || b == nullptr || mps_kind(a) != mps_kind(b)) return 1;

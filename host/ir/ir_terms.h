@@ -67,6 +67,10 @@ void mps_replace_term(_ir_context* ir, term_node* old, term_node* replacement);
 void mps_replace_constant_in_constant_term(_ir_context* ir, term_node* t, _constant* c);
 // The same for the variable of a variable term.
 void mps_replace_variable_in_variable_term(_ir_context* ir, term_node* t, variable_node* v);
+// The abstraction binds `v` in place of its variable `i` (below its count):
+// it takes the caller's reference to `v` and releases its own to the
+// variable it binds no more.
+void mps_rebind_variable(_ir_context* ir, term_node* abstraction, std::uint32_t i, variable_node* v);
 
 // 0 when `a` and `b` are the same shape with the same constants and
 // variables, positions and source texts aside; nonzero otherwise.

@@ -507,6 +507,12 @@ TEST_F(Terms, DeletingEveryTermDropsEachVariableReferenceOnceEitherWay) {
           mps_new_abstraction(&world.ir, 0, bound.size(), bound.data(), world.v(bound[0]));
       mps_append_operand(&world.ir, root, mps_clone_term(&world.ir, abstraction));
       mps_append_operand(&world.ir, root, abstraction);
+      // An abstraction whose bound variable was replaced: p goes at once,
+      // q is held by the abstraction alone.
+      variable_node* p = world.variable("p");
+      term_node* rebound = mps_new_abstraction(&world.ir, 0, 1, &p, nullptr);
+      mps_rebind_variable(&world.ir, rebound, 0, world.variable("q"));
+      mps_append_operand(&world.ir, root, rebound);
       EXPECT_EQ(kept->term_references, 1u);
       if (at_once) {
         mps_delete_every_term(&world.ir);
