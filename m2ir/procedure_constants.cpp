@@ -242,6 +242,20 @@ _constant* mir_call_head_constant_literal(_M_to_IR_T<T>* context, const char* li
 }
 
 template <class T>
+mir_called_procedure& mir_record_called_literal(_M_to_IR_T<T>* context, const char* literal) {
+  return record_called_procedure(context, context->procedure_names.text_of_literal(literal));
+}
+
+template <class T>
+_constant* mir_literal_function_constant(_M_to_IR_T<T>* context, const char* literal, bool ans) {
+  mir_called_procedure& member = mir_record_called_literal(context, literal);
+  _constant** held = ans ? &member.ans_function : &member.function;
+  if (*held != nullptr) return *held;
+  return new_cached_function_constant(context, member.procedure, held,
+                                      ans ? mps_builtin::m_ans_function_type : mps_builtin::m_function_type);
+}
+
+template <class T>
 term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* procedure, unsigned long position) {
   // The term takes its own reference.
   return mps_new_constant_term(context->ir_context, position, mir_call_head_constant(context, procedure));
@@ -263,7 +277,9 @@ term_node* new_procedure_constant_term(_M_to_IR_T<T>* context, _constant* proced
   template term_node* new_procedure_constant_term<T>(_M_to_IR_T<T>*, _constant*, unsigned long);          \
   template _constant* mir_call_head_constant<T>(_M_to_IR_T<T>*, _constant*);                               \
   template _constant* mir_call_head_constant_narrow<T>(_M_to_IR_T<T>*, const char*);                      \
-  template _constant* mir_call_head_constant_literal<T>(_M_to_IR_T<T>*, const char*);
+  template _constant* mir_call_head_constant_literal<T>(_M_to_IR_T<T>*, const char*); \
+  template mir_called_procedure& mir_record_called_literal<T>(_M_to_IR_T<T>*, const char*); \
+  template _constant* mir_literal_function_constant<T>(_M_to_IR_T<T>*, const char*, bool);
 MFE_M2IR_PROCEDURES(char)
 MFE_M2IR_PROCEDURES(char16_t)
 #undef MFE_M2IR_PROCEDURES

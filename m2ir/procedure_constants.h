@@ -105,3 +105,13 @@ _constant* mir_call_head_constant_narrow(_M_to_IR_T<T>* context, const char* nam
 // (mir_name_texts::text_of_literal).
 template <class T>
 _constant* mir_call_head_constant_literal(_M_to_IR_T<T>* context, const char* literal);
+
+// The called procedure of the narrow `literal` (a name of static storage),
+// recorded among the called procedures.
+template <class T>
+mir_called_procedure& mir_record_called_literal(_M_to_IR_T<T>* context, const char* literal);
+// Its M function constant, the statement-level (ans) one with `ans`;
+// borrowed. The called procedures keep it beside the procedure, so that
+// every later use in every translation finds the one made for the first.
+template <class T>
+_constant* mir_literal_function_constant(_M_to_IR_T<T>* context, const char* literal, bool ans);

@@ -37,13 +37,7 @@ term_node* mps_eval_string_region(_M_to_IR_T<T>* context, const T* text, unsigne
   // "eval" is recorded as called, and its function constant is the one the
   // called procedures keep beside its procedure (borrowed): every evaluated
   // region of every translation finds the one made for the first.
-  mir_called_procedure& eval = context->called_procedures.record(context->procedure_names.text_of_literal("eval"));
-  _constant*& held = statement ? eval.ans_function : eval.function;
-  if (held == nullptr) {
-    const mps_builtin type = statement ? mps_builtin::m_ans_function_type : mps_builtin::m_function_type;
-    held = mps_new_constant(context->type_context, mps_builtin_type(context->builtin_context, type), &eval.procedure);
-  }
-  _constant* const function = held;
+  _constant* const function = mir_literal_function_constant(context, "eval", statement);
   term_node* call =
       mps_new_constant_application_M_builtin_constant(context->builtin_context, position, function, {operand});
   release_operand.cancel();

@@ -162,22 +162,6 @@ void make_inputs(_M_to_IR_T<T>* context, Tree<T>* inputs, input_variables* list,
       last != nullptr && varargin != nullptr && last[0] == varargin[0] && std::strcmp(last, varargin) == 0;
 }
 
-// The function constant of `type` over the procedure of the narrow `literal`
-// (a name of static storage), recorded among the called procedures;
-// borrowed. The called procedures keep it beside the procedure, so that
-// every anonymous function of every translation finds the one made for the
-// first.
-template <class T>
-_constant* recorded_function_constant(_M_to_IR_T<T>* context, const char* literal, mps_builtin type) {
-  mir_called_procedure& member =
-      context->called_procedures.record(context->procedure_names.text_of_literal(literal));
-  _constant*& held = type == mps_builtin::m_ans_function_type ? member.ans_function : member.function;
-  if (held == nullptr) {
-    held = mps_new_constant(context->type_context, mps_builtin_type(context->builtin_context, type), &member.procedure);
-  }
-  return held;
-}
-
 // The brace index of the variable-count output that receives the body's values.
 template <class T>
 term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
@@ -197,8 +181,8 @@ term_node* output_index(_M_to_IR_T<T>* context, unsigned long pos) {
   term_node* wrapped_one = mps_make_int_to_mxarray(context->builtin_context, second_one.get());
   second_one.release();
   mir_append_owned(ir, index.get(), wrapped_one);
-  _constant* nargout = recorded_function_constant(
-      context, mps_builtin_name(context->builtin_context, mps_builtin::nargout_name), mps_builtin::m_function_type);
+  _constant* nargout = mir_literal_function_constant(
+      context, mps_builtin_name(context->builtin_context, mps_builtin::nargout_name), false);
   mir_append_owned(ir, index.get(), mps_new_constant_application_constant(common, pos, nargout, {}));
   return index.release();
 }
@@ -442,8 +426,7 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   // outputs; the body's statement temporaries are spent), and the scope of
   // the body is closed.
   auto close_for_evaluation = [&] {
-    context->called_procedures.record(
-        context->procedure_names.text_of_literal(mps_builtin_name(builtins, mps_builtin::nargout_name)));
+    mir_record_called_literal(context, mps_builtin_name(builtins, mps_builtin::nargout_name));
     context->temporaries_used = false;
     lower_inner_offset.invoke();
     lower_offset.invoke();
@@ -537,8 +520,8 @@ term_node* convert_anonymous_function(_M_to_IR_T<T>* context, Tree<T>* node, boo
   }
   mir_term_owner cut(ir);
   {
-    _constant* function = recorded_function_constant(
-        context, string_literals::_cut_anonymous_function_cycle<char>::value, mps_builtin::m_ans_function_type);
+    _constant* function =
+        mir_literal_function_constant(context, string_literals::_cut_anonymous_function_cycle<char>::value, true);
     mir_term_owner head(ir, mps_new_constant_term(ir, pos, function));
     mir_term_owner read(ir, read_of(context, handle.get(), pos));
     cut.reset(mps_new_application_unary(ir, pos, head.get(), read.get()));
