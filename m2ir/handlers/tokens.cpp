@@ -271,10 +271,8 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
     term_node* value =
         exact_int32(decimal, &i)
             ? literal_term(context, position, context->small_ints.reference(i), &none, mps_builtin::int_to_mxarray)
-            : literal_term(context, position,
-                           mps_new_constant(context->type_context,
-                                            mps_type_of_code(context->type_context, mps_code_double), &decimal),
-                           &none, mps_builtin::real_literal);
+            : literal_term(context, position, mps_new_double_constant(context->common_context, decimal), &none,
+                           mps_builtin::real_literal);
     return finish_value(context, value, token);
   }
   // An imaginary literal of such digits: the complex constant of 0 and
