@@ -148,9 +148,11 @@ _constant* find_char_row(const mps_type_state& s, const _type* array_type, const
   *found_hash = hash;
   return find_constant_by(s, hash, free_slot, [&](const _constant* c) {
     if (c->type != array_type) return false;
+    // The array's record read in place: a call per field would cost more
+    // than the comparison of a short row.
     const mxArray_tag* a = c->value.array;
-    if (mxGetClassID(a) != mxCHAR_CLASS || mxIsComplex(a) || mxGetM(a) != m || mxGetN(a) != n) return false;
-    const char16_t* chars = mxGetChars(a);
+    if (a == nullptr || a->class_id != mxCHAR_CLASS || a->complex || a->m != m || a->n != n) return false;
+    const auto* chars = reinterpret_cast<const char16_t*>(a->storage());
     std::size_t j = 0;
     while (j < n && chars[j] == static_cast<char16_t>(units[j])) ++j;
     return j == n;
@@ -272,7 +274,7 @@ void free_constant_storage(_memory_context* memory, mps_type_state& s, _constant
     case mps_code_mxarray:
       if ((c->flags & mps_constant_array_in_text_storage) != 0) {
         mxArray_tag* a = c->value.array;
-        const std::size_t bytes = mfehost::array::char_row_bytes(mxGetN(a));
+        const std::size_t bytes = mfehost::array::char_row_bytes(a->n);
         mfehost::array::end_placed_array(a);
         give_text_storage(memory, s, a, bytes);
       } else {
