@@ -264,6 +264,13 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
         literal_term(context, position, context->small_ints.reference(small), &none, mps_builtin::int_to_mxarray);
     return finish_value(context, value, token);
   }
+  // An imaginary literal of short decimal digits: the complex constant of 0
+  // and their value, made without the general reader's double constants. Its
+  // last letter is no digit, so the real road below would not read it.
+  if (length > 1 && is_imaginary_unit(token->leaf.text[length - 1])) {
+    if (term_node* value = short_imaginary_literal(context, token)) return value;
+    return convert_number_by_reader(context, token);
+  }
   double decimal = 0;
   if (short_decimal_literal(token->leaf.text, length, &decimal)) {
     annotation_owner none{context->memory_context};
@@ -274,11 +281,6 @@ term_node* convert_number_token(_M_to_IR_T<T>* context, Tree<T>* token) {
             : literal_term(context, position, mps_new_double_constant(context->common_context, decimal), &none,
                            mps_builtin::real_literal);
     return finish_value(context, value, token);
-  }
-  // An imaginary literal of such digits: the complex constant of 0 and
-  // their value, made without the general reader's double constants.
-  if (length > 1 && is_imaginary_unit(token->leaf.text[length - 1])) {
-    if (term_node* value = short_imaginary_literal(context, token)) return value;
   }
   return convert_number_by_reader(context, token);
 }
