@@ -203,8 +203,13 @@ bool is_builtin_constant(const _constant* c) { return c != nullptr && c->type->c
 template <class T>
 void show_printing_head(_M_to_IR_T<T>* context, term_node* s, const _constant* h) {
   if (h == nullptr || h->type != mps_builtin_type(context->builtin_context, mps_builtin::m_ans_function_type)) return;
+  // A procedure's name is its text, read in place; only other constants
+  // need the name lookup. The names looked for start with '_'.
   const _constant* procedure = procedure_inside(h);
-  const char* name = procedure != nullptr ? mps_constant_to_name(context->type_io_context, procedure) : "";
+  const char* name = procedure == nullptr                         ? ""
+                     : procedure->type->code == mps_code_procedure ? procedure->value.string.chars
+                                                                   : mps_constant_to_name(context->type_io_context, procedure);
+  if (name[0] != '_') return;
   const char* replacement = std::strcmp(name, "_dot") == 0     ? "_print_ans_dot"
                             : std::strcmp(name, "_brace") == 0 ? "_print_ans_brace"
                                                                : nullptr;
