@@ -134,9 +134,11 @@ _constant* find_constant(const mps_type_state& s, const _constant* probe, std::u
   return find_constant_by(s, probe->hash, free_slot, [probe](const _constant* c) { return same_constant(c, probe); });
 }
 
+// Flattened: the probe and its comparison inline, without a closure built
+// on the stack and a call for every literal.
 template <class Unit>
-_constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units, std::size_t n,
-                         std::uint32_t* found_hash, std::uint32_t* free_slot) {
+[[gnu::flatten]] _constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units,
+                                          std::size_t n, std::uint32_t* found_hash, std::uint32_t* free_slot) {
   // What array_hash reads of the row that mxCreateStringFromNChars makes:
   // 1-by-n, 0-by-0 when empty.
   const std::size_t m = n == 0 ? 0 : 1;
