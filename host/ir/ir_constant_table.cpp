@@ -44,19 +44,25 @@ inline std::uint64_t widen_ascii(std::uint32_t bytes) {
 }
 
 // bytes_hash over the UTF-16 units of `units`: the hash of the elements of
-// a character array that holds them. 8-bit units are ASCII, widened four at
-// a time into the words that bytes_hash reads of such an array.
+// a character array that holds them. 8-bit units are widened four at a time
+// into the words that bytes_hash reads of such an array; `*high_bits`
+// receives the bits of 0x80 of the bytes read, set when a byte is not
+// ASCII (whose hash is then not that of the row).
 template <class Unit>
-std::uint64_t units_hash(std::uint64_t h, const Unit* units, std::size_t n) {
+std::uint64_t units_hash(std::uint64_t h, const Unit* units, std::size_t n, std::uint32_t* high_bits) {
   if constexpr (sizeof(Unit) == 2) {
+    *high_bits = 0;
     return bytes_hash(h, units, 2 * n);
   } else {
     constexpr std::size_t kPerWord = 4;
+    constexpr std::uint32_t kHighBits = 0x80808080u;
     std::uint64_t f = 1469598103934665603ULL ^ (2 * n);
+    std::uint32_t all_bytes = 0;
     std::size_t i = 0;
     for (; i + kPerWord <= n; i += kPerWord) {
       std::uint32_t bytes = 0;
       std::memcpy(&bytes, units + i, kPerWord);
+      all_bytes |= bytes;
       f = (f ^ widen_ascii(bytes)) * kUtWordHashMultiplier;
       f ^= f >> 29;
     }
@@ -64,9 +70,11 @@ std::uint64_t units_hash(std::uint64_t h, const Unit* units, std::size_t n) {
       // The last 1-3 bytes with fixed-size loads, not a call to copy them.
       const auto bytes =
           static_cast<std::uint32_t>(ut_hash_tail_word(reinterpret_cast<const unsigned char*>(units + i), n - i));
+      all_bytes |= bytes;
       f = (f ^ widen_ascii(bytes)) * kUtWordHashMultiplier;
       f ^= f >> 29;
     }
+    *high_bits = all_bytes & kHighBits;
     return mix(h, f);
   }
 }
@@ -145,7 +153,12 @@ template <class Unit>
   std::uint64_t h = type_seed(array_type);
   h = mix(h, static_cast<std::uint64_t>(mxCHAR_CLASS) << 1);
   h = mix(mix(h, m), n);
-  if (n != 0) h = units_hash(h, units, n);
+  std::uint32_t high_bits = 0;
+  if (n != 0) h = units_hash(h, units, n, &high_bits);
+  if (high_bits != 0) {
+    *found_hash = 0;
+    return nullptr;
+  }
   const std::uint32_t hash = finish_hash(h);
   *found_hash = hash;
   return find_constant_by(s, hash, free_slot, [&](const _constant* c) {

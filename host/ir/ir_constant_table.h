@@ -85,9 +85,11 @@ _constant* find_constant_by(const mps_type_state& s, std::uint32_t hash, std::ui
 // The constant equal to `probe` (its hash set), or null, as above.
 _constant* find_constant(const mps_type_state& s, const _constant* probe, std::uint32_t* free_slot);
 // The array constant (of `array_type`) of the character row whose UTF-16
-// units are those of `units` (char: ASCII only, each byte one unit), or
-// null: found without making the array. `*hash` is that constant's hash and
+// units are those of `units` (char: each byte one unit), or null: found
+// without making the array. `*hash` is that constant's hash and
 // `*free_slot` as find_constant gives it, for the making of a missing one.
+// 8-bit units that are not all ASCII are not looked up (their row is not
+// their bytes): null, and `*hash` is 0, which no constant's hash is.
 template <class Unit>
 _constant* find_char_row(const mps_type_state& s, const _type* array_type, const Unit* units, std::size_t n,
                          std::uint32_t* hash, std::uint32_t* free_slot);

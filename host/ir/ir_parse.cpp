@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
@@ -16,7 +15,6 @@
 #include <ir/ir_arrays.h>
 #include <ir/ir_constants.h>
 #include <ir/ir_state.h>
-#include <utility/ut_word_hash.h>
 
 using namespace mps_detail;
 
@@ -120,22 +118,6 @@ std::size_t unquote(const T* text, std::size_t length, T* chars) {
   return n;
 }
 
-// Whether every 8-bit unit is below 0x80: the units eight at a time, the
-// last 1-7 with the hash's fixed-size loads.
-bool is_ascii(const char* chars, std::size_t n) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(chars);
-  std::uint64_t all_units = 0;
-  std::size_t i = 0;
-  for (; i + sizeof all_units <= n; i += sizeof all_units) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + i, sizeof word);
-    all_units |= word;
-  }
-  if (i < n) all_units |= ut_hash_tail_word(bytes + i, n - i);
-  return (all_units & kHighBits) == 0;
-}
-
 }  // namespace
 
 template <class T>
@@ -172,15 +154,17 @@ _constant* mps_parse_orvant_string_to_array(_common_context_M_builtin* builtins,
   namespace mx = matrix::detail::noninlined::mx_array_api;
   // A text the code wrote before is found by its characters, without
   // making its array; 8-bit text only when it is ASCII, whose bytes are
-  // its UTF-16 units. A missing one is made where that search ended.
-  if constexpr (sizeof(T) == 1) {
-    if (!is_ascii(chars, n)) return constant_of_new_array(builtins, mx::mxCreateStringFromNChars_UTF8(chars, n));
-  }
+  // its UTF-16 units (the search tells by a hash of 0 that it is not, and
+  // the text is read as UTF-8). A missing one is made where that search
+  // ended.
   _type_context* types = builtins->common->types;
   const _type* array_type = mps_builtin_type(builtins, mps_builtin::array_type);
   std::uint32_t hash = 0;
   std::uint32_t free_slot = 0;
   _constant* c = find_char_row(state(types), array_type, chars, n, &hash, &free_slot);
+  if constexpr (sizeof(T) == 1) {
+    if (hash == 0) return constant_of_new_array(builtins, mx::mxCreateStringFromNChars_UTF8(chars, n));
+  }
   if (c != nullptr) {
     hold_constant(c);
   } else {
