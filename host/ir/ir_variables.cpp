@@ -17,6 +17,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   s->terms.init(memory, sizeof(term_node));
   for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
     s->applications[k].init(memory, sizeof(term_node) + sizeof(term_node*) * mps_inline_class_entries[k]);
+    s->paired[k].init(memory, 2 * sizeof(term_node) + sizeof(term_node*) * mps_inline_class_entries[k]);
   }
   s->variables.init(memory, sizeof(variable_node));
   s->annotations.init(memory, sizeof(_M_function_annotation));
@@ -38,6 +39,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   s->constant_terms.release();
   s->terms.release();
   for (auto& pool : s->applications) pool.release();
+  for (auto& pool : s->paired) pool.release();
   s->variables.release();
   s->annotations.release();
   s->arrays.release();
