@@ -26,11 +26,27 @@ term_node* adopt_constant(_ir_context* ir, unsigned long position, _constant* c)
   return t;
 }
 
+// A paired record of `entries` entries (at most mps_most_inline_entries)
+// made an application of a constant term of `head` with no operands yet,
+// when its pool must make a slab first: when that raises, nothing is taken.
+term_node* paired_shell_made(_ir_context* ir, unsigned long position, _constant* head, std::uint32_t entries) {
+  mps_ir_state& s = state(ir);
+  const std::uint32_t k = inline_class_for(entries);
+  return fill_paired(s, s.paired[k].take(), k, position, head);
+}
+
 // The application at `position` of a constant term of `head` to the operands.
-// When a record must be made first (or the application is large), the
-// terms' own makers do it.
+// When a record must be made first, or the application is large (then the
+// terms' own makers do it).
 [[gnu::noinline]] term_node* apply_made(_ir_context* ir, unsigned long position, _constant* head, unsigned long count,
                                         term_node* const* operands) {
+  const std::uint32_t entries = entries_for(count);
+  if (entries <= mps_most_inline_entries) {
+    term_node* t = paired_shell_made(ir, position, head, entries);
+    for (unsigned long i = 0; i < count; ++i) mps_put_operand(t, i + 1, operands[i]);
+    t->count = entries;
+    return t;
+  }
   term_node* h = mps_new_constant_term(ir, position, head);
   return or_undo([&] { return mps_new_application(ir, position, h, count, operands); },
                  [&] { mps_delete_term(ir, h); });
@@ -89,6 +105,8 @@ term_node* new_constant_term(_common_context* common, unsigned long position, Ma
 // new_constant_shell when a record must be made first (or the room is large).
 [[gnu::noinline]] term_node* constant_shell_made(_ir_context* ir, unsigned long position, _constant* head,
                                                  unsigned long room) {
+  const std::uint32_t entries = entries_for(room);
+  if (entries <= mps_most_inline_entries) return paired_shell_made(ir, position, head, entries);
   term_node* h = mps_new_constant_term(ir, position, head);
   return or_undo([&] { return mps_new_protected_application(ir, position, room, h); },
                  [&] { mps_delete_term(ir, h); });

@@ -81,12 +81,32 @@ inline constexpr std::uint32_t mps_inline_entry_classes = 4;
 inline constexpr std::uint32_t mps_inline_class_entries[mps_inline_entry_classes] = {2, 3, 4, 8};
 inline constexpr std::uint32_t mps_most_inline_entries = mps_inline_class_entries[mps_inline_entry_classes - 1];
 
+// An application with a constant head that the makers take together (a
+// head constant term and an application of inline class k) is one record of
+// a pool of its own: the head's term, then the application's term and its
+// entry slots. Both are written at once and lie side by side, and one take
+// makes both. Each part is deleted on its own (a head may be taken out of
+// its application and outlive it): the record goes back once both went.
+// The head's `count` (which a constant term does not use otherwise) tells
+// which parts live; it is 0 in every constant term of a record of its own.
+inline constexpr std::uint32_t mps_paired_both = 1;       // head and application live
+inline constexpr std::uint32_t mps_paired_head_only = 2;  // the application went
+inline constexpr std::uint32_t mps_paired_application_only = 3;  // the head went
+// An application's record_class: 0 a plain record, 1 + k a record of inline
+// class k, 1 + mps_inline_entry_classes + k one paired with its head.
+inline constexpr std::uint32_t mps_first_paired_class = 1 + mps_inline_entry_classes;
+
 struct mps_ir_state {
   mps_detail::fixed_pool constant_terms;  // records of constant terms
   mps_detail::fixed_pool terms;        // records of variables, abstractions, large applications
   // Application records with their entries inside, by class: a term and
   // mps_inline_class_entries[k] entry slots after it.
   mps_detail::fixed_pool applications[mps_inline_entry_classes];
+  // The same with a head constant term before it, by class.
+  mps_detail::fixed_pool paired[mps_inline_entry_classes];
+  // Paired records of which one part went and the other lives: the records
+  // of `paired` hold two terms each but these.
+  std::size_t paired_lone = 0;
   mps_detail::fixed_pool variables;
   mps_detail::fixed_pool annotations;  // _M_function_annotation records
   mps_detail::pointer_arrays arrays;   // lists, an annotation's variables
@@ -119,11 +139,13 @@ inline mps_type_state& state(const _type_context* t) { return *t->state; }
 inline mps_ir_state& state(const _ir_context* ir) { return *ir->state; }
 // The terms and variables alive: every record of the term pools is a term,
 // every record of the variable pool a variable, so the pools' own counts
-// are theirs and no maker or delete keeps a count of its own.
+// are theirs (a paired record two terms, or one while it is lone) and no
+// maker keeps a count of its own.
 inline long live_terms(const mps_ir_state& s) {
   std::size_t terms = s.constant_terms.live() + s.terms.live();
   for (const fixed_pool& pool : s.applications) terms += pool.live();
-  return static_cast<long>(terms);
+  for (const fixed_pool& pool : s.paired) terms += 2 * pool.live();
+  return static_cast<long>(terms - s.paired_lone);
 }
 inline long live_variables(const mps_ir_state& s) { return static_cast<long>(s.variables.live()); }
 inline const _type* standard_type(const _type_context* t, mps_standard_type which) {

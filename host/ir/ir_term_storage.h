@@ -6,7 +6,8 @@
 // Constant terms are records of a pool of their own; variables,
 // abstractions and applications of more than mps_most_inline_entries
 // entries are plain records; a smaller application is a record of an
-// inline class: the term, then its entry slots.
+// inline class: the term, then its entry slots, or such a record paired
+// with its head constant term before it.
 
 #include <cstdint>
 #include <cstring>
@@ -96,22 +97,54 @@ inline std::uint32_t inline_class_capacity(std::uint32_t k) {
   return t;
 }
 
+// ---- Paired records (see mps_paired_both) ----
+
+// Whether a constant term is the head part of a paired record.
+inline bool is_paired_head(const term_node* t) { return t->count != 0; }
+// Whether an application is the application part of a paired record.
+inline bool is_paired_application(const term_node* t) { return t->record_class >= mps_first_paired_class; }
+// The parts of a paired record: the head's term comes first.
+inline term_node* paired_application_of(term_node* head) { return head + 1; }
+inline term_node* paired_head_of(term_node* app) { return app - 1; }
+// The pool of the paired record an application part lies in.
+inline fixed_pool& paired_pool(mps_ir_state& s, const term_node* app) {
+  return s.paired[app->record_class - mps_first_paired_class];
+}
+
+// A paired record of inline class `k` made an application at `position`
+// whose only entry yet is its head, a constant term of `head` (its own
+// reference) at the same position.
+[[gnu::always_inline]] inline term_node* fill_paired(mps_ir_state& s, void* record, std::uint32_t k,
+                                                     unsigned long position, _constant* head) {
+  auto* h = static_cast<term_node*>(record);
+  ask_for_following(record);
+  h->header = (static_cast<std::uint32_t>(mps_constant_term) << 30) | mps_clamp_position(position);
+  h->count = mps_paired_both;
+  h->constant = copy_term_constant(s, head);
+  h->text = nullptr;
+  term_node* t = paired_application_of(h);
+  t->header = (static_cast<std::uint32_t>(mps_application_term) << 30) | mps_clamp_position(position);
+  t->count = 1;
+  t->parent = nullptr;
+  t->operands = inline_entries(t);
+  t->capacity = inline_class_capacity(k);
+  t->record_class = mps_first_paired_class + k;
+  h->parent = t;
+  inline_entries(t)[0] = h;
+  return t;
+}
+
 // An application at `position` with room for `entries` entries (at most
 // mps_most_inline_entries) whose only entry yet is its head, a constant term
-// of `head` (its own reference) at the same position, when both records are
-// at hand; null, with nothing taken, when they are not.
+// of `head` (its own reference) at the same position, when the record is
+// at hand; null, with nothing taken, when it is not.
 [[gnu::always_inline]] inline term_node* ready_constant_shell(_ir_context* ir, unsigned long position, _constant* head,
                                                               std::uint32_t entries) {
   mps_ir_state& s = state(ir);
   const std::uint32_t k = inline_class_for(entries);
-  fixed_pool& applications = s.applications[k];
-  if (!applications.ready() || !s.constant_terms.ready()) return nullptr;
-  term_node* h = fill_term(s.constant_terms.take_known_ready(), mps_constant_term, position);
-  h->constant = copy_term_constant(s, head);
-  term_node* t = fill_inline_application(applications.take_known_ready(), k, position);
-  mps_put_operand(t, 0, h);
-  t->count = 1;
-  return t;
+  void* record = s.paired[k].take_ready();
+  if (record == nullptr) return nullptr;
+  return fill_paired(s, record, k, position, head);
 }
 
 // The application at `position` of a constant term of `head` (its own

@@ -307,12 +307,38 @@ int mps_compare_terms_ignore_annot(const term_node* a, const term_node* b) {
 
 namespace {
 
+// A part of a paired record going, whose head is `head`: the record, to be
+// given back, when the other part went before; else null, and the head
+// tells that the part went (`went`: the state that leaves the other part).
+inline term_node* part_leaves(mps_ir_state& s, term_node* head, std::uint32_t went) {
+  if (head->count == mps_paired_both) {
+    head->count = went;
+    ++s.paired_lone;
+    return nullptr;
+  }
+  --s.paired_lone;
+  return head;
+}
+inline term_node* head_leaves(mps_ir_state& s, term_node* head) {
+  return part_leaves(s, head, mps_paired_application_only);
+}
+inline term_node* application_leaves(mps_ir_state& s, term_node* app) {
+  return part_leaves(s, paired_head_of(app), mps_paired_head_only);
+}
+// Whether the head part of a paired record is a term in use.
+inline bool head_lives(const term_node* head) { return head->count != mps_paired_application_only; }
+
 // Frees one term and what it holds but its subterms.
 void delete_one(_ir_context* ir, term_node* t) {
   switch (mps_kind(t)) {
     case mps_constant_term:
       if (t->text != nullptr) ut_mem_free(ir->memory, t->text);
       drop_term_constant(ir->types, t->constant);
+      if (is_paired_head(t)) {
+        mps_ir_state& s = state(ir);
+        if (term_node* record = head_leaves(s, t)) paired_pool(s, paired_application_of(record)).give(record);
+        return;
+      }
       break;
     case mps_variable_term: drop_term_variable(ir, t->variable); break;
     case mps_abstraction_term:
@@ -323,6 +349,10 @@ void delete_one(_ir_context* ir, term_node* t) {
       mps_ir_state& s = state(ir);
       const std::uint32_t k = t->record_class;
       if (!entries_inside(t)) give_term_array(ir, t->operands, t->capacity);
+      if (k >= mps_first_paired_class) {
+        if (term_node* record = application_leaves(s, t)) s.paired[k - mps_first_paired_class].give(record);
+        return;
+      }
       if (k != 0) {
         s.applications[k - 1].give(t);
         return;
@@ -404,20 +434,30 @@ class release_batch : public holdings_release {
     mps_ir_state& s = state(ir_);
     s.constant_terms.give(constant_records_);
     s.terms.give(records_[0]);
-    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) s.applications[k].give(records_[k + 1]);
+    for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
+      s.applications[k].give(records_[k + 1]);
+      s.paired[k].give(paired_[k]);
+    }
   }
 
   void leaf(term_node* t) {
     holdings_release::leaf(t);
-    if (mps_kind(t) == mps_constant_term) {
-      constant_records_.add(t);
-    } else {
+    if (mps_kind(t) != mps_constant_term) {
       record(t, 0);
+    } else if (!is_paired_head(t)) {
+      constant_records_.add(t);
+    } else if (term_node* r = head_leaves(state(ir_), t)) {
+      paired_[paired_application_of(r)->record_class - mps_first_paired_class].add(r);
     }
   }
   void application(term_node* t) {
     holdings_release::application(t);
-    record(t, t->record_class);
+    const std::uint32_t k = t->record_class;
+    if (k < mps_first_paired_class) {
+      record(t, k);
+    } else if (term_node* r = application_leaves(state(ir_), t)) {
+      paired_[k - mps_first_paired_class].add(r);
+    }
   }
   void abstraction(term_node* t) {
     holdings_release::abstraction(t);
@@ -431,6 +471,7 @@ class release_batch : public holdings_release {
 
   fixed_pool::batch records_[1 + mps_inline_entry_classes];
   fixed_pool::batch constant_records_;  // of the constant terms' pool
+  fixed_pool::batch paired_[mps_inline_entry_classes];  // paired records whose parts both went
 };
 
 }  // namespace
@@ -488,6 +529,11 @@ mps_term_storage_mark mps_mark_term_storage(const _ir_context* ir) {
     mark.taken += pool.taken();
     mark.live += pool.live();
   }
+  for (const fixed_pool& pool : s.paired) {
+    mark.taken += pool.taken();
+    mark.live += 2 * pool.live();
+  }
+  mark.live -= s.paired_lone;
   return mark;
 }
 
@@ -504,6 +550,8 @@ void mps_delete_every_term(_ir_context* ir) {
     s.constant_texts = false;
     s.terms.give_all();
     for (fixed_pool& applications : s.applications) applications.give_all();
+    for (fixed_pool& paired : s.paired) paired.give_all();
+    s.paired_lone = 0;
     s.term_arrays.give_all();
   });
   // The constant terms' references: while this is the only IR context over
@@ -517,11 +565,23 @@ void mps_delete_every_term(_ir_context* ir) {
       s.constant_terms.for_each_taken([ir](void* record) {
         ut_mem_free(ir->memory, static_cast<term_node*>(record)->text);
       });
+      for (const fixed_pool& paired : s.paired) {
+        paired.for_each_taken([ir](void* record) {
+          auto* head = static_cast<term_node*>(record);
+          if (head_lives(head)) ut_mem_free(ir->memory, head->text);
+        });
+      }
     }
     drop_every_term_reference(types);
   } else {
     holdings_release held(ir);
     s.constant_terms.for_each_taken([&held](void* record) { held.leaf(static_cast<term_node*>(record)); });
+    for (const fixed_pool& paired : s.paired) {
+      paired.for_each_taken([&held](void* record) {
+        auto* head = static_cast<term_node*>(record);
+        if (head_lives(head)) held.leaf(head);
+      });
+    }
   }
   // A variable's term references are all its own context's terms'.
   drop_every_variable_term_reference(ir);

@@ -17,6 +17,7 @@ void mps_initialize_ir_context(_ir_context* ir, _memory_context* memory, _type_c
   s->terms.init(memory, sizeof(term_node));
   for (std::uint32_t k = 0; k < mps_inline_entry_classes; ++k) {
     s->applications[k].init(memory, sizeof(term_node) + sizeof(term_node*) * mps_inline_class_entries[k]);
+    s->paired[k].init(memory, 2 * sizeof(term_node) + sizeof(term_node*) * mps_inline_class_entries[k]);
   }
   s->variables.init(memory, sizeof(variable_node));
   s->annotations.init(memory, sizeof(_M_function_annotation));
@@ -38,6 +39,7 @@ void mps_clear_ir_context(_ir_context* ir) {
   s->constant_terms.release();
   s->terms.release();
   for (auto& pool : s->applications) pool.release();
+  for (auto& pool : s->paired) pool.release();
   s->variables.release();
   s->annotations.release();
   s->arrays.release();
@@ -71,11 +73,6 @@ variable_node* mps_new_variable(_ir_context* ir, const char* name) {
   return mps_new_variable_with_annotation(ir, nullptr, name);
 }
 
-variable_node* mps_copy_variable(_ir_context*, variable_node* v) {
-  if (v != nullptr) ++v->references;
-  return v;
-}
-
 namespace {
 
 // Frees a variable whose last reference went, destroying its source
@@ -89,10 +86,7 @@ void free_variable(_ir_context* ir, mps_ir_state& s, variable_node* v) {
 
 }  // namespace
 
-void mps_delete_variable(_ir_context* ir, variable_node* v) {
-  if (v == nullptr || --v->references != 0) return;
-  free_variable(ir, state(ir), v);
-}
+void mps_free_unreferenced_variable(_ir_context* ir, variable_node* v) { free_variable(ir, state(ir), v); }
 
 void mps_detail::drop_every_variable_term_reference(_ir_context* ir) {
   // In the order of storage. A variable freed here may release others
@@ -197,10 +191,9 @@ void initialize_list(_ir_context* ir, T**& items, std::uint32_t& count, std::uin
 }
 
 // Appending to a full list: its items move to an array of twice the room.
-// Apart from the append itself, so that the common path needs no frame.
+// The appends with room left are inline in the header.
 template <class T>
-[[gnu::noinline]] void append_growing(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity,
-                                      T* item) {
+void append_growing(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity, T* item) {
   if (capacity == 0xFFFFFFFFu) raise_nomem();
   std::uint32_t grown = 0;
   T** array = take_array<T>(ir, capacity + 1, &grown);
@@ -208,12 +201,6 @@ template <class T>
   give_array(ir, items, capacity);
   items = array;
   capacity = grown;
-  items[count++] = item;
-}
-
-template <class T>
-void append(_ir_context* ir, T**& items, std::uint32_t& count, std::uint32_t& capacity, T* item) {
-  if (count == capacity) return append_growing(ir, items, count, capacity, item);
   items[count++] = item;
 }
 
@@ -227,20 +214,12 @@ void mps_initialize_variable_list(_ir_context* ir, _variable_list* list, unsigne
   initialize_list(ir, list->variables, list->count, list->capacity, room);
 }
 
-void mps_fill_term_list(_ir_context* ir, _term_list* list, term_node* t) {
-  append(ir, list->terms, list->count, list->capacity, t);
+void mps_append_to_full_term_list(_ir_context* ir, _term_list* list, term_node* t) {
+  append_growing(ir, list->terms, list->count, list->capacity, t);
 }
 
-void mps_grow_fill_term_list(_ir_context* ir, _term_list* list, term_node* t) {
-  append(ir, list->terms, list->count, list->capacity, t);
-}
-
-void mps_fill_variable_list(_ir_context* ir, _variable_list* list, variable_node* v) {
-  append(ir, list->variables, list->count, list->capacity, v);
-}
-
-void mps_grow_fill_variable_list(_ir_context* ir, _variable_list* list, variable_node* v) {
-  append(ir, list->variables, list->count, list->capacity, v);
+void mps_append_to_full_variable_list(_ir_context* ir, _variable_list* list, variable_node* v) {
+  append_growing(ir, list->variables, list->count, list->capacity, v);
 }
 
 void mps_delete_term_list(_ir_context* ir, _term_list* list) {

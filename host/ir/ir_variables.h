@@ -11,11 +11,21 @@
 // with `annotation` as its type (may be null). The caller has its one reference.
 variable_node* mps_new_variable_with_annotation(_ir_context* ir, const _type* annotation, const char* name);
 variable_node* mps_new_variable(_ir_context* ir, const char* name);
-// One more reference to `v`.
-variable_node* mps_copy_variable(_ir_context* ir, variable_node* v);
+// One more reference to `v`. Inline, as the releases below: a translation
+// copies and releases variables by the hundred thousand, and the call
+// would cost more than the count it changes.
+inline variable_node* mps_copy_variable(_ir_context*, variable_node* v) {
+  if (v != nullptr) ++v->references;
+  return v;
+}
+// mps_delete_variable of a variable whose last reference went: frees it and
+// destroys its source annotation.
+void mps_free_unreferenced_variable(_ir_context* ir, variable_node* v);
 // Releases one reference; the last one frees the variable and destroys its
 // source annotation with the context's destructor. Null is ignored.
-void mps_delete_variable(_ir_context* ir, variable_node* v);
+inline void mps_delete_variable(_ir_context* ir, variable_node* v) {
+  if (v != nullptr && --v->references == 0) mps_free_unreferenced_variable(ir, v);
+}
 
 // ---- Source annotations ----
 // Attaches `annotation` to `v`; the annotation it held before is the
@@ -63,12 +73,24 @@ inline void mps_set_function_kind(_M_function_annotation* a, unsigned kind) {
 // Makes `list` empty with room for `room` members.
 void mps_initialize_term_list(_ir_context* ir, _term_list* list, unsigned long room);
 void mps_initialize_variable_list(_ir_context* ir, _variable_list* list, unsigned long room);
+// Appends a member to a full list, growing its room geometrically first.
+void mps_append_to_full_term_list(_ir_context* ir, _term_list* list, term_node* t);
+void mps_append_to_full_variable_list(_ir_context* ir, _variable_list* list, variable_node* v);
 // Appends a member, which the list takes. The fill forms are meant for
 // lists with room left; both forms grow the list (geometrically) when full.
-void mps_fill_term_list(_ir_context* ir, _term_list* list, term_node* t);
-void mps_grow_fill_term_list(_ir_context* ir, _term_list* list, term_node* t);
-void mps_fill_variable_list(_ir_context* ir, _variable_list* list, variable_node* v);
-void mps_grow_fill_variable_list(_ir_context* ir, _variable_list* list, variable_node* v);
+// Inline: most appends find room.
+inline void mps_fill_term_list(_ir_context* ir, _term_list* list, term_node* t) {
+  if (list->count == list->capacity) return mps_append_to_full_term_list(ir, list, t);
+  list->terms[list->count++] = t;
+}
+inline void mps_grow_fill_term_list(_ir_context* ir, _term_list* list, term_node* t) { mps_fill_term_list(ir, list, t); }
+inline void mps_fill_variable_list(_ir_context* ir, _variable_list* list, variable_node* v) {
+  if (list->count == list->capacity) return mps_append_to_full_variable_list(ir, list, v);
+  list->variables[list->count++] = v;
+}
+inline void mps_grow_fill_variable_list(_ir_context* ir, _variable_list* list, variable_node* v) {
+  mps_fill_variable_list(ir, list, v);
+}
 // Deletes the members the list still counts (terms recursively, variables
 // one reference each, last first) and frees its array; the list is empty
 // afterwards. The _CPP form is the same operation, safe in destructors.

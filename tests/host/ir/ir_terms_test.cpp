@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <ir/ir_annotations.h>
 #include <ir/ir_state.h>
 
 #include "ir_fixture.h"
@@ -302,6 +303,79 @@ TEST_F(Terms, DeletingTheNodeAloneLeavesItsOperands) {
   mps_delete_term(&w.ir, lambda);  // releases the bound reference, not the body
   EXPECT_EQ(mps_ir_live_counts(&w.ir).variables, 1);
   w.drop(body);
+}
+
+// A constant head made with its application may outlive it or go before
+// it: the head taken out of the application (another head in its place),
+// one of the two deleted, then the other. Each keeps its shape and the
+// head its source text while it lives, also when new terms take the
+// records given back meanwhile; the counts stay exact and the head's text
+// is freed once, whichever delete removes each.
+TEST_F(Terms, AHeadAndItsApplicationGoInEitherOrderThroughEachDelete) {
+  enum class by { node, recursively, every_term };
+  struct order {
+    bool head_first;
+    by first;
+    by second;
+  };
+  const order orders[] = {
+      {true, by::node, by::node},          {true, by::recursively, by::recursively},
+      {true, by::node, by::every_term},    {true, by::recursively, by::node},
+      {false, by::node, by::node},         {false, by::recursively, by::recursively},
+      {false, by::node, by::every_term},   {false, by::recursively, by::every_term},
+      {false, by::node, by::recursively},
+  };
+  _annotation_table* table = mps_new_source_strings_annotation_table(&w.ir);
+  for (const order& o : orders) {
+    SCOPED_TRACE(::testing::Message() << "head first " << o.head_first << ", by " << static_cast<int>(o.first)
+                                      << " then " << static_cast<int>(o.second));
+    term_node* app = w.app(mps_common::at, {w.i(1)}, 7);
+    term_node* head = app->operands[0];
+    mps_set_constant_string_annotation(&w.ir, table, head, mps_new_constant_annotation_from_string(w.memory, "at"));
+    const std::string head_text = w.print(head, mps_unparse_positions);
+    mps_replace_term(&w.ir, head, w.s("g"));
+    const std::string app_text = w.print(app);
+    ASSERT_EQ(app_text, "('g' 1)");
+    ASSERT_EQ(mps_ir_live_counts(&w.ir).terms, 4);
+    // Deletes `part` (the head or the application) and, by node, the
+    // application's operands apart.
+    auto remove = [&](term_node* part, by how) {
+      switch (how) {
+        case by::every_term: mps_delete_every_term(&w.ir); return;
+        case by::recursively: w.drop(part); return;
+        case by::node: {
+          std::vector<term_node*> operands;
+          if (part == app) operands.assign(app->operands, app->operands + app->count);
+          mps_delete_term(&w.ir, part);
+          for (term_node* t : operands) w.drop(t);
+          return;
+        }
+      }
+    };
+    term_node* first = o.head_first ? head : app;
+    term_node* kept = o.head_first ? app : head;
+    remove(first, o.first);
+    EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, o.head_first ? 3 : 1);
+    std::vector<term_node*> fresh;
+    for (int k = 0; k < 8; ++k) fresh.push_back(w.app(mps_common::at, {w.i(k)}, 7));
+    for (int k = 0; k < 8; ++k) {
+      mps_set_constant_string_annotation(&w.ir, table, fresh[k]->operands[0],
+                                         mps_new_constant_annotation_from_string(w.memory, "at"));
+    }
+    EXPECT_EQ(w.print(kept, o.head_first ? 0u : unsigned{mps_unparse_positions}), o.head_first ? app_text : head_text);
+    if (!o.head_first) {
+      EXPECT_EQ(head->parent, nullptr);
+      ASSERT_NE(mps_get_constant_string_annotation(table, head), nullptr);
+      EXPECT_STREQ(mps_annotation_texts(mps_get_constant_string_annotation(table, head))[0], "at");
+    }
+    if (o.second != by::every_term) {
+      for (term_node* t : fresh) w.drop(t);
+      fresh.clear();
+    }
+    remove(kept, o.second);
+    EXPECT_EQ(mps_ir_live_counts(&w.ir).terms, 0);
+  }
+  mps_delete_annotation_table(&w.ir, table);
 }
 
 TEST_F(Terms, DeletionOfAVeryDeepTermNeedsNoRecursion) {
