@@ -234,7 +234,8 @@ void drop_local(_M_to_IR_T<T>* context, _variable_list* locals, std::uint32_t i,
 
 template <class T>
 term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start, unsigned long end,
-                                     _variable_list* locals, term_node* body, bool resolve) {
+                                     _variable_list* locals, term_node* body, bool resolve,
+                                     const mir_statement_marks* marks) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_body(ir, body);
   // Every local is decided first; the references of the decided ones are
@@ -279,7 +280,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     term_node* root = owned_body.get();
     const variable_node* failed = nullptr;
     try {
-      rewrite_references(context, rewrites.data(), rewrites.size(), &root, &failed);
+      rewrite_references(context, rewrites.data(), rewrites.size(), &root, &failed, marks);
     } catch (...) {
       owned_body.reset(root);
       std::size_t last = decided.size();
@@ -439,7 +440,7 @@ term_node* translate_function_prologue(_M_to_IR_T<T>* context, Tree<T>* node, _c
   template term_node* translate_function_scope<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long, unsigned long,  \
                                                   int, variable_node**, int, variable_node**);                        \
   template term_node* check_undefined_variables<T>(_M_to_IR_T<T>*, unsigned long, unsigned long, _variable_list*,     \
-                                                   term_node*, bool);
+                                                   term_node*, bool, const mir_statement_marks*);
 MFE_M2IR_FUNCTION_SCOPES(char)
 MFE_M2IR_FUNCTION_SCOPES(char16_t)
 #undef MFE_M2IR_FUNCTION_SCOPES
