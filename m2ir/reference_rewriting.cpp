@@ -372,18 +372,32 @@ class outstanding_reads {
 
 template <class T>
 const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const term_node* t) {
+  // Asked of every variable-or-call term made: each level's head constant
+  // is found once. Past a warp-input wrapper (one), then a named read (one):
+  // a variable term, or "@" or "@0" applied to exactly one.
   if (t == nullptr) return nullptr;
+  if (mps_kind(t) == mps_variable_term) return t->variable;
   const _common_context_M_builtin* builtins = context->builtin_context;
-  t = mps_strip_warp_input(builtins, const_cast<term_node*>(t));
-  if (mps_is_variable_term(t)) return t->variable;
   const _constant* head = mps_head_constant(t);
-  if (head != nullptr && t->count >= 2 &&
-      (head == mir_builtin(context, mps_builtin::variable_value) ||
-       head == mir_builtin(context, mps_builtin::input_variable_value))) {
-    t = mps_operand(t, 1);
+  if (head == nullptr) return nullptr;
+  if (t->count == 2 && head == mps_builtin_constant(builtins, mps_builtin::warp_input)) {
+    t = t->operands[1];
+    if (t == nullptr) return nullptr;
+    if (mps_kind(t) == mps_variable_term) return t->variable;
+    head = mps_head_constant(t);
+    if (head == nullptr) return nullptr;
   }
-  if (t != nullptr && mps_is_application_of_at(builtins, t)) return mps_operand(t, 1)->variable;
-  return nullptr;
+  if (t->count >= 2 && (head == mps_builtin_constant(builtins, mps_builtin::variable_value) ||
+                        head == mps_builtin_constant(builtins, mps_builtin::input_variable_value))) {
+    head = mps_head_constant(t->operands[1]);
+    if (head == nullptr) return nullptr;
+    t = t->operands[1];
+  }
+  if (t->count != 2 || !mps_is_variable_term(t->operands[1])) return nullptr;
+  const _common_context* common = builtins->common;
+  const bool read =
+      head == mps_common_constant(common, mps_common::at) || head == mps_common_constant(common, mps_common::at0);
+  return read ? t->operands[1]->variable : nullptr;
 }
 
 template <class T>
