@@ -176,7 +176,7 @@ _symbol_entry_T<T>* entry_of_variable(_M_to_IR_T<T>* context, const variable_nod
 }
 
 // What closing the scope makes of one local.
-enum class local_outcome { keep, keep_as_variable, function };
+enum class local_outcome : std::uint8_t { keep, keep_as_variable, function };
 
 template <class T>
 local_outcome decide_local(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry, bool resolve) {
@@ -241,8 +241,8 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
   // Every local is decided first; the references of the decided ones are
   // then rewritten in one walk of the body, not one walk per name.
   struct decided_local {
-    std::uint32_t index;
     _symbol_entry_T<T>* entry;
+    std::uint32_t index;
     local_outcome outcome;
   };
   // In place for the locals most scopes have; rewrites are fewer.
@@ -257,7 +257,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
     if (entry == nullptr) continue;
     const local_outcome outcome = decide_local(context, entry, resolve);
-    decided.push_back({i, entry, outcome});
+    decided.push_back({entry, i, outcome});
     reportable += may_be_undefined(entry->flags);
     // The variable's other holders: the scope's list and the entry.
     constexpr std::uint32_t holders = 2;
