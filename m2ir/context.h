@@ -259,6 +259,10 @@ struct MFE_API _M_to_IR_T {
   void* entry_runs = nullptr;  // the runs of line-aligned entry blocks, newest first (m2ir/symbol_table.cpp)
   _variable_list* implicit_variables = nullptr;
   _variable_list* local_variables = nullptr;
+  // The variable bits (mir_variable_bit) of the names given a
+  // variable-or-call term since the statement being translated began
+  // (m2ir/reference_rewriting.h).
+  std::uint64_t variable_or_call_bits = 0;
   // The innermost loop's "continue%" and "break%" (in the order of
   // m2ir/handlers/loops.h) while its range or condition and its body are
   // translated, else a script's top-level pair, else null.

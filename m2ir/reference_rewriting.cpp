@@ -330,7 +330,7 @@ class outstanding_reads {
  public:
   // `decided` sorted by variable.
   outstanding_reads(const mir_rewrite* decided, std::size_t count) : decided_(decided), passed_(count, 0) {
-    for (std::size_t k = 0; k < count; ++k) mask_ |= bit_of(decided[k].variable);
+    for (std::size_t k = 0; k < count; ++k) mask_ |= mir_variable_bit(decided[k].variable);
     recount();
   }
   // Whether some decided variable may still be read ahead of the walk.
@@ -338,7 +338,7 @@ class outstanding_reads {
 
   // The walk passes a variable term reading `v`.
   void pass(const variable_node* v) {
-    if ((mask_ & bit_of(v)) == 0) return;
+    if ((mask_ & mir_variable_bit(v)) == 0) return;
     const mir_rewrite* end = decided_ + passed_.size();
     const mir_rewrite* found = std::lower_bound(
         decided_, end, v, [](const mir_rewrite& d, const variable_node* x) { return std::less<>()(d.variable, x); });
@@ -356,11 +356,6 @@ class outstanding_reads {
   }
 
  private:
-  static std::uint64_t bit_of(const variable_node* v) {
-    constexpr unsigned record_alignment_bits = 4;
-    constexpr unsigned mask_bits = 63;
-    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(v) >> record_alignment_bits) & mask_bits);
-  }
   bool finished(std::size_t k) const {
     const mir_rewrite& d = decided_[k];
     if (d.mode == mir_rewrite_as_variable && mir_variable_or_call_count(d.variable) == 0) return true;
@@ -377,24 +372,39 @@ class outstanding_reads {
 
 template <class T>
 const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const term_node* t) {
+  // Asked of every variable-or-call term made: each level's head constant
+  // is found once. Past a warp-input wrapper (one), then a named read (one):
+  // a variable term, or "@" or "@0" applied to exactly one.
   if (t == nullptr) return nullptr;
+  if (mps_kind(t) == mps_variable_term) return t->variable;
   const _common_context_M_builtin* builtins = context->builtin_context;
-  t = mps_strip_warp_input(builtins, const_cast<term_node*>(t));
-  if (mps_is_variable_term(t)) return t->variable;
   const _constant* head = mps_head_constant(t);
-  if (head != nullptr && t->count >= 2 &&
-      (head == mir_builtin(context, mps_builtin::variable_value) ||
-       head == mir_builtin(context, mps_builtin::input_variable_value))) {
-    t = mps_operand(t, 1);
+  if (head == nullptr) return nullptr;
+  if (t->count == 2 && head == mps_builtin_constant(builtins, mps_builtin::warp_input)) {
+    t = t->operands[1];
+    if (t == nullptr) return nullptr;
+    if (mps_kind(t) == mps_variable_term) return t->variable;
+    head = mps_head_constant(t);
+    if (head == nullptr) return nullptr;
   }
-  if (t != nullptr && mps_is_application_of_at(builtins, t)) return mps_operand(t, 1)->variable;
-  return nullptr;
+  if (t->count >= 2 && (head == mps_builtin_constant(builtins, mps_builtin::variable_value) ||
+                        head == mps_builtin_constant(builtins, mps_builtin::input_variable_value))) {
+    head = mps_head_constant(t->operands[1]);
+    if (head == nullptr) return nullptr;
+    t = t->operands[1];
+  }
+  if (t->count != 2 || !mps_is_variable_term(t->operands[1])) return nullptr;
+  const _common_context* common = builtins->common;
+  const bool read =
+      head == mps_common_constant(common, mps_common::at) || head == mps_common_constant(common, mps_common::at0);
+  return read ? t->operands[1]->variable : nullptr;
 }
 
 template <class T>
-void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* value) {
+void mir_note_variable_or_call(_M_to_IR_T<T>* context, const term_node* value) {
   if (const variable_node* read = mir_read_variable_of(context, value)) {
     mir_count_variable_or_call(const_cast<variable_node*>(read));
+    context->variable_or_call_bits |= mir_variable_bit(read);
   }
 }
 
@@ -467,7 +477,7 @@ bool dot_chain_text(_M_to_IR_T<T>* context, const term_node* term, std::basic_st
 
 template <class T>
 int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t count, term_node** term,
-                       const variable_node** failed) {
+                       const variable_node** failed, const mir_statement_marks* marks) {
   if (count == 0) return 0;
   std::sort(decided, decided + count,
             [](const mir_rewrite& a, const mir_rewrite& b) { return std::less<>()(a.variable, b.variable); });
@@ -490,10 +500,26 @@ int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t
     if (next != nullptr) pending.push_back(next);
     next = t;
   };
+  // Only variable-or-call terms are rewritten for a name decided as a
+  // variable, and each stays in the statement that made it: a marked
+  // statement that made none of the decided names' is passed over. (A name
+  // decided as a function has its field references rewritten too.)
+  std::uint64_t decided_bits = 0;
+  if (marks != nullptr && !r.any_function) {
+    for (std::size_t k = 0; k < count; ++k) decided_bits |= mir_variable_bit(decided[k].variable);
+  } else {
+    marks = nullptr;
+  }
   // Adds the operands of `t` from `first` on, so that the first of them
   // comes next, then the others in order.
-  auto add_operands = [&add](term_node* t, std::uint32_t first) {
+  auto add_operands = [&add, marks, decided_bits](term_node* t, std::uint32_t first) {
     term_node* const* operands = t->operands;
+    if (marks != nullptr && t == marks->sequence && t->count == marks->count + 1 && first == 1) [[unlikely]] {
+      for (std::uint32_t i = t->count; i > first; --i) {
+        if ((marks->bits[i - 2] & decided_bits) != 0) add(operands[i - 1]);
+      }
+      return;
+    }
     for (std::uint32_t i = t->count; i > first; --i) add(operands[i - 1]);
   };
   add(*term);
@@ -549,9 +575,9 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
 #define MFE_M2IR_REWRITING(T)                                                                                 \
   template int rewrite_references<T>(_M_to_IR_T<T>*, const variable_node*, term_node**, mir_rewrite_mode);   \
   template int rewrite_references<T>(_M_to_IR_T<T>*, mir_rewrite*, std::size_t, term_node**,                 \
-                                     const variable_node**);                                                  \
+                                     const variable_node**, const mir_statement_marks*);                     \
   template const variable_node* mir_read_variable_of<T>(const _M_to_IR_T<T>*, const term_node*);             \
-  template void mir_note_variable_or_call<T>(const _M_to_IR_T<T>*, const term_node*);                        \
+  template void mir_note_variable_or_call<T>(_M_to_IR_T<T>*, const term_node*);                              \
   template void mir_forget_variable_or_calls<T>(const _M_to_IR_T<T>*, const term_node*);                     \
   template bool dot_chain_text<T>(_M_to_IR_T<T>*, const term_node*, std::basic_string<T>*);
 MFE_M2IR_REWRITING(char)

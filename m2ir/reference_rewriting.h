@@ -47,10 +47,30 @@ inline void mir_uncount_variable_or_call(variable_node* v) {
   if (v->reserved != 0 && v->reserved != mir_unknown_variable_or_call_count) --v->reserved;
 }
 
+// One of 64 bits for a variable, from its record's address: a set of
+// variables as a mask, which may hold the bits of others but never lacks
+// one of its own.
+inline std::uint64_t mir_variable_bit(const variable_node* v) {
+  constexpr unsigned record_alignment_bits = 4;
+  constexpr unsigned mask_bits = 63;
+  return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(v) >> record_alignment_bits) & mask_bits);
+}
+
 // Counts a variable-or-call term just made on `value`, for the variable
-// `value` reads.
+// `value` reads, and adds the variable's bit to the context's
+// variable_or_call_bits.
 template <class T>
-void mir_note_variable_or_call(const _M_to_IR_T<T>* context, const term_node* value);
+void mir_note_variable_or_call(_M_to_IR_T<T>* context, const term_node* value);
+
+// The statements of a function body's sequence, each with the bits of the
+// names given variable-or-call terms while it was translated. Such a term
+// stays in the statement that made it, so a close's walk may pass over a
+// statement whose bits hold none of the names it decides as variables.
+struct mir_statement_marks {
+  const term_node* sequence;  // the body's sequence: operand i + 1 is statement i
+  const std::uint64_t* bits;  // statement i's bits
+  std::size_t count;
+};
 
 // Takes the variable-or-call terms within `term`, about to be deleted, off
 // their names' counts, so that a close need not walk further for them.
@@ -67,9 +87,12 @@ int rewrite_references(_M_to_IR_T<T>* context, const variable_node* v, term_node
 // ends early once every read of the decided variables is behind it, and is
 // not made at all when they have none. When a rewrite raises, `*failed` (if
 // given) is the variable it was rewriting and `*term` the current root.
+// With `marks` (and no name decided as a function), the statements of the
+// marked sequence that made no variable-or-call term of a decided name are
+// not walked.
 template <class T>
 int rewrite_references(_M_to_IR_T<T>* context, mir_rewrite* decided, std::size_t count, term_node** term,
-                       const variable_node** failed = nullptr);
+                       const variable_node** failed = nullptr, const mir_statement_marks* marks = nullptr);
 
 // The variable that `t` reads (a variable term, a read `(@ x)`, or a named
 // read of one), or null.

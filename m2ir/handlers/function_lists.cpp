@@ -24,6 +24,7 @@
 #include "m2ir/messages.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/protected_terms.h"
+#include "m2ir/reference_rewriting.h"
 #include "m2ir/scoped_entries.h"
 #include "m2ir/source_regions.h"
 #include "m2ir/sprintf_map.h"
@@ -417,11 +418,28 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
       if (census.roles[static_cast<std::size_t>(i)] == child_role::import) translate_import(context, mir_child(list, i));
     }
   }
+  // Each statement with the names it gives variable-or-call terms: the
+  // close walks only the statements that hold such a term of a name it
+  // decides. The bits of a statement join those of the enclosing one.
+  boost::container::small_vector<std::uint64_t, 32> statement_bits;
+  statement_bits.reserve(census.statements);
   for (int i = 0; i < children; ++i) {
     if (census.roles[static_cast<std::size_t>(i)] != child_role::statement) continue;
     Tree<T>* child = mir_child(list, i);
     mir_set_statement(context, child);
-    mps_fill_term_list(ir, &statements.list, convert_node(context, child));
+    const std::uint64_t enclosing_bits = context->variable_or_call_bits;
+    context->variable_or_call_bits = 0;
+    term_node* statement;
+    try {
+      statement = convert_node(context, child);
+    } catch (...) {
+      context->variable_or_call_bits |= enclosing_bits;
+      throw;
+    }
+    const std::uint64_t bits = context->variable_or_call_bits;
+    context->variable_or_call_bits = bits | enclosing_bits;
+    statement_bits.push_back(bits);
+    mps_fill_term_list(ir, &statements.list, statement);
   }
 
   // The definitions that parfor and spmd lowering left join the group.
@@ -446,6 +464,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   }
 
   term_node* body;
+  const term_node* sequence = nullptr;
   if (mps_M_static_level_strict(context) == file_list_level && census.definitions != 0) {
     // A function file is its main function.
     body = mps_new_variable_term(ir, 0, function_entries.entries[0].variable);
@@ -454,6 +473,7 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
         statements.list.count != 0 ? mps_position(statements.list.terms[0]) : static_cast<unsigned long>(start);
     body = mps_make_semicolon_source(context->common_context, position, statements.list.count, statements.list.terms);
     statements.list.count = 0;
+    sequence = body;
     body = mps_tag_function_body_for_tvo(context, body);
   }
   mir_term_owner owned_body(ir, body);
@@ -487,8 +507,10 @@ term_node* translate_function_definition(_M_to_IR_T<T>* context, Tree<T>* list, 
   owned_body.reset(mir_bind_definitions(ir, owned_body.release(), bindings.variables, bindings.terms));
   bindings.restore();
   if (locals.count != 0) {
+    const mir_statement_marks statement_marks{sequence, statement_bits.data(), statement_bits.size()};
     owned_body.reset(check_undefined_variables(context, first_token_position(list), last_token_end(context, list),
-                                               &locals, owned_body.release(), census.definitions != 0));
+                                               &locals, owned_body.release(), census.definitions != 0,
+                                               sequence != nullptr ? &statement_marks : nullptr));
   }
   return owned_body.release();
 }

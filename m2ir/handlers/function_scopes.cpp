@@ -176,7 +176,7 @@ _symbol_entry_T<T>* entry_of_variable(_M_to_IR_T<T>* context, const variable_nod
 }
 
 // What closing the scope makes of one local.
-enum class local_outcome { keep, keep_as_variable, function };
+enum class local_outcome : std::uint8_t { keep, keep_as_variable, function };
 
 template <class T>
 local_outcome decide_local(_M_to_IR_T<T>* context, const _symbol_entry_T<T>* entry, bool resolve) {
@@ -234,14 +234,15 @@ void drop_local(_M_to_IR_T<T>* context, _variable_list* locals, std::uint32_t i,
 
 template <class T>
 term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start, unsigned long end,
-                                     _variable_list* locals, term_node* body, bool resolve) {
+                                     _variable_list* locals, term_node* body, bool resolve,
+                                     const mir_statement_marks* marks) {
   _ir_context* ir = context->ir_context;
   mir_term_owner owned_body(ir, body);
   // Every local is decided first; the references of the decided ones are
   // then rewritten in one walk of the body, not one walk per name.
   struct decided_local {
-    std::uint32_t index;
     _symbol_entry_T<T>* entry;
+    std::uint32_t index;
     local_outcome outcome;
   };
   // In place for the locals most scopes have; rewrites are fewer.
@@ -256,7 +257,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     _symbol_entry_T<T>* entry = entry_of_variable(context, locals->variables[i]);
     if (entry == nullptr) continue;
     const local_outcome outcome = decide_local(context, entry, resolve);
-    decided.push_back({i, entry, outcome});
+    decided.push_back({entry, i, outcome});
     reportable += may_be_undefined(entry->flags);
     // The variable's other holders: the scope's list and the entry.
     constexpr std::uint32_t holders = 2;
@@ -279,7 +280,7 @@ term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start
     term_node* root = owned_body.get();
     const variable_node* failed = nullptr;
     try {
-      rewrite_references(context, rewrites.data(), rewrites.size(), &root, &failed);
+      rewrite_references(context, rewrites.data(), rewrites.size(), &root, &failed, marks);
     } catch (...) {
       owned_body.reset(root);
       std::size_t last = decided.size();
@@ -439,7 +440,7 @@ term_node* translate_function_prologue(_M_to_IR_T<T>* context, Tree<T>* node, _c
   template term_node* translate_function_scope<T>(_M_to_IR_T<T>*, _M_parse_tree_T<T>*, unsigned long, unsigned long,  \
                                                   int, variable_node**, int, variable_node**);                        \
   template term_node* check_undefined_variables<T>(_M_to_IR_T<T>*, unsigned long, unsigned long, _variable_list*,     \
-                                                   term_node*, bool);
+                                                   term_node*, bool, const mir_statement_marks*);
 MFE_M2IR_FUNCTION_SCOPES(char)
 MFE_M2IR_FUNCTION_SCOPES(char16_t)
 #undef MFE_M2IR_FUNCTION_SCOPES

@@ -8,6 +8,7 @@
 // value and decides the names still undecided between variable and function.
 
 #include "m2ir/context.h"
+#include "m2ir/reference_rewriting.h"
 
 // The top-level abstraction of the function definition `node` whose formal
 // names are given (from mps_compute_M_formal_names); `function` (or null) is
@@ -32,7 +33,9 @@ term_node* translate_function_scope(_M_to_IR_T<T>* context, _M_parse_tree_T<T>* 
 // about names read but never assigned, drops the names that turn out to be
 // functions (their references become calls), and declares the others in a
 // block with their first values. `resolve`: ambiguous names unknown as
-// variables are taken as functions.
+// variables are taken as functions. `marks` (or null): the statements of
+// the body's sequence with the names each gave variable-or-call terms.
 template <class T>
 term_node* check_undefined_variables(_M_to_IR_T<T>* context, unsigned long start, unsigned long end,
-                                     _variable_list* locals, term_node* body, bool resolve);
+                                     _variable_list* locals, term_node* body, bool resolve,
+                                     const mir_statement_marks* marks = nullptr);

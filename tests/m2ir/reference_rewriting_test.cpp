@@ -59,4 +59,35 @@ TYPED_TEST(ReferenceRewritingTest, EveryReferenceOfANameTakenAsAVariableIsRewrit
   for (const Case& c : cases) EXPECT_EQ(this->t.body(c.source), c.body) << c.source;
 }
 
+// The close walks only the statements of the body that made a term of a
+// name it decides, and every term outside them: the rewritten terms here lie
+// deep in a later statement, in another statement beside terms of other
+// names, and in a nested function's body, which is no statement of the
+// enclosing body.
+TYPED_TEST(ReferenceRewritingTest, TermsBeyondStatementsThatMadeNoneAreRewritten) {
+  const Case cases[] = {
+      {"function f\na = 1;\nb = a + 2;\nwhile b < 3\nb = b + 1;\nif b > 2\nc = x(b);\nend\nend\nd = a;\nx = 4;\nend\n",
+       "(; (= a (int-to-mxarray 1)) (= b ([M-function plus] (variable-value (@ a) 'a') (int-to-mxarray 2))) (whi"
+       "le (lambda () (convert-mxarray-to-bool ([M-function lt] (variable-value (@ b) 'b') (int-to-mxarray 3))))"
+       " (lambda (continue% break%) (; (= b ([M-function plus] (variable-value (@ b) 'b') (int-to-mxarray 1))) ("
+       "if-elseif-else (convert-mxarray-to-bool ([M-function gt] (variable-value (@ b) 'b') (int-to-mxarray 2)))"
+       " (lambda () (= c (indexref '(?)' (rparen (variable-value (@ x) 'x') (variable-value (@ b) 'b'))))))))) ("
+       "= d (variable-value (@ a) 'a')) (= x (int-to-mxarray 4)))"},
+      {"function f\ny = u(1);\nz = v + x;\nw = u(2) + v;\nx = 1;\nv = 2;\nend\n",
+       "(; (= y (call-M-value-simple (variable-value (@ u) 'u') [M-function u] '(?)' (rparen (variable-value (@ "
+       "u) 'u') (int-to-mxarray 1)))) (= z ([M-function plus] (variable-value (@ v) 'v') (variable-value (@ x) '"
+       "x'))) (= w ([M-function plus] (call-M-value-simple (variable-value (@ u) 'u') [M-function u] '(?)' (rpar"
+       "en (variable-value (@ u) 'u') (int-to-mxarray 2))) (variable-value (@ v) 'v'))) (= x (int-to-mxarray 1))"
+       " (= v (int-to-mxarray 2)))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(this->t.body(c.source), c.body) << c.source;
+  EXPECT_EQ(this->t.ir("function f\ny = 1;\ng();\n  function g\n    w = x + 1;\n  end\nx = 3;\nend\n"),
+            "((lambda (f#1) f#1) (letrec (lambda (f#2) (multiple-values (lambda () (; (call-with-exit (lambda (return"
+            "%#1) ((lambda (y ans x) ((lambda (f/g#1) (tvo-function-body (; (= y (int-to-mxarray 1)) (=ans ans ([M-an"
+            "s-function f/g])) (= x (int-to-mxarray 3))))) (letrec (lambda (f/g#2) (multiple-values (lambda () (; (ca"
+            "ll-with-exit (lambda (return%#2) ((lambda (w) (tvo-function-body (; (= w ([M-function plus] (variable-va"
+            "lue (@ x) 'x') (int-to-mxarray 1)))))) (new UNASSIGNED_mxArray)))) (;) (multiple-values)))))))) (new UNA"
+            "SSIGNED_mxArray) (new UNASSIGNED_mxArray) (new UNASSIGNED_mxArray)))) (;) (multiple-values)))))))");
+}
+
 }  // namespace
