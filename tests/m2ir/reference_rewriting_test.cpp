@@ -62,7 +62,9 @@ TYPED_TEST(ReferenceRewritingTest, EveryReferenceOfANameTakenAsAVariableIsRewrit
 // The close walks only the statements of the body that made a term of a
 // name it decides, and every term outside them: the rewritten terms here lie
 // deep in a later statement, in another statement beside terms of other
-// names, and in a nested function's body, which is no statement of the
+// names, in statement lists nested in loops, conditions, a switch and a
+// try, beside statements that made none and terms of a name left
+// undecided, and in a nested function's body, which is no statement of the
 // enclosing body.
 TYPED_TEST(ReferenceRewritingTest, TermsBeyondStatementsThatMadeNoneAreRewritten) {
   const Case cases[] = {
@@ -79,6 +81,21 @@ TYPED_TEST(ReferenceRewritingTest, TermsBeyondStatementsThatMadeNoneAreRewritten
        "x'))) (= w ([M-function plus] (call-M-value-simple (variable-value (@ u) 'u') [M-function u] '(?)' (rpar"
        "en (variable-value (@ u) 'u') (int-to-mxarray 2))) (variable-value (@ v) 'v'))) (= x (int-to-mxarray 1))"
        " (= v (int-to-mxarray 2)))"},
+      {"function f\nfor k = 1:3\nif k > 1\nwhile k < 2\np = k;\nq = y(k);\nend\nend\nr = k;\nend\ny = 2;\nend\n",
+       "(; (M-for k (_colonobj (int-to-mxarray 1) (int-to-mxarray 3)) (lambda (continue%#1 break%#1) (; (if-else"
+       "if-else (convert-mxarray-to-bool ([M-function gt] (variable-value (@ k) 'k') (int-to-mxarray 1))) (lambd"
+       "a () (while (lambda () (convert-mxarray-to-bool ([M-function lt] (variable-value (@ k) 'k') (int-to-mxar"
+       "ray 2)))) (lambda (continue%#2 break%#2) (; (= p (variable-value (@ k) 'k')) (= q (indexref '(?)' (rpare"
+       "n (variable-value (@ y) 'y') (variable-value (@ k) 'k'))))))))) (= r (variable-value (@ k) 'k'))))) (= y"
+       " (int-to-mxarray 2)))"},
+      {"function f\na = 1;\nif a\nswitch a\ncase 1\nb = a;\ntry\nc = b + 1;\nd = z + c;\ncatch\ne = g(b);\nend\n"
+       "otherwise\nw = a;\nend\nend\nz = 3;\nend\n",
+       "(; (= a (int-to-mxarray 1)) (if-elseif-else (convert-mxarray-to-bool (variable-value (@ a) 'a')) (lambda"
+       " () (switch (variable-value (@ a) 'a') (int-to-mxarray 1) (lambda () (; (= b (variable-value (@ a) 'a'))"
+       " (M-try-catch (lambda () (; (= c ([M-function plus] (variable-value (@ b) 'b') (int-to-mxarray 1))) (= d"
+       " ([M-function plus] (variable-value (@ z) 'z') (variable-value (@ c) 'c'))))) (lambda () (= e (call-M-va"
+       "lue-simple (variable-value (@ g) 'g') [M-function g] '(?)' (rparen (variable-value (@ g) 'g') (variable-"
+       "value (@ b) 'b')))))))) (lambda () (= w (variable-value (@ a) 'a')))))) (= z (int-to-mxarray 3)))"},
   };
   for (const Case& c : cases) EXPECT_EQ(this->t.body(c.source), c.body) << c.source;
   EXPECT_EQ(this->t.ir("function f\ny = 1;\ng();\n  function g\n    w = x + 1;\n  end\nx = 3;\nend\n"),
