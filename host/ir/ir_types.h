@@ -173,7 +173,8 @@ inline constexpr std::uint32_t mps_position_mask = 0x3FFFFFFFu;
 
 struct term_node {
   std::uint32_t header;          // kind << 30 | position
-  std::uint32_t count;           // application: entries, operand 0 included; abstraction: bound variables
+  std::uint32_t count;           // application: entries, operand 0 included; abstraction: bound variables;
+                                 // constant term: the library's own (how its storage is shared), not to be read
   term_node* parent;             // the application or abstraction holding the term, or null
   union {
     _constant* constant;         // constant term
