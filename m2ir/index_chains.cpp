@@ -170,31 +170,6 @@ void restore_index_context(_M_to_IR_T<T>* context, _end_index_T<T>* saved) {
 }
 
 template <class T>
-term_node* mir_indexed_object(_M_to_IR_T<T>* context, term_node* base) {
-  if (mps_is_variable_term(base)) return base;
-  // The tests of the host's mps_strip_warp_input and mps_is_application_of_at,
-  // on the head constant read once: every level of a chain asks this.
-  term_node* t = base;
-  const _constant* head = mps_head_constant(t);
-  if (head != nullptr && t->count == 2 && head == mir_builtin(context, mps_builtin::warp_input)) {
-    t = mps_operand(t, 1);
-    head = mps_head_constant(t);
-  }
-  // A named read of a variable holds the read itself as its operand 1.
-  if (head != nullptr && t->count >= 2 &&
-      (head == mir_builtin(context, mps_builtin::variable_value) ||
-       head == mir_builtin(context, mps_builtin::input_variable_value))) {
-    t = mps_operand(t, 1);
-    head = mps_head_constant(t);
-  }
-  if (head != nullptr && t->count == 2 && mps_is_variable_term(mps_operand(t, 1)) &&
-      (head == mir_common(context, mps_common::at) || head == mir_common(context, mps_common::at0))) {
-    return mps_operand(t, 1);
-  }
-  return nullptr;
-}
-
-template <class T>
 term_node* convert_index_chain(_M_to_IR_T<T>* context, Tree<T>* node, term_node* base, bool assign,
                                std::uint8_t* out, int levels, bool bind, bool ends_resolved) {
   if (levels == 0 || (levels < 0 && node->is_leaf())) return base;
@@ -392,8 +367,7 @@ term_node* bind_to_temporary(_M_to_IR_T<T>* context, Tree<T>* node, term_node* v
   template int analyse_index_target<T>(Tree<T>**, Tree<T>**, Tree<T>**, int*, _M_to_IR_T<T>*, Tree<T>*, bool);      \
   template term_node* convert_argument_list<T>(_M_to_IR_T<T>*, Tree<T>*);                                           \
   template term_node* bind_to_temporary<T>(_M_to_IR_T<T>*, Tree<T>*, term_node*);                                   \
-  template void restore_index_context<T>(_M_to_IR_T<T>*, _end_index_T<T>*);                                        \
-  template term_node* mir_indexed_object<T>(_M_to_IR_T<T>*, term_node*);
+  template void restore_index_context<T>(_M_to_IR_T<T>*, _end_index_T<T>*);
 MFE_M2IR_INDEX_CHAINS(char)
 MFE_M2IR_INDEX_CHAINS(char16_t)
 #undef MFE_M2IR_INDEX_CHAINS

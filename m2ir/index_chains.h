@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "m2ir/context.h"
+#include "m2ir/term_support.h"
 
 template <class T>
 struct _end_index_T {
@@ -95,4 +96,27 @@ void restore_index_context(_M_to_IR_T<T>* context, _end_index_T<T>* saved);
 // The object a record of a chain over `base` describes: the base when it
 // is a variable term, the variable read through a function handle, or null.
 template <class T>
-term_node* mir_indexed_object(_M_to_IR_T<T>* context, term_node* base);
+inline term_node* mir_indexed_object(const _M_to_IR_T<T>* context, term_node* base) {
+  if (mps_is_variable_term(base)) return base;
+  // The tests of the host's mps_strip_warp_input and mps_is_application_of_at,
+  // on the head constant read once: every level of a chain and every
+  // variable-or-call term made asks this (inline for them).
+  term_node* t = base;
+  const _constant* head = mps_head_constant(t);
+  if (head != nullptr && t->count == 2 && head == mir_builtin(context, mps_builtin::warp_input)) {
+    t = mps_operand(t, 1);
+    head = mps_head_constant(t);
+  }
+  // A named read of a variable holds the read itself as its operand 1.
+  if (head != nullptr && t->count >= 2 &&
+      (head == mir_builtin(context, mps_builtin::variable_value) ||
+       head == mir_builtin(context, mps_builtin::input_variable_value))) {
+    t = mps_operand(t, 1);
+    head = mps_head_constant(t);
+  }
+  if (head != nullptr && t->count == 2 && mps_is_variable_term(mps_operand(t, 1)) &&
+      (head == mir_common(context, mps_common::at) || head == mir_common(context, mps_common::at0))) {
+    return mps_operand(t, 1);
+  }
+  return nullptr;
+}

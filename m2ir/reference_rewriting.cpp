@@ -8,6 +8,7 @@
 #include <ir/ir_term.h>
 
 #include "diagnostics/msgid_exception.h"
+#include "m2ir/index_chains.h"
 #include "m2ir/messages.h"
 #include "m2ir/procedure_constants.h"
 #include "m2ir/term_support.h"
@@ -372,32 +373,16 @@ class outstanding_reads {
 
 template <class T>
 const variable_node* mir_read_variable_of(const _M_to_IR_T<T>* context, const term_node* t) {
-  // Asked of every variable-or-call term made: each level's head constant
-  // is found once. Past a warp-input wrapper (one), then a named read (one):
-  // a variable term, or "@" or "@0" applied to exactly one.
+  // A variable term, one behind a warp-input wrapper, or the variable a
+  // read of one holds (the object an index chain records).
   if (t == nullptr) return nullptr;
   if (mps_kind(t) == mps_variable_term) return t->variable;
-  const _common_context_M_builtin* builtins = context->builtin_context;
-  const _constant* head = mps_head_constant(t);
-  if (head == nullptr) return nullptr;
-  if (t->count == 2 && head == mps_builtin_constant(builtins, mps_builtin::warp_input)) {
-    t = t->operands[1];
-    if (t == nullptr) return nullptr;
-    if (mps_kind(t) == mps_variable_term) return t->variable;
-    head = mps_head_constant(t);
-    if (head == nullptr) return nullptr;
+  if (mps_head_constant(t) == mir_builtin(context, mps_builtin::warp_input) && t->count == 2 &&
+      mps_is_variable_term(t->operands[1])) {
+    return t->operands[1]->variable;
   }
-  if (t->count >= 2 && (head == mps_builtin_constant(builtins, mps_builtin::variable_value) ||
-                        head == mps_builtin_constant(builtins, mps_builtin::input_variable_value))) {
-    head = mps_head_constant(t->operands[1]);
-    if (head == nullptr) return nullptr;
-    t = t->operands[1];
-  }
-  if (t->count != 2 || !mps_is_variable_term(t->operands[1])) return nullptr;
-  const _common_context* common = builtins->common;
-  const bool read =
-      head == mps_common_constant(common, mps_common::at) || head == mps_common_constant(common, mps_common::at0);
-  return read ? t->operands[1]->variable : nullptr;
+  const term_node* read = mir_indexed_object(context, const_cast<term_node*>(t));
+  return read != nullptr ? read->variable : nullptr;
 }
 
 template <class T>
